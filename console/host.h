@@ -1,0 +1,68 @@
+// The host seam under the console: terminal output, key bytes in, time and
+// sleeping. The programs link the real terminal host (terminal_host.cpp);
+// the tests link the scripted host (tests/support/scripted_host.cpp), which
+// runs a virtual clock, delivers keystrokes at set times and records every
+// byte that would reach the terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/renderer.h"
+
+namespace host {
+
+// What the host knows of the terminal; read once from the environment.
+struct TerminalInfo {
+  renderer::ColourDepth Depth;
+  int Columns;
+  int Rows;
+};
+
+// Events that arrive outside the key stream (signals, resizes).
+enum HostEvent : uint32_t {
+  kEventNone = 0,
+  kEventResize = 1u << 0,      // the terminal changed size: send everything again
+  kEventCtrlBreak = 1u << 1,   // an interrupt that did not come as a key byte
+  kEventResumed = 1u << 2,     // back from a suspension: send everything again
+};
+
+// Takes the terminal (raw mode, no echo). False when there is no terminal.
+bool StartHost(TerminalInfo& info);
+
+// Gives the terminal back as it was found. Safe to call more than once.
+void RestoreHost();
+
+// Ends the process with `code` once the terminal is restored.
+[[noreturn]] void EndHost(int code);
+
+// Sends bytes to the terminal, all of them, in one go where possible.
+void WriteTerminal(const char* bytes, size_t count);
+
+// Writes a line of the program's own text (the run-time error report) to
+// standard output, after the terminal has been restored.
+void WriteStandardOutput(const char* bytes, size_t count);
+
+// Key bytes that have arrived, without waiting; returns how many.
+size_t ReadKeyBytes(uint8_t* buffer, size_t capacity);
+
+// Blocks until key bytes or an event are waiting or the monotonic clock
+// reaches `deadlineNs`, whichever comes first. true when input is waiting.
+bool WaitForInput(int64_t deadlineNs);
+
+// Monotonic nanoseconds, and the time of day in nanoseconds since midnight
+// at the moment that NowNs() gave 0.
+int64_t NowNs();
+int64_t MidnightOffsetNs();
+
+// Takes the events that arrived since the last call (a HostEvent mask).
+uint32_t TakeEvents();
+
+// The terminal's current size (after a resize event).
+void QueryTerminalSize(int& columns, int& rows);
+
+// Stops the process as Ctrl-Z does, with the terminal restored; returns when
+// the process is resumed, with the terminal taken again.
+void SuspendHost();
+
+}  // namespace host
