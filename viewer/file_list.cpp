@@ -1,0 +1,78 @@
+// Collecting the viewer's list of entries from directory searches.
+#include "viewer/file_list.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.h"
+
+namespace viewer {
+namespace {
+
+constexpr int kPatternLength = 79;
+
+int16_t EntryCount = 0;
+// Entries 1 to 512; slot 0 is unused.
+char FileNames[kFileListCapacity + 1][kListNameLength + 1];
+
+// Stores `name` into entry `number`, cut to 12 characters, followed by
+// `suffix` when there is room for it.
+void StoreName(int16_t number, const char* name, const char* suffix) {
+  char* slot = FileNames[number];
+  size_t length = std::min(std::strlen(name), static_cast<size_t>(kListNameLength));
+  std::memcpy(slot, name, length);
+  const size_t suffixLength = std::min(std::strlen(suffix), kListNameLength - length);
+  std::memcpy(slot + length, suffix, suffixLength);
+  slot[length + suffixLength] = '\0';
+}
+
+// Whether an entry with attribute byte `attribute` is taken for `mask`. Mask
+// 0x10 alone asks for directories only, so it turns away plain files.
+bool IsAccepted(uint8_t attribute, uint8_t mask) {
+  if ((attribute & mask) != 0) return true;
+  return attribute == 0 && mask != console::kAttrDirectory;
+}
+
+}  // namespace
+
+void ClearFileList() {
+  for (int16_t number = 1; number <= kFileListCapacity; ++number) FileNames[number][0] = '\0';
+  EntryCount = 0;
+}
+
+void ScanDirectory(std::string_view pattern, uint8_t mask, bool append) {
+  if (!append) ClearFileList();
+  console::MoveCursor(2, 1);
+  console::WriteText("Reading Directory");
+  console::CheckIo();
+
+  console::DirEntry entry{};
+  console::FindFirstEntry(pattern.substr(0, kPatternLength), mask, entry);
+  while (console::SearchStatus() == 0) {
+    const uint8_t attribute = entry.Attribute;
+    // A full list keeps the first 512 entries in search order.
+    if (IsAccepted(attribute, mask) && EntryCount < kFileListCapacity) {
+      const bool isPlainDirectory = attribute == console::kAttrDirectory;
+      if (isPlainDirectory && std::strcmp(entry.Name, ".") == 0) {
+        // The directory itself is never offered.
+      } else {
+        ++EntryCount;
+        StoreName(EntryCount, entry.Name, isPlainDirectory ? "\\" : "");
+      }
+    }
+    console::FindNextEntry(entry);
+  }
+}
+
+int16_t FileCount() { return EntryCount; }
+
+const char* FileEntry(int16_t number) {
+  if (number < 1 || number > EntryCount) return "";
+  return FileNames[number];
+}
+
+void DropLastFile() {
+  if (EntryCount > 0) --EntryCount;
+}
+
+}  // namespace viewer

@@ -1,0 +1,4 @@
+// viewer: shows the screen images of the current directory.
+#include "viewer/viewer.h"
+
+int main() { viewer::RunViewer(); }

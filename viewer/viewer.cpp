@@ -1,0 +1,110 @@
+// The viewer's main loop.
+#include "viewer/viewer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "screenlib/screenlib.h"
+#include "viewer/file_list.h"
+#include "viewer/frame_image.h"
+
+namespace viewer {
+namespace {
+
+constexpr uint8_t kSearchMask = 63;  // files, directories, hidden and system entries
+constexpr uint8_t kTextAttribute = 0x70;  // black on light grey, inside the frame's fields
+constexpr uint16_t kMaxImageBytes = screenlib::kImageBufferSize;
+constexpr int kNameLength = 65;
+constexpr int kValueColumn = 40;
+constexpr int kNumberRow = 11;
+constexpr int kNameRow = 13;
+constexpr int kKindRow = 15;
+constexpr int kPausesBeforePolling = 50;
+constexpr uint16_t kPauseMs = 100;
+
+console::RecordFile EntryFile;
+uint16_t BytesRead = 0;
+
+// The text row 15 shows for a kind; null for an image that is not recognised.
+const char* KindText(screenlib::ImageKind kind) {
+  switch (kind) {
+    case screenlib::CompressedScreen: return "compressed screen";
+    case screenlib::CompressedBlock: return "compressed block";
+    case screenlib::BinaryScreen: return "binary screen";
+    case screenlib::UnknownImage: break;
+  }
+  return nullptr;
+}
+
+// Shows one entry: frame, number, name and kind, a key, the image itself.
+void ShowEntry(int16_t number, const char* name) {
+  ShowFrame();
+  console::OpenFile(EntryFile, name, 1);
+  console::CheckIo();
+  BytesRead = 0;
+  BytesRead = console::ReadRecords(EntryFile, &screenlib::ImageBuffer[1], kMaxImageBytes);
+
+  console::MoveCursor(kValueColumn, kNumberRow);
+  console::WriteNumber(number);
+  console::CheckIo();
+  console::MoveCursor(kValueColumn, kNameRow);
+  console::WriteText(name);
+  console::CheckIo();
+  console::MoveCursor(kValueColumn, kKindRow);
+  bool isRotated = false;
+  const char* kindText = KindText(screenlib::DetectImageKind(BytesRead, isRotated));
+  if (kindText != nullptr) {
+    console::WriteText(kindText);
+    console::CheckIo();
+  }
+  WaitKey();
+
+  screenlib::DisplayImage(BytesRead);
+  console::CloseFile(EntryFile);
+  console::CheckIo();
+}
+
+}  // namespace
+
+bool CanOpenFile(console::RecordFile& file, std::string_view name) {
+  console::OpenFile(file, name.substr(0, kNameLength), 128);
+  console::CloseFile(file);
+  return console::TakeIoStatus() == 0;
+}
+
+void ShowFrame() {
+  const screenlib::EmbeddedImage& frame = FrameImage();
+  std::memcpy(&screenlib::ImageBuffer[1], frame.Bytes, frame.Length);
+  screenlib::DisplayImage(frame.Length);
+}
+
+void WaitKey() {
+  if (!console::KeyWaiting()) {
+    for (int pause = 0; pause < kPausesBeforePolling; ++pause) {
+      console::PauseMs(kPauseMs);
+      if (console::KeyWaiting()) break;
+    }
+  }
+  while (!console::KeyWaiting()) {
+  }
+  while (console::KeyWaiting()) console::TakeKey();
+}
+
+void RunViewer() {
+  console::StartConsole();
+  screenlib::InitVideo();
+  ScanDirectory("*.scr", kSearchMask, false);
+  ScanDirectory("*.blk", kSearchMask, true);
+  console::SetCurrentAttribute(kTextAttribute);
+
+  while (FileCount() > 0) {
+    const int16_t number = FileCount();
+    const char* name = FileEntry(number);
+    if (CanOpenFile(EntryFile, name)) ShowEntry(number, name);
+    DropLastFile();
+    WaitKey();
+  }
+  console::ExitProgram(0);
+}
+
+}  // namespace viewer
