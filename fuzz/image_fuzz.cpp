@@ -1,0 +1,78 @@
+// Any bytes, as a run of images through the library on a colour or a
+// monochrome display. The planes and the block placement carry over from one
+// image to the next, as in the programs. Every image is shown twice from the
+// same state, once with the rest of the buffer zeroed and once filled: the
+// screen must depend only on the bytes loaded.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/cell_store.h"
+#include "screenlib/screenlib_internal.h"
+
+namespace {
+
+struct LibraryState {
+  uint8_t Cells[console::kScreenBytes];
+  uint8_t CharPlane[screenlib::kPlaneCells + 1];
+  uint8_t AttrPlane[screenlib::kPlaneCells + 1];
+  screenlib::BlockPlacement Geometry;
+};
+
+void SaveState(LibraryState& state) {
+  std::memcpy(state.Cells, console::TextCellMemory(console::kColourSegment), console::kScreenBytes);
+  std::memcpy(state.CharPlane, screenlib::CharPlane, sizeof state.CharPlane);
+  std::memcpy(state.AttrPlane, screenlib::AttrPlane, sizeof state.AttrPlane);
+  state.Geometry = screenlib::BlockGeometry;
+}
+
+void RestoreState(const LibraryState& state) {
+  std::memcpy(console::TextCellMemory(console::kColourSegment), state.Cells, console::kScreenBytes);
+  std::memcpy(screenlib::CharPlane, state.CharPlane, sizeof state.CharPlane);
+  std::memcpy(screenlib::AttrPlane, state.AttrPlane, sizeof state.AttrPlane);
+  screenlib::BlockGeometry = state.Geometry;
+}
+
+bool IsSameState(const LibraryState& a, const LibraryState& b) {
+  return std::memcmp(a.Cells, b.Cells, sizeof a.Cells) == 0 &&
+         std::memcmp(a.CharPlane, b.CharPlane, sizeof a.CharPlane) == 0 &&
+         std::memcmp(a.AttrPlane, b.AttrPlane, sizeof a.AttrPlane) == 0 &&
+         std::memcmp(&a.Geometry, &b.Geometry, sizeof a.Geometry) == 0;
+}
+
+// Shows `image` with the unloaded rest of the buffer set to `fill`.
+void ShowWithFill(const uint8_t* image, uint16_t length, uint8_t fill) {
+  std::memset(&screenlib::ImageBuffer[1], fill, screenlib::kImageBufferSize);
+  if (length > 0) std::memcpy(&screenlib::ImageBuffer[1], image, length);
+  bool isRotated = false;
+  screenlib::DetectImageKind(length, isRotated);
+  screenlib::DisplayImage(length);
+}
+
+LibraryState Before, AfterZeros, AfterFill;
+
+}  // namespace
+
+// Input: one byte of options (bit 0 monochrome), then images, each preceded
+// by a two-byte length (taken modulo 4011 and cut to what remains).
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  console::SetStartupVideoMode((data[0] & 1) ? console::kMonoTextMode : console::kColourTextMode);
+  console::ClearCellStore();
+  screenlib::ResetScreenLibrary();
+  size_t at = 1;
+  while (at + 2 <= size) {
+    size_t length = ((data[at] << 8) | data[at + 1]) % (screenlib::kImageBufferSize + 1);
+    at += 2;
+    length = length < size - at ? length : size - at;
+    SaveState(Before);
+    ShowWithFill(data + at, static_cast<uint16_t>(length), 0x00);
+    SaveState(AfterZeros);
+    RestoreState(Before);
+    ShowWithFill(data + at, static_cast<uint16_t>(length), 0xA5);
+    SaveState(AfterFill);
+    if (!IsSameState(AfterZeros, AfterFill)) std::abort();
+    at += length;
+  }
+  return 0;
+}
