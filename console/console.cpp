@@ -1,1 +1,213 @@
-// Placeholder until this module is written.
+// Start-up and exit of the console, frames to the terminal, the terminal's
+// events (resize, resume, Ctrl-Z), Ctrl-Break and the run-time error report.
+//
+// What the cell store holds reaches the terminal no later than the next call
+// that waits or polls, and at exit; a frame goes out in one write, so a half
+// decoded image is never seen.
+#include "console/console.h"
+#include "console/console_core.h"
+#include "console/host.h"
+#include "console/key_decoder.h"
+#include "console/renderer.h"
+
+namespace console {
+namespace {
+
+constexpr int kCtrlBreakExitCode = 255;
+constexpr int kNoTerminalExitCode = 1;
+constexpr size_t kExitBytesRoom = 256;  // the exit bytes after a final frame
+constexpr size_t kMaxProgramNameLength = 64;
+constexpr char kNoTerminalText[] = ": needs a terminal: standard input and output must be a terminal\n";
+constexpr uint8_t kCtrlBreakKey[2] = {0, 0};  // what the BIOS queued for Ctrl-Break
+
+bool IsConsoleStarted = false;
+renderer::ColourDepth TerminalDepth = renderer::ColourDepth::Ansi16;
+bool IsBreakNoted = false;
+ConsoleCall LastCall = ConsoleCall::Other;
+char FrameBytes[renderer::kFrameCapacity + kExitBytesRoom];
+
+// Renders the changes since the last frame into FrameBytes; returns the count.
+size_t RenderChanges() {
+  return renderer::RenderFrame(TextCellMemory(kColourSegment), CursorColumn() - 1, CursorRow() - 1, FrameBytes,
+                               renderer::kFrameCapacity);
+}
+
+// Sends the bytes that leave the terminal tidy, after a final frame when
+// `isWithFrame`, all in one write.
+void WriteExitBytes(bool isWithFrame) {
+  if (!IsConsoleStarted) return;
+  size_t count = isWithFrame ? RenderChanges() : 0;
+  count += renderer::RenderExit(FrameBytes + count, sizeof FrameBytes - count);
+  if (count > 0) host::WriteTerminal(FrameBytes, count);
+}
+
+// Forgets what the terminal shows and sends the whole picture at its current size.
+void RedrawWhole() {
+  int columns = 0;
+  int rows = 0;
+  host::QueryTerminalSize(columns, rows);
+  renderer::ResetRenderer(TerminalDepth, columns, rows);
+  FlushScreen();
+}
+
+// Final frame, tidy terminal, end of the process.
+[[noreturn]] void EndConsole(int code) {
+  WriteExitBytes(true);
+  host::EndHost(code);
+}
+
+// Says on standard error that there is no terminal, the program's name first.
+void WriteNoTerminalMessage() {
+  char line[kMaxProgramNameLength + sizeof kNoTerminalText];
+  size_t length = 0;
+  // The name as the system started the program: printable ASCII only, so
+  // that no name can send a control sequence.
+  for (const char* name = host::ProgramName(); *name != '\0' && length < kMaxProgramNameLength; ++name) {
+    const bool isPrintable = *name >= 0x20 && *name < 0x7F;
+    line[length++] = isPrintable ? *name : '?';
+  }
+  for (const char* text = kNoTerminalText; *text != '\0'; ++text) line[length++] = *text;
+  host::WriteStandardError(line, length);
+}
+
+// A stable 16-bit number for a source file: FNV-1a of its base name, folded.
+uint16_t NumberSourceFile(const char* path) {
+  const char* baseName = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (*p == '/' || *p == '\\') baseName = p + 1;
+  }
+  uint32_t hash = 2166136261u;
+  for (const char* p = baseName; *p != '\0'; ++p) {
+    hash ^= static_cast<uint8_t>(*p);
+    hash *= 16777619u;
+  }
+  return static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFF));
+}
+
+// Appends `value` in upper-case hexadecimal, four digits.
+size_t AppendHex4(char* out, uint16_t value) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  for (int i = 0; i < 4; ++i) out[i] = kHexDigits[(value >> (12 - 4 * i)) & 0xF];
+  return 4;
+}
+
+// Appends `text` without its NUL.
+size_t AppendText(char* out, const char* text) {
+  size_t length = 0;
+  while (text[length] != '\0') {
+    out[length] = text[length];
+    ++length;
+  }
+  return length;
+}
+
+}  // namespace
+
+ConsoleCall PreviousCall() { return LastCall; }
+
+void NoteCall(ConsoleCall call) { LastCall = call; }
+
+void ResetConsole() {
+  IsConsoleStarted = false;
+  TerminalDepth = renderer::ColourDepth::Ansi16;
+  IsBreakNoted = false;
+  LastCall = ConsoleCall::Other;
+  keys::ResetKeyDecoder();
+  ResetTextOutput();
+  ResetKeyboard();
+  ResetClock();
+}
+
+void StartConsole() {
+  host::TerminalInfo terminal{};
+  if (!host::StartHost(terminal)) {
+    WriteNoTerminalMessage();
+    host::EndHost(kNoTerminalExitCode);
+  }
+  IsConsoleStarted = true;
+  TerminalDepth = terminal.Depth;
+  // A terminal without colours stands for the monochrome adapter, mode 7.
+  const bool isMonochrome = terminal.Depth == renderer::ColourDepth::Monochrome;
+  SetStartupVideoMode(isMonochrome ? kMonoTextMode : kColourTextMode);
+  ClearCellStore();
+  renderer::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows);
+  StartTextOutput();
+  StartClock();
+  ClearKeyQueue();
+  IsBreakNoted = false;
+  LastCall = ConsoleCall::Other;
+}
+
+bool FlushScreen() {
+  if (!IsConsoleStarted) return false;
+  const size_t count = RenderChanges();
+  if (count == 0) return false;
+  host::WriteTerminal(FrameBytes, count);
+  return true;
+}
+
+void PumpInput() {
+  const uint32_t events = host::TakeEvents();
+  if ((events & host::kEventCtrlBreak) != 0) NoteCtrlBreak();
+  if ((events & (host::kEventResize | host::kEventResumed)) != 0) RedrawWhole();
+  TakeHostKeyBytes();
+  FlushStaleKeySequence();
+}
+
+void WaitForConsoleInput(int64_t deadlineNs) {
+  const int64_t sequenceDeadlineNs = KeySequenceDeadlineNs();
+  host::WaitForInput(sequenceDeadlineNs < deadlineNs ? sequenceDeadlineNs : deadlineNs);
+  PumpInput();
+}
+
+void SuspendConsole() {
+  WriteExitBytes(false);
+  host::SuspendHost();
+  RedrawWhole();
+}
+
+bool IsCtrlBreakNoted() { return IsBreakNoted; }
+
+void NoteCtrlBreak() {
+  if (IsBreakNoted) return;
+  IsBreakNoted = true;
+  QueueKey(kCtrlBreakKey, 2);
+}
+
+void ActOnCtrlBreak() {
+  ClearKeyQueue();
+  IsBreakNoted = false;
+  WriteTextAlways("^C", 2);
+  WriteLineBreak();
+  EndConsole(kCtrlBreakExitCode);
+}
+
+void ExitProgram(uint8_t code) {
+  NoteCall(ConsoleCall::Other);
+  if (!IsConsoleStarted) host::EndHost(code);
+  EndConsole(code);
+}
+
+void CheckIo(std::source_location where) {
+  NoteCall(ConsoleCall::Other);
+  const uint16_t status = IoStatus();
+  if (status == 0) return;
+  WriteExitBytes(true);
+  host::RestoreHost();
+  // "Runtime error NNN at XXXX:XXXX." with at least three digits.
+  char report[64];
+  size_t length = AppendText(report, "Runtime error ");
+  char digits[5];
+  int digitCount = 0;
+  for (uint16_t rest = status; rest > 0 || digitCount < 3; rest /= 10) digits[digitCount++] = static_cast<char>('0' + rest % 10);
+  while (digitCount > 0) report[length++] = digits[--digitCount];
+  length += AppendText(report + length, " at ");
+  length += AppendHex4(report + length, NumberSourceFile(where.file_name()));
+  report[length++] = ':';
+  length += AppendHex4(report + length, static_cast<uint16_t>(where.line()));
+  length += AppendText(report + length, ".\n");
+  host::WriteStandardOutput(report, length);
+  host::EndHost(status);
+}
+
+}  // namespace console

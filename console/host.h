@@ -27,7 +27,11 @@ enum HostEvent : uint32_t {
   kEventResumed = 1u << 2,     // back from a suspension: send everything again
 };
 
-// Takes the terminal (raw mode, no echo). False when there is no terminal.
+// A deadline for WaitForInput that never comes: wait for input or an event only.
+constexpr int64_t kNoDeadline = INT64_MAX;
+
+// Takes the terminal (raw mode, no echo). False when there is no terminal;
+// then nothing has been written and nothing changed.
 bool StartHost(TerminalInfo& info);
 
 // Gives the terminal back as it was found. Safe to call more than once.
@@ -36,6 +40,9 @@ void RestoreHost();
 // Ends the process with `code` once the terminal is restored.
 [[noreturn]] void EndHost(int code);
 
+// The program's name for its own messages, as the system started it.
+const char* ProgramName();
+
 // Sends bytes to the terminal, all of them, in one go where possible.
 void WriteTerminal(const char* bytes, size_t count);
 
@@ -43,11 +50,15 @@ void WriteTerminal(const char* bytes, size_t count);
 // standard output, after the terminal has been restored.
 void WriteStandardOutput(const char* bytes, size_t count);
 
+// Writes a line to standard error (the message when there is no terminal).
+void WriteStandardError(const char* bytes, size_t count);
+
 // Key bytes that have arrived, without waiting; returns how many.
 size_t ReadKeyBytes(uint8_t* buffer, size_t capacity);
 
 // Blocks until key bytes or an event are waiting or the monotonic clock
-// reaches `deadlineNs`, whichever comes first. true when input is waiting.
+// reaches `deadlineNs` (kNoDeadline: no time limit), whichever comes first.
+// true when input or an event is waiting.
 bool WaitForInput(int64_t deadlineNs);
 
 // Monotonic nanoseconds, and the time of day in nanoseconds since midnight

@@ -1,0 +1,115 @@
+// The keyboard: the host's key bytes through the key decoder into a queue of
+// PC key bytes, as the BIOS keyboard buffer held them.
+#include "console/console.h"
+#include "console/console_core.h"
+#include "console/host.h"
+#include "console/key_decoder.h"
+
+namespace console {
+namespace {
+
+// Bytes, not keys: an extended key takes two. When the queue is full a
+// further key is dropped without a word, as the BIOS dropped it.
+constexpr int kKeyQueueCapacity = 64;
+constexpr size_t kReadChunk = 64;
+// A flood of input still lets the program go on: at most this many reads per call.
+constexpr int kMaxReadsPerPump = 16;
+
+uint8_t KeyQueue[kKeyQueueCapacity];
+int QueueHead = 0;   // index of the oldest byte
+int QueueCount = 0;
+int64_t LastKeyByteNs = 0;  // when the decoder was last fed, for its timeout
+
+// Puts decoded keys where they belong: the queue, the Ctrl-Break note, a suspension.
+void HandleDecodedKeys(const keys::DecodedKey* decoded, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    switch (decoded[i].Action) {
+      case keys::KeyAction::Key:
+        QueueKey(decoded[i].Bytes, decoded[i].Count);
+        break;
+      case keys::KeyAction::CtrlBreak:
+        NoteCtrlBreak();
+        break;
+      case keys::KeyAction::Suspend:
+        SuspendConsole();
+        break;
+    }
+  }
+}
+
+// Takes the oldest byte off the queue; the queue is not empty.
+uint8_t DequeueKey() {
+  const uint8_t byte = KeyQueue[QueueHead];
+  QueueHead = (QueueHead + 1) % kKeyQueueCapacity;
+  --QueueCount;
+  return byte;
+}
+
+}  // namespace
+
+void ResetKeyboard() {
+  ClearKeyQueue();
+  LastKeyByteNs = 0;
+}
+
+bool IsKeyQueueEmpty() { return QueueCount == 0; }
+
+void ClearKeyQueue() {
+  QueueHead = 0;
+  QueueCount = 0;
+}
+
+void QueueKey(const uint8_t* bytes, int count) {
+  if (count < 1 || QueueCount + count > kKeyQueueCapacity) return;
+  for (int i = 0; i < count; ++i) {
+    KeyQueue[(QueueHead + QueueCount) % kKeyQueueCapacity] = bytes[i];
+    ++QueueCount;
+  }
+}
+
+void TakeHostKeyBytes() {
+  uint8_t bytes[kReadChunk];
+  keys::DecodedKey decoded[keys::kMaxKeysPerByte];
+  for (int read = 0; read < kMaxReadsPerPump; ++read) {
+    const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
+    if (count == 0) return;
+    LastKeyByteNs = host::NowNs();
+    for (size_t i = 0; i < count; ++i) HandleDecodedKeys(decoded, keys::FeedKeyByte(bytes[i], decoded));
+    if (count < kReadChunk) return;
+  }
+}
+
+void FlushStaleKeySequence() {
+  if (!keys::IsSequencePending() || host::NowNs() < KeySequenceDeadlineNs()) return;
+  keys::DecodedKey decoded[keys::kMaxKeysPerByte];
+  HandleDecodedKeys(decoded, keys::FlushKeyDecoder(decoded));
+}
+
+int64_t KeySequenceDeadlineNs() {
+  return keys::IsSequencePending() ? LastKeyByteNs + keys::kSequenceTimeoutNs : host::kNoDeadline;
+}
+
+bool KeyWaiting() {
+  const bool isScreenChanged = FlushScreen();
+  const bool isRepeat = !isScreenChanged && PreviousCall() == ConsoleCall::NoKeyFound;
+  PumpInput();
+  // A second empty poll in a row: a busy poll would see nothing new before
+  // the next input, so sleep until it comes.
+  if (isRepeat && IsKeyQueueEmpty() && !IsCtrlBreakNoted()) WaitForConsoleInput(host::kNoDeadline);
+  const bool isKeyWaiting = !IsKeyQueueEmpty() || IsCtrlBreakNoted();
+  NoteCall(isKeyWaiting ? ConsoleCall::Other : ConsoleCall::NoKeyFound);
+  return isKeyWaiting;
+}
+
+uint8_t TakeKey() {
+  FlushScreen();
+  NoteCall(ConsoleCall::Other);
+  PumpInput();
+  for (;;) {
+    if (IsCtrlBreakNoted()) ActOnCtrlBreak();
+    if (!IsKeyQueueEmpty()) return DequeueKey();
+    WaitForConsoleInput(host::kNoDeadline);
+  }
+}
+
+}  // namespace console

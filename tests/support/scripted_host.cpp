@@ -1,0 +1,361 @@
+// The scripted host: host.h for tests, on a virtual clock.
+#include "tests/support/scripted_host.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/console.h"
+#include "console/console_core.h"
+#include "console/cp437.h"
+#include "console/host.h"
+#include "screenlib/screenlib_internal.h"
+
+namespace scripted {
+namespace {
+
+constexpr uint64_t kDefaultSpinLimit = 10'000'000;
+constexpr int64_t kUnresolved = -1;  // a frame-triggered item whose frame has not come
+
+enum class ItemKind : uint8_t { Keys, Resize, CtrlBreak, Resume };
+
+struct ScheduledItem {
+  ItemKind Kind;
+  When Moment;
+  int64_t TimeNs;  // when it arrives; kUnresolved until its frame is sent
+  std::string Bytes;
+  int Columns;
+  int Rows;
+  bool IsDelivered;
+};
+
+// ---- the script ----
+bool HasTerminal = true;
+renderer::ColourDepth Depth = renderer::ColourDepth::TrueColour;
+int StartColumns = console::kScreenColumns;
+int StartRows = console::kScreenRows;
+int64_t MidnightOffset = 0;
+uint64_t SpinLimit = kDefaultSpinLimit;
+std::vector<ScheduledItem> Schedule;
+
+// ---- the run ----
+std::jmp_buf RunJump;
+bool IsRunning = false;
+RunEnd EndOfRun = RunEnd::Returned;
+int EndCode = -1;
+int64_t VirtualNs = 0;
+uint64_t HostCalls = 0;
+uint64_t Waits = 0;
+uint64_t CallsSinceClockMoved = 0;
+std::string DueBytes;     // arrived, not yet read
+uint32_t DueEvents = 0;   // arrived, not yet taken
+int Columns = console::kScreenColumns;
+int Rows = console::kScreenRows;
+int Suspends = 0;
+bool IsRestored = false;
+bool IsOutputWritten = false;
+bool IsRestoredAtOutput = false;
+std::vector<Frame> FrameRecord;
+std::string OutputText;
+std::string ErrorText;
+
+// Puts the script back to its defaults.
+void ClearScript() {
+  HasTerminal = true;
+  Depth = renderer::ColourDepth::TrueColour;
+  StartColumns = console::kScreenColumns;
+  StartRows = console::kScreenRows;
+  MidnightOffset = 0;
+  SpinLimit = kDefaultSpinLimit;
+  Schedule.clear();
+}
+
+// Adds an item; one due at a time is fixed now, one after frames later.
+void AddItem(ItemKind kind, When when, std::string_view bytes, int columns, int rows) {
+  const int64_t timeNs = when.FrameCount == 0 ? when.TimeNs : kUnresolved;
+  Schedule.push_back(ScheduledItem{kind, when, timeNs, std::string(bytes), columns, rows, false});
+}
+
+// Leaves the run: back to RunProgram.
+[[noreturn]] void FinishRun(RunEnd end) {
+  if (!IsRunning) {
+    std::fprintf(stderr, "scripted host: the console ended outside RunProgram\n");
+    std::abort();
+  }
+  EndOfRun = end;
+  std::longjmp(RunJump, 1);
+}
+
+// Counts a host call; too many without the clock moving is a spinning program.
+void CountCall() {
+  ++HostCalls;
+  if (++CallsSinceClockMoved > SpinLimit) FinishRun(RunEnd::Spinning);
+}
+
+// Delivers every item whose time has come, in time order (ties in script order).
+void DeliverDueItems() {
+  for (;;) {
+    ScheduledItem* next = nullptr;
+    for (ScheduledItem& item : Schedule) {
+      if (item.IsDelivered || item.TimeNs == kUnresolved || item.TimeNs > VirtualNs) continue;
+      if (next == nullptr || item.TimeNs < next->TimeNs) next = &item;
+    }
+    if (next == nullptr) return;
+    next->IsDelivered = true;
+    switch (next->Kind) {
+      case ItemKind::Keys:
+        DueBytes += next->Bytes;
+        break;
+      case ItemKind::Resize:
+        Columns = next->Columns;
+        Rows = next->Rows;
+        DueEvents |= host::kEventResize;
+        break;
+      case ItemKind::CtrlBreak:
+        DueEvents |= host::kEventCtrlBreak;
+        break;
+      case ItemKind::Resume:
+        DueEvents |= host::kEventResumed;
+        break;
+    }
+  }
+}
+
+// The time of the next item still to come; host::kNoDeadline when none is timed.
+int64_t NextItemNs() {
+  int64_t next = host::kNoDeadline;
+  for (const ScheduledItem& item : Schedule) {
+    if (!item.IsDelivered && item.TimeNs != kUnresolved && item.TimeNs < next) next = item.TimeNs;
+  }
+  return next;
+}
+
+bool IsInputDue() { return !DueBytes.empty() || DueEvents != 0; }
+
+// Sets the clock to `timeNs`; the spin count starts again when it moves.
+void AdvanceClock(int64_t timeNs) {
+  if (timeNs <= VirtualNs) return;
+  VirtualNs = timeNs;
+  CallsSinceClockMoved = 0;
+}
+
+// Fixes the time of the items that wait for the frame just sent.
+void ResolveFrameItems() {
+  for (ScheduledItem& item : Schedule) {
+    if (item.TimeNs == kUnresolved && item.Moment.FrameCount == FrameRecord.size()) {
+      item.TimeNs = VirtualNs + item.Moment.DelayNs;
+    }
+  }
+}
+
+// Everything of a previous run gone; the script stays.
+void ResetRecord() {
+  EndOfRun = RunEnd::Returned;
+  EndCode = -1;
+  VirtualNs = 0;
+  HostCalls = 0;
+  Waits = 0;
+  CallsSinceClockMoved = 0;
+  DueBytes.clear();
+  DueEvents = 0;
+  Columns = StartColumns;
+  Rows = StartRows;
+  Suspends = 0;
+  IsRestored = false;
+  IsOutputWritten = false;
+  IsRestoredAtOutput = false;
+  FrameRecord.clear();
+  OutputText.clear();
+  ErrorText.clear();
+}
+
+// The rows of a 4000-byte cell store as UTF-8 text.
+std::vector<std::string> RowsOfCells(const uint8_t* cells) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < console::kScreenRows; ++row) {
+    std::string text;
+    for (int column = 0; column < console::kScreenColumns; ++column) {
+      char glyph[4];
+      const size_t length = cp437::EncodeGlyphUtf8(cells[(row * console::kScreenColumns + column) * 2], glyph);
+      text.append(glyph, length);
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+}  // namespace
+
+void SetTerminal(renderer::ColourDepth depth, int columns, int rows) {
+  HasTerminal = true;
+  Depth = depth;
+  StartColumns = columns;
+  StartRows = rows;
+}
+
+void SetNoTerminal() { HasTerminal = false; }
+
+void SetMidnightOffset(int64_t timeOfDayNs) { MidnightOffset = timeOfDayNs; }
+
+void SetSpinLimit(uint64_t hostCalls) { SpinLimit = hostCalls; }
+
+void Type(When when, std::string_view bytes) { AddItem(ItemKind::Keys, when, bytes, 0, 0); }
+
+void Resize(When when, int columns, int rows) { AddItem(ItemKind::Resize, when, "", columns, rows); }
+
+void CtrlBreak(When when) { AddItem(ItemKind::CtrlBreak, when, "", 0, 0); }
+
+void Resume(When when) { AddItem(ItemKind::Resume, when, "", 0, 0); }
+
+RunResult RunProgram(void (*mainRoutine)()) {
+  ResetRecord();
+  console::ResetConsole();
+  console::TakeIoStatus();
+  console::SetStartupVideoMode(console::kColourTextMode);
+  console::ClearCellStore();
+  screenlib::ResetScreenLibrary();
+  IsRunning = true;
+  if (setjmp(RunJump) == 0) {
+    mainRoutine();
+    EndOfRun = RunEnd::Returned;
+  }
+  IsRunning = false;
+  ClearScript();
+  return RunResult{EndOfRun, EndOfRun == RunEnd::Exited ? EndCode : -1, VirtualNs, HostCalls};
+}
+
+const std::vector<Frame>& Frames() { return FrameRecord; }
+
+const std::string& StandardOutput() { return OutputText; }
+
+const std::string& StandardError() { return ErrorText; }
+
+int64_t NowNs() { return VirtualNs; }
+
+uint64_t HostCallCount() { return HostCalls; }
+
+uint64_t WaitCount() { return Waits; }
+
+int SuspendCount() { return Suspends; }
+
+bool IsTerminalRestored() { return IsRestored; }
+
+bool IsRestoredBeforeOutput() { return IsRestoredAtOutput; }
+
+std::vector<std::string> ScreenRows() { return RowsOfCells(console::TextCellMemory(console::kColourSegment)); }
+
+std::vector<std::string> ScreenRows(const Frame& frame) { return RowsOfCells(frame.Cells.data()); }
+
+uint8_t CharacterAt(int row, int column) {
+  return console::TextCellMemory(console::kColourSegment)[(row * console::kScreenColumns + column) * 2];
+}
+
+uint8_t AttributeAt(int row, int column) {
+  return console::TextCellMemory(console::kColourSegment)[(row * console::kScreenColumns + column) * 2 + 1];
+}
+
+}  // namespace scripted
+
+// ---- the host seam ----
+namespace host {
+
+bool StartHost(TerminalInfo& info) {
+  using namespace scripted;
+  CountCall();
+  if (!HasTerminal) return false;
+  info = TerminalInfo{Depth, Columns, Rows};
+  return true;
+}
+
+void RestoreHost() {
+  scripted::CountCall();
+  scripted::IsRestored = true;
+}
+
+void EndHost(int code) {
+  scripted::CountCall();
+  scripted::IsRestored = true;
+  scripted::EndCode = code;
+  scripted::FinishRun(scripted::RunEnd::Exited);
+}
+
+const char* ProgramName() { return "scripted"; }
+
+void WriteTerminal(const char* bytes, size_t count) {
+  using namespace scripted;
+  CountCall();
+  Frame frame{VirtualNs, std::string(bytes, count), {}, console::CursorColumn(), console::CursorRow()};
+  std::memcpy(frame.Cells.data(), console::TextCellMemory(console::kColourSegment), console::kScreenBytes);
+  FrameRecord.push_back(std::move(frame));
+  ResolveFrameItems();
+}
+
+void WriteStandardOutput(const char* bytes, size_t count) {
+  using namespace scripted;
+  CountCall();
+  if (!IsOutputWritten) IsRestoredAtOutput = IsRestored;
+  IsOutputWritten = true;
+  OutputText.append(bytes, count);
+}
+
+void WriteStandardError(const char* bytes, size_t count) {
+  scripted::CountCall();
+  scripted::ErrorText.append(bytes, count);
+}
+
+size_t ReadKeyBytes(uint8_t* buffer, size_t capacity) {
+  using namespace scripted;
+  CountCall();
+  DeliverDueItems();
+  const size_t count = DueBytes.size() < capacity ? DueBytes.size() : capacity;
+  std::memcpy(buffer, DueBytes.data(), count);
+  DueBytes.erase(0, count);
+  return count;
+}
+
+bool WaitForInput(int64_t deadlineNs) {
+  using namespace scripted;
+  CountCall();
+  ++Waits;
+  DeliverDueItems();
+  if (IsInputDue()) return true;
+  const int64_t nextNs = NextItemNs();
+  const int64_t wakeNs = nextNs < deadlineNs ? nextNs : deadlineNs;
+  if (wakeNs == kNoDeadline) FinishRun(RunEnd::ScriptExhausted);
+  AdvanceClock(wakeNs);
+  DeliverDueItems();
+  return IsInputDue();
+}
+
+int64_t NowNs() {
+  scripted::CountCall();
+  return scripted::VirtualNs;
+}
+
+int64_t MidnightOffsetNs() {
+  scripted::CountCall();
+  return scripted::MidnightOffset;
+}
+
+uint32_t TakeEvents() {
+  using namespace scripted;
+  CountCall();
+  DeliverDueItems();
+  const uint32_t events = DueEvents;
+  DueEvents = 0;
+  return events;
+}
+
+void QueryTerminalSize(int& columns, int& rows) {
+  scripted::CountCall();
+  columns = scripted::Columns;
+  rows = scripted::Rows;
+}
+
+void SuspendHost() {
+  scripted::CountCall();
+  ++scripted::Suspends;
+}
+
+}  // namespace host

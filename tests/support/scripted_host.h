@@ -1,0 +1,116 @@
+// The scripted host: the host seam for tests, and a way to run a program's
+// main routine in-process.
+//
+// The clock is virtual: it moves only when the console sleeps (to a deadline
+// or to the next scheduled input), so timing is exact and a run takes no real
+// time. Keystrokes are raw terminal bytes ("\x1b[A", "\x03" for Ctrl-C,
+// "\x1a" for Ctrl-Z) so that the key decoder is part of every test. Every
+// write to the terminal is kept as a frame with its time and a copy of the
+// cell store and cursor.
+//
+//   scripted::Type(scripted::At(scripted::Ms(300)), "x");
+//   scripted::Type(scripted::AfterFrames(2), "\x1b[A");
+//   scripted::RunResult result = scripted::RunProgram(demo::RunDemo);
+//   EXPECT_EQ(result.End, scripted::RunEnd::Exited);
+//   EXPECT_EQ(scripted::ScreenRows()[0], "...");
+//
+// The script set up before RunProgram is used up by that run; the record of
+// the run (frames, output) stays until the next one. A main routine is left
+// by longjmp when it ends through the host, so it must hold no objects with
+// destructors at that moment (a captureless lambda with plain locals is fine).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/cell_store.h"
+#include "console/renderer.h"
+
+namespace scripted {
+
+constexpr int64_t Ms(int64_t milliseconds) { return milliseconds * 1'000'000; }
+
+// When a scheduled input arrives: at a virtual time, or once the terminal
+// has been sent `FrameCount` frames (and then `DelayNs` later).
+struct When {
+  int64_t TimeNs;
+  size_t FrameCount;  // 0: at TimeNs
+  int64_t DelayNs;
+};
+
+constexpr When At(int64_t timeNs) { return When{timeNs, 0, 0}; }
+constexpr When AfterFrames(size_t frameCount, int64_t delayNs = 0) { return When{0, frameCount, delayNs}; }
+
+// ---- the script of the next run ----
+
+// The terminal the program finds (default: TrueColour, 80 x 25).
+void SetTerminal(renderer::ColourDepth depth, int columns = console::kScreenColumns, int rows = console::kScreenRows);
+// Standard input or output is no terminal: StartHost fails.
+void SetNoTerminal();
+// The time of day (ns since midnight) at virtual time 0 (default 0: midnight).
+void SetMidnightOffset(int64_t timeOfDayNs);
+// Host calls in a row without the clock moving before a run counts as spinning.
+void SetSpinLimit(uint64_t hostCalls);
+
+// Raw terminal bytes arriving as one read.
+void Type(When when, std::string_view bytes);
+// The terminal changes size (SIGWINCH).
+void Resize(When when, int columns, int rows);
+// An interrupt from outside (SIGINT), not a key byte.
+void CtrlBreak(When when);
+// Continued after a stop from outside (SIGCONT).
+void Resume(When when);
+
+// ---- running ----
+
+enum class RunEnd : uint8_t {
+  Exited,           // through EndHost: ExitProgram, CheckIo, Ctrl-Break, no terminal
+  Returned,         // the main routine returned
+  ScriptExhausted,  // it waited for input without a time limit, nothing more scheduled
+  Spinning,         // the spin limit of host calls without the clock moving
+};
+
+struct RunResult {
+  RunEnd End;
+  int ExitCode;        // EndHost's code; -1 for any other end
+  int64_t EndNs;       // virtual time at the end
+  uint64_t HostCalls;  // host calls during the run
+};
+
+// Resets the console, the key decoder, the I/O status and the screen
+// library, runs `mainRoutine` with the script, and tells how it ended.
+RunResult RunProgram(void (*mainRoutine)());
+
+// ---- the record of the run ----
+
+struct Frame {
+  int64_t TimeNs;
+  std::string Bytes;                                 // what the terminal got
+  std::array<uint8_t, console::kScreenBytes> Cells;  // the cell store then
+  int CursorColumn;                                  // the console's cursor then, 1-based
+  int CursorRow;
+};
+
+const std::vector<Frame>& Frames();
+const std::string& StandardOutput();
+const std::string& StandardError();
+int64_t NowNs();           // the virtual clock
+uint64_t HostCallCount();  // host calls since the run started
+uint64_t WaitCount();      // WaitForInput calls since the run started
+int SuspendCount();        // SuspendHost calls
+bool IsTerminalRestored(); // RestoreHost or EndHost was called
+// Whether the terminal had been restored when standard output was first written.
+bool IsRestoredBeforeOutput();
+
+// The cell store as 25 rows of UTF-8 glyphs; of now, or of a frame.
+std::vector<std::string> ScreenRows();
+std::vector<std::string> ScreenRows(const Frame& frame);
+// Character code and attribute of a cell, 0-based row and column.
+uint8_t CharacterAt(int row, int column);
+uint8_t AttributeAt(int row, int column);
+
+}  // namespace scripted
