@@ -1,0 +1,139 @@
+// The slide show: its image table, pauses, key wait and script.
+#include "demo/demo.h"
+
+#include <cstring>
+
+#include "console/console.h"
+#include "screenlib/screenlib.h"
+
+namespace demo {
+
+// The nineteen images, compiled by the build from demo/images/*.screen in
+// their numbered order.
+extern const screenlib::EmbeddedImage kDemoImages[kDemoImageCount];
+
+namespace {
+
+constexpr int kCursorColumn = 79;  // 1-based: the cursor stays off the slides' text
+constexpr int kCursorRow = 25;
+constexpr uint16_t kSlidePauseTicks = 5;  // after image 6, before its key wait
+constexpr uint16_t kFrameTicks = 4;       // each frame of the animation
+constexpr int16_t kAnimationCycles = 4;
+
+int16_t CycleCount = 0;
+int DrawLog[kDrawLogSize + 1];  // 1-based; slot 0 unused
+int DrawLogLength = 0;
+
+// Notes a drawing for the tests; drawings past the log's end are counted only.
+void LogDrawing(int number) {
+  ++DrawLogLength;
+  if (DrawLogLength <= kDrawLogSize) DrawLog[DrawLogLength] = number;
+}
+
+// The three frames of the animation, four cycles with timed pauses, no key wait.
+void PlayAnimation() {
+  CycleCount = 0;
+  do {
+    ++CycleCount;
+    ShowDemoImage(9);
+    WaitTicks(kFrameTicks);
+    ShowDemoImage(10);
+    WaitTicks(kFrameTicks);
+    ShowDemoImage(11);
+    WaitTicks(kFrameTicks);
+  } while (CycleCount < kAnimationCycles);
+}
+
+}  // namespace
+
+const screenlib::EmbeddedImage& DemoImage(int number) { return kDemoImages[number - 1]; }
+
+void ShowDemoImage(int number) {
+  const screenlib::EmbeddedImage& image = DemoImage(number);
+  std::memcpy(&screenlib::ImageBuffer[1], image.Bytes, image.Length);
+  LogDrawing(number);
+  screenlib::DisplayImage(image.Length);
+}
+
+void WaitTicks(uint16_t ticks) {
+  uint16_t remaining = ticks;
+  while (remaining > 0) {
+    // A fresh reading each pass: the first pass ends at the next change.
+    const uint8_t last = console::ClockHundredths();
+    while (console::ClockHundredths() == last) {
+    }
+    --remaining;
+  }
+}
+
+void WaitKeyOrPrompt() {
+  if (!console::KeyWaiting()) {
+    int16_t countdown = kPromptTicks;
+    for (;;) {
+      --countdown;
+      WaitTicks(1);
+      // The count is tested before the keyboard, so a key in the last tick
+      // still gets the prompt.
+      if (countdown <= 0) break;
+      if (console::KeyWaiting()) break;
+    }
+    if (countdown <= 0) ShowDemoImage(kPromptImage);
+    while (!console::KeyWaiting()) {
+    }
+  }
+  // A key of two bytes is used up whole, and so is every key typed ahead.
+  while (console::KeyWaiting()) console::TakeKey();
+}
+
+void RunDemo() {
+  console::StartConsole();
+  screenlib::InitVideo();
+  console::MoveCursor(kCursorColumn, kCursorRow);
+
+  ShowDemoImage(1);
+  WaitKeyOrPrompt();
+  ShowDemoImage(3);  // a transition, replaced at once
+  ShowDemoImage(4);
+  WaitKeyOrPrompt();
+  ShowDemoImage(5);
+  WaitKeyOrPrompt();
+  ShowDemoImage(6);
+  WaitTicks(kSlidePauseTicks);
+  WaitKeyOrPrompt();
+  ShowDemoImage(12);
+  WaitKeyOrPrompt();
+  PlayAnimation();
+  ShowDemoImage(13);
+  WaitKeyOrPrompt();
+  ShowDemoImage(7);
+  WaitKeyOrPrompt();
+  ShowDemoImage(14);  // a transition, replaced at once
+  ShowDemoImage(8);
+  WaitKeyOrPrompt();
+  ShowDemoImage(14);
+  ShowDemoImage(15);
+  WaitKeyOrPrompt();
+  ShowDemoImage(16);
+  WaitKeyOrPrompt();
+  ShowDemoImage(17);
+  WaitKeyOrPrompt();
+  ShowDemoImage(18);  // a block over image 17
+  WaitKeyOrPrompt();
+  ShowDemoImage(19);  // stays on the terminal
+  console::ExitProgram(0);
+}
+
+int16_t CycleCounter() { return CycleCount; }
+
+int DrawCount() { return DrawLogLength; }
+
+int DrawnImage(int index) {
+  return index >= 1 && index <= DrawLogLength && index <= kDrawLogSize ? DrawLog[index] : 0;
+}
+
+void ResetDemo() {
+  CycleCount = 0;
+  DrawLogLength = 0;
+}
+
+}  // namespace demo

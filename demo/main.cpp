@@ -1,0 +1,4 @@
+// demo: plays the built-in slide show.
+#include "demo/demo.h"
+
+int main() { demo::RunDemo(); }

@@ -1,0 +1,419 @@
+// The slide show on the scripted host: its images, pauses, key waits and script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "demo/demo.h"
+#include "screenlib/screenlib.h"
+#include "screenlib/screenlib_internal.h"
+#include "tests/support/scripted_host.h"
+
+namespace {
+
+// One timer tick of the PC clock: 65536 / 1193182 s.
+constexpr double kTickNs = 65536.0 * 1e9 / 1193182.0;
+
+int64_t Ticks(double ticks) { return static_cast<int64_t>(ticks * kTickNs); }
+
+// The script's drawings without any prompt.
+const std::vector<int> kShowOrder = {1,  3,  4,  5,  6,  12, 9,  10, 11, 9,  10, 11, 9, 10,
+                                     11, 9,  10, 11, 13, 7,  14, 8,  14, 15, 16, 17, 18, 19};
+
+std::vector<int> DrawLog() {
+  std::vector<int> log;
+  for (int i = 1; i <= demo::DrawCount(); ++i) log.push_back(demo::DrawnImage(i));
+  return log;
+}
+
+// Runs the whole show with the demo's state reset.
+scripted::RunResult RunDemoScript() {
+  demo::ResetDemo();
+  return scripted::RunProgram(demo::RunDemo);
+}
+
+// Virtual times noted by the routines below.
+int64_t StartNs = 0;
+int64_t EndNs = 0;
+uint64_t CallsBefore = 0;
+uint64_t CallsAfter = 0;
+uint16_t TicksToWait = 0;
+
+void StartUp() {
+  console::StartConsole();
+  screenlib::InitVideo();
+}
+
+// Image 1, then one key wait timed from its start.
+void WaitAfterTitle() {
+  StartUp();
+  demo::ShowDemoImage(1);
+  StartNs = scripted::NowNs();
+  demo::WaitKeyOrPrompt();
+  EndNs = scripted::NowNs();
+}
+
+// One WaitTicks(TicksToWait), timed and counted in host calls.
+void WaitSomeTicks() {
+  StartUp();
+  StartNs = scripted::NowNs();
+  CallsBefore = scripted::HostCallCount();
+  demo::WaitTicks(TicksToWait);
+  CallsAfter = scripted::HostCallCount();
+  EndNs = scripted::NowNs();
+}
+
+int ShownImageNumber = 1;
+// Shows one image on the blank screen of a fresh start.
+void ShowOneImage() {
+  StartUp();
+  demo::ShowDemoImage(ShownImageNumber);
+}
+
+// The image that a screen shows, from its footer ("image N · ..."); 0 for none.
+int FooterImage(const std::vector<std::string>& rows) {
+  const size_t at = rows[24].find("image ");
+  return at == std::string::npos ? 0 : std::atoi(rows[24].c_str() + at + 6);
+}
+
+bool HasPrompt(const std::vector<std::string>& rows) {
+  return rows[23].find("Press any key") != std::string::npos;
+}
+
+// Time of the first frame that shows the prompt; -1 when none does.
+int64_t FirstPromptNs() {
+  for (const scripted::Frame& frame : scripted::Frames()) {
+    if (HasPrompt(scripted::ScreenRows(frame))) return frame.TimeNs;
+  }
+  return -1;
+}
+
+// A key every second from 0.5 s for `seconds` seconds: every wait ends by a
+// key long before the prompt.
+void TypeEverySecond(int seconds) {
+  for (int s = 0; s < seconds; ++s) scripted::Type(scripted::At(scripted::Ms(500 + 1000 * s)), " ");
+}
+
+// ---- the images ----
+
+struct ImageCase {
+  int Number;
+  screenlib::ImageKind Kind;
+  bool IsRotated;
+  int Width, Top, Height, Left;  // blocks only
+};
+
+// Kind, variant and placement of every image.
+constexpr ImageCase kImageCases[] = {
+    {1, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {2, screenlib::CompressedBlock, true, 29, 22, 3, 23},  // the prompt
+    {3, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {4, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {5, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {6, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {7, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {8, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {9, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {10, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {11, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {12, screenlib::CompressedScreen, false, 0, 0, 0, 0},
+    {13, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {14, screenlib::CompressedBlock, false, 62, 6, 15, 16},  // the fade
+    {15, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {16, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {17, screenlib::CompressedScreen, true, 0, 0, 0, 0},
+    {18, screenlib::CompressedBlock, true, 51, 1, 18, 29},  // the block slide
+    {19, screenlib::CompressedScreen, false, 0, 0, 0, 0},
+};
+
+TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
+  for (const ImageCase& c : kImageCases) {
+    SCOPED_TRACE("image " + std::to_string(c.Number));
+    const screenlib::EmbeddedImage& image = demo::DemoImage(c.Number);
+    ASSERT_GE(image.Length, 8);
+    ASSERT_LE(image.Length, screenlib::kImageBufferSize);
+    std::copy(image.Bytes, image.Bytes + image.Length, &screenlib::ImageBuffer[1]);
+    screenlib::BlockGeometry = {};
+    bool isRotated = !c.IsRotated;
+    EXPECT_EQ(screenlib::DetectImageKind(image.Length, isRotated), c.Kind);
+    EXPECT_EQ(isRotated, c.IsRotated);
+    if (c.Kind == screenlib::CompressedScreen) {
+      EXPECT_EQ(image.Bytes[0], 0x01);
+      EXPECT_EQ(image.Bytes[1], 0x00);
+    } else {
+      EXPECT_EQ(screenlib::BlockGeometry.BlockWidth, c.Width);
+      EXPECT_EQ(screenlib::BlockGeometry.BlockTop, c.Top);
+      EXPECT_EQ(screenlib::BlockGeometry.BlockHeight, c.Height);
+      EXPECT_EQ(screenlib::BlockGeometry.BlockLeft, c.Left);
+    }
+  }
+}
+
+// The picture rows, colour rows and legend of a text source.
+struct ScreenSource {
+  std::vector<std::string> Picture;
+  std::vector<std::string> Colours;
+  int Legend[128];
+};
+
+// Splits a UTF-8 row into its glyphs.
+std::vector<std::string> Glyphs(const std::string& row) {
+  std::vector<std::string> glyphs;
+  for (size_t i = 0; i < row.size();) {
+    size_t n = 1;
+    while (i + n < row.size() && (static_cast<uint8_t>(row[i + n]) & 0xC0) == 0x80) ++n;
+    glyphs.push_back(row.substr(i, n));
+    i += n;
+  }
+  return glyphs;
+}
+
+bool ReadSource(const std::string& path, ScreenSource& source) {
+  std::ifstream file(path);
+  if (!file) return false;
+  std::string line;
+  std::vector<std::string>* grid = nullptr;
+  bool isLegend = false;
+  for (int& a : source.Legend) a = -1;
+  while (std::getline(file, line)) {
+    if (line == "picture") grid = &source.Picture;
+    if (line == "colours") grid = &source.Colours;
+    if (line == "legend") isLegend = true, grid = nullptr;
+    if (grid != nullptr && line.size() >= 2 && line.front() == '|') {
+      grid->push_back(line.substr(1, line.size() - 2));
+    } else if (isLegend && !line.empty() && line[0] != '#' && line != "legend") {
+      source.Legend[static_cast<uint8_t>(line[0]) & 0x7F] = std::stoi(line.substr(2, 2), nullptr, 16);
+    }
+  }
+  return true;
+}
+
+// Every image, shown on the blank screen of a fresh start, shows exactly the
+// glyphs and colours of its text source at its place: this also proves that
+// the table holds the sources in their numbered order.
+TEST(DemoImages, ShowTheirSourcesCellForCell) {
+  const char* sourceDir = std::getenv("SCREENSHOW_SOURCE");
+  ASSERT_NE(sourceDir, nullptr);
+  for (const ImageCase& c : kImageCases) {
+    SCOPED_TRACE("image " + std::to_string(c.Number));
+    ScreenSource source;
+    const std::string path = std::string(sourceDir) + "/demo/images/" + demo::DemoImage(c.Number).Name + ".screen";
+    ASSERT_TRUE(ReadSource(path, source)) << path;
+    ShownImageNumber = c.Number;
+    ASSERT_EQ(scripted::RunProgram(ShowOneImage).End, scripted::RunEnd::Returned);
+    const std::vector<std::string> rows = scripted::ScreenRows();
+    const int top = c.Kind == screenlib::CompressedBlock ? c.Top : 0;
+    const int left = c.Kind == screenlib::CompressedBlock ? c.Left : 0;
+    ASSERT_EQ(source.Picture.size(), c.Kind == screenlib::CompressedBlock ? size_t(c.Height) : 25u);
+    for (size_t r = 0; r < source.Picture.size(); ++r) {
+      const std::vector<std::string> want = Glyphs(source.Picture[r]);
+      const std::vector<std::string> got = Glyphs(rows[top + r]);
+      ASSERT_GE(got.size(), left + want.size());
+      for (size_t x = 0; x < want.size(); ++x) {
+        ASSERT_EQ(got[left + x], want[x]) << "row " << top + r << " column " << left + x;
+        const int attribute = source.Legend[static_cast<uint8_t>(source.Colours[r][x]) & 0x7F];
+        ASSERT_EQ(scripted::AttributeAt(top + r, left + x), attribute) << "row " << top + r << " column " << left + x;
+      }
+    }
+  }
+}
+
+// ---- WaitTicks ----
+
+TEST(WaitTicks, ZeroReturnsAtOnceWithoutReadingTheClock) {
+  TicksToWait = 0;
+  scripted::SetMidnightOffset(Ticks(0.5));
+  ASSERT_EQ(scripted::RunProgram(WaitSomeTicks).End, scripted::RunEnd::Returned);
+  EXPECT_EQ(EndNs, StartNs);
+  EXPECT_EQ(CallsAfter, CallsBefore);
+}
+
+struct TickCase {
+  uint16_t Ticks;
+  double StartPhase;  // how far into a tick the wait starts
+};
+
+// A wait of n ticks ends at the n-th change of the clock: more than n - 1 and
+// at most n ticks, whatever the phase it starts at.
+TEST(WaitTicks, LastsMoreThanNMinusOneAndAtMostNTicks) {
+  constexpr TickCase kCases[] = {{1, 0.0}, {1, 0.99}, {4, 0.0}, {4, 0.5}, {5, 0.01}, {5, 0.9}, {100, 0.3}};
+  for (const TickCase& c : kCases) {
+    SCOPED_TRACE("ticks " + std::to_string(c.Ticks) + ", phase " + std::to_string(c.StartPhase));
+    TicksToWait = c.Ticks;
+    scripted::SetMidnightOffset(Ticks(1000 + c.StartPhase));
+    ASSERT_EQ(scripted::RunProgram(WaitSomeTicks).End, scripted::RunEnd::Returned);
+    const int64_t elapsed = EndNs - StartNs;
+    EXPECT_GT(elapsed, Ticks(c.Ticks - 1));
+    EXPECT_LE(elapsed, Ticks(c.Ticks) + 1);
+  }
+}
+
+// ---- WaitKeyOrPrompt ----
+
+TEST(WaitKeyOrPrompt, DrawsThePromptAfterOneHundredTicksWithoutAKey) {
+  scripted::SetMidnightOffset(Ticks(0.5));
+  scripted::Type(scripted::At(scripted::Ms(20000)), "x");
+  demo::ResetDemo();
+  ASSERT_EQ(scripted::RunProgram(WaitAfterTitle).End, scripted::RunEnd::Returned);
+  EXPECT_EQ(DrawLog(), (std::vector<int>{1, 2}));
+  const int64_t promptNs = FirstPromptNs() - StartNs;
+  EXPECT_GT(promptNs, Ticks(99));
+  EXPECT_LE(promptNs, Ticks(100) + 1);
+  // Then the wait goes on until the key, and uses it up.
+  EXPECT_GE(EndNs, scripted::Ms(20000));
+  EXPECT_FALSE(console::KeyWaiting());
+}
+
+struct KeyTimeCase {
+  const char* Name;
+  double KeyTick;  // when the key comes, in ticks from the start of the wait
+  bool IsPromptDrawn;
+  double EndTick;  // when the wait ends
+};
+
+// The wait starts half a tick before a clock change, so the clock changes at
+// ticks 0.5, 1.5, ...: the keyboard is looked at after each change but the
+// last, and the 100th tick of the countdown runs from 98.5 to 99.5.
+TEST(WaitKeyOrPrompt, AKeyBeforeTheHundredthTickPreventsThePrompt) {
+  constexpr KeyTimeCase kCases[] = {
+      {"in the first tick", 0.1, false, 0.5},
+      {"after three seconds", 55, false, 55.5},
+      {"in the 99th tick", 98.0, false, 98.5},
+      {"in the 100th tick", 99.0, true, 99.5},
+      {"after the countdown", 120, true, 120},
+  };
+  for (const KeyTimeCase& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    scripted::SetMidnightOffset(Ticks(0.5));
+    scripted::Type(scripted::At(Ticks(c.KeyTick)), "k");
+    demo::ResetDemo();
+    ASSERT_EQ(scripted::RunProgram(WaitAfterTitle).End, scripted::RunEnd::Returned);
+    EXPECT_EQ(DrawLog(), (c.IsPromptDrawn ? std::vector<int>{1, 2} : std::vector<int>{1}));
+    EXPECT_EQ(FirstPromptNs() >= 0, c.IsPromptDrawn);
+    EXPECT_NEAR(static_cast<double>(EndNs - StartNs), kTickNs * c.EndTick, 1000.0);
+  }
+}
+
+// ---- the script ----
+
+TEST(RunDemo, DrawsTheTwentyEightImagesInScriptOrderAndEndsWithZero) {
+  TypeEverySecond(40);
+  const scripted::RunResult result = RunDemoScript();
+  EXPECT_EQ(result.End, scripted::RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(DrawLog(), kShowOrder);
+  EXPECT_EQ(demo::CycleCounter(), 4);
+}
+
+TEST(RunDemo, WithoutAnyKeyDrawsThePromptOverTheTitleAndWaitsOn) {
+  const scripted::RunResult result = RunDemoScript();
+  EXPECT_EQ(result.End, scripted::RunEnd::ScriptExhausted);
+  EXPECT_EQ(DrawLog(), (std::vector<int>{1, 2}));
+  const std::vector<std::string> rows = scripted::ScreenRows();
+  EXPECT_TRUE(HasPrompt(rows));
+  EXPECT_EQ(FooterImage(rows), 1);
+}
+
+struct TypeAheadCase {
+  const char* Name;
+  std::vector<int64_t> KeyTimesMs;
+  const char* LastKey;
+  std::vector<int> Drawings;  // up to the prompt of the wait after the key
+};
+
+// Keys typed while the program does not wait end its next wait at once, and
+// that wait uses them all up: the wait after it runs into the prompt.
+TEST(RunDemo, KeysTypedAheadEndTheNextWaitAndAreUsedUp) {
+  const TypeAheadCase kCases[] = {
+      {"before the start", {}, "x", {1, 3, 4, 2}},
+      {"several keys before the start", {}, "abc", {1, 3, 4, 2}},
+      {"an arrow key before the start", {}, "\x1b[A", {1, 3, 4, 2}},
+      {"an arrow key in the first wait", {}, "\x1b[A", {1, 3, 4, 2}},
+      {"during the pause after image 6", {500, 1500, 2500}, "x", {1, 3, 4, 5, 6, 12, 2}},
+      {"during the animation",
+       {500, 1500, 2500, 3500, 4500},
+       "x",
+       {1, 3, 4, 5, 6, 12, 9, 10, 11, 9, 10, 11, 9, 10, 11, 9, 10, 11, 13, 7, 2}},
+  };
+  // When the last key comes: at the start, in the first wait, 0.1 s into the
+  // 5-tick pause, or 1 s into the animation.
+  const int64_t kLastKeyMs[] = {0, 0, 0, 300, 2600, 5500};
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const TypeAheadCase& c = kCases[i];
+    SCOPED_TRACE(c.Name);
+    for (int64_t ms : c.KeyTimesMs) scripted::Type(scripted::At(scripted::Ms(ms)), " ");
+    scripted::Type(scripted::At(scripted::Ms(kLastKeyMs[i])), c.LastKey);
+    EXPECT_EQ(RunDemoScript().End, scripted::RunEnd::ScriptExhausted);
+    EXPECT_EQ(DrawLog(), c.Drawings);
+  }
+}
+
+TEST(RunDemo, AnimationShowsEachFrameForFourTicks) {
+  TypeEverySecond(40);
+  RunDemoScript();
+  std::vector<int> images;
+  std::vector<int64_t> times;
+  for (const scripted::Frame& frame : scripted::Frames()) {
+    const int image = FooterImage(scripted::ScreenRows(frame));
+    if (image >= 9 && image <= 11 && (images.empty() || images.back() != image)) {
+      images.push_back(image);
+      times.push_back(frame.TimeNs);
+    }
+  }
+  EXPECT_EQ(images, (std::vector<int>{9, 10, 11, 9, 10, 11, 9, 10, 11, 9, 10, 11}));
+  for (size_t i = 1; i < times.size(); ++i) {
+    EXPECT_GT(times[i] - times[i - 1], Ticks(3)) << "frame " << i;
+    EXPECT_LE(times[i] - times[i - 1], Ticks(4) + 1) << "frame " << i;
+  }
+}
+
+TEST(RunDemo, PromptAfterImage17StaysVisibleUnderImage18) {
+  // Keys up to image 17 (shown at about 10.6 s), then none for 7 seconds.
+  TypeEverySecond(11);
+  scripted::Type(scripted::At(scripted::Ms(18000)), " ");
+  scripted::Type(scripted::At(scripted::Ms(19000)), " ");
+  const scripted::RunResult result = RunDemoScript();
+  EXPECT_EQ(result.End, scripted::RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 0);
+  bool isBlockSeen = false;
+  for (const scripted::Frame& frame : scripted::Frames()) {
+    const std::vector<std::string> rows = scripted::ScreenRows(frame);
+    if (rows[1].find("image 18: a block") == std::string::npos) continue;
+    isBlockSeen = true;
+    EXPECT_TRUE(HasPrompt(rows));
+    EXPECT_EQ(FooterImage(rows), 17);  // image 17 around the block
+  }
+  EXPECT_TRUE(isBlockSeen);
+  std::vector<int> expected = kShowOrder;
+  expected.insert(expected.end() - 2, 2);  // the prompt, between 17 and 18
+  EXPECT_EQ(DrawLog(), expected);
+}
+
+TEST(RunDemo, LeavesTheClosingScreenAndTheCursorAtColumn79Row25) {
+  TypeEverySecond(40);
+  const scripted::RunResult result = RunDemoScript();
+  ASSERT_EQ(result.End, scripted::RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 0);
+  ASSERT_FALSE(scripted::Frames().empty());
+  const scripted::Frame& last = scripted::Frames().back();
+  EXPECT_EQ(last.CursorColumn, 79);
+  EXPECT_EQ(last.CursorRow, 25);
+  const std::vector<std::string> rows = scripted::ScreenRows(last);
+  EXPECT_NE(rows[8].find("for watching"), std::string::npos);
+  EXPECT_EQ(rows[24], std::string(80, ' '));
+}
+
+TEST(RunDemo, CtrlCInAWaitEndsWithCode255) {
+  scripted::Type(scripted::At(scripted::Ms(1000)), "\x03");
+  const scripted::RunResult result = RunDemoScript();
+  EXPECT_EQ(result.End, scripted::RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 255);
+  EXPECT_EQ(DrawLog(), (std::vector<int>{1}));
+}
+
+}  // namespace
