@@ -1,0 +1,116 @@
+// The ways a program ends: ExitProgram, the run-time error report of
+// CheckIo, and start-up without a terminal.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <source_location>
+#include <string>
+
+#include "console/console.h"
+#include "console/console_internal.h"
+#include "console/renderer.h"
+#include "tests/console/console_test_util.h"
+#include "tests/support/scripted_host.h"
+
+namespace {
+
+using scripted::RunEnd;
+using scripted::RunProgram;
+
+// The bytes that leave the terminal tidy after the last frame.
+std::string ExitBytes() {
+  char bytes[256];
+  return std::string(bytes, renderer::RenderExit(bytes, sizeof bytes));
+}
+
+TEST(ExitProgram, EndsWithTheCodeAndLeavesThePictureAndCursor) {
+  const scripted::RunResult result = RunProgram([] {
+    console::StartConsole();
+    console::WriteText("last words");
+    console::MoveCursor(79, 25);
+    console::ExitProgram(3);
+  });
+  EXPECT_EQ(result.End, RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 3);
+  EXPECT_TRUE(scripted::IsTerminalRestored());
+  EXPECT_TRUE(scripted::StandardOutput().empty());
+  // One frame, sent at the end: the picture, the cursor, then the tidy exit.
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(consoletest::Trimmed(scripted::ScreenRows(frames[0]))[0], "last words");
+  EXPECT_EQ(frames[0].CursorColumn, 79);
+  EXPECT_EQ(frames[0].CursorRow, 25);
+  const std::string tidy = ExitBytes();
+  ASSERT_FALSE(tidy.empty());
+  ASSERT_GT(frames[0].Bytes.size(), tidy.size());
+  EXPECT_EQ(frames[0].Bytes.substr(frames[0].Bytes.size() - tidy.size()), tidy);
+}
+
+// The status and the place of the check, for the report the run gives.
+uint16_t StatusToReport = 0;
+uint32_t LineOfCheck = 0;
+
+// Fails with StatusToReport pending and checks it.
+void CheckAFailure() {
+  console::StartConsole();
+  console::WriteText("before");
+  console::RecordIoStatus(StatusToReport);
+  const std::source_location here = std::source_location::current();
+  LineOfCheck = here.line();
+  console::CheckIo(here);
+  console::ExitProgram(0);
+}
+
+TEST(CheckIo, ReportsTheErrorOnStandardOutputAndEndsWithItsNumber) {
+  // 8BFA: FNV-1a of "exit_test.cpp", its two halves folded together.
+  constexpr uint16_t kStatuses[] = {console::kFileNotFound, console::kAccessDenied, console::kDiskReadError,
+                                    console::kFileNotOpen};
+  for (uint16_t status : kStatuses) {
+    SCOPED_TRACE(status);
+    StatusToReport = status;
+    const scripted::RunResult result = RunProgram(CheckAFailure);
+    EXPECT_EQ(result.End, RunEnd::Exited);
+    EXPECT_EQ(result.ExitCode, status);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Runtime error %03u at 8BFA:%04X.\n", status, LineOfCheck);
+    EXPECT_EQ(scripted::StandardOutput(), expected);
+    EXPECT_TRUE(scripted::IsRestoredBeforeOutput());
+    // The picture went out whole before the report.
+    ASSERT_EQ(scripted::Frames().size(), 1u);
+    EXPECT_EQ(consoletest::Trimmed(scripted::ScreenRows(scripted::Frames()[0]))[0], "before");
+  }
+}
+
+TEST(CheckIo, DoesNothingWithoutAnError) {
+  const scripted::RunResult result = RunProgram([] {
+    console::StartConsole();
+    console::CheckIo();
+    console::RecordIoStatus(console::kFileNotFound);
+    console::TakeIoStatus();
+    console::CheckIo();
+    console::ExitProgram(0);
+  });
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_TRUE(scripted::StandardOutput().empty());
+}
+
+TEST(StartConsole, WithoutATerminalSaysSoAndEndsWith1TouchingNothing) {
+  scripted::SetNoTerminal();
+  const scripted::RunResult result = RunProgram([] {
+    console::StartConsole();
+    ADD_FAILURE() << "StartConsole returned without a terminal";
+  });
+  EXPECT_EQ(result.End, RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(scripted::StandardError(), "scripted: needs a terminal: standard input and output must be a terminal\n");
+  EXPECT_TRUE(scripted::StandardOutput().empty());
+  EXPECT_TRUE(scripted::Frames().empty());
+}
+
+TEST(RunProgram, TellsAReturnFromTheMainRoutine) {
+  const scripted::RunResult result = RunProgram([] { console::StartConsole(); });
+  EXPECT_EQ(result.End, RunEnd::Returned);
+  EXPECT_EQ(result.ExitCode, -1);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// When the cell store reaches the terminal: at waits and polls, whole, only
+// when something changed, and in full again after a resize or a resume.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "tests/console/console_test_util.h"
+#include "tests/support/scripted_host.h"
+
+namespace {
+
+using scripted::At;
+using scripted::Ms;
+using scripted::RunEnd;
+using scripted::RunProgram;
+
+// Fills the whole store with `character` in `attribute`, as an image does.
+void PaintScreen(uint8_t character, uint8_t attribute) {
+  uint8_t* cells = console::TextCellMemory(console::kColourSegment);
+  for (int offset = 0; offset < console::kScreenBytes; offset += 2) {
+    cells[offset] = character;
+    cells[offset + 1] = attribute;
+  }
+}
+
+TEST(Frames, TextOutputAloneSendsNothingAndThePollSendsIt) {
+  scripted::Type(At(Ms(500)), "k");
+  RunProgram([] {
+    console::StartConsole();
+    console::WriteText("one");
+    console::MoveCursor(1, 2);
+    console::WriteText("two");
+    EXPECT_TRUE(scripted::Frames().empty());
+    console::KeyWaiting();
+    ASSERT_EQ(scripted::Frames().size(), 1u);
+    console::ExitProgram(0);
+  });
+  const scripted::Frame& first = scripted::Frames()[0];
+  EXPECT_EQ(first.TimeNs, 0);
+  EXPECT_EQ(consoletest::Trimmed(scripted::ScreenRows(first))[0], "one");
+  EXPECT_EQ(consoletest::Trimmed(scripted::ScreenRows(first))[1], "two");
+  EXPECT_EQ(first.CursorColumn, 4);
+  EXPECT_EQ(first.CursorRow, 2);
+}
+
+TEST(Frames, PollsWithNothingChangedSendNothing) {
+  scripted::Type(At(Ms(500)), "k");
+  RunProgram([] {
+    console::StartConsole();
+    console::WriteText("still");
+    for (int i = 0; i < 5; ++i) console::ClockHundredths();
+    while (!console::KeyWaiting()) {
+    }
+    console::TakeKey();
+    console::KeyWaiting();
+    console::PauseMs(10);
+    EXPECT_EQ(scripted::Frames().size(), 1u);
+    console::MoveCursor(1, 5);  // a cursor move alone is a change
+    console::KeyWaiting();
+    EXPECT_EQ(scripted::Frames().size(), 2u);
+    console::ExitProgram(0);
+  });
+}
+
+TEST(Frames, EveryStoreChangeBetweenTwoWaitsArrivesInOneFrame) {
+  scripted::Type(At(Ms(100)), "k");
+  RunProgram([] {
+    console::StartConsole();
+    console::PauseMs(10);
+    const size_t before = scripted::Frames().size();
+    PaintScreen('a', 0x1E);
+    PaintScreen('b', 0x2F);  // drawn over at once, as image 3 by image 4
+    console::WriteText("text");
+    console::KeyWaiting();
+    EXPECT_EQ(scripted::Frames().size(), before + 1);
+    console::ExitProgram(0);
+  });
+  const scripted::Frame& frame = scripted::Frames()[1];
+  EXPECT_EQ(0, std::memcmp(frame.Cells.data(), console::TextCellMemory(console::kColourSegment),
+                           console::kScreenBytes));
+  EXPECT_EQ(scripted::ScreenRows(frame)[0].substr(0, 6), "textbb");
+  EXPECT_EQ(frame.Bytes.find('a'), std::string::npos);  // the covered picture never went out
+}
+
+TEST(Frames, OnlyTheChangedCellsAreSent) {
+  scripted::Type(At(Ms(100)), "k");
+  RunProgram([] {
+    console::StartConsole();
+    PaintScreen('x', 0x07);
+    console::PauseMs(10);
+    console::TextCellMemory(console::kColourSegment)[2 * 40] = 'Q';
+    console::PauseMs(10);
+    console::ExitProgram(0);
+  });
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_GT(frames[0].Bytes.size(), 2000u);
+  EXPECT_LT(frames[1].Bytes.size(), 40u);
+  EXPECT_NE(frames[1].Bytes.find('Q'), std::string::npos);
+}
+
+// The picture and cursor that the resend tests show.
+void ShowAPictureAndWait() {
+  console::StartConsole();
+  PaintScreen(0xB1, 0x1E);
+  console::MoveCursor(1, 1);
+  console::WriteText("resend me");
+  while (!console::KeyWaiting()) {
+  }
+  console::ExitProgram(0);
+}
+
+TEST(Frames, AResizeSendsTheWholeScreenForTheNewSize) {
+  // What a terminal of the new size gets first is the reference.
+  scripted::SetTerminal(renderer::ColourDepth::TrueColour, 100, 30);
+  scripted::Type(At(Ms(10)), "k");
+  RunProgram(ShowAPictureAndWait);
+  const std::string atNewSize = scripted::Frames()[0].Bytes;
+
+  scripted::Resize(At(Ms(200)), 100, 30);
+  scripted::Type(At(Ms(300)), "k");
+  const scripted::RunResult result = RunProgram(ShowAPictureAndWait);
+  EXPECT_EQ(result.End, RunEnd::Exited);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1].TimeNs, Ms(200));
+  EXPECT_EQ(frames[1].Bytes, atNewSize);
+}
+
+TEST(Frames, AResumeSendsTheWholeScreenAgain) {
+  scripted::Resume(At(Ms(200)));
+  scripted::Type(At(Ms(300)), "k");
+  const scripted::RunResult result = RunProgram(ShowAPictureAndWait);
+  EXPECT_EQ(result.End, RunEnd::Exited);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[1].TimeNs, Ms(200));
+  EXPECT_EQ(frames[1].Bytes, frames[0].Bytes);
+}
+
+TEST(Frames, KeysCanBeScheduledAfterAFrame) {
+  scripted::Type(scripted::AfterFrames(1, Ms(40)), "k");
+  const scripted::RunResult result = RunProgram([] {
+    console::StartConsole();
+    console::PauseMs(25);
+    console::WriteText("go");
+    EXPECT_EQ(console::TakeKey(), 'k');
+    console::ExitProgram(0);
+  });
+  EXPECT_EQ(result.End, RunEnd::Exited);
+  ASSERT_GE(scripted::Frames().size(), 2u);
+  EXPECT_EQ(scripted::Frames()[0].TimeNs, 0);  // the blank first frame, sent by the pause
+  EXPECT_EQ(result.EndNs, Ms(40));
+}
+
+}  // namespace
