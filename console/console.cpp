@@ -188,7 +188,7 @@ void ExitProgram(uint8_t code) {
   EndConsole(code);
 }
 
-void CheckIo(std::source_location where) {
+void CheckIo(const char* file, uint32_t line) {
   NoteCall(ConsoleCall::Other);
   const uint16_t status = IoStatus();
   if (status == 0) return;
@@ -202,9 +202,9 @@ void CheckIo(std::source_location where) {
   for (uint16_t rest = status; rest > 0 || digitCount < 3; rest /= 10) digits[digitCount++] = static_cast<char>('0' + rest % 10);
   while (digitCount > 0) report[length++] = digits[--digitCount];
   length += AppendText(report + length, " at ");
-  length += AppendHex4(report + length, NumberSourceFile(where.file_name()));
+  length += AppendHex4(report + length, NumberSourceFile(file));
   report[length++] = ':';
-  length += AppendHex4(report + length, static_cast<uint16_t>(where.line()));
+  length += AppendHex4(report + length, static_cast<uint16_t>(line));
   length += AppendText(report + length, ".\n");
   host::WriteStandardOutput(report, length);
   host::EndHost(status);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
 #include "console/cell_store.h"
@@ -107,7 +106,8 @@ void CloseFile(RecordFile& file);
 uint16_t IoStatus();
 uint16_t TakeIoStatus();
 // Ends the program with the run-time error report when IoStatus is not 0.
-// The report names the place of the check.
-void CheckIo(std::source_location where = std::source_location::current());
+// The report names the place of the check: the caller's file and line, filled
+// in by the defaults (std::source_location is missing from clang 14).
+void CheckIo(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE());
 
 }  // namespace console

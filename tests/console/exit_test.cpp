@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <source_location>
 #include <string>
 
 #include "console/console.h"
@@ -55,9 +54,7 @@ void CheckAFailure() {
   console::StartConsole();
   console::WriteText("before");
   console::RecordIoStatus(StatusToReport);
-  const std::source_location here = std::source_location::current();
-  LineOfCheck = here.line();
-  console::CheckIo(here);
+  LineOfCheck = __LINE__; console::CheckIo();  // one line, so that the report names it
   console::ExitProgram(0);
 }
 
