@@ -2,10 +2,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/sysmacros.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -195,20 +198,25 @@ TEST_F(InTempFolder, SearchLeavesIoStatusAlone) {
   EXPECT_EQ(console::IoStatus(), 42);
 }
 
-TEST_F(InTempFolder, AttributesOfEveryKindOfEntry) {
+// One entry of each kind the search tells apart, all named "*.scr".
+void MakeEveryKindOfEntry() {
   MakeFile("plain.scr", "x");
   MakeFile("ronly.scr", "x", 0444);
   MakeFile("ownerro.scr", "x", 0464);  // others may write, the owner may not
   MakeFile(".hidden.scr", "x");
   ASSERT_EQ(mkdir("dir.scr", 0755), 0);
   ASSERT_EQ(mkdir(".hdir.scr", 0755), 0);
-  ASSERT_EQ(mkfifo("fifo.scr", 0644), 0);
+  ASSERT_EQ(mkfifo("fifo.scr", 0666), 0);
   MakeSocket("sock.scr");
   ASSERT_EQ(symlink("plain.scr", "link.scr"), 0);
   ASSERT_EQ(symlink("dir.scr", "dirlink.scr"), 0);
   ASSERT_EQ(symlink("nowhere.scr", "broken.scr"), 0);
   ASSERT_EQ(symlink("loop.scr", "loop.scr"), 0);
   ASSERT_EQ(symlink("/dev/null", "null.scr"), 0);
+}
+
+TEST_F(InTempFolder, AttributesOfEveryKindOfEntry) {
+  MakeEveryKindOfEntry();
 
   alarm(kGuardSeconds);
   const Rows found = Search("*.scr", 63);
@@ -364,17 +372,12 @@ TEST_F(InTempFolder, FullFolderKeepsFirstNamesInOrder) {
 // ---- opening ----
 
 TEST_F(InTempFolder, OpenRefusesWhatIsNotAWritableRegularFile) {
-  MakeFile("ronly.scr", "x", 0444);
-  MakeFile("ownerro.scr", "x", 0464);
-  ASSERT_EQ(mkdir("dir.scr", 0755), 0);
-  ASSERT_EQ(mkfifo("fifo.scr", 0666), 0);
-  MakeSocket("sock.scr");
-  ASSERT_EQ(symlink("/dev/null", "null.scr"), 0);
-  ASSERT_EQ(symlink("dir.scr", "dirlink.scr"), 0);
-  ASSERT_EQ(symlink("nowhere.scr", "broken.scr"), 0);
-  ASSERT_EQ(symlink("loop.scr", "loop.scr"), 0);
+  MakeEveryKindOfEntry();
   struct Case { std::string_view name; uint16_t status; };
   const Case cases[] = {
+      {"plain.scr", 0},                        {"link.scr", 0},
+      {".hidden.scr", 0},                      {"HIDDEN~1.SCR", 0},
+      {"HDIR~1.SCR", console::kAccessDenied},
       {"ronly.scr", console::kAccessDenied},   {"RONLY.SCR", console::kAccessDenied},
       {"ownerro.scr", console::kAccessDenied}, {"dir.scr", console::kAccessDenied},
       {"fifo.scr", console::kAccessDenied},    {"sock.scr", console::kAccessDenied},
@@ -391,6 +394,37 @@ TEST_F(InTempFolder, OpenRefusesWhatIsNotAWritableRegularFile) {
   alarm(0);
 }
 
+// Opening a pipe or a device could block or act on the device, so neither
+// the search nor OpenFile may open one at all: inotify would see any open.
+TEST_F(InTempFolder, NonRegularEntriesAreNeverOpened) {
+  ASSERT_EQ(mkfifo("fifo.scr", 0666), 0);
+  ASSERT_EQ(mkdir("dir.scr", 0755), 0);
+  ASSERT_EQ(symlink("fifo.scr", "fifolink.scr"), 0);
+  const bool hasDevice = mknod("null.blk", S_IFCHR | 0666, makedev(1, 3)) == 0;
+  const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  ASSERT_GE(inotify_add_watch(watcher, "fifo.scr", IN_OPEN), 0);
+  ASSERT_GE(inotify_add_watch(watcher, "dir.scr", IN_OPEN), 0);
+  if (hasDevice) {
+    ASSERT_GE(inotify_add_watch(watcher, "null.blk", IN_OPEN), 0);
+  }
+  alarm(kGuardSeconds);
+  Search("*.scr", 63);
+  Search("*.blk", 63);
+  for (const char* name : {"fifo.scr", "FIFO.SCR", "fifolink.scr", "dir.scr"}) {
+    EXPECT_EQ(OpenStatus(name), console::kAccessDenied) << name;
+  }
+  if (hasDevice) {
+    EXPECT_EQ(OpenStatus("null.blk"), console::kAccessDenied);
+    EXPECT_EQ(OpenStatus("NULL.BLK"), console::kAccessDenied);
+  }
+  alarm(0);
+  char events[4096];
+  EXPECT_EQ(read(watcher, events, sizeof events), -1) << "an entry was opened";
+  EXPECT_EQ(errno, EAGAIN);
+  close(watcher);
+}
+
 // Root may write any file, yet a file without its owner's write bit is refused.
 TEST_F(InTempFolder, ReadOnlyRefusedEvenWhereTheHostWouldAllowIt) {
   MakeFile("ronly.scr", "x", 0444);
@@ -402,6 +436,27 @@ TEST_F(InTempFolder, ReadOnlyRefusedEvenWhereTheHostWouldAllowIt) {
     EXPECT_LT(fd, 0);
   }
   EXPECT_EQ(OpenStatus("ronly.scr"), console::kAccessDenied);
+}
+
+// A file whose owner may write it is still read-only to a user who may not.
+TEST_F(InTempFolder, FileTheUserCannotWriteIsReadOnly) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  MakeFile("theirs.scr", "x", 0644);
+  ASSERT_EQ(chmod(".", 0755), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // As nobody: the file belongs to root and only root may write it.
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const Rows found = Search("*.scr", 0);
+    if (found != Rows{"THEIRS.SCR   21"}) _exit(3);
+    _exit(OpenStatus("theirs.scr") == console::kAccessDenied ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no other user, 3: attribute, 4: open status";
+  EXPECT_EQ(Search("*.scr", 0), (Rows{"THEIRS.SCR   20"})) << "root may write it";
 }
 
 TEST_F(InTempFolder, TooManyOpenFiles) {
