@@ -1,0 +1,201 @@
+// Helpers for the authoring tests: random cells, decoding with the library,
+// temporary folders and running the built programs.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/cell_store.h"
+#include "tools/authoring/image_cells.h"
+#include "tools/authoring/image_encoder.h"
+#include "tools/authoring/image_file.h"
+
+namespace authoring_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// Cells of a full screen or a block with the given placement, all zero.
+inline authoring::ImageCells MakeCells(bool isBlock, bool isRotated, int left = 0, int top = 0, int width = 80,
+                                       int height = 25) {
+  authoring::ImageCells cells{};
+  cells.IsBlock = isBlock;
+  cells.IsRotated = isRotated;
+  cells.Left = static_cast<uint8_t>(left);
+  cells.Top = static_cast<uint8_t>(top);
+  cells.Width = static_cast<uint8_t>(width);
+  cells.Height = static_cast<uint8_t>(height);
+  return cells;
+}
+
+// A block of random size and place on the screen.
+inline authoring::ImageCells MakeRandomBlock(std::mt19937& random, bool isRotated) {
+  const int width = std::uniform_int_distribution<int>(1, 80)(random);
+  const int height = std::uniform_int_distribution<int>(1, 25)(random);
+  const int left = std::uniform_int_distribution<int>(0, 80 - width)(random);
+  const int top = std::uniform_int_distribution<int>(0, 25 - height)(random);
+  return MakeCells(true, isRotated, left, top, width, height);
+}
+
+// Up to this many cells a block of any bytes fits in what the programs read
+// (1.5 stream bytes a cell at worst, two planes, eight bytes before).
+constexpr int kAnyBytesCells = 1334;
+
+// Fills the planes with stretches of equal cells of random lengths, zeros
+// among them; `maxStretch` 1 gives independent random bytes.
+inline void FillRandom(authoring::ImageCells& cells, std::mt19937& random, int maxStretch, int valueCount = 256) {
+  for (uint8_t* plane : {cells.Chars, cells.Attrs}) {
+    const int count = authoring::CountCells(cells);
+    int at = 0;
+    while (at < count) {
+      const int length = std::uniform_int_distribution<int>(1, maxStretch)(random);
+      const auto value = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, valueCount - 1)(random));
+      for (int i = 0; i < length && at < count; ++i) plane[at++] = value;
+    }
+  }
+}
+
+inline Bytes Encode(const authoring::ImageCells& cells) {
+  static authoring::ImageBytes image;
+  authoring::EncodeImage(cells, image);
+  return Bytes(image.Bytes, image.Bytes + image.Length);
+}
+
+inline authoring::ImageBytes& ToImage(const Bytes& bytes) {
+  static authoring::ImageBytes image;
+  image.Length = bytes.size();
+  std::memcpy(image.Bytes, bytes.data(), bytes.size());
+  return image;
+}
+
+// The 4000 screen bytes after showing `images` one over the other, as a program does.
+inline Bytes ComposeWithLibrary(const std::vector<Bytes>& images, bool isMonochrome = false) {
+  authoring::StartComposing(isMonochrome);
+  for (const Bytes& image : images) authoring::ComposeImage(ToImage(image));
+  const uint8_t* screen = authoring::ComposedScreen();
+  return Bytes(screen, screen + console::kScreenBytes);
+}
+
+// Returns "" when the rectangle of `cells` on `screen` holds exactly its cells
+// and every other cell is blank (space in 0x07), or a description of the first difference.
+inline std::string CompareScreen(const Bytes& screen, const authoring::ImageCells& cells) {
+  for (int row = 0; row < console::kScreenRows; ++row) {
+    for (int column = 0; column < console::kScreenColumns; ++column) {
+      const bool isInside = column >= cells.Left && column < cells.Left + cells.Width && row >= cells.Top &&
+                            row < cells.Top + cells.Height;
+      uint8_t character = ' ';
+      uint8_t attribute = 0x07;
+      if (isInside) {
+        const int k = (row - cells.Top) * cells.Width + (column - cells.Left);
+        character = cells.Chars[k];
+        attribute = cells.Attrs[k];
+      }
+      const int offset = row * 160 + column * 2;
+      if (screen[offset] != character || screen[offset + 1] != attribute) {
+        std::ostringstream out;
+        out << "row " << row << " column " << column << ": screen " << int(screen[offset]) << "/"
+            << int(screen[offset + 1]) << ", expected " << int(character) << "/" << int(attribute);
+        return out.str();
+      }
+    }
+  }
+  return "";
+}
+
+inline bool IsSameCells(const authoring::ImageCells& a, const authoring::ImageCells& b) {
+  if (a.IsBlock != b.IsBlock || a.IsRotated != b.IsRotated || a.Left != b.Left || a.Top != b.Top ||
+      a.Width != b.Width || a.Height != b.Height) {
+    return false;
+  }
+  const size_t count = static_cast<size_t>(authoring::CountCells(a));
+  return std::memcmp(a.Chars, b.Chars, count) == 0 && std::memcmp(a.Attrs, b.Attrs, count) == 0;
+}
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+inline Bytes ReadBytes(const std::string& path) {
+  const std::string text = ReadText(path);
+  return Bytes(text.begin(), text.end());
+}
+
+inline void WriteBytes(const std::string& path, const void* bytes, size_t length) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(static_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+}
+
+inline void WriteText(const std::string& path, const std::string& text) { WriteBytes(path, text.data(), text.size()); }
+
+inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A fresh temporary folder, removed with its files at the end of the test.
+struct TempFolder {
+  std::string Path;
+  TempFolder() {
+    char pattern[] = "/tmp/authoring_test.XXXXXX";
+    Path = mkdtemp(pattern);
+  }
+  ~TempFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
+  std::string operator/(const std::string& name) const { return Path + "/" + name; }
+};
+
+inline std::string SourceFolder() {
+  const char* source = std::getenv("SCREENSHOW_SOURCE");
+  return source != nullptr ? source : ".";
+}
+
+inline std::string FixturePath(const std::string& name) { return SourceFolder() + "/tests/authoring/fixtures/" + name; }
+
+struct RunResult {
+  int ExitCode;  // -1 when the program did not end normally
+  std::string Out;
+  std::string Err;
+};
+
+// Runs `program` with `arguments`, standard input from /dev/null, and collects
+// its output. When `stdoutFd` is given, standard output goes there instead.
+inline RunResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                            int stdoutFd = -1) {
+  TempFolder folder;
+  const std::string outPath = folder / "out";
+  const std::string errPath = folder / "err";
+  const pid_t child = fork();
+  if (child == 0) {
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = stdoutFd >= 0 ? stdoutFd : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunResult result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outPath), ReadText(errPath)};
+  return result;
+}
+
+inline std::string ScrtoolPath() {
+  const char* bin = std::getenv("SCREENSHOW_BIN");
+  return std::string(bin != nullptr ? bin : "bin") + "/scrtool";
+}
+
+}  // namespace authoring_test

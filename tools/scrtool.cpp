@@ -1,0 +1,451 @@
+// scrtool: inspects, converts, composes and shows screen images.
+//
+// Exit codes: 0 success, 1 a file that cannot be used (one line on standard
+// error naming it), 2 a usage error (one line with a hint to --help).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "console/renderer.h"
+#include "console/terminal_caps.h"
+#include "tools/authoring/image_encoder.h"
+#include "tools/authoring/image_file.h"
+#include "tools/authoring/safe_text.h"
+#include "tools/authoring/screen_source.h"
+#include "tools/authoring/image_compiler.h"
+
+namespace scrtool {
+namespace {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitBadFile = 1;
+constexpr int kExitUsage = 2;
+
+constexpr int kMaxFiles = 1024;
+
+enum class Command : uint8_t { Info, Decode, Encode, Source, Ansi };
+
+// What each command accepts; a table so that parsing and help agree.
+struct CommandInfo {
+  const char* Name;
+  Command Which;
+  bool TakesOutput;    // -o OUT, required
+  bool TakesMono;      // --mono
+  bool TakesRaw;       // --raw, --block, --rotated
+  bool TakesDepth;     // --depth
+  bool IsSingleFile;   // exactly one FILE rather than one or more
+  const char* Usage;   // the synopsis line
+  const char* Help;    // what the command does, and its options
+};
+
+constexpr CommandInfo kCommands[] = {
+    {"info", Command::Info, false, false, false, false, false, "scrtool info FILE...",
+     "Prints one line per file: its name, the kind the viewer reports (compressed screen,\n"
+     "compressed block, binary screen or unknown), the variant, a block's size and\n"
+     "placement (0-based column and row), and the file's length in bytes.\n"},
+    {"decode", Command::Decode, true, true, false, false, false, "scrtool decode [--mono] FILE... -o OUT",
+     "Starts as the programs do (a screen of spaces in attribute 07), shows each FILE\n"
+     "over the last (at most its first 4010 bytes), and writes the 4000 bytes of the\n"
+     "screen to OUT, a raw screen image. So a block can be composed over a screen.\n"
+     "\n"
+     "  --mono   a monochrome display: the attributes of compressed images are folded\n"
+     "  -o OUT   the file to write; '-' for standard output when it is not a terminal\n"},
+    {"encode", Command::Encode, true, false, true, false, true, "scrtool encode SOURCE -o OUT",
+     "Compiles a .screen text source into an image file in the shortest form.\n"
+     "\n"
+     "  scrtool encode --raw FILE [--block LEFT,TOP,WIDTH,HEIGHT] [--rotated] -o OUT\n"
+     "\n"
+     "  --raw         FILE is a raw 4000-byte screen; it becomes a compressed screen\n"
+     "  --block L,T,W,H  only the rectangle of W columns and H rows at 0-based column L,\n"
+     "                row T, as a compressed block\n"
+     "  --rotated     the rotated variant (a source names its variant itself)\n"
+     "  -o OUT        the file to write; '-' for standard output when it is not a terminal\n"},
+    {"source", Command::Source, true, false, false, false, true, "scrtool source FILE -o OUT.screen",
+     "Writes any recognised image as a .screen text source. Encoding that source gives\n"
+     "back the same bytes for every image that encode wrote; for an image in another\n"
+     "form it gives the same cells in the shortest form. A binary screen becomes a\n"
+     "plain full screen.\n"
+     "\n"
+     "  -o OUT   the file to write; '-' for standard output\n"},
+    {"ansi", Command::Ansi, false, true, false, true, false, "scrtool ansi [--mono] [--depth DEPTH] FILE...",
+     "Composes the images as decode does and shows the screen on standard output with\n"
+     "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
+     "\n"
+     "  --mono          a monochrome display, as for decode\n"
+     "  --depth DEPTH   mono, 16, 256 or truecolor; by default from NO_COLOR,\n"
+     "                  COLORTERM and the terminal's description, as the programs do\n"},
+};
+
+constexpr char kToolHelp[] =
+    "scrtool: inspects, converts and makes screen images.\n"
+    "\n"
+    "  scrtool info FILE...                      kind, variant, placement and length\n"
+    "  scrtool decode [--mono] FILE... -o OUT    compose images into a raw screen\n"
+    "  scrtool encode SOURCE -o OUT              a .screen text source to an image\n"
+    "  scrtool encode --raw FILE [--block L,T,W,H] [--rotated] -o OUT\n"
+    "                                            a raw screen to a compressed image\n"
+    "  scrtool source FILE -o OUT.screen         an image to a .screen text source\n"
+    "  scrtool ansi [--mono] [--depth D] FILE... show images on the terminal\n"
+    "\n"
+    "'scrtool COMMAND --help' describes a command. Exit codes: 0 success, 1 a file\n"
+    "that cannot be used, 2 wrong usage.\n";
+
+// The depths --depth names.
+struct DepthName {
+  const char* Name;
+  renderer::ColourDepth Depth;
+};
+constexpr DepthName kDepthNames[] = {
+    {"mono", renderer::ColourDepth::Monochrome},
+    {"16", renderer::ColourDepth::Ansi16},
+    {"256", renderer::ColourDepth::Colour256},
+    {"truecolor", renderer::ColourDepth::TrueColour},
+};
+
+constexpr char kResetAndBreak[] = "\x1b[0m\n";
+
+struct CommandLine {
+  const CommandInfo* Info;
+  const char* Files[kMaxFiles];
+  int FileCount;
+  const char* Output;  // null when not given
+  bool IsHelp;
+  bool IsMono;
+  bool IsRaw;
+  bool IsRotated;
+  bool HasBlock;
+  int Block[4];  // left, top, width, height
+  bool HasDepth;
+  renderer::ColourDepth Depth;
+};
+
+CommandLine Arguments;
+authoring::ImageBytes Image;
+authoring::ImageCells Cells;
+char SourceText[authoring::kSourceTextCapacity];
+char Picture[renderer::kFrameCapacity];
+
+// Prints a usage error with the hint to --help and returns its exit code.
+[[gnu::format(printf, 1, 2)]] int FailUsage(const char* format, ...) {
+  char message[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(message, sizeof message, format, arguments);
+  va_end(arguments);
+  const char* command = Arguments.Info != nullptr ? Arguments.Info->Name : nullptr;
+  std::fprintf(stderr, "scrtool%s%s: %s; try 'scrtool%s%s --help'\n", command ? " " : "", command ? command : "",
+               message, command ? " " : "", command ? command : "");
+  return kExitUsage;
+}
+
+// Prints that `path` cannot be used, and why; returns the exit code.
+int FailFile(const char* path, const char* problem) {
+  char name[authoring::kSafeNameCapacity];
+  authoring::FormatSafeText(path, name, sizeof name);
+  std::fprintf(stderr, "%s: %s\n", name, problem);
+  return kExitBadFile;
+}
+
+// Reads "L,T,W,H" of four decimal numbers.
+bool ParseBlock(const char* text, int (&block)[4]) {
+  const char* at = text;
+  for (int i = 0; i < 4; ++i) {
+    if (*at < '0' || *at > '9') return false;
+    int value = 0;
+    while (*at >= '0' && *at <= '9') {
+      value = value * 10 + (*at++ - '0');
+      if (value > 999) return false;
+    }
+    block[i] = value;
+    if (*at != (i < 3 ? ',' : '\0')) return false;
+    if (i < 3) ++at;
+  }
+  return true;
+}
+
+// Reads a --depth name.
+bool ParseDepth(const char* text, renderer::ColourDepth& depth) {
+  for (const DepthName& entry : kDepthNames) {
+    if (std::strcmp(text, entry.Name) == 0) {
+      depth = entry.Depth;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Fails for an option the command does not know; the option is shown safely.
+int FailUnknownOption(const char* option) {
+  char shown[authoring::kSafeNameCapacity];
+  authoring::FormatSafeText(option, shown, sizeof shown);
+  return FailUsage("unknown option '%s'", shown);
+}
+
+// Takes the value of an option that needs one: "--name VALUE" or "--name=VALUE".
+const char* TakeValue(int argc, char** argv, int& i, std::string_view option) {
+  const std::string_view argument = argv[i];
+  if (argument.size() > option.size()) return argv[i] + option.size() + 1;  // --name=VALUE
+  if (i + 1 >= argc) return nullptr;
+  return argv[++i];
+}
+
+// Parses the arguments after the command's name; returns -1 or a usage exit code.
+int ParseOptions(int argc, char** argv) {
+  CommandLine& line = Arguments;
+  const CommandInfo& info = *line.Info;
+  bool isAfterDashes = false;
+  for (int i = 2; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool isOption = !isAfterDashes && argument.size() > 1 && argument[0] == '-';
+    if (!isOption) {
+      if (line.FileCount == kMaxFiles) return FailUsage("more than %d files", kMaxFiles);
+      line.Files[line.FileCount++] = argv[i];
+      continue;
+    }
+    const auto isNamed = [&](std::string_view name) {
+      return argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+                                  argument[name.size()] == '=' && name.substr(0, 2) == "--");
+    };
+    if (argument == "--") {
+      isAfterDashes = true;
+    } else if (argument == "--help" || argument == "-h") {
+      line.IsHelp = true;
+    } else if (info.TakesOutput && argument == "-o") {
+      if (line.Output != nullptr) return FailUsage("-o given twice");
+      if (i + 1 >= argc) return FailUsage("-o needs a file name");
+      line.Output = argv[++i];
+    } else if (info.TakesMono && argument == "--mono") {
+      line.IsMono = true;
+    } else if (info.TakesRaw && argument == "--raw") {
+      line.IsRaw = true;
+    } else if (info.TakesRaw && argument == "--rotated") {
+      line.IsRotated = true;
+    } else if (info.TakesRaw && isNamed("--block")) {
+      const char* value = TakeValue(argc, argv, i, "--block");
+      if (value == nullptr) return FailUsage("--block needs LEFT,TOP,WIDTH,HEIGHT");
+      if (!ParseBlock(value, line.Block)) return FailUsage("--block needs four numbers: LEFT,TOP,WIDTH,HEIGHT");
+      line.HasBlock = true;
+    } else if (info.TakesDepth && isNamed("--depth")) {
+      const char* value = TakeValue(argc, argv, i, "--depth");
+      if (value == nullptr || !ParseDepth(value, line.Depth)) {
+        return FailUsage("--depth needs one of mono, 16, 256, truecolor");
+      }
+      line.HasDepth = true;
+    } else {
+      return FailUnknownOption(argv[i]);
+    }
+  }
+  return -1;
+}
+
+// Checks what the options and files add up to; returns -1 or a usage exit code.
+int CheckArguments() {
+  const CommandLine& line = Arguments;
+  const CommandInfo& info = *line.Info;
+  if (line.FileCount == 0) return FailUsage("no file given");
+  if (info.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
+  if (info.TakesOutput && line.Output == nullptr) return FailUsage("missing -o OUT");
+  if ((line.HasBlock || line.IsRotated) && !line.IsRaw) return FailUsage("--block and --rotated need --raw");
+  if (line.HasBlock) {
+    const int* block = line.Block;
+    if (block[2] < 1 || block[3] < 1 || block[0] + block[2] > console::kScreenColumns ||
+        block[1] + block[3] > console::kScreenRows) {
+      return FailUsage("--block %d,%d,%d,%d does not lie on the 80 x 25 screen", block[0], block[1], block[2],
+                       block[3]);
+    }
+  }
+  // Binary images would garble a terminal; a text source is safe to show.
+  const bool isBinaryOutput = info.Which == Command::Decode || info.Which == Command::Encode;
+  if (isBinaryOutput && line.Output != nullptr && std::strcmp(line.Output, "-") == 0 && isatty(STDOUT_FILENO)) {
+    return FailUsage("refusing to write an image to a terminal");
+  }
+  return -1;
+}
+
+// Writes the bytes to the output file; returns the exit code.
+int WriteOutput(const void* bytes, size_t length) {
+  authoring::FileProblem problem;
+  if (!authoring::WriteWholeFile(Arguments.Output, bytes, length, problem)) {
+    return FailFile(Arguments.Output, problem.Message);
+  }
+  return kExitSuccess;
+}
+
+// Reads an image file; prints the problem when it cannot be read.
+bool ReadImage(const char* path, uint64_t& fileLength) {
+  authoring::FileProblem problem;
+  if (authoring::ReadImageFile(path, Image, fileLength, problem)) return true;
+  FailFile(path, problem.Message);
+  return false;
+}
+
+// scrtool info: one line per file.
+int RunInfo() {
+  int code = kExitSuccess;
+  for (int i = 0; i < Arguments.FileCount; ++i) {
+    const char* path = Arguments.Files[i];
+    uint64_t fileLength = 0;
+    if (!ReadImage(path, fileLength)) {
+      code = kExitBadFile;
+      continue;
+    }
+    bool isRotated = false;
+    const screenlib::ImageKind kind = authoring::DetectKind(Image, isRotated);
+    char name[authoring::kSafeNameCapacity];
+    authoring::FormatSafeText(path, name, sizeof name);
+    char details[96] = "";
+    if (kind == screenlib::CompressedScreen) {
+      std::snprintf(details, sizeof details, ", %s", isRotated ? "rotated" : "plain");
+    } else if (kind == screenlib::CompressedBlock) {
+      // Stored as width, top row, height, left column.
+      std::snprintf(details, sizeof details, ", %s, %d x %d at column %d, row %d", isRotated ? "rotated" : "plain",
+                    Image.Bytes[0], Image.Bytes[2], Image.Bytes[3], Image.Bytes[1]);
+    }
+    std::printf("%s: %s%s, %llu bytes\n", name, authoring::KindText(kind), details,
+                static_cast<unsigned long long>(fileLength));
+  }
+  return code;
+}
+
+// Composes the files on a fresh screen, as decode and ansi do; false on a bad file.
+bool ComposeFiles() {
+  authoring::StartComposing(Arguments.IsMono);
+  for (int i = 0; i < Arguments.FileCount; ++i) {
+    uint64_t fileLength = 0;
+    if (!ReadImage(Arguments.Files[i], fileLength)) return false;
+    bool isRotated = false;
+    if (authoring::DetectKind(Image, isRotated) == screenlib::UnknownImage) {
+      FailFile(Arguments.Files[i], "not a screen image");
+      return false;
+    }
+    authoring::ComposeImage(Image);
+  }
+  return true;
+}
+
+// scrtool decode: the composed screen's 4000 bytes.
+int RunDecode() {
+  if (!ComposeFiles()) return kExitBadFile;
+  return WriteOutput(authoring::ComposedScreen(), console::kScreenBytes);
+}
+
+// scrtool encode: a text source, or a raw screen or a rectangle of it, to an image.
+int RunEncode() {
+  char message[authoring::kCompileMessageCapacity];
+  bool isCompiled = false;
+  if (Arguments.IsRaw) {
+    authoring::SetFullScreenPlacement(Cells, Arguments.IsRotated);
+    if (Arguments.HasBlock) {
+      Cells.IsBlock = true;
+      Cells.Left = static_cast<uint8_t>(Arguments.Block[0]);
+      Cells.Top = static_cast<uint8_t>(Arguments.Block[1]);
+      Cells.Width = static_cast<uint8_t>(Arguments.Block[2]);
+      Cells.Height = static_cast<uint8_t>(Arguments.Block[3]);
+    }
+    isCompiled = authoring::CompileRawScreen(Arguments.Files[0], Cells, Image, message);
+  } else {
+    isCompiled = authoring::CompileSourceFile(Arguments.Files[0], Image, message);
+  }
+  if (!isCompiled) {
+    std::fprintf(stderr, "%s\n", message);
+    return kExitBadFile;
+  }
+  return WriteOutput(Image.Bytes, Image.Length);
+}
+
+// The comment that tells what a source does not keep of its image.
+void DescribeDecodeNotes(const authoring::DecodeNotes& notes, uint64_t fileLength, char* out, size_t capacity) {
+  size_t at = 0;
+  out[0] = '\0';
+  const auto add = [&](const char* line) {
+    const int written = std::snprintf(out + at, capacity - at, "%s%s", at == 0 ? "" : "\n", line);
+    if (written > 0) at = std::min(capacity - 1, at + static_cast<size_t>(written));
+  };
+  if (notes.IsBinaryScreen) add("From a binary screen, written as a plain full screen.");
+  if (fileLength > authoring::kMaxImageBytes) add("Only the first 4010 bytes of the file were read, as the programs read it.");
+  if (!notes.IsBinaryScreen && !notes.IsShortestForm) {
+    char line[128];
+    std::snprintf(line, sizeof line, "The image was not in the shortest form; encoding this source gives %zu bytes.",
+                  notes.EncodedLength);
+    add(line);
+  }
+}
+
+// scrtool source: an image to a text source.
+int RunSource() {
+  const char* path = Arguments.Files[0];
+  uint64_t fileLength = 0;
+  if (!ReadImage(path, fileLength)) return kExitBadFile;
+  authoring::DecodeNotes notes;
+  authoring::FileProblem problem;
+  if (!authoring::DecodeImageCells(Image, Cells, notes, problem)) return FailFile(path, problem.Message);
+  char note[512];
+  DescribeDecodeNotes(notes, fileLength, note, sizeof note);
+  const size_t length = authoring::WriteScreenSource(Cells, note[0] != '\0' ? note : nullptr, SourceText, sizeof SourceText);
+  if (length == 0) return FailFile(path, "the source does not fit in its buffer");
+  return WriteOutput(SourceText, length);
+}
+
+// scrtool ansi: the composed screen as terminal text.
+int RunAnsi() {
+  if (!ComposeFiles()) return kExitBadFile;
+  const renderer::ColourDepth depth =
+      Arguments.HasDepth ? Arguments.Depth : console::DetectColourDepth(console::ReadTerminalEnvironment());
+  size_t length = renderer::RenderPicture(authoring::ComposedScreen(), depth, Picture, sizeof Picture);
+  // The picture's last row already ends in a reset and a line break; make sure.
+  const std::string_view ending(kResetAndBreak);
+  if (!std::string_view(Picture, length).ends_with(ending) && length + ending.size() <= sizeof Picture) {
+    std::memcpy(Picture + length, ending.data(), ending.size());
+    length += ending.size();
+  }
+  const bool isWritten = std::fwrite(Picture, 1, length, stdout) == length && std::fflush(stdout) == 0;
+  if (!isWritten) return FailFile("standard output", std::strerror(errno));
+  return kExitSuccess;
+}
+
+// Prints a command's help.
+void PrintCommandHelp(const CommandInfo& info) { std::printf("Usage: %s\n\n%s", info.Usage, info.Help); }
+
+// Parses the whole command line and runs the command; returns the exit code.
+int RunScrtool(int argc, char** argv) {
+  if (argc < 2) return FailUsage("no command given");
+  const std::string_view name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    std::fputs(kToolHelp, stdout);
+    return kExitSuccess;
+  }
+  for (const CommandInfo& info : kCommands) {
+    if (name == info.Name) Arguments.Info = &info;
+  }
+  if (Arguments.Info == nullptr) {
+    char shown[authoring::kSafeNameCapacity];
+    authoring::FormatSafeText(argv[1], shown, sizeof shown);
+    return FailUsage("unknown command '%s'", shown);
+  }
+  const int usage = ParseOptions(argc, argv);
+  if (Arguments.IsHelp) {
+    PrintCommandHelp(*Arguments.Info);
+    return kExitSuccess;
+  }
+  if (usage >= 0) return usage;
+  const int check = CheckArguments();
+  if (check >= 0) return check;
+  switch (Arguments.Info->Which) {
+    case Command::Info: return RunInfo();
+    case Command::Decode: return RunDecode();
+    case Command::Encode: return RunEncode();
+    case Command::Source: return RunSource();
+    case Command::Ansi: return RunAnsi();
+  }
+  return kExitUsage;
+}
+
+}  // namespace
+}  // namespace scrtool
+
+int main(int argc, char** argv) { return scrtool::RunScrtool(argc, argv); }
