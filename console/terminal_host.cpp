@@ -211,7 +211,8 @@ void InstallSignalHandlers() {
 
 bool StartHost(TerminalInfo& info) {
   if (isatty(kInputFd) == 0 || isatty(kOutputFd) == 0) return false;
-  if (tcgetattr(kInputFd, &SavedMode) != 0) return false;
+  // Taken already: the settings found at the first start are the ones to give back.
+  if (IsTerminalTaken == 0 && tcgetattr(kInputFd, &SavedMode) != 0) return false;
   if (WakePipe[0] < 0 && pipe2(WakePipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
   RawMode = MakeRawMode(SavedMode);
   StartMonotonicNs = ReadClockNs(CLOCK_MONOTONIC);
