@@ -26,14 +26,13 @@ void StoreName(int16_t number, const char* name, const char* suffix) {
   slot[length + suffixLength] = '\0';
 }
 
-// Whether an entry with attribute byte `attribute` is taken for `mask`. Mask
-// 0x10 alone asks for directories only, so it turns away plain files.
-bool IsAccepted(uint8_t attribute, uint8_t mask) {
+}  // namespace
+
+// Mask 0x10 alone asks for directories only, so it turns away plain files.
+bool IsAcceptedEntry(uint8_t attribute, uint8_t mask) {
   if ((attribute & mask) != 0) return true;
   return attribute == 0 && mask != console::kAttrDirectory;
 }
-
-}  // namespace
 
 void ClearFileList() {
   for (int16_t number = 1; number <= kFileListCapacity; ++number) FileNames[number][0] = '\0';
@@ -51,7 +50,7 @@ void ScanDirectory(std::string_view pattern, uint8_t mask, bool append) {
   while (console::SearchStatus() == 0) {
     const uint8_t attribute = entry.Attribute;
     // A full list keeps the first 512 entries in search order.
-    if (IsAccepted(attribute, mask) && EntryCount < kFileListCapacity) {
+    if (IsAcceptedEntry(attribute, mask) && EntryCount < kFileListCapacity) {
       const bool isPlainDirectory = attribute == console::kAttrDirectory;
       if (isPlainDirectory && std::strcmp(entry.Name, ".") == 0) {
         // The directory itself is never offered.

@@ -17,6 +17,9 @@ void ClearFileList();
 // when `append` is false. Writes "Reading Directory" at the top of the screen.
 void ScanDirectory(std::string_view pattern, uint8_t mask, bool append);
 
+// Whether an entry with attribute byte `attribute` is taken for `mask`.
+bool IsAcceptedEntry(uint8_t attribute, uint8_t mask);
+
 // Number of entries in use, 0 to 512.
 int16_t FileCount();
 

@@ -7,8 +7,12 @@
 #include "screenlib/screenlib.h"
 #include "viewer/file_list.h"
 #include "viewer/frame_image.h"
+#include "viewer_images.h"
 
 namespace viewer {
+
+const screenlib::EmbeddedImage& FrameImage() { return kViewerImages[0]; }
+
 namespace {
 
 constexpr uint8_t kSearchMask = 63;  // files, directories, hidden and system entries

@@ -1,0 +1,102 @@
+// Helpers for the viewer's tests: a temporary directory to run in, image
+// files, and the screen as text at a moment of the run.
+#pragma once
+
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/scripted_host.h"
+
+namespace viewertest {
+
+// A fresh directory that is the current one until Leave().
+struct TempDir {
+  std::string Path;
+  std::string PreviousPath;
+};
+
+inline TempDir EnterTempDir() {
+  char previous[PATH_MAX];
+  if (getcwd(previous, sizeof previous) == nullptr) std::abort();
+  char pattern[] = "/tmp/viewer-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
+  return TempDir{pattern, previous};
+}
+
+inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
+  chmod(path, 0700);
+  return remove(path);
+}
+
+inline void Leave(const TempDir& dir) {
+  if (chdir(dir.PreviousPath.c_str()) != 0) std::abort();
+  nftw(dir.Path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+inline void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(name, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A plain compressed full screen of `character` in `attribute`.
+inline std::vector<uint8_t> FullScreenImage(uint8_t character, uint8_t attribute) {
+  std::vector<uint8_t> image = {0x01, 0x00, 0x24, 0x9C, 0x9C, 0x24};
+  for (int run = 0; run < 8; ++run) image.insert(image.end(), {0x00, 250, character});
+  for (int run = 0; run < 8; ++run) image.insert(image.end(), {0x00, 250, attribute});
+  return image;
+}
+
+// A plain compressed block of `character` in `attribute`.
+inline std::vector<uint8_t> BlockImage(uint8_t width, uint8_t top, uint8_t height, uint8_t left,
+                                       uint8_t character, uint8_t attribute) {
+  std::vector<uint8_t> image = {width, top, height, left, 0x24, 0x9C, 0x9C, 0x24};
+  const uint8_t cells = static_cast<uint8_t>(width * height);
+  image.insert(image.end(), {0x00, cells, character, 0x00, cells, attribute});
+  return image;
+}
+
+// A raw 4000-byte screen (no tag at offset 2 or 4) of `character` in `attribute`.
+inline std::vector<uint8_t> RawScreen(uint8_t character, uint8_t attribute, size_t length = 4000) {
+  std::vector<uint8_t> image(length);
+  for (size_t i = 0; i < length; ++i) image[i] = i % 2 == 0 ? character : attribute;
+  return image;
+}
+
+// The last frame sent at or before `timeNs`; the terminal's screen then.
+inline const scripted::Frame& FrameAt(int64_t timeNs) {
+  const scripted::Frame* found = nullptr;
+  for (const scripted::Frame& frame : scripted::Frames()) {
+    if (frame.TimeNs <= timeNs) found = &frame;
+  }
+  if (found == nullptr) std::abort();
+  return *found;
+}
+
+// Row `row` (0-based) of the screen at `timeNs`, from `column` on, trimmed.
+inline std::string TextAt(int64_t timeNs, int row, int column, size_t length = 20) {
+  const scripted::Frame& frame = FrameAt(timeNs);
+  std::string text;
+  for (int c = column; c < column + static_cast<int>(length) && c < 80; ++c) {
+    text += static_cast<char>(frame.Cells[row * 160 + c * 2]);
+  }
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Keys, one a second from 1 s on: each of the viewer's waits takes one.
+inline void TypeKeysEverySecond(int count) {
+  for (int key = 1; key <= count; ++key) scripted::Type(scripted::At(scripted::Ms(1000 * key)), "x");
+}
+
+// The moment halfway between key `key` and the next (key 0: before the first).
+constexpr int64_t AfterKey(int key) { return scripted::Ms(1000 * key + 500); }
+
+}  // namespace viewertest
