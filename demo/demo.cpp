@@ -2,15 +2,17 @@
 #include "demo/demo.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "console/console.h"
+#include "demo/demo_images.h"
 #include "screenlib/screenlib.h"
 
 namespace demo {
 
-// The nineteen images, compiled by the build from demo/images/*.screen in
-// their numbered order.
-extern const screenlib::EmbeddedImage kDemoImages[kDemoImageCount];
+// demo_images.h declares kDemoImages, which the build compiles from
+// demo/images/*.screen in their numbered order.
+static_assert(std::size(kDemoImages) == kDemoImageCount);
 
 namespace {
 

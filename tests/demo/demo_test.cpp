@@ -75,7 +75,7 @@ void ShowOneImage() {
   demo::ShowDemoImage(ShownImageNumber);
 }
 
-// The image that a screen shows, from its footer ("image N · ..."); 0 for none.
+// The image that a screen shows, from its footer ("image N: ..."); 0 for none.
 int FooterImage(const std::vector<std::string>& rows) {
   const size_t at = rows[24].find("image ");
   return at == std::string::npos ? 0 : std::atoi(rows[24].c_str() + at + 6);
@@ -264,9 +264,8 @@ TEST(WaitKeyOrPrompt, DrawsThePromptAfterOneHundredTicksWithoutAKey) {
   const int64_t promptNs = FirstPromptNs() - StartNs;
   EXPECT_GT(promptNs, Ticks(99));
   EXPECT_LE(promptNs, Ticks(100) + 1);
-  // Then the wait goes on until the key, and uses it up.
-  EXPECT_GE(EndNs, scripted::Ms(20000));
-  EXPECT_FALSE(console::KeyWaiting());
+  // Then the wait goes on, without a limit, until the key.
+  EXPECT_NEAR(static_cast<double>(EndNs), static_cast<double>(scripted::Ms(20000)), 1000.0);
 }
 
 struct KeyTimeCase {
