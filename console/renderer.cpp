@@ -1,1 +1,534 @@
-// Placeholder until this module is written.
+// The cell store on a terminal emulator: glyphs, colours at the terminal's
+// depth, and frames that send only what changed, with the fewest bytes found
+// for each cursor move and colour change.
+//
+// Only CSI sequences and UTF-8 glyphs go out in a frame: no C0 control byte,
+// so no output setting of the tty (ONLCR and the like) changes what a frame
+// does, and no byte of the store can act as a control.
+#include "console/renderer.h"
+
+#include "console/cp437.h"
+
+namespace renderer {
+namespace {
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr int kRowBytes = kScreenColumns * 2;
+constexpr int kStoreBytes = kRowBytes * kScreenRows;
+
+struct Rgb {
+  uint8_t Red;
+  uint8_t Green;
+  uint8_t Blue;
+};
+
+// One colour of the attribute byte and how each depth shows it.
+struct PaletteColour {
+  Rgb Exact;         // the VGA's own value, for 24-bit colour
+  uint8_t Ansi;      // ANSI colour number: its bits run red, green, blue, the attribute's blue, green, red
+  uint8_t Xterm256;  // the nearest of the xterm cube (16-231) and grey ramp (232-255)
+};
+
+// Indexed by the attribute's colour number. Indices 0-15 of a 256-colour
+// terminal follow its theme, so the 256-colour stand-ins come from the fixed
+// part of its palette only.
+constexpr PaletteColour kPalette[16] = {
+    {{0x00, 0x00, 0x00}, 0, 16},    // 0 black
+    {{0x00, 0x00, 0xAA}, 4, 19},    // 1 blue
+    {{0x00, 0xAA, 0x00}, 2, 34},    // 2 green
+    {{0x00, 0xAA, 0xAA}, 6, 37},    // 3 cyan
+    {{0xAA, 0x00, 0x00}, 1, 124},   // 4 red
+    {{0xAA, 0x00, 0xAA}, 5, 127},   // 5 magenta
+    {{0xAA, 0x55, 0x00}, 3, 130},   // 6 brown: ANSI's dark yellow is the nearest it has
+    {{0xAA, 0xAA, 0xAA}, 7, 248},   // 7 light grey: grey 168 of the ramp beats cube 175
+    {{0x55, 0x55, 0x55}, 8, 240},   // 8 dark grey: grey 88 of the ramp beats cube 95
+    {{0x55, 0x55, 0xFF}, 12, 63},   // 9 light blue
+    {{0x55, 0xFF, 0x55}, 10, 83},   // 10 light green
+    {{0x55, 0xFF, 0xFF}, 14, 87},   // 11 light cyan
+    {{0xFF, 0x55, 0x55}, 9, 203},   // 12 light red
+    {{0xFF, 0x55, 0xFF}, 13, 207},  // 13 light magenta
+    {{0xFF, 0xFF, 0x55}, 11, 227},  // 14 yellow
+    {{0xFF, 0xFF, 0xFF}, 15, 231},  // 15 white
+};
+
+// The styles a monochrome terminal has; a cell's look in that depth is a set of them.
+constexpr int kStyleBold = 1;
+constexpr int kStyleUnderline = 2;
+constexpr int kStyleReverse = 4;
+constexpr int kStyleBlink = 8;
+
+// Each style with its SGR numbers to switch it on and off.
+struct StyleCodes {
+  int Style;
+  int On;
+  int Off;
+};
+constexpr StyleCodes kStyleCodes[] = {
+    {kStyleBold, 1, 22},
+    {kStyleUnderline, 4, 24},
+    {kStyleReverse, 7, 27},
+    {kStyleBlink, 5, 25},
+};
+
+// How the monochrome adapter draws a cell: it looks for three patterns of
+// the colour bits and draws every other attribute as normal text.
+enum class MdaKind : uint8_t { Blank, Normal, Underline, Reverse };
+
+// By background (row) and foreground bits 0-2 (column); the bright bit and
+// the blink bit are applied afterwards.
+constexpr MdaKind kMdaKinds[8][8] = {
+    // Background 0: foreground 0 is not displayed (0x00, 0x08, 0x80, 0x88), 1 is underlined.
+    {MdaKind::Blank, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+    // Backgrounds 1-6 are ignored: foreground 0 still shows as normal text, 1 underlined.
+    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+    // Background 7: foreground 0 is reverse video (0x70); 7 on 7 (0x77) is plain text, as the card draws it.
+    {MdaKind::Reverse, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
+     MdaKind::Normal, MdaKind::Normal},
+};
+
+// Pen values that are not a look: the terminal's pen is not known, or it is
+// the terminal's own default (after SGR 0), which in colour is no colour of ours.
+constexpr int kPenUnknown = -1;
+constexpr int kPenDefault = -2;
+
+constexpr int kUnknownPosition = -1;
+
+// A frame that changes at least this many cells is wrapped in synchronized
+// output, so a new picture does not appear half drawn; smaller updates skip
+// the 16 bytes it costs.
+constexpr int kSynchronizedCellCount = 500;
+
+constexpr char kBeginSynchronized[] = "\x1b[?2026h";
+constexpr char kEndSynchronized[] = "\x1b[?2026l";
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+constexpr char kClearTerminal[] = "\x1b[0m\x1b[2J\x1b[H";
+constexpr char kResetAttributes[] = "\x1b[0m";
+
+// The longest pieces a frame is made of, to bound a frame's size.
+constexpr size_t kLongestSgr = sizeof "\x1b[25;38;2;255;255;255;48;2;255;255;255m" - 1;
+constexpr size_t kLongestGlyph = 3;
+constexpr size_t kLongestMove = sizeof "\x1b[25;80H" - 1;
+// A move inside a row skips at least one unchanged cell, which costs less
+// than a changed one, so a row is at most one move plus 80 changed cells.
+constexpr size_t kLongestFrame = sizeof kBeginSynchronized + sizeof kHideCursor + sizeof kClearTerminal +
+                                 kScreenRows * (kLongestMove + kScreenColumns * (kLongestSgr + kLongestGlyph)) +
+                                 kLongestMove + sizeof kShowCursor + sizeof kEndSynchronized;
+static_assert(kLongestFrame <= kFrameCapacity, "a frame must fit in kFrameCapacity");
+
+// Bytes being written into a caller's buffer; IsFull once something did not fit.
+struct ByteSink {
+  char* Out;
+  size_t Capacity;
+  size_t Count;
+  bool IsFull;
+};
+
+// SGR parameters being collected, separated by ';'.
+struct SgrParams {
+  char Text[64];
+  size_t Length;
+};
+
+// What the renderer knows of the terminal.
+struct TerminalView {
+  ColourDepth Depth;
+  int Columns;  // the terminal's size
+  int Rows;
+  uint8_t Shown[kStoreBytes];  // the cells the terminal shows, where it shows them
+  bool IsShownValid;           // false: the next frame clears the terminal and draws it whole
+  int Pen;                     // the look the terminal writes with, or kPenUnknown / kPenDefault
+  int CursorColumn;            // where the terminal's cursor is, or kUnknownPosition
+  int CursorRow;
+  bool IsCursorShown;  // what the last frame did with the cursor
+  int ShownCursorColumn;
+  int ShownCursorRow;
+};
+
+TerminalView View = {ColourDepth::Ansi16, kScreenColumns, kScreenRows, {}, false, kPenUnknown,
+                     kUnknownPosition, kUnknownPosition, false, 0, 0};
+
+// Adds `count` bytes, or marks the sink full when they do not fit.
+void AppendBytes(ByteSink& sink, const char* bytes, size_t count) {
+  if (sink.IsFull || sink.Capacity - sink.Count < count) {
+    sink.IsFull = true;
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) sink.Out[sink.Count + i] = bytes[i];
+  sink.Count += count;
+}
+
+// Adds a NUL-terminated text without its NUL.
+void AppendText(ByteSink& sink, const char* text) {
+  size_t length = 0;
+  while (text[length] != '\0') ++length;
+  AppendBytes(sink, text, length);
+}
+
+// Writes `value` (0 or more) in decimal into `out`; returns the digit count.
+size_t FormatNumber(int value, char* out) {
+  char digits[12];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+// Adds `value` in decimal.
+void AppendNumber(ByteSink& sink, int value) {
+  char digits[12];
+  AppendBytes(sink, digits, FormatNumber(value, digits));
+}
+
+// Adds one SGR parameter.
+void AddParam(SgrParams& params, int value) {
+  if (params.Length > 0) params.Text[params.Length++] = ';';
+  params.Length += FormatNumber(value, params.Text + params.Length);
+}
+
+// Adds the parameters that set the foreground to attribute colour `colour` (0-15).
+void AddForeground(SgrParams& params, ColourDepth depth, int colour) {
+  const PaletteColour& entry = kPalette[colour];
+  if (depth == ColourDepth::TrueColour) {
+    AddParam(params, 38);
+    AddParam(params, 2);
+    AddParam(params, entry.Exact.Red);
+    AddParam(params, entry.Exact.Green);
+    AddParam(params, entry.Exact.Blue);
+  } else if (depth == ColourDepth::Colour256) {
+    AddParam(params, 38);
+    AddParam(params, 5);
+    AddParam(params, entry.Xterm256);
+  } else {
+    // The bright eight as 90-97 rather than bold, which some terminals draw as a heavier font only.
+    AddParam(params, entry.Ansi < 8 ? 30 + entry.Ansi : 90 + entry.Ansi - 8);
+  }
+}
+
+// Adds the parameters that set the background to attribute colour `colour` (0-7).
+void AddBackground(SgrParams& params, ColourDepth depth, int colour) {
+  const PaletteColour& entry = kPalette[colour];
+  if (depth == ColourDepth::TrueColour) {
+    AddParam(params, 48);
+    AddParam(params, 2);
+    AddParam(params, entry.Exact.Red);
+    AddParam(params, entry.Exact.Green);
+    AddParam(params, entry.Exact.Blue);
+  } else if (depth == ColourDepth::Colour256) {
+    AddParam(params, 48);
+    AddParam(params, 5);
+    AddParam(params, entry.Xterm256);
+  } else {
+    AddParam(params, 40 + entry.Ansi);
+  }
+}
+
+// The monochrome look of attribute `attribute`, as the monochrome adapter shows it.
+int FindMonoStyle(uint8_t attribute) {
+  const MdaKind kind = kMdaKinds[(attribute >> 4) & 7][attribute & 7];
+  if (kind == MdaKind::Blank) return 0;
+  int style = 0;
+  if (kind == MdaKind::Underline) style |= kStyleUnderline;
+  if (kind == MdaKind::Reverse) style |= kStyleReverse;
+  // The bright bit cannot brighten the black letters of reverse video.
+  if ((attribute & 0x08) != 0 && kind != MdaKind::Reverse) style |= kStyleBold;
+  if ((attribute & 0x80) != 0) style |= kStyleBlink;
+  return style;
+}
+
+// Whether the monochrome adapter shows nothing of a cell with `attribute`.
+bool IsMonoBlank(uint8_t attribute) { return kMdaKinds[(attribute >> 4) & 7][attribute & 7] == MdaKind::Blank; }
+
+// The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
+int FindLook(ColourDepth depth, uint8_t attribute) {
+  return depth == ColourDepth::Monochrome ? FindMonoStyle(attribute) : attribute;
+}
+
+// The pen that SGR 0 leaves at `depth`.
+int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
+
+// Adds the parameters that draw `look` starting from attributes off.
+void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
+  if (depth == ColourDepth::Monochrome) {
+    for (const StyleCodes& codes : kStyleCodes) {
+      if ((look & codes.Style) != 0) AddParam(params, codes.On);
+    }
+    return;
+  }
+  if ((look & 0x80) != 0) AddParam(params, 5);
+  AddForeground(params, depth, look & 0x0F);
+  AddBackground(params, depth, (look >> 4) & 7);
+}
+
+// Adds the parameters that turn look `pen` into `look`, changing only what differs.
+void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
+  if (depth == ColourDepth::Monochrome) {
+    for (const StyleCodes& codes : kStyleCodes) {
+      const bool isOn = (look & codes.Style) != 0;
+      if (isOn != ((pen & codes.Style) != 0)) AddParam(params, isOn ? codes.On : codes.Off);
+    }
+    return;
+  }
+  if (((pen ^ look) & 0x80) != 0) AddParam(params, (look & 0x80) != 0 ? 5 : 25);
+  if (((pen ^ look) & 0x0F) != 0) AddForeground(params, depth, look & 0x0F);
+  if (((pen ^ look) & 0x70) != 0) AddBackground(params, depth, (look >> 4) & 7);
+}
+
+// Sends the shortest SGR that makes the terminal's pen `look`.
+void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look) {
+  if (pen == look) return;
+  // From attributes off: SGR 0 first unless the pen is known to be reset.
+  SgrParams whole = {{}, 0};
+  if (pen != kPenDefault) AddParam(whole, 0);
+  AddWholeLook(whole, depth, look);
+  const SgrParams* chosen = &whole;
+  SgrParams change = {{}, 0};
+  if (pen >= 0) {
+    AddLookChange(change, depth, pen, look);
+    if (change.Length <= whole.Length) chosen = &change;
+  }
+  AppendText(sink, "\x1b[");
+  // A lone 0 may be left out.
+  const bool isLoneZero = chosen->Length == 1 && chosen->Text[0] == '0';
+  if (!isLoneZero) AppendBytes(sink, chosen->Text, chosen->Length);
+  AppendText(sink, "m");
+  pen = look;
+}
+
+// Adds the glyph of character `code`, or a blank where the attribute shows nothing.
+void AppendGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute) {
+  char glyph[4];
+  const bool isBlank = depth == ColourDepth::Monochrome && IsMonoBlank(attribute);
+  const size_t length = isBlank ? 1 : cp437::EncodeGlyphUtf8(code, glyph);
+  if (isBlank) glyph[0] = ' ';
+  AppendBytes(sink, glyph, length);
+}
+
+// The number of glyph bytes of a cell.
+size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute) {
+  char glyph[4];
+  if (depth == ColourDepth::Monochrome && IsMonoBlank(attribute)) return 1;
+  return cp437::EncodeGlyphUtf8(code, glyph);
+}
+
+// Adds CSI, an optional count (left out when 1) and the final byte: the relative moves.
+void AppendCountedMove(ByteSink& sink, int count, char final) {
+  AppendText(sink, "\x1b[");
+  if (count != 1) AppendNumber(sink, count);
+  AppendBytes(sink, &final, 1);
+}
+
+// Adds the shorter of a relative and an absolute move along one axis.
+// `from` and `to` are 0-based; `forward` and `backward` are the relative
+// finals, `absolute` the final that takes a 1-based position.
+void AppendAxisMove(ByteSink& sink, int from, int to, char forward, char backward, char absolute) {
+  if (from == to) return;
+  char relative[16];
+  ByteSink relativeSink = {relative, sizeof relative, 0, false};
+  AppendCountedMove(relativeSink, to > from ? to - from : from - to, to > from ? forward : backward);
+  char direct[16];
+  ByteSink directSink = {direct, sizeof direct, 0, false};
+  AppendCountedMove(directSink, to + 1, absolute);
+  const ByteSink& chosen = relativeSink.Count <= directSink.Count ? relativeSink : directSink;
+  AppendBytes(sink, chosen.Out, chosen.Count);
+}
+
+// Adds the cursor position sequence for 0-based (column, row).
+void AppendCursorPosition(ByteSink& sink, int column, int row) {
+  AppendText(sink, "\x1b[");
+  if (row != 0 || column != 0) AppendNumber(sink, row + 1);
+  if (column != 0) {
+    AppendText(sink, ";");
+    AppendNumber(sink, column + 1);
+  }
+  AppendText(sink, "H");
+}
+
+// Whether the cells from `fromColumn` up to `toColumn` of `row` can be
+// written again with the pen as it is, to move the cursor over them; adds
+// their glyph bytes to `cost`.
+bool CanRewriteGap(int fromColumn, int toColumn, int row, size_t& cost) {
+  // The gap never reaches the terminal's last column, where a wrap would be left pending.
+  if (View.Pen < 0 || toColumn >= View.Columns || toColumn > kScreenColumns) return false;
+  cost = 0;
+  for (int column = fromColumn; column < toColumn; ++column) {
+    const uint8_t* cell = View.Shown + row * kRowBytes + column * 2;
+    if (FindLook(View.Depth, cell[1]) != View.Pen) return false;
+    cost += MeasureGlyph(View.Depth, cell[0], cell[1]);
+  }
+  return true;
+}
+
+// Moves the terminal's cursor to (column, row) with the fewest bytes.
+void MoveCursor(ByteSink& sink, int column, int row) {
+  if (View.CursorColumn == column && View.CursorRow == row) return;
+  char absolute[32];
+  ByteSink bestSink = {absolute, sizeof absolute, 0, false};
+  AppendCursorPosition(bestSink, column, row);
+  char relative[32];
+  if (View.CursorColumn != kUnknownPosition) {
+    ByteSink relativeSink = {relative, sizeof relative, 0, false};
+    AppendAxisMove(relativeSink, View.CursorRow, row, 'B', 'A', 'd');
+    AppendAxisMove(relativeSink, View.CursorColumn, column, 'C', 'D', 'G');
+    if (relativeSink.Count < bestSink.Count) bestSink = relativeSink;
+    size_t gapCost = 0;
+    const bool isGapAhead = row == View.CursorRow && column > View.CursorColumn;
+    if (isGapAhead && CanRewriteGap(View.CursorColumn, column, row, gapCost) && gapCost < bestSink.Count) {
+      for (int gap = View.CursorColumn; gap < column; ++gap) {
+        const uint8_t* cell = View.Shown + row * kRowBytes + gap * 2;
+        AppendGlyph(sink, View.Depth, cell[0], cell[1]);
+      }
+      View.CursorColumn = column;
+      return;
+    }
+  }
+  AppendBytes(sink, bestSink.Out, bestSink.Count);
+  View.CursorColumn = column;
+  View.CursorRow = row;
+}
+
+// The number of columns and rows of the screen that the terminal shows.
+int CountVisibleColumns() { return View.Columns < kScreenColumns ? View.Columns : kScreenColumns; }
+int CountVisibleRows() { return View.Rows < kScreenRows ? View.Rows : kScreenRows; }
+
+// The number of cells the terminal shows that differ from `cells`.
+int CountChangedCells(const uint8_t* cells) {
+  int count = 0;
+  for (int row = 0; row < CountVisibleRows(); ++row) {
+    for (int column = 0; column < CountVisibleColumns(); ++column) {
+      const int offset = row * kRowBytes + column * 2;
+      if (cells[offset] != View.Shown[offset] || cells[offset + 1] != View.Shown[offset + 1]) ++count;
+    }
+  }
+  return count;
+}
+
+// Writes every cell that the terminal shows differently from `cells`, or
+// every visible cell when `isWhole`.
+void DrawCells(ByteSink& sink, const uint8_t* cells, bool isWhole) {
+  for (int row = 0; row < CountVisibleRows(); ++row) {
+    for (int column = 0; column < CountVisibleColumns(); ++column) {
+      const int offset = row * kRowBytes + column * 2;
+      const uint8_t code = cells[offset];
+      const uint8_t attribute = cells[offset + 1];
+      if (!isWhole && code == View.Shown[offset] && attribute == View.Shown[offset + 1]) continue;
+      MoveCursor(sink, column, row);
+      ChangePen(sink, View.Depth, View.Pen, FindLook(View.Depth, attribute));
+      AppendGlyph(sink, View.Depth, code, attribute);
+      View.Shown[offset] = code;
+      View.Shown[offset + 1] = attribute;
+      // In the last column the terminal holds the cursor there with a wrap
+      // pending, which terminals resolve differently: only an absolute move is safe.
+      const bool isLastColumn = column + 1 == View.Columns;
+      View.CursorColumn = isLastColumn ? kUnknownPosition : column + 1;
+      View.CursorRow = isLastColumn ? kUnknownPosition : row;
+    }
+  }
+}
+
+}  // namespace
+
+void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows) {
+  View.Depth = depth;
+  View.Columns = terminalColumns > 0 ? terminalColumns : 0;
+  View.Rows = terminalRows > 0 ? terminalRows : 0;
+  View.IsShownValid = false;
+  View.Pen = kPenUnknown;
+  View.CursorColumn = kUnknownPosition;
+  View.CursorRow = kUnknownPosition;
+  View.IsCursorShown = false;
+}
+
+size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity) {
+  const bool isCursorShown = cursorColumn >= 0 && cursorRow >= 0 && cursorColumn < View.Columns &&
+                             cursorRow < View.Rows;
+  const bool isCursorSame = isCursorShown == View.IsCursorShown &&
+                            (!isCursorShown || (cursorColumn == View.ShownCursorColumn &&
+                                                cursorRow == View.ShownCursorRow));
+  const bool isWhole = !View.IsShownValid;
+  const int changedCount = isWhole ? kScreenColumns * kScreenRows : CountChangedCells(cells);
+  if (!isWhole && changedCount == 0 && isCursorSame) return 0;
+
+  ByteSink sink = {out, capacity, 0, false};
+  const bool isSynchronized = changedCount >= kSynchronizedCellCount;
+  if (isSynchronized) AppendText(sink, kBeginSynchronized);
+  AppendText(sink, kHideCursor);
+  if (isWhole) {
+    AppendText(sink, kClearTerminal);
+    View.Pen = FindResetPen(View.Depth);
+    View.CursorColumn = 0;
+    View.CursorRow = 0;
+  }
+  DrawCells(sink, cells, isWhole);
+  if (isCursorShown) {
+    MoveCursor(sink, cursorColumn, cursorRow);
+    AppendText(sink, kShowCursor);
+  }
+  if (isSynchronized) AppendText(sink, kEndSynchronized);
+
+  if (sink.IsFull) {
+    // Part of the frame is lost: start again from a cleared terminal.
+    View.IsShownValid = false;
+    return 0;
+  }
+  View.IsShownValid = true;
+  View.IsCursorShown = isCursorShown;
+  View.ShownCursorColumn = cursorColumn;
+  View.ShownCursorRow = cursorRow;
+  return sink.Count;
+}
+
+size_t RenderExit(char* out, size_t capacity) {
+  ByteSink sink = {out, capacity, 0, false};
+  AppendText(sink, kResetAttributes);
+  AppendText(sink, kShowCursor);
+  if (View.Rows > kScreenRows) {
+    // Below the screen there is room for the shell's prompt.
+    AppendCursorPosition(sink, 0, kScreenRows);
+  } else {
+    // The screen fills the terminal: from its last row a line break scrolls
+    // the picture up by one, so the prompt does not overwrite the bottom row.
+    if (View.Rows > 0) AppendCursorPosition(sink, 0, View.Rows - 1);
+    AppendText(sink, "\r\n");
+  }
+  // Whatever comes next starts from a cleared terminal.
+  View.IsShownValid = false;
+  View.Pen = kPenUnknown;
+  View.CursorColumn = kUnknownPosition;
+  View.CursorRow = kUnknownPosition;
+  return sink.IsFull ? 0 : sink.Count;
+}
+
+size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity) {
+  ByteSink sink = {out, capacity, 0, false};
+  int pen = kPenUnknown;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const uint8_t* cell = cells + row * kRowBytes + column * 2;
+      ChangePen(sink, depth, pen, FindLook(depth, cell[1]));
+      AppendGlyph(sink, depth, cell[0], cell[1]);
+    }
+    AppendText(sink, kResetAttributes);
+    AppendText(sink, "\n");
+    pen = FindResetPen(depth);
+  }
+  return sink.IsFull ? 0 : sink.Count;
+}
+
+}  // namespace renderer

@@ -1,0 +1,563 @@
+// The renderer's bytes fed into libvterm: what a terminal shows must be the
+// cell store, at every colour depth and terminal size.
+#include "console/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "emulator.h"
+
+namespace {
+
+using renderer::ColourDepth;
+using testing_terminal::CheckTerminalBytes;
+using testing_terminal::Emulator;
+using testing_terminal::FeedEmulator;
+using testing_terminal::OpenEmulator;
+using testing_terminal::ReadCell;
+using testing_terminal::ReadCursor;
+using testing_terminal::ReadGlyph;
+using testing_terminal::ReadRowText;
+
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+using Store = std::array<uint8_t, 4000>;
+
+// The VGA palette as the issue gives it, by attribute colour number.
+constexpr uint8_t kVgaRgb[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+constexpr ColourDepth kAllDepths[] = {ColourDepth::Monochrome, ColourDepth::Ansi16, ColourDepth::Colour256,
+                                      ColourDepth::TrueColour};
+
+const char* NameDepth(ColourDepth depth) {
+  switch (depth) {
+    case ColourDepth::Monochrome:
+      return "monochrome";
+    case ColourDepth::Ansi16:
+      return "ansi16";
+    case ColourDepth::Colour256:
+      return "colour256";
+    case ColourDepth::TrueColour:
+      return "truecolour";
+  }
+  return "?";
+}
+
+Store FillStore(uint8_t code, uint8_t attribute) {
+  Store store{};
+  for (size_t i = 0; i < store.size(); i += 2) {
+    store[i] = code;
+    store[i + 1] = attribute;
+  }
+  return store;
+}
+
+void SetCell(Store& store, int column, int row, uint8_t code, uint8_t attribute) {
+  store[row * 160 + column * 2] = code;
+  store[row * 160 + column * 2 + 1] = attribute;
+}
+
+std::string RenderFrameText(const Store& store, int cursorColumn, int cursorRow) {
+  std::vector<char> out(renderer::kFrameCapacity);
+  const size_t count = renderer::RenderFrame(store.data(), cursorColumn, cursorRow, out.data(), out.size());
+  return std::string(out.data(), count);
+}
+
+std::string RenderExitText() {
+  char out[256];
+  return std::string(out, renderer::RenderExit(out, sizeof out));
+}
+
+// The ANSI colour number of attribute colour `colour`: red and blue bits swap places.
+int FindAnsiIndex(int colour) { return (colour & 0x0A) | ((colour & 1) << 2) | ((colour & 4) >> 2); }
+
+// The nearest colour of xterm's fixed 240 (cube and grey ramp), searched in full.
+int FindNearestXterm256(int colour) {
+  constexpr int kLevels[6] = {0, 95, 135, 175, 215, 255};
+  int best = -1;
+  int bestDistance = 1 << 30;
+  for (int index = 16; index < 256; ++index) {
+    int rgb[3];
+    if (index < 232) {
+      rgb[0] = kLevels[(index - 16) / 36];
+      rgb[1] = kLevels[(index - 16) / 6 % 6];
+      rgb[2] = kLevels[(index - 16) % 6];
+    } else {
+      rgb[0] = rgb[1] = rgb[2] = 8 + 10 * (index - 232);
+    }
+    int distance = 0;
+    for (int i = 0; i < 3; ++i) distance += (rgb[i] - kVgaRgb[colour][i]) * (rgb[i] - kVgaRgb[colour][i]);
+    if (distance < bestDistance) {
+      bestDistance = distance;
+      best = index;
+    }
+  }
+  return best;
+}
+
+// Empty when `colour` as the emulator holds it is attribute colour `expected` at `depth`.
+std::string CheckColour(const VTermColor& colour, ColourDepth depth, int expected) {
+  if (depth == ColourDepth::TrueColour) {
+    if (!VTERM_COLOR_IS_RGB(&colour) || VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+      return "not an explicit RGB colour";
+    }
+    const bool isSame = colour.rgb.red == kVgaRgb[expected][0] && colour.rgb.green == kVgaRgb[expected][1] &&
+                        colour.rgb.blue == kVgaRgb[expected][2];
+    return isSame ? "" : "RGB differs from VGA colour " + std::to_string(expected);
+  }
+  if (!VTERM_COLOR_IS_INDEXED(&colour)) return "not an indexed colour";
+  const int index = depth == ColourDepth::Ansi16 ? FindAnsiIndex(expected) : FindNearestXterm256(expected);
+  if (colour.indexed.idx != index) {
+    return "index " + std::to_string(colour.indexed.idx) + " instead of " + std::to_string(index);
+  }
+  return "";
+}
+
+// How a monochrome terminal must show an attribute.
+struct MonoLook {
+  bool IsBold;
+  bool IsUnderline;
+  bool IsReverse;
+  bool IsBlink;
+  bool IsBlank;
+};
+
+// The monochrome adapter's rules, restated: 0x00-style blanks, reverse for
+// foreground 0 on background 7, underline for foreground 1, bright as bold.
+MonoLook FindMonoLook(uint8_t attribute) {
+  const int foreground = attribute & 7;
+  const int background = (attribute >> 4) & 7;
+  MonoLook look{};
+  look.IsBlank = foreground == 0 && background == 0;
+  if (look.IsBlank) return look;
+  look.IsReverse = foreground == 0 && background == 7;
+  look.IsUnderline = foreground == 1;
+  look.IsBold = (attribute & 0x08) != 0 && !look.IsReverse;
+  look.IsBlink = (attribute & 0x80) != 0;
+  return look;
+}
+
+// Empty when the emulator's cell at (column, row) shows `code` in `attribute` at `depth`.
+std::string CheckCell(const Emulator& emulator, int column, int row, ColourDepth depth, uint8_t code,
+                      uint8_t attribute) {
+  const VTermScreenCell cell = ReadCell(emulator, column, row);
+  const std::string where = " at column " + std::to_string(column) + " row " + std::to_string(row) + " (" +
+                            NameDepth(depth) + ", code " + std::to_string(code) + ", attribute " +
+                            std::to_string(attribute) + ")";
+  const bool isBlank = depth == ColourDepth::Monochrome && FindMonoLook(attribute).IsBlank;
+  const char32_t glyph = isBlank ? U' ' : cp437::GlyphOf(code);
+  if (cell.chars[0] != glyph || cell.chars[1] != 0) return "wrong glyph" + where;
+  if (depth == ColourDepth::Monochrome) {
+    const MonoLook look = FindMonoLook(attribute);
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return "colour" + where;
+    if (look.IsBlank) {
+      if (cell.attrs.underline != 0 || cell.attrs.reverse != 0) return "visible blank" + where;
+      return "";
+    }
+    const bool isSame = cell.attrs.bold == look.IsBold && (cell.attrs.underline != 0) == look.IsUnderline &&
+                        cell.attrs.reverse == look.IsReverse && cell.attrs.blink == look.IsBlink;
+    return isSame ? "" : "wrong style" + where;
+  }
+  if (cell.attrs.bold != 0 || cell.attrs.underline != 0 || cell.attrs.reverse != 0) return "style" + where;
+  if (cell.attrs.blink != ((attribute & 0x80) != 0)) return "blink" + where;
+  const std::string foreground = CheckColour(cell.fg, depth, attribute & 0x0F);
+  if (!foreground.empty()) return "foreground: " + foreground + where;
+  const std::string background = CheckColour(cell.bg, depth, (attribute >> 4) & 7);
+  if (!background.empty()) return "background: " + background + where;
+  return "";
+}
+
+// Empty when the emulator shows the part of `store` that fits in it.
+std::string CheckScreen(const Emulator& emulator, const Store& store, ColourDepth depth) {
+  for (int row = 0; row < std::min(kRows, emulator.Rows); ++row) {
+    for (int column = 0; column < std::min(kColumns, emulator.Columns); ++column) {
+      const std::string problem =
+          CheckCell(emulator, column, row, depth, store[row * 160 + column * 2], store[row * 160 + column * 2 + 1]);
+      if (!problem.empty()) return problem;
+    }
+  }
+  return "";
+}
+
+// The numbers of every SGR sequence in `bytes`.
+std::vector<int> CollectSgrParams(const std::string& bytes) {
+  std::vector<int> params;
+  for (size_t i = 0; i + 1 < bytes.size(); ++i) {
+    if (bytes[i] != '\x1b' || bytes[i + 1] != '[') continue;
+    size_t end = i + 2;
+    while (end < bytes.size() && bytes[end] >= 0x30 && bytes[end] <= 0x3F) ++end;
+    if (end >= bytes.size() || bytes[end] != 'm') continue;
+    int value = 0;
+    for (size_t j = i + 2; j <= end; ++j) {
+      if (bytes[j] == ';' || bytes[j] == 'm') {
+        params.push_back(value);
+        value = 0;
+      } else {
+        value = value * 10 + (bytes[j] - '0');
+      }
+    }
+  }
+  return params;
+}
+
+// A store with every attribute on rows 0-3 and every character code on rows 5-8.
+Store MakeSampler() {
+  Store store = FillStore(' ', 0x07);
+  for (int i = 0; i < 256; ++i) {
+    SetCell(store, i % 64, i / 64, 'X', static_cast<uint8_t>(i));
+    SetCell(store, i % 64, 5 + i / 64, static_cast<uint8_t>(i), 0x07);
+  }
+  return store;
+}
+
+TEST(RendererTest, EveryCodeAndAttributeShowsAtEveryDepth) {
+  const Store store = MakeSampler();
+  for (ColourDepth depth : kAllDepths) {
+    auto emulator = OpenEmulator(kColumns, kRows);
+    renderer::ResetRenderer(depth, kColumns, kRows);
+    const std::string frame = RenderFrameText(store, 0, 0);
+    EXPECT_EQ(CheckTerminalBytes(frame, false), "") << NameDepth(depth);
+    FeedEmulator(*emulator, frame);
+    EXPECT_EQ(CheckScreen(*emulator, store, depth), "");
+  }
+}
+
+TEST(RendererTest, ControlCodesShowAsTheirSymbols) {
+  const Store store = MakeSampler();
+  auto emulator = OpenEmulator(kColumns, kRows);
+  renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
+  FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+  EXPECT_EQ(ReadRowText(*emulator, 5, 32), " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼");
+  EXPECT_EQ(ReadGlyph(*emulator, 0x7F % 64, 5 + 0x7F / 64), U'⌂');
+  EXPECT_EQ(ReadGlyph(*emulator, 0xFF % 64, 5 + 0xFF / 64), U'\u00A0');
+}
+
+struct MonoCase {
+  uint8_t Attribute;
+  const char* Shows;  // b bold, u underline, r reverse, k blink, "blank", "" plain
+};
+
+TEST(RendererTest, MonochromeShowsTheAdaptersStyles) {
+  // The folded attributes first, then what raw screens may carry.
+  const MonoCase cases[] = {
+      {0x07, ""},   {0x0F, "b"},  {0x70, "r"},     {0x77, ""},      {0x7F, "b"},      {0x87, "k"},
+      {0x8F, "bk"}, {0xF0, "rk"}, {0xF7, "k"},     {0xFF, "bk"},    {0x01, "u"},      {0x09, "bu"},
+      {0x81, "uk"}, {0x71, "u"},  {0x00, "blank"}, {0x08, "blank"}, {0x80, "blank"},  {0x88, "blank"},
+      {0x78, "r"},  {0x10, ""},   {0x1E, "b"},     {0x4C, "b"},
+  };
+  for (const MonoCase& testCase : cases) {
+    const MonoLook look = FindMonoLook(testCase.Attribute);
+    const std::string shows = look.IsBlank ? "blank"
+                                           : std::string(look.IsBold ? "b" : "") + (look.IsUnderline ? "u" : "") +
+                                                 (look.IsReverse ? "r" : "") + (look.IsBlink ? "k" : "");
+    EXPECT_EQ(shows, testCase.Shows) << "attribute " << int(testCase.Attribute);
+  }
+  // The emulator half of the check ran over all 256 attributes above; here the bytes: no colour at all.
+  renderer::ResetRenderer(ColourDepth::Monochrome, kColumns, kRows);
+  const std::string frame = RenderFrameText(MakeSampler(), 0, 0);
+  for (int param : CollectSgrParams(frame)) {
+    const bool isColour = (param >= 30 && param <= 49) || (param >= 90 && param <= 107);
+    EXPECT_FALSE(isColour) << "SGR " << param;
+  }
+}
+
+TEST(RendererTest, FrameHidesTheCursorFirstAndShowsItWhereAsked) {
+  auto emulator = OpenEmulator(kColumns, kRows);
+  renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
+  const std::string frame = RenderFrameText(FillStore('a', 0x1E), 12, 7);
+  // Synchronized output may wrap the frame; inside it the cursor is hidden first.
+  const std::string begin = "\x1b[?2026h";
+  const size_t start = frame.starts_with(begin) ? begin.size() : 0;
+  EXPECT_EQ(frame.substr(start, 6), "\x1b[?25l");
+  // The terminal is cleared with the colours reset, before any glyph.
+  EXPECT_EQ(frame.find("\x1b[0m\x1b[2J\x1b[H"), start + 6);
+  EXPECT_TRUE(frame.ends_with(start > 0 ? "\x1b[?25h\x1b[?2026l" : "\x1b[?25h"));
+  FeedEmulator(*emulator, frame);
+  EXPECT_TRUE(emulator->IsCursorVisible);
+  EXPECT_EQ(ReadCursor(*emulator).col, 12);
+  EXPECT_EQ(ReadCursor(*emulator).row, 7);
+}
+
+TEST(RendererTest, UnchangedScreenSendsNothingAndCursorMoveLittle) {
+  auto emulator = OpenEmulator(kColumns, kRows);
+  renderer::ResetRenderer(ColourDepth::TrueColour, kColumns, kRows);
+  const Store store = FillStore('a', 0x1E);
+  FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+  EXPECT_EQ(RenderFrameText(store, 0, 0), "");
+  const std::string move = RenderFrameText(store, 40, 20);
+  EXPECT_LE(move.size(), 20u);
+  FeedEmulator(*emulator, move);
+  EXPECT_EQ(ReadCursor(*emulator).col, 40);
+  EXPECT_EQ(ReadCursor(*emulator).row, 20);
+  EXPECT_TRUE(emulator->IsCursorVisible);
+}
+
+TEST(RendererTest, SecondFrameSendsOnlyTheChangedCells) {
+  auto emulator = OpenEmulator(kColumns, kRows);
+  renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
+  Store store = FillStore('.', 0x07);
+  FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+  SetCell(store, 3, 1, 'A', 0x07);
+  SetCell(store, 70, 1, 'B', 0x07);
+  SetCell(store, 5, 3, 'C', 0x4E);
+  const std::string frame = RenderFrameText(store, 0, 0);
+  // Hide and show, three moves, one colour change and its way back, three glyphs, the cursor's move home.
+  EXPECT_LE(frame.size(), 50u) << frame;
+  EXPECT_EQ(CheckTerminalBytes(frame, false), "");
+  FeedEmulator(*emulator, frame);
+  const std::string dots(80, '.');
+  EXPECT_EQ(ReadRowText(*emulator, 0, 80), dots);
+  EXPECT_EQ(ReadRowText(*emulator, 1, 80), "...A" + dots.substr(0, 66) + "B" + dots.substr(0, 9));
+  EXPECT_EQ(ReadRowText(*emulator, 2, 80), dots);
+  EXPECT_EQ(ReadRowText(*emulator, 3, 80), ".....C" + dots.substr(0, 74));
+  EXPECT_EQ(CheckScreen(*emulator, store, ColourDepth::Ansi16), "");
+}
+
+TEST(RendererTest, NearbyChangeCostsNoMoreThanTheGlyphsBetween) {
+  Store store = FillStore('.', 0x07);
+  renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
+  RenderFrameText(store, 0, 0);
+  SetCell(store, 10, 4, 'A', 0x07);
+  const size_t alone = RenderFrameText(store, 0, 0).size();
+  SetCell(store, 10, 4, 'B', 0x07);
+  SetCell(store, 12, 4, 'B', 0x07);
+  // The second change rewrites the unchanged cell between: two bytes more.
+  EXPECT_LE(RenderFrameText(store, 0, 0).size(), alone + 2);
+}
+
+TEST(RendererTest, ChangedRowCostsAtMostHalfAgainItsGlyphs) {
+  for (ColourDepth depth : kAllDepths) {
+    Store store = FillStore('.', 0x17);
+    renderer::ResetRenderer(depth, kColumns, kRows);
+    RenderFrameText(store, 0, 0);
+    for (int column = 0; column < kColumns; ++column) SetCell(store, column, 12, 'A' + column % 26, 0x17);
+    EXPECT_LE(RenderFrameText(store, 0, 0).size(), 120u) << NameDepth(depth);
+  }
+}
+
+TEST(RendererTest, FullScreenOfTextCostsLittleMoreThanItsGlyphs) {
+  Store store = FillStore(' ', 0x1F);
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      SetCell(store, column, row, static_cast<uint8_t>(0xB0 + (row + column) % 3), row < 3 ? 0x4E : 0x1F);
+    }
+  }
+  renderer::ResetRenderer(ColourDepth::TrueColour, kColumns, kRows);
+  const size_t glyphBytes = 2000 * 3;
+  EXPECT_LE(RenderFrameText(store, 0, 0).size(), glyphBytes * 3 / 2);
+}
+
+TEST(RendererTest, SmallerTerminalShowsTheTopLeftWithoutScrolling) {
+  Store store{};
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      SetCell(store, column, row, static_cast<uint8_t>('A' + (row + column) % 26), static_cast<uint8_t>(row + 1));
+    }
+  }
+  for (ColourDepth depth : kAllDepths) {
+    auto emulator = OpenEmulator(40, 10);
+    renderer::ResetRenderer(depth, 40, 10);
+    // The cursor lies outside the terminal: it stays hidden.
+    const std::string frame = RenderFrameText(store, 50, 5);
+    EXPECT_EQ(CheckTerminalBytes(frame, false), "");
+    FeedEmulator(*emulator, frame);
+    EXPECT_EQ(CheckScreen(*emulator, store, depth), "");
+    EXPECT_EQ(emulator->ScrolledLines, 0) << NameDepth(depth);
+    EXPECT_FALSE(emulator->IsCursorVisible);
+    // Only the bottom-right cell changes, then the cursor comes inside.
+    SetCell(store, 39, 9, '#', 0x2F);
+    FeedEmulator(*emulator, RenderFrameText(store, 39, 9));
+    EXPECT_EQ(CheckScreen(*emulator, store, depth), "");
+    EXPECT_EQ(emulator->ScrolledLines, 0);
+    EXPECT_TRUE(emulator->IsCursorVisible);
+    EXPECT_EQ(ReadCursor(*emulator).col, 39);
+    EXPECT_EQ(ReadCursor(*emulator).row, 9);
+    SetCell(store, 39, 9, 'A', 0x0A);
+  }
+}
+
+TEST(RendererTest, ExactTerminalTakesTheLastCellWithoutScrolling) {
+  auto emulator = OpenEmulator(kColumns, kRows);
+  renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
+  Store store = FillStore('o', 0x07);
+  FeedEmulator(*emulator, RenderFrameText(store, 79, 24));
+  SetCell(store, 79, 24, 'Z', 0x70);
+  SetCell(store, 0, 0, 'Y', 0x70);
+  FeedEmulator(*emulator, RenderFrameText(store, 2, 24));
+  EXPECT_EQ(emulator->ScrolledLines, 0);
+  EXPECT_EQ(CheckScreen(*emulator, store, ColourDepth::Ansi16), "");
+  EXPECT_EQ(ReadCursor(*emulator).col, 2);
+  EXPECT_EQ(ReadCursor(*emulator).row, 24);
+}
+
+TEST(RendererTest, LargerTerminalShowsTheScreenAtItsTopLeft) {
+  auto emulator = OpenEmulator(100, 30);
+  renderer::ResetRenderer(ColourDepth::Colour256, 100, 30);
+  const Store store = MakeSampler();
+  FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+  EXPECT_EQ(CheckScreen(*emulator, store, ColourDepth::Colour256), "");
+  for (int row = 0; row < 30; ++row) {
+    for (int column = row < kRows ? kColumns : 0; column < 100; ++column) {
+      ASSERT_EQ(ReadGlyph(*emulator, column, row), 0u) << column << "," << row;
+    }
+  }
+}
+
+TEST(RendererTest, ResetRedrawsEverythingAtTheNewSize) {
+  auto emulator = OpenEmulator(kColumns, kRows);
+  renderer::ResetRenderer(ColourDepth::TrueColour, kColumns, kRows);
+  const Store store = MakeSampler();
+  FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+  // The terminal shrinks and something else scribbles on it.
+  vterm_set_size(emulator->Terminal, 20, 60);
+  emulator->Columns = 60;
+  emulator->Rows = 20;
+  emulator->ScrolledLines = 0;  // libvterm keeps the rows it cut off
+  FeedEmulator(*emulator, "\x1b[H\x1b[7;31mjunk junk junk\x1b[9;9Hjunk");
+  renderer::ResetRenderer(ColourDepth::TrueColour, 60, 20);
+  const std::string frame = RenderFrameText(store, 0, 0);
+  EXPECT_NE(frame.find("\x1b[2J"), std::string::npos);
+  FeedEmulator(*emulator, frame);
+  EXPECT_EQ(CheckScreen(*emulator, store, ColourDepth::TrueColour), "");
+  // And grows again.
+  vterm_set_size(emulator->Terminal, 28, 90);
+  emulator->Columns = 90;
+  emulator->Rows = 28;
+  renderer::ResetRenderer(ColourDepth::TrueColour, 90, 28);
+  FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+  EXPECT_EQ(CheckScreen(*emulator, store, ColourDepth::TrueColour), "");
+  EXPECT_EQ(emulator->ScrolledLines, 0);
+}
+
+TEST(RendererTest, RandomFramesKeepTheTerminalRight) {
+  struct Setup {
+    ColourDepth Depth;
+    int Columns;
+    int Rows;
+  };
+  const Setup setups[] = {
+      {ColourDepth::TrueColour, 80, 25}, {ColourDepth::Ansi16, 100, 30}, {ColourDepth::Monochrome, 40, 10},
+      {ColourDepth::Colour256, 80, 24},  {ColourDepth::Ansi16, 79, 25},  {ColourDepth::Monochrome, 81, 26},
+  };
+  // Few attributes and codes, so that unchanged gaps share the pen and get rewritten.
+  constexpr uint8_t kAttributes[] = {0x07, 0x1F, 0x70, 0x00, 0x8C, 0x01, 0x77, 0xF0};
+  constexpr uint8_t kCodes[] = {' ', 'a', 0x00, 0xFF, 0xB2, 0x01, 0x7F, 0x1B};
+  constexpr int kChangeCounts[] = {0, 1, 2, 3, 7, 40, 300};
+  std::mt19937 random(20240611);
+  for (const Setup& setup : setups) {
+    auto emulator = OpenEmulator(setup.Columns, setup.Rows);
+    renderer::ResetRenderer(setup.Depth, setup.Columns, setup.Rows);
+    Store store = FillStore(' ', 0x07);
+    for (int frameNumber = 0; frameNumber < 80; ++frameNumber) {
+      const int changes = kChangeCounts[random() % std::size(kChangeCounts)];
+      const int row = static_cast<int>(random() % kRows);
+      for (int i = 0; i < changes; ++i) {
+        // Half of the changes cluster on one row, where the moves are short.
+        const int cellRow = random() % 2 == 0 ? row : static_cast<int>(random() % kRows);
+        SetCell(store, static_cast<int>(random() % kColumns), cellRow, kCodes[random() % std::size(kCodes)],
+                kAttributes[random() % std::size(kAttributes)]);
+      }
+      const int cursorColumn = static_cast<int>(random() % kColumns);
+      const int cursorRow = static_cast<int>(random() % kRows);
+      const std::string frame = RenderFrameText(store, cursorColumn, cursorRow);
+      ASSERT_EQ(CheckTerminalBytes(frame, false), "") << NameDepth(setup.Depth) << " frame " << frameNumber;
+      FeedEmulator(*emulator, frame);
+      ASSERT_EQ(CheckScreen(*emulator, store, setup.Depth), "") << "frame " << frameNumber;
+      ASSERT_EQ(emulator->ScrolledLines, 0);
+      const bool isCursorInside = cursorColumn < setup.Columns && cursorRow < setup.Rows;
+      ASSERT_EQ(emulator->IsCursorVisible, isCursorInside) << "frame " << frameNumber;
+      if (isCursorInside) {
+        ASSERT_EQ(ReadCursor(*emulator).col, cursorColumn) << "frame " << frameNumber;
+        ASSERT_EQ(ReadCursor(*emulator).row, cursorRow) << "frame " << frameNumber;
+      }
+    }
+  }
+}
+
+TEST(RendererTest, ExitLeavesTheCursorBelowTheScreen) {
+  auto emulator = OpenEmulator(kColumns, 30);
+  renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, 30);
+  FeedEmulator(*emulator, RenderFrameText(FillStore('x', 0x9E), 5, 5));
+  const std::string exit = RenderExitText();
+  EXPECT_EQ(CheckTerminalBytes(exit, true), "");
+  FeedEmulator(*emulator, exit + "p");
+  EXPECT_EQ(emulator->ScrolledLines, 0);
+  EXPECT_TRUE(emulator->IsCursorVisible);
+  EXPECT_EQ(ReadCursor(*emulator).row, 25);
+  // What the shell writes next has the terminal's own colours.
+  const VTermScreenCell cell = ReadCell(*emulator, 0, 25);
+  EXPECT_EQ(cell.chars[0], U'p');
+  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+  EXPECT_TRUE(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+  EXPECT_EQ(cell.attrs.blink, 0u);
+}
+
+TEST(RendererTest, ExitOnAFullTerminalScrollsThePictureUpByOne) {
+  for (int rows : {25, 10}) {
+    auto emulator = OpenEmulator(kColumns, rows);
+    renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, rows);
+    Store store = FillStore('.', 0x07);
+    for (int column = 0; column < kColumns; ++column) SetCell(store, column, rows - 1, '=', 0x07);
+    FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+    const std::string exit = RenderExitText();
+    EXPECT_EQ(CheckTerminalBytes(exit, true), "");
+    FeedEmulator(*emulator, exit);
+    EXPECT_EQ(emulator->ScrolledLines, 1) << rows;
+    EXPECT_EQ(ReadRowText(*emulator, rows - 2, kColumns), std::string(kColumns, '='));
+    EXPECT_EQ(ReadCursor(*emulator).row, rows - 1);
+    EXPECT_EQ(ReadCursor(*emulator).col, 0);
+    EXPECT_TRUE(emulator->IsCursorVisible);
+  }
+}
+
+TEST(RendererTest, PictureIsEveryRowInFullWithoutCursorMoves) {
+  const Store store = MakeSampler();
+  for (ColourDepth depth : kAllDepths) {
+    std::vector<char> out(renderer::kFrameCapacity);
+    const std::string picture(out.data(), renderer::RenderPicture(store.data(), depth, out.data(), out.size()));
+    EXPECT_EQ(CheckTerminalBytes(picture, true), "") << NameDepth(depth);
+    // Every sequence is an SGR; every row ends with a reset and a line feed.
+    for (size_t at = picture.find('\x1b'); at != std::string::npos; at = picture.find('\x1b', at + 1)) {
+      const size_t final = picture.find_first_not_of("0123456789;", at + 2);
+      ASSERT_EQ(picture[final], 'm') << NameDepth(depth) << " at " << at;
+    }
+    size_t rowCount = 0;
+    std::string terminalBytes;
+    for (size_t start = 0; start < picture.size(); ++rowCount) {
+      const size_t end = picture.find('\n', start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string row = picture.substr(start, end - start);
+      EXPECT_TRUE(row.ends_with("\x1b[0m")) << "row " << rowCount;
+      EXPECT_EQ(row.find('\r'), std::string::npos);
+      terminalBytes += row + "\r\n";  // what the tty's ONLCR makes of it
+      start = end + 1;
+    }
+    EXPECT_EQ(rowCount, 25u);
+    auto emulator = OpenEmulator(kColumns, 26);
+    FeedEmulator(*emulator, terminalBytes);
+    EXPECT_EQ(CheckScreen(*emulator, store, depth), "");
+  }
+}
+
+TEST(RendererTest, SmallBufferGivesNothingAndTheNextFrameIsWhole) {
+  renderer::ResetRenderer(ColourDepth::TrueColour, kColumns, kRows);
+  const Store store = MakeSampler();
+  char tiny[64];
+  EXPECT_EQ(renderer::RenderFrame(store.data(), 0, 0, tiny, sizeof tiny), 0u);
+  EXPECT_EQ(renderer::RenderPicture(store.data(), ColourDepth::Ansi16, tiny, sizeof tiny), 0u);
+  auto emulator = OpenEmulator(kColumns, kRows);
+  FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+  EXPECT_EQ(CheckScreen(*emulator, store, ColourDepth::TrueColour), "");
+}
+
+}  // namespace
