@@ -318,12 +318,10 @@ bool ComposeFiles() {
   for (int i = 0; i < Arguments.FileCount; ++i) {
     uint64_t fileLength = 0;
     if (!ReadImage(Arguments.Files[i], fileLength)) return false;
-    bool isRotated = false;
-    if (authoring::DetectKind(Image, isRotated) == screenlib::UnknownImage) {
+    if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
       FailFile(Arguments.Files[i], "not a screen image");
       return false;
     }
-    authoring::ComposeImage(Image);
   }
   return true;
 }

@@ -73,7 +73,7 @@ inline Bytes Encode(const authoring::ImageCells& cells) {
 inline authoring::ImageBytes& ToImage(const Bytes& bytes) {
   static authoring::ImageBytes image;
   image.Length = bytes.size();
-  std::memcpy(image.Bytes, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(image.Bytes, bytes.data(), bytes.size());
   return image;
 }
 
@@ -152,12 +152,8 @@ struct TempFolder {
   std::string operator/(const std::string& name) const { return Path + "/" + name; }
 };
 
-inline std::string SourceFolder() {
-  const char* source = std::getenv("SCREENSHOW_SOURCE");
-  return source != nullptr ? source : ".";
-}
-
-inline std::string FixturePath(const std::string& name) { return SourceFolder() + "/tests/authoring/fixtures/" + name; }
+// AUTHORING_FIXTURES is the fixtures folder, set by the build.
+inline std::string FixturePath(const std::string& name) { return std::string(AUTHORING_FIXTURES) + "/" + name; }
 
 struct RunResult {
   int ExitCode;  // -1 when the program did not end normally

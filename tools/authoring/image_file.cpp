@@ -164,7 +164,13 @@ void StartComposing(bool isMonochrome) {
   ResetLibrary(isMonochrome ? console::kMonoTextMode : console::kColourTextMode);
 }
 
-void ComposeImage(const ImageBytes& image) { screenlib::DisplayImage(LoadImageBuffer(image)); }
+screenlib::ImageKind ComposeImage(const ImageBytes& image) {
+  const uint16_t count = LoadImageBuffer(image);
+  bool isRotated = false;
+  const screenlib::ImageKind kind = screenlib::DetectImageKind(count, isRotated);
+  screenlib::DisplayImage(count);
+  return kind;
+}
 
 const uint8_t* ComposedScreen() { return console::TextCellMemory(screenlib::VideoSegment()); }
 

@@ -29,7 +29,7 @@ bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& leng
 bool WriteWholeFile(const char* path, const void* bytes, size_t length, FileProblem& problem);
 
 // The kind and variant the library recognises in the first kMaxImageBytes of
-// `image`, as the viewer names a file.
+// `image`, as the viewer names a file. Resets the library and the screen.
 screenlib::ImageKind DetectKind(const ImageBytes& image, bool& isRotated);
 
 // The viewer's text for a kind: "compressed screen", ..., or "unknown".
@@ -41,7 +41,8 @@ void StartComposing(bool isMonochrome);
 
 // Loads the image into ImageBuffer from position 1 (at most its first 4010
 // bytes; later positions keep what they held) and shows it with DisplayImage.
-void ComposeImage(const ImageBytes& image);
+// Returns the kind recognised; an unknown image changes nothing.
+screenlib::ImageKind ComposeImage(const ImageBytes& image);
 
 // The 4000 bytes of the composed screen.
 const uint8_t* ComposedScreen();
