@@ -143,46 +143,42 @@ TEST(ClockHundredths, AWaitOfNTicksEndsAtTheNthTickBoundary) {
   }
 }
 
-// Two readings come back at once; the third identical one sleeps to the tick.
-void ReadThreeTimes() {
+// What the test below does between two pairs of clock readings.
+void (*ActionBetween)() = nullptr;
+
+// Two readings come back at once; the third identical one sleeps to the tick,
+// unless another console call or a screen change came in between.
+void ReadAroundAnAction() {
   console::StartConsole();
   console::PauseMs(10);
   const uint8_t first = console::ClockHundredths();
-  const uint8_t second = console::ClockHundredths();
-  EXPECT_EQ(first, second);
+  EXPECT_EQ(console::ClockHundredths(), first);
   EXPECT_EQ(scripted::NowNs(), Ms(10));
-  // Another console call in between starts the count again.
-  console::MoveCursor(2, 2);
-  console::ClockHundredths();
-  console::ClockHundredths();
+  ActionBetween();
+  EXPECT_EQ(console::ClockHundredths(), first);
+  EXPECT_EQ(console::ClockHundredths(), first);
   EXPECT_EQ(scripted::NowNs(), Ms(10));
-  const uint8_t third = console::ClockHundredths();
-  EXPECT_NE(third, first);
+  EXPECT_NE(console::ClockHundredths(), first);
   EXPECT_EQ(scripted::NowNs(), TickStartNs(1));
   console::ExitProgram(0);
 }
 
 TEST(ClockHundredths, OnlyTheThirdIdenticalReadingInARowWaits) {
-  EXPECT_EQ(RunProgram(ReadThreeTimes).End, RunEnd::Exited);
-}
-
-// A screen change between readings counts as something in between.
-void ReadWithDrawing() {
-  console::StartConsole();
-  console::PauseMs(10);
-  console::ClockHundredths();
-  console::ClockHundredths();
-  console::TextCellMemory(console::kColourSegment)[0] = 'A';  // as the image library writes
-  console::ClockHundredths();
-  console::ClockHundredths();
-  EXPECT_EQ(scripted::NowNs(), Ms(10));
-  console::ClockHundredths();
-  EXPECT_EQ(scripted::NowNs(), TickStartNs(1));
-  console::ExitProgram(0);
-}
-
-TEST(ClockHundredths, AScreenChangeBetweenReadingsStartsTheCountAgain) {
-  EXPECT_EQ(RunProgram(ReadWithDrawing).End, RunEnd::Exited);
+  struct Case {
+    const char* Name;
+    void (*Action)();
+  };
+  const Case kCases[] = {
+      {"a cursor move", [] { console::MoveCursor(2, 2); }},
+      {"text output", [] { console::WriteText("t"); }},
+      {"a key poll", [] { console::KeyWaiting(); }},
+      {"a cell written as the image library writes", [] { console::TextCellMemory(console::kColourSegment)[0] = 'A'; }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    ActionBetween = c.Action;
+    EXPECT_EQ(RunProgram(ReadAroundAnAction).End, RunEnd::Exited);
+  }
 }
 
 // Keys typed during a sleeping clock read are in the queue after it.

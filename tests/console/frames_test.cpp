@@ -113,32 +113,34 @@ void ShowAPictureAndWait() {
   console::ExitProgram(0);
 }
 
-TEST(Frames, AResizeSendsTheWholeScreenForTheNewSize) {
-  // What a terminal of the new size gets first is the reference.
-  scripted::SetTerminal(renderer::ColourDepth::TrueColour, 100, 30);
-  scripted::Type(At(Ms(10)), "k");
-  RunProgram(ShowAPictureAndWait);
-  const std::string atNewSize = scripted::Frames()[0].Bytes;
+TEST(Frames, AResizeOrAResumeSendsTheWholeScreenAgain) {
+  struct Case {
+    const char* Name;
+    void (*ScheduleEvent)();  // at 200 ms
+    int Columns;              // the terminal's size after it
+    int Rows;
+  };
+  const Case kCases[] = {
+      {"resize", [] { scripted::Resize(At(Ms(200)), 100, 30); }, 100, 30},
+      {"resume", [] { scripted::Resume(At(Ms(200))); }, 80, 25},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    // What a fresh terminal of that size gets first is the reference.
+    scripted::SetTerminal(renderer::ColourDepth::TrueColour, c.Columns, c.Rows);
+    scripted::Type(At(Ms(10)), "k");
+    RunProgram(ShowAPictureAndWait);
+    const std::string whole = scripted::Frames()[0].Bytes;
 
-  scripted::Resize(At(Ms(200)), 100, 30);
-  scripted::Type(At(Ms(300)), "k");
-  const scripted::RunResult result = RunProgram(ShowAPictureAndWait);
-  EXPECT_EQ(result.End, RunEnd::Exited);
-  const std::vector<scripted::Frame>& frames = scripted::Frames();
-  ASSERT_EQ(frames.size(), 3u);
-  EXPECT_EQ(frames[1].TimeNs, Ms(200));
-  EXPECT_EQ(frames[1].Bytes, atNewSize);
-}
-
-TEST(Frames, AResumeSendsTheWholeScreenAgain) {
-  scripted::Resume(At(Ms(200)));
-  scripted::Type(At(Ms(300)), "k");
-  const scripted::RunResult result = RunProgram(ShowAPictureAndWait);
-  EXPECT_EQ(result.End, RunEnd::Exited);
-  const std::vector<scripted::Frame>& frames = scripted::Frames();
-  ASSERT_EQ(frames.size(), 3u);
-  EXPECT_EQ(frames[1].TimeNs, Ms(200));
-  EXPECT_EQ(frames[1].Bytes, frames[0].Bytes);
+    c.ScheduleEvent();
+    scripted::Type(At(Ms(300)), "k");
+    const scripted::RunResult result = RunProgram(ShowAPictureAndWait);
+    EXPECT_EQ(result.End, RunEnd::Exited);
+    const std::vector<scripted::Frame>& frames = scripted::Frames();
+    ASSERT_EQ(frames.size(), 3u);  // the picture, the picture again, the end
+    EXPECT_EQ(frames[1].TimeNs, Ms(200));
+    EXPECT_EQ(frames[1].Bytes, whole);
+  }
 }
 
 TEST(Frames, KeysCanBeScheduledAfterAFrame) {
