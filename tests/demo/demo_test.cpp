@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,12 +196,10 @@ bool ReadSource(const std::string& path, ScreenSource& source) {
 // glyphs and colours of its text source at its place: this also proves that
 // the table holds the sources in their numbered order.
 TEST(DemoImages, ShowTheirSourcesCellForCell) {
-  const char* sourceDir = std::getenv("SCREENSHOW_SOURCE");
-  ASSERT_NE(sourceDir, nullptr);
   for (const ImageCase& c : kImageCases) {
     SCOPED_TRACE("image " + std::to_string(c.Number));
     ScreenSource source;
-    const std::string path = std::string(sourceDir) + "/demo/images/" + demo::DemoImage(c.Number).Name + ".screen";
+    const std::string path = std::string(DEMO_IMAGES_DIR "/") + demo::DemoImage(c.Number).Name + ".screen";
     ASSERT_TRUE(ReadSource(path, source)) << path;
     ShownImageNumber = c.Number;
     ASSERT_EQ(scripted::RunProgram(ShowOneImage).End, scripted::RunEnd::Returned);
@@ -320,33 +317,33 @@ TEST(RunDemo, WithoutAnyKeyDrawsThePromptOverTheTitleAndWaitsOn) {
 
 struct TypeAheadCase {
   const char* Name;
-  std::vector<int64_t> KeyTimesMs;
+  std::vector<int64_t> KeyTimesMs;  // a space at each, to reach the wait
+  int64_t LastKeyMs;
   const char* LastKey;
   std::vector<int> Drawings;  // up to the prompt of the wait after the key
 };
 
 // Keys typed while the program does not wait end its next wait at once, and
-// that wait uses them all up: the wait after it runs into the prompt.
+// that wait uses them all up: the wait after it runs into the prompt. The
+// pause after image 6 runs from about 2.55 s to 2.8 s, the animation from
+// about 4.55 s to 7.2 s.
 TEST(RunDemo, KeysTypedAheadEndTheNextWaitAndAreUsedUp) {
   const TypeAheadCase kCases[] = {
-      {"before the start", {}, "x", {1, 3, 4, 2}},
-      {"several keys before the start", {}, "abc", {1, 3, 4, 2}},
-      {"an arrow key before the start", {}, "\x1b[A", {1, 3, 4, 2}},
-      {"an arrow key in the first wait", {}, "\x1b[A", {1, 3, 4, 2}},
-      {"during the pause after image 6", {500, 1500, 2500}, "x", {1, 3, 4, 5, 6, 12, 2}},
+      {"before the start", {}, 0, "x", {1, 3, 4, 2}},
+      {"several keys before the start", {}, 0, "abc", {1, 3, 4, 2}},
+      {"an arrow key before the start", {}, 0, "\x1b[A", {1, 3, 4, 2}},
+      {"an arrow key in the first wait", {}, 300, "\x1b[A", {1, 3, 4, 2}},
+      {"during the pause after image 6", {500, 1500, 2500}, 2600, "x", {1, 3, 4, 5, 6, 12, 2}},
       {"during the animation",
        {500, 1500, 2500, 3500, 4500},
+       5500,
        "x",
        {1, 3, 4, 5, 6, 12, 9, 10, 11, 9, 10, 11, 9, 10, 11, 9, 10, 11, 13, 7, 2}},
   };
-  // When the last key comes: at the start, in the first wait, 0.1 s into the
-  // 5-tick pause, or 1 s into the animation.
-  const int64_t kLastKeyMs[] = {0, 0, 0, 300, 2600, 5500};
-  for (size_t i = 0; i < std::size(kCases); ++i) {
-    const TypeAheadCase& c = kCases[i];
+  for (const TypeAheadCase& c : kCases) {
     SCOPED_TRACE(c.Name);
     for (int64_t ms : c.KeyTimesMs) scripted::Type(scripted::At(scripted::Ms(ms)), " ");
-    scripted::Type(scripted::At(scripted::Ms(kLastKeyMs[i])), c.LastKey);
+    scripted::Type(scripted::At(scripted::Ms(c.LastKeyMs)), c.LastKey);
     EXPECT_EQ(RunDemoScript().End, scripted::RunEnd::ScriptExhausted);
     EXPECT_EQ(DrawLog(), c.Drawings);
   }
