@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "authoring_test_util.h"
+#include "tools/authoring/screen_source.h"
 
 namespace {
 
@@ -139,6 +140,30 @@ TEST(Scrtool, ExitCodesAndMessages) {
       EXPECT_FALSE(FileExists(inputs.Folder / "out.blk"));
     }
   }
+}
+
+TEST(Scrtool, RefusesSourcesTooLargeToUse) {
+  Inputs inputs;
+  // A source file past the 1 MiB limit is not read.
+  WriteText(inputs.Folder / "huge.screen", std::string(2 * 1024 * 1024, '#'));
+  RunResult result = inputs.Run({"encode", "huge.screen", "-o", "out.blk"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err, "huge.screen: longer than 1048576 bytes\n");
+
+  // A full screen of nearly all different cells encodes to more than the
+  // programs read of an image.
+  std::mt19937 random(31);
+  ImageCells cells = MakeCells(false, false);
+  FillRandom(cells, random, 1);
+  char text[authoring::kSourceTextCapacity];
+  const size_t length = authoring::WriteScreenSource(cells, nullptr, text, sizeof text);
+  ASSERT_GT(Encode(cells).size(), authoring::kMaxImageBytes);
+  WriteBytes(inputs.Folder / "dense.screen", text, length);
+  result = inputs.Run({"encode", "dense.screen", "-o", "out.blk"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Err, "dense.screen: the image takes " + std::to_string(Encode(cells).size()) +
+                            " bytes, more than the 4010 that the programs read\n");
+  EXPECT_FALSE(FileExists(inputs.Folder / "out.blk"));
 }
 
 TEST(Scrtool, HelpNamesEveryCommand) {
