@@ -48,8 +48,11 @@ void PlayAnimation() {
 
 }  // namespace
 
+// Image `number` of the table, which holds image k at index k - 1.
 const screenlib::EmbeddedImage& DemoImage(int number) { return kDemoImages[number - 1]; }
 
+// Copies the image to ImageBuffer from position 1 and shows it; the rest of
+// the buffer keeps what it held.
 void ShowDemoImage(int number) {
   const screenlib::EmbeddedImage& image = DemoImage(number);
   std::memcpy(&screenlib::ImageBuffer[1], image.Bytes, image.Length);
@@ -57,6 +60,7 @@ void ShowDemoImage(int number) {
   screenlib::DisplayImage(image.Length);
 }
 
+// Busy-polls the clock for `ticks` changes; the keyboard is not looked at.
 void WaitTicks(uint16_t ticks) {
   uint16_t remaining = ticks;
   while (remaining > 0) {
@@ -68,6 +72,7 @@ void WaitTicks(uint16_t ticks) {
   }
 }
 
+// Waits for a key, with the prompt after 100 ticks, then drains the keyboard.
 void WaitKeyOrPrompt() {
   if (!console::KeyWaiting()) {
     int16_t countdown = kPromptTicks;
@@ -87,6 +92,7 @@ void WaitKeyOrPrompt() {
   while (console::KeyWaiting()) console::TakeKey();
 }
 
+// Start-up, then the show from image 1 to image 19, then exit code 0.
 void RunDemo() {
   console::StartConsole();
   screenlib::InitVideo();
@@ -125,14 +131,18 @@ void RunDemo() {
   console::ExitProgram(0);
 }
 
+// The animation's cycle counter.
 int16_t CycleCounter() { return CycleCount; }
 
+// How many images the show has drawn.
 int DrawCount() { return DrawLogLength; }
 
+// The number of drawing `index`, or 0 outside the log.
 int DrawnImage(int index) {
   return index >= 1 && index <= DrawLogLength && index <= kDrawLogSize ? DrawLog[index] : 0;
 }
 
+// Back to the state at program start.
 void ResetDemo() {
   CycleCount = 0;
   DrawLogLength = 0;
