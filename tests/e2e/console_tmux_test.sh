@@ -9,7 +9,7 @@
 # After every end in the terminal, `stty -g` gives what it gave before the program.
 # Usage: console_tmux_test.sh PATH-TO-PROBE. Exit 77 (skipped) when tmux is missing.
 set -u
-probe=$1
+probe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the panes start in another folder
 if ! command -v tmux >/dev/null 2>&1; then
   echo "tmux is missing: skipped"
   exit 77
@@ -17,77 +17,12 @@ fi
 
 work=$(mktemp -d)
 socket="screenshow-console-$$"
-export LC_ALL=C.UTF-8  # capture-pane gives the glyphs as UTF-8
-cleanup() {
-  tmux -L "$socket" kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
-
-session=""
-fail() {
-  echo "FAILED: $1"
-  if [ -n "$session" ]; then
-    echo "--- screen of $session:"
-    tmux -L "$socket" capture-pane -p -t "$session" 2>/dev/null
-  fi
-  exit 1
-}
-
-# The pane's shell notes the terminal settings, runs the probe (its pid in
-# a file, for the signal case), notes the settings and the exit code, and
-# stays, so the last screen can be read.
-cat >"$work/run.sh" <<'SCRIPT'
-dir=$1
-probe=$2
-stty -g >"$dir/before"
-sh -c 'echo $$ >"$1/pid"; exec "$2"' sh "$dir" "$probe"
-code=$?
-stty -g >"$dir/after"
-echo $code >"$dir/rc"
-exec sleep 120
-SCRIPT
-
-# The screen of the current session.
-screen() { tmux -L "$socket" capture-pane -p -t "$session"; }
-
-# Waits until the screen holds the text $1, at most 10 seconds.
-wait_for_text() {
-  i=0
-  while [ $i -lt 100 ]; do
-    if screen 2>/dev/null | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  return 1
-}
-
-# Waits until the file $1 is there and not empty, at most 10 seconds.
-wait_for_file() {
-  i=0
-  while [ ! -s "$1" ] && [ $i -lt 100 ]; do
-    sleep 0.1
-    i=$((i + 1))
-  done
-  [ -s "$1" ]
-}
+. "$(dirname "$0")/../support/tmux_lib.sh"
 
 # Starts the probe in a new session $1 and waits for its first screen.
 start_probe() {
-  session=$1
-  mkdir "$work/$session"
-  tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 100 -y 30 \
-    "env TERM=xterm-256color sh '$work/run.sh' '$work/$session' '$probe'" || fail "tmux did not start"
+  start_session "$1" "$work" "$probe"
   wait_for_text "press a key" || fail "the probe's screen did not show"
-}
-
-# Waits for the probe's end and checks its exit code ($1) and the terminal settings.
-expect_end() {
-  wait_for_file "$work/$session/rc" || fail "the probe did not end"
-  code=$(cat "$work/$session/rc")
-  [ "$code" = "$1" ] || fail "exit code $code, not $1"
-  cmp -s "$work/$session/before" "$work/$session/after" ||
-    fail "terminal settings changed: $(cat "$work/$session/before") -> $(cat "$work/$session/after")"
 }
 
 # CPU time (user + system, in clock ticks) of the process $1 so far.
@@ -96,8 +31,8 @@ cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 # A key: exit code 0, the whole picture and the key's code stay. While it
 # waits, its polling loop sleeps: under 1% of a core over two seconds.
 start_probe normal
-wait_for_file "$work/normal/pid" || fail "no pid"
-pid=$(cat "$work/normal/pid")
+wait_for_file "$work/sessions/normal/pid" || fail "no pid"
+pid=$(cat "$work/sessions/normal/pid")
 if [ -r "/proc/$pid/stat" ]; then
   before=$(cpu_ticks "$pid")
   sleep 2
@@ -121,15 +56,15 @@ screen | grep -q "^  key" && fail "the program went on after Ctrl-C"
 
 # SIGTERM: the terminal is given back and the code tells the signal.
 start_probe terminated
-wait_for_file "$work/terminated/pid" || fail "no pid"
-kill -TERM "$(cat "$work/terminated/pid")"
+wait_for_file "$work/sessions/terminated/pid" || fail "no pid"
+kill -TERM "$(cat "$work/sessions/terminated/pid")"
 expect_end 143
 
 # Ctrl-Z under a shell with job control: stopped with the terminal given
 # back, and after fg the whole screen drawn again and keys read as before.
 session=suspended
-dir="$work/$session"
-mkdir "$dir"
+dir="$work/sessions/$session"
+mkdir -p "$dir"
 tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 100 -y 30 \
   "env TERM=xterm-256color PS1='shell> ' bash --norc --noprofile -i" || fail "tmux did not start"
 wait_for_text "shell>" || fail "no shell prompt"
@@ -149,7 +84,8 @@ screen | grep -F -q "Stopped" && fail "the screen was not drawn again after fg"
 screen | grep -F -q "  press a key" || fail "the picture is not back after fg"
 tmux -L "$socket" send-keys -t "$session" b
 wait_for_text "  key 98" || fail "no key read after fg"
-tmux -L "$socket" send-keys -t "$session" "echo \$? >'$dir/rc'; stty -g >'$dir/after'" Enter
+# The settings first, the code last: expect_end reads both once the code is there.
+tmux -L "$socket" send-keys -t "$session" "code=\$?; stty -g >'$dir/after'; echo \$code >'$dir/rc'" Enter
 expect_end 0
 
 # No terminal: one line on standard error, nothing on standard output.
