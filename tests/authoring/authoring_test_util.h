@@ -37,6 +37,13 @@ inline authoring::ImageCells MakeCells(bool isBlock, bool isRotated, int left = 
   return cells;
 }
 
+// The parts one after the other.
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
 // A block of random size and place on the screen.
 inline authoring::ImageCells MakeRandomBlock(std::mt19937& random, bool isRotated) {
   const int width = std::uniform_int_distribution<int>(1, 80)(random);

@@ -17,12 +17,6 @@ using authoring::ImageCells;
 // `n` cells of `value`.
 Bytes Cells(int n, uint8_t value) { return Bytes(static_cast<size_t>(n), value); }
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
 Bytes EncodePlainPlane(const Bytes& cells, bool isRotated = false) {
   Bytes out(2 * cells.size() + 1);
   out.resize(authoring::EncodePlane(cells.data(), static_cast<int>(cells.size()), isRotated, out.data()));

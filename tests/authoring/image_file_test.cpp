@@ -15,12 +15,6 @@ using authoring::ImageCells;
 const Bytes kPlainTag = {0x24, 0x9C, 0x9C, 0x24};
 const Bytes kRotatedTag = {0x9C, 0x24, 0x24, 0x9C};
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes out;
-  for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
-  return out;
-}
-
 TEST(MeasureCellStream, FindsTheEndOfBothPlanes) {
   struct Case {
     const char* name;
