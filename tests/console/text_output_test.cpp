@@ -70,27 +70,39 @@ TEST(WriteText, WritesAtTheCursorInCurrentAttributeAndAdvances) {
   EXPECT_EQ(console::CursorRow(), 2);
 }
 
-TEST(WriteText, WrapsPastColumn80ToTheNextRow) {
-  RunProgram([] {
-    console::StartConsole();
-    console::MoveCursor(78, 1);
-    console::WriteText("abcde");
-    console::ExitProgram(0);
-  });
-  EXPECT_EQ(TopRows(3), (std::vector<std::string>{std::string(77, ' ') + "abc", "de", ""}));
-  EXPECT_EQ(console::CursorColumn(), 3);
-  EXPECT_EQ(console::CursorRow(), 2);
-}
+// Where the wrap tests below write, and what.
+struct Placement {
+  int Column;
+  int Row;
+  const char* Text;
+};
+Placement TextPlacement{};
 
-TEST(WriteText, EndingAtColumn80PutsTheCursorOnTheNextRow) {
-  RunProgram([] {
-    console::StartConsole();
-    console::MoveCursor(79, 3);
-    console::WriteText("ab");
-    console::ExitProgram(0);
-  });
-  EXPECT_EQ(console::CursorColumn(), 1);
-  EXPECT_EQ(console::CursorRow(), 4);
+TEST(WriteText, WrapsPastColumn80ToTheNextRow) {
+  struct Case {
+    Placement Start;
+    std::vector<std::string> Rows;  // rows 1-3, trimmed
+    int EndColumn;
+    int EndRow;
+  };
+  const Case kCases[] = {
+      {{78, 1, "abcde"}, {std::string(77, ' ') + "abc", "de", ""}, 3, 2},
+      {{79, 2, "ab"}, {"", std::string(78, ' ') + "ab", ""}, 1, 3},  // the cursor leaves the row at once
+      {{80, 1, "xy"}, {std::string(79, ' ') + "x", "y", ""}, 2, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Start.Text);
+    TextPlacement = c.Start;
+    RunProgram([] {
+      console::StartConsole();
+      console::MoveCursor(TextPlacement.Column, TextPlacement.Row);
+      console::WriteText(TextPlacement.Text);
+      console::ExitProgram(0);
+    });
+    EXPECT_EQ(TopRows(3), c.Rows);
+    EXPECT_EQ(console::CursorColumn(), c.EndColumn);
+    EXPECT_EQ(console::CursorRow(), c.EndRow);
+  }
 }
 
 TEST(WriteText, ScrollsPastRow25WithTheNewRowBlankInCurrentAttribute) {
