@@ -139,47 +139,32 @@ constexpr NumberedKey kNumberedKeys[] = {
     {24, ExtendedKey::F12},
 };
 
-// A key sent as CSI or SS3 and one letter, with the modifier the letter itself implies.
+// A key sent as CSI or SS3 and one letter, with the modifier the letter
+// itself implies after each of the two.
 struct LetterKey {
   char Final;
   ExtendedKey Key;
-  Modifier Implied;
+  Modifier AfterCsi;
+  Modifier AfterSs3;
 };
-constexpr LetterKey kCsiLetterKeys[] = {
-    // xterm, VTE, tmux: cursor keys, Home, End; F1-F4 when modified
-    {'A', ExtendedKey::Up, Modifier::None},
-    {'B', ExtendedKey::Down, Modifier::None},
-    {'C', ExtendedKey::Right, Modifier::None},
-    {'D', ExtendedKey::Left, Modifier::None},
-    {'H', ExtendedKey::Home, Modifier::None},
-    {'F', ExtendedKey::End, Modifier::None},
-    {'P', ExtendedKey::F1, Modifier::None},
-    {'Q', ExtendedKey::F2, Modifier::None},
-    {'R', ExtendedKey::F3, Modifier::None},
-    {'S', ExtendedKey::F4, Modifier::None},
-    // rxvt: Shift with the cursor keys
-    {'a', ExtendedKey::Up, Modifier::Shift},
-    {'b', ExtendedKey::Down, Modifier::Shift},
-    {'c', ExtendedKey::Right, Modifier::Shift},
-    {'d', ExtendedKey::Left, Modifier::Shift},
-};
-constexpr LetterKey kSs3LetterKeys[] = {
-    // application cursor mode, VTE's Home and End, F1-F4 everywhere
-    {'A', ExtendedKey::Up, Modifier::None},
-    {'B', ExtendedKey::Down, Modifier::None},
-    {'C', ExtendedKey::Right, Modifier::None},
-    {'D', ExtendedKey::Left, Modifier::None},
-    {'H', ExtendedKey::Home, Modifier::None},
-    {'F', ExtendedKey::End, Modifier::None},
-    {'P', ExtendedKey::F1, Modifier::None},
-    {'Q', ExtendedKey::F2, Modifier::None},
-    {'R', ExtendedKey::F3, Modifier::None},
-    {'S', ExtendedKey::F4, Modifier::None},
-    // rxvt: Ctrl with the cursor keys
-    {'a', ExtendedKey::Up, Modifier::Ctrl},
-    {'b', ExtendedKey::Down, Modifier::Ctrl},
-    {'c', ExtendedKey::Right, Modifier::Ctrl},
-    {'d', ExtendedKey::Left, Modifier::Ctrl},
+constexpr LetterKey kLetterKeys[] = {
+    // xterm, VTE, tmux: cursor keys, Home, End (SS3 in application cursor
+    // mode and VTE's Home and End); F1-F4 as SS3, or CSI when modified
+    {'A', ExtendedKey::Up, Modifier::None, Modifier::None},
+    {'B', ExtendedKey::Down, Modifier::None, Modifier::None},
+    {'C', ExtendedKey::Right, Modifier::None, Modifier::None},
+    {'D', ExtendedKey::Left, Modifier::None, Modifier::None},
+    {'H', ExtendedKey::Home, Modifier::None, Modifier::None},
+    {'F', ExtendedKey::End, Modifier::None, Modifier::None},
+    {'P', ExtendedKey::F1, Modifier::None, Modifier::None},
+    {'Q', ExtendedKey::F2, Modifier::None, Modifier::None},
+    {'R', ExtendedKey::F3, Modifier::None, Modifier::None},
+    {'S', ExtendedKey::F4, Modifier::None, Modifier::None},
+    // rxvt: Shift with the cursor keys after CSI, Ctrl after SS3
+    {'a', ExtendedKey::Up, Modifier::Shift, Modifier::Ctrl},
+    {'b', ExtendedKey::Down, Modifier::Shift, Modifier::Ctrl},
+    {'c', ExtendedKey::Right, Modifier::Shift, Modifier::Ctrl},
+    {'d', ExtendedKey::Left, Modifier::Shift, Modifier::Ctrl},
 };
 
 // Keypad keys in application keypad mode (SS3 and a letter): the character each one types.
@@ -344,15 +329,14 @@ bool FindLetterModifier(Modifier& modifier) {
   return true;
 }
 
-// Adds the key of a letter final from `table`, if any.
-template <size_t Size>
-void AddLetterKey(KeyList& list, const LetterKey (&table)[Size], uint8_t final) {
+// Adds the key of a letter final after CSI (`isCsi`) or SS3, if any.
+void AddLetterKey(KeyList& list, uint8_t final, bool isCsi) {
   Modifier modifier = Modifier::None;
   if (!FindLetterModifier(modifier)) return;
   if (State.IsAltPrefix) modifier = Modifier::Alt;
-  for (const LetterKey& entry : table) {
+  for (const LetterKey& entry : kLetterKeys) {
     if (entry.Final == final) {
-      AddModifiedKey(list, entry.Key, CombineModifiers(modifier, entry.Implied));
+      AddModifiedKey(list, entry.Key, CombineModifiers(modifier, isCsi ? entry.AfterCsi : entry.AfterSs3));
       return;
     }
   }
@@ -396,7 +380,7 @@ void FinishCsi(KeyList& list, uint8_t final) {
     return;
   }
   // Unknown finals (focus events I and O, SGR mouse reports, kitty's u) give nothing.
-  AddLetterKey(list, kCsiLetterKeys, final);
+  AddLetterKey(list, final, true);
 }
 
 // Ends an SS3 sequence with its final byte.
@@ -411,7 +395,7 @@ void FinishSs3(KeyList& list, uint8_t final) {
       }
     }
   }
-  AddLetterKey(list, kSs3LetterKeys, final);
+  AddLetterKey(list, final, false);
 }
 
 void FeedGroundByte(KeyList& list, uint8_t byte);

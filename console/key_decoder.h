@@ -26,16 +26,18 @@ constexpr int64_t kSequenceTimeoutNs = 30'000'000;
 void ResetKeyDecoder();
 
 // Feeds one byte. Returns the number of keys completed into `keys` (0 while a
-// sequence is still open; more than 1 when a broken sequence falls apart into
-// keys of its own). `keys` has room for kMaxKeysPerByte.
+// sequence is still open; more than 1 when the byte breaks an open sequence
+// and counts on its own, as ESC then Ctrl-C gives Esc and the break). An
+// unknown or malformed sequence gives nothing. `keys` has room for kMaxKeysPerByte.
 constexpr size_t kMaxKeysPerByte = 8;
 size_t FeedKeyByte(uint8_t byte, DecodedKey* keys);
 
 // Whether a sequence is open and waiting for more bytes.
 bool IsSequencePending();
 
-// Ends an open sequence after the timeout: a lone ESC becomes Esc (27), the
-// bytes of an unfinished sequence become keys of their own.
+// Ends an open sequence after the timeout: a lone ESC becomes Esc (27), ESC
+// ESC Alt+Esc, ESC [ and ESC O Alt+[ and Alt+O; a sequence cut off further in
+// (and a cut-off UTF-8 character) is dropped, so no stray '[' or digits appear.
 size_t FlushKeyDecoder(DecodedKey* keys);
 
 }  // namespace keys

@@ -202,40 +202,25 @@ void AddParam(SgrParams& params, int value) {
   params.Length += FormatNumber(value, params.Text + params.Length);
 }
 
-// Adds the parameters that set the foreground to attribute colour `colour` (0-15).
-void AddForeground(SgrParams& params, ColourDepth depth, int colour) {
+// Adds the parameters that set the foreground (or, when `isBackground`, the
+// background) to attribute colour `colour`.
+void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground) {
   const PaletteColour& entry = kPalette[colour];
   if (depth == ColourDepth::TrueColour) {
-    AddParam(params, 38);
+    AddParam(params, isBackground ? 48 : 38);
     AddParam(params, 2);
     AddParam(params, entry.Exact.Red);
     AddParam(params, entry.Exact.Green);
     AddParam(params, entry.Exact.Blue);
   } else if (depth == ColourDepth::Colour256) {
-    AddParam(params, 38);
+    AddParam(params, isBackground ? 48 : 38);
     AddParam(params, 5);
     AddParam(params, entry.Xterm256);
+  } else if (isBackground) {
+    AddParam(params, 40 + entry.Ansi);  // backgrounds are the dark eight only
   } else {
     // The bright eight as 90-97 rather than bold, which some terminals draw as a heavier font only.
     AddParam(params, entry.Ansi < 8 ? 30 + entry.Ansi : 90 + entry.Ansi - 8);
-  }
-}
-
-// Adds the parameters that set the background to attribute colour `colour` (0-7).
-void AddBackground(SgrParams& params, ColourDepth depth, int colour) {
-  const PaletteColour& entry = kPalette[colour];
-  if (depth == ColourDepth::TrueColour) {
-    AddParam(params, 48);
-    AddParam(params, 2);
-    AddParam(params, entry.Exact.Red);
-    AddParam(params, entry.Exact.Green);
-    AddParam(params, entry.Exact.Blue);
-  } else if (depth == ColourDepth::Colour256) {
-    AddParam(params, 48);
-    AddParam(params, 5);
-    AddParam(params, entry.Xterm256);
-  } else {
-    AddParam(params, 40 + entry.Ansi);
   }
 }
 
@@ -272,8 +257,8 @@ void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
     return;
   }
   if ((look & 0x80) != 0) AddParam(params, 5);
-  AddForeground(params, depth, look & 0x0F);
-  AddBackground(params, depth, (look >> 4) & 7);
+  AddColour(params, depth, look & 0x0F, false);
+  AddColour(params, depth, (look >> 4) & 7, true);
 }
 
 // Adds the parameters that turn look `pen` into `look`, changing only what differs.
@@ -286,8 +271,11 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
     return;
   }
   if (((pen ^ look) & 0x80) != 0) AddParam(params, (look & 0x80) != 0 ? 5 : 25);
-  if (((pen ^ look) & 0x0F) != 0) AddForeground(params, depth, look & 0x0F);
-  if (((pen ^ look) & 0x70) != 0) AddBackground(params, depth, (look >> 4) & 7);
+  // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
+  const bool isBrightLost = (pen & 0x08) != 0 && (look & 0x08) == 0;
+  if (depth == ColourDepth::Ansi16 && isBrightLost) AddParam(params, 22);
+  if (((pen ^ look) & 0x0F) != 0) AddColour(params, depth, look & 0x0F, false);
+  if (((pen ^ look) & 0x70) != 0) AddColour(params, depth, (look >> 4) & 7, true);
 }
 
 // Sends the shortest SGR that makes the terminal's pen `look`.

@@ -16,6 +16,8 @@ enum class ColourDepth : uint8_t {
 };
 
 // Room for a frame in which every cell changes colour: no frame is larger.
+// With less room a frame that does not fit gives 0 bytes, and the next one
+// clears the terminal and draws it whole.
 constexpr size_t kFrameCapacity = 96 * 1024;
 
 // Forgets what the terminal shows, so the next frame is sent whole and begins
@@ -26,11 +28,14 @@ void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows);
 // (4000 bytes, character then attribute) with the cursor at 0-based
 // `cursorColumn`, `cursorRow`. Returns the number written to `out` (0 when
 // nothing changed). Cells beyond the terminal's size are not sent; no byte
-// of `cells` ever goes out as a control byte.
+// of `cells` ever goes out as a control byte. The cursor is hidden while the
+// frame draws and shown at the end, unless it lies outside the terminal.
 size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity);
 
 // Bytes that leave the terminal tidy at exit: attributes reset, cursor visible,
-// on the line below the screen (or the terminal's last line).
+// at column 1 of row 26 when the terminal has more than 25 rows; else on its
+// last row followed by CR LF, so the picture scrolls up by one and the shell's
+// prompt does not overwrite its bottom row. The next frame redraws whole.
 size_t RenderExit(char* out, size_t capacity);
 
 // Writes `cells` as one standalone picture (scrtool ansi): every row in full,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <string>
@@ -302,6 +303,18 @@ TEST(RendererTest, UnchangedScreenSendsNothingAndCursorMoveLittle) {
   EXPECT_TRUE(emulator->IsCursorVisible);
 }
 
+TEST(RendererTest, BrightToDarkForegroundEndsBoldToo) {
+  // The Linux console makes 90-97 bold, and 30-37 alone would leave the
+  // dark colour bright there; libvterm does not show this, so the bytes are checked.
+  Store store = FillStore(' ', 0x07);
+  SetCell(store, 0, 0, 'a', 0x0C);
+  SetCell(store, 1, 0, 'b', 0x04);
+  renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
+  const std::vector<int> params = CollectSgrParams(RenderFrameText(store, 0, 0));
+  const std::vector<int> expected = {91, 40, 22, 31};
+  EXPECT_NE(std::search(params.begin(), params.end(), expected.begin(), expected.end()), params.end());
+}
+
 TEST(RendererTest, SecondFrameSendsOnlyTheChangedCells) {
   auto emulator = OpenEmulator(kColumns, kRows);
   renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
@@ -364,7 +377,9 @@ TEST(RendererTest, SmallerTerminalShowsTheTopLeftWithoutScrolling) {
       SetCell(store, column, row, static_cast<uint8_t>('A' + (row + column) % 26), static_cast<uint8_t>(row + 1));
     }
   }
+  const Store original = store;
   for (ColourDepth depth : kAllDepths) {
+    store = original;
     auto emulator = OpenEmulator(40, 10);
     renderer::ResetRenderer(depth, 40, 10);
     // The cursor lies outside the terminal: it stays hidden.
@@ -382,7 +397,6 @@ TEST(RendererTest, SmallerTerminalShowsTheTopLeftWithoutScrolling) {
     EXPECT_TRUE(emulator->IsCursorVisible);
     EXPECT_EQ(ReadCursor(*emulator).col, 39);
     EXPECT_EQ(ReadCursor(*emulator).row, 9);
-    SetCell(store, 39, 9, 'A', 0x0A);
   }
 }
 
