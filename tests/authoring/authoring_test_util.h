@@ -196,9 +196,11 @@ inline RunResult RunProgram(const std::string& program, const std::vector<std::s
   return result;
 }
 
+// The scrtool built with the tests: in SCREENSHOW_BIN as ctest sets it, or
+// where the build put it when the test binary is run by hand.
 inline std::string ScrtoolPath() {
   const char* bin = std::getenv("SCREENSHOW_BIN");
-  return std::string(bin != nullptr ? bin : "bin") + "/scrtool";
+  return bin != nullptr ? std::string(bin) + "/scrtool" : std::string(SCRTOOL_PATH);
 }
 
 }  // namespace authoring_test
