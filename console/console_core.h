@@ -15,6 +15,9 @@ namespace console {
 // ---- which console call came last ----
 // The cheap-poll rules look at the call before the current one: repeated
 // identical polls with nothing in between may wait instead of spinning.
+// Calls that change the screen, cursor, attribute or keys note themselves,
+// and so does a frame sent because the store changed; reading the cursor or
+// the attribute and the directory and file calls change nothing a poll sees.
 enum class ConsoleCall : uint8_t {
   Other,        // anything that is not one of the two polls below
   NoKeyFound,   // KeyWaiting that found no key
@@ -33,7 +36,8 @@ bool FlushScreen();
 // Reads what the host has: events (resize, resume, interrupt) and key bytes.
 void PumpInput();
 
-// Takes the terminal again after a Ctrl-Z: the picture is sent whole.
+// Ctrl-Z: the terminal tidied and given back, the process stopped; once it
+// is resumed, the whole picture is sent again.
 void SuspendConsole();
 
 // Waits in the host until input, an event, `deadlineNs` or the end of a
