@@ -1,0 +1,36 @@
+// Any byte stream from the terminal through the key decoder. The first byte
+// sets how often the sequence timeout strikes. Every key that comes out must
+// be what a PC keyboard gives: one byte, or 0 and a scan code.
+#include <cstdint>
+#include <cstdlib>
+
+#include "console/key_decoder.h"
+
+namespace {
+
+void CheckKeys(const keys::DecodedKey* decoded, size_t count) {
+  if (count > keys::kMaxKeysPerByte) std::abort();
+  for (size_t i = 0; i < count; ++i) {
+    const keys::DecodedKey& key = decoded[i];
+    if (key.Action != keys::KeyAction::Key) continue;
+    if (key.Count != 1 && key.Count != 2) std::abort();
+    if (key.Count == 1 && key.Bytes[0] == 0) std::abort();  // a lone 0 would swallow the next key
+    if (key.Count == 2 && key.Bytes[0] != 0) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const size_t flushEvery = data[0] % 16 + 1;
+  keys::ResetKeyDecoder();
+  keys::DecodedKey decoded[keys::kMaxKeysPerByte];
+  for (size_t i = 1; i < size; ++i) {
+    CheckKeys(decoded, keys::FeedKeyByte(data[i], decoded));
+    if (i % flushEvery == 0 && keys::IsSequencePending()) CheckKeys(decoded, keys::FlushKeyDecoder(decoded));
+  }
+  CheckKeys(decoded, keys::FlushKeyDecoder(decoded));
+  if (keys::IsSequencePending()) std::abort();  // a flush ends every open sequence
+  return 0;
+}
