@@ -9,15 +9,20 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "console/renderer.h"
 #include "console/terminal_caps.h"
+#include "tools/authoring/ansi_writer.h"
+#include "tools/authoring/font_raster.h"
+#include "tools/authoring/image_compiler.h"
 #include "tools/authoring/image_encoder.h"
 #include "tools/authoring/image_file.h"
+#include "tools/authoring/png_writer.h"
 #include "tools/authoring/safe_text.h"
+#include "tools/authoring/screen_pixels.h"
 #include "tools/authoring/screen_source.h"
-#include "tools/authoring/image_compiler.h"
 
 namespace scrtool {
 namespace {
@@ -28,7 +33,11 @@ constexpr int kExitUsage = 2;
 
 constexpr int kMaxFiles = 1024;
 
-enum class Command : uint8_t { Info, Decode, Encode, Source, Ansi };
+enum class Command : uint8_t { Info, Decode, Encode, Source, Ansi, Png };
+
+// An animation shows each blink phase for 16 frames of the VGA's 70 Hz
+// display: one blink cycle every 32 frames, about 229 ms a phase.
+constexpr authoring::FrameDelay kBlinkPhase = {16, 70};
 
 // What each command accepts; a table so that parsing and help agree.
 struct CommandInfo {
@@ -36,49 +45,76 @@ struct CommandInfo {
   Command Which;
   bool TakesOutput;    // -o OUT, required
   bool TakesMono;      // --mono
-  bool TakesRaw;       // --raw, --block, --rotated
-  bool TakesDepth;     // --depth
+  bool TakesRaw;       // --raw, --ansi, --block, --rotated
+  bool TakesDepth;     // --depth, --cp437
+  bool TakesPicture;   // --font, --scale, --blink
   bool IsSingleFile;   // exactly one FILE rather than one or more
   const char* Usage;   // the synopsis line
   const char* Help;    // what the command does, and its options
 };
 
 constexpr CommandInfo kCommands[] = {
-    {"info", Command::Info, false, false, false, false, false, "scrtool info FILE...",
+    {"info", Command::Info, false, false, false, false, false, false, "scrtool info FILE...",
      "Prints one line per file: its name, the kind the viewer reports (compressed screen,\n"
      "compressed block, binary screen or unknown), the variant, a block's size and\n"
      "placement (0-based column and row), and the file's length in bytes.\n"},
-    {"decode", Command::Decode, true, true, false, false, false, "scrtool decode [--mono] FILE... -o OUT",
+    {"decode", Command::Decode, true, true, false, false, false, false, "scrtool decode [--mono] FILE... -o OUT",
      "Starts as the programs do (a screen of spaces in attribute 07), shows each FILE\n"
      "over the last (at most its first 4010 bytes), and writes the 4000 bytes of the\n"
      "screen to OUT, a raw screen image. So a block can be composed over a screen.\n"
      "\n"
      "  --mono   a monochrome display: the attributes of compressed images are folded\n"
      "  -o OUT   the file to write; '-' for standard output when it is not a terminal\n"},
-    {"encode", Command::Encode, true, false, true, false, true, "scrtool encode SOURCE -o OUT",
+    {"encode", Command::Encode, true, false, true, false, false, true, "scrtool encode SOURCE -o OUT",
      "Compiles a .screen text source into an image file in the shortest form.\n"
      "\n"
      "  scrtool encode --raw FILE [--block LEFT,TOP,WIDTH,HEIGHT] [--rotated] -o OUT\n"
+     "  scrtool encode --ansi FILE.ans [--block LEFT,TOP,WIDTH,HEIGHT] [--rotated] -o OUT\n"
      "\n"
      "  --raw         FILE is a raw 4000-byte screen; it becomes a compressed screen\n"
+     "  --ansi        FILE is ANSI art as the DOS editors save it (code page 437,\n"
+     "                cursor and colour sequences, SAUCE); it is drawn on the screen\n"
+     "                and encoded as a raw screen is. Rows past 25 are cut, with a\n"
+     "                warning, as are columns past 80 of art that SAUCE makes wider\n"
      "  --block L,T,W,H  only the rectangle of W columns and H rows at 0-based column L,\n"
      "                row T, as a compressed block\n"
      "  --rotated     the rotated variant (a source names its variant itself)\n"
      "  -o OUT        the file to write; '-' for standard output when it is not a terminal\n"},
-    {"source", Command::Source, true, false, false, false, true, "scrtool source FILE -o OUT.screen",
+    {"source", Command::Source, true, false, false, false, false, true, "scrtool source FILE -o OUT.screen",
      "Writes any recognised image as a .screen text source. Encoding that source gives\n"
      "back the same bytes for every image that encode wrote; for an image in another\n"
      "form it gives the same cells in the shortest form. A binary screen becomes a\n"
      "plain full screen.\n"
      "\n"
      "  -o OUT   the file to write; '-' for standard output\n"},
-    {"ansi", Command::Ansi, false, true, false, true, false, "scrtool ansi [--mono] [--depth DEPTH] FILE...",
+    {"ansi", Command::Ansi, false, true, false, true, false, false,
+     "scrtool ansi [--mono] [--depth DEPTH | --cp437] FILE...",
      "Composes the images as decode does and shows the screen on standard output with\n"
      "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
      "\n"
      "  --mono          a monochrome display, as for decode\n"
      "  --depth DEPTH   mono, 16, 256 or truecolor; by default from NO_COLOR,\n"
-     "                  COLORTERM and the terminal's description, as the programs do\n"},
+     "                  COLORTERM and the terminal's description, as the programs do\n"
+     "  --cp437         ANSI art for the DOS editors instead, to redirect to a file:\n"
+     "                  code page 437 bytes, the 16 colours as ANSI.SYS reads them,\n"
+     "                  and a SAUCE record (scrtool ansi --cp437 pic.scr > pic.ans).\n"
+     "                  Codes 0x0A, 0x0D, 0x1A and 0x1B, which ANSI art cannot hold,\n"
+     "                  are written as spaces\n"},
+    {"png", Command::Png, true, true, false, false, true, false,
+     "scrtool png [--mono] [--font vga8|vga9] [--scale N] [--blink] FILE... -o OUT.png",
+     "Composes the images as decode does and draws the 80 x 25 screen as the VGA does:\n"
+     "its palette, its 8 x 16 font, blinking cells in their visible phase. The fonts\n"
+     "are those of the Debian package fonts-pc.\n"
+     "\n"
+     "  --mono          a monochrome display: the attributes folded as for decode and\n"
+     "                  drawn as the monochrome adapter draws them (grey, white,\n"
+     "                  underlined, reverse or blank) in its 9 x 14 font\n"
+     "  --font FONT     vga8 (8 x 16, the default) or vga9 (9 x 16, where the ninth\n"
+     "                  column repeats the eighth for the line-drawing codes 0xC0-0xDF)\n"
+     "  --scale N       every pixel N x N (1 to 8)\n"
+     "  --blink         an animated PNG of the two blink phases, 16/70 s each, as the\n"
+     "                  VGA blinks; viewers without animation show the visible phase\n"
+     "  -o OUT          the file to write; '-' for standard output when it is not a terminal\n"},
 };
 
 constexpr char kToolHelp[] =
@@ -90,21 +126,35 @@ constexpr char kToolHelp[] =
     "  scrtool encode --raw FILE [--block L,T,W,H] [--rotated] -o OUT\n"
     "                                            a raw screen to a compressed image\n"
     "  scrtool source FILE -o OUT.screen         an image to a .screen text source\n"
+    "  scrtool encode --ansi FILE.ans [--block L,T,W,H] [--rotated] -o OUT\n"
+    "                                            ANSI art to a compressed image\n"
     "  scrtool ansi [--mono] [--depth D] FILE... show images on the terminal\n"
+    "  scrtool ansi [--mono] --cp437 FILE...     the screen as ANSI art for DOS editors\n"
+    "  scrtool png [--mono] [--font F] [--scale N] [--blink] FILE... -o OUT.png\n"
+    "                                            the screen as a picture\n"
     "\n"
     "'scrtool COMMAND --help' describes a command. Exit codes: 0 success, 1 a file\n"
     "that cannot be used, 2 wrong usage.\n";
 
-// The depths --depth names.
-struct DepthName {
+// A value an option names.
+template <typename Value>
+struct NamedValue {
   const char* Name;
-  renderer::ColourDepth Depth;
+  Value Named;
 };
-constexpr DepthName kDepthNames[] = {
+
+// The depths --depth names.
+constexpr NamedValue<renderer::ColourDepth> kDepthNames[] = {
     {"mono", renderer::ColourDepth::Monochrome},
     {"16", renderer::ColourDepth::Ansi16},
     {"256", renderer::ColourDepth::Colour256},
     {"truecolor", renderer::ColourDepth::TrueColour},
+};
+
+// The fonts --font names.
+constexpr NamedValue<authoring::CellFontName> kFontNames[] = {
+    {"vga8", authoring::CellFontName::Vga8},
+    {"vga9", authoring::CellFontName::Vga9},
 };
 
 constexpr char kResetAndBreak[] = "\x1b[0m\n";
@@ -117,11 +167,17 @@ struct CommandLine {
   bool IsHelp;
   bool IsMono;
   bool IsRaw;
+  bool IsAnsiArt;  // --ansi
   bool IsRotated;
   bool HasBlock;
   int Block[4];  // left, top, width, height
   bool HasDepth;
   renderer::ColourDepth Depth;
+  bool IsCp437;
+  bool HasFont;
+  authoring::CellFontName Font;
+  int Scale;  // 0 when not given
+  bool IsBlink;
 };
 
 CommandLine Arguments;
@@ -129,6 +185,9 @@ authoring::ImageBytes Image;
 authoring::ImageCells Cells;
 char SourceText[authoring::kSourceTextCapacity];
 char Picture[renderer::kFrameCapacity];
+char AnsiArt[authoring::kAnsiArtCapacity];
+authoring::CellFont Font;
+authoring::ScreenPixels Frames[authoring::kMaxPngFrames];
 
 // Prints a usage error with the hint to --help and returns its exit code.
 [[gnu::format(printf, 1, 2)]] int FailUsage(const char* format, ...) {
@@ -168,15 +227,23 @@ bool ParseBlock(const char* text, int (&block)[4]) {
   return true;
 }
 
-// Reads a --depth name.
-bool ParseDepth(const char* text, renderer::ColourDepth& depth) {
-  for (const DepthName& entry : kDepthNames) {
+// Reads an option's value that is one of the names in `table`.
+template <typename Value, size_t Count>
+bool ParseName(const char* text, const NamedValue<Value> (&table)[Count], Value& value) {
+  for (const NamedValue<Value>& entry : table) {
     if (std::strcmp(text, entry.Name) == 0) {
-      depth = entry.Depth;
+      value = entry.Named;
       return true;
     }
   }
   return false;
+}
+
+// Reads a --scale value: a whole number from 1 to kMaxPngScale.
+bool ParseScale(const char* text, int& scale) {
+  if (text[0] < '1' || text[0] > '9' || text[1] != '\0') return false;
+  scale = text[0] - '0';
+  return scale <= authoring::kMaxPngScale;
 }
 
 // Fails for an option the command does not know; the option is shown safely.
@@ -223,6 +290,8 @@ int ParseOptions(int argc, char** argv) {
       line.IsMono = true;
     } else if (info.TakesRaw && argument == "--raw") {
       line.IsRaw = true;
+    } else if (info.TakesRaw && argument == "--ansi") {
+      line.IsAnsiArt = true;
     } else if (info.TakesRaw && argument == "--rotated") {
       line.IsRotated = true;
     } else if (info.TakesRaw && isNamed("--block")) {
@@ -232,10 +301,23 @@ int ParseOptions(int argc, char** argv) {
       line.HasBlock = true;
     } else if (info.TakesDepth && isNamed("--depth")) {
       const char* value = TakeValue(argc, argv, i, "--depth");
-      if (value == nullptr || !ParseDepth(value, line.Depth)) {
+      if (value == nullptr || !ParseName(value, kDepthNames, line.Depth)) {
         return FailUsage("--depth needs one of mono, 16, 256, truecolor");
       }
       line.HasDepth = true;
+    } else if (info.TakesDepth && argument == "--cp437") {
+      line.IsCp437 = true;
+    } else if (info.TakesPicture && isNamed("--font")) {
+      const char* value = TakeValue(argc, argv, i, "--font");
+      if (value == nullptr || !ParseName(value, kFontNames, line.Font)) return FailUsage("--font needs vga8 or vga9");
+      line.HasFont = true;
+    } else if (info.TakesPicture && isNamed("--scale")) {
+      const char* value = TakeValue(argc, argv, i, "--scale");
+      if (value == nullptr || !ParseScale(value, line.Scale)) {
+        return FailUsage("--scale needs a whole number from 1 to %d", authoring::kMaxPngScale);
+      }
+    } else if (info.TakesPicture && argument == "--blink") {
+      line.IsBlink = true;
     } else {
       return FailUnknownOption(argv[i]);
     }
@@ -250,7 +332,12 @@ int CheckArguments() {
   if (line.FileCount == 0) return FailUsage("no file given");
   if (info.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
   if (info.TakesOutput && line.Output == nullptr) return FailUsage("missing -o OUT");
-  if ((line.HasBlock || line.IsRotated) && !line.IsRaw) return FailUsage("--block and --rotated need --raw");
+  if (line.IsRaw && line.IsAnsiArt) return FailUsage("--raw and --ansi exclude each other");
+  if ((line.HasBlock || line.IsRotated) && !line.IsRaw && !line.IsAnsiArt) {
+    return FailUsage("--block and --rotated need --raw or --ansi");
+  }
+  if (line.IsCp437 && line.HasDepth) return FailUsage("--cp437 and --depth exclude each other");
+  if (line.IsMono && line.HasFont) return FailUsage("--mono draws with the monochrome adapter's font; no --font");
   if (line.HasBlock) {
     const int* block = line.Block;
     if (block[2] < 1 || block[3] < 1 || block[0] + block[2] > console::kScreenColumns ||
@@ -260,9 +347,14 @@ int CheckArguments() {
     }
   }
   // Binary images would garble a terminal; a text source is safe to show.
-  const bool isBinaryOutput = info.Which == Command::Decode || info.Which == Command::Encode;
+  const bool isBinaryOutput = info.Which == Command::Decode || info.Which == Command::Encode ||
+                              info.Which == Command::Png;
   if (isBinaryOutput && line.Output != nullptr && std::strcmp(line.Output, "-") == 0 && isatty(STDOUT_FILENO)) {
     return FailUsage("refusing to write an image to a terminal");
+  }
+  // Code page 437 bytes from 0x80 up include what a terminal takes for controls.
+  if (line.IsCp437 && isatty(STDOUT_FILENO)) {
+    return FailUsage("refusing to write code page 437 bytes to a terminal; redirect to a file");
   }
   return -1;
 }
@@ -332,11 +424,25 @@ int RunDecode() {
   return WriteOutput(authoring::ComposedScreen(), console::kScreenBytes);
 }
 
-// scrtool encode: a text source, or a raw screen or a rectangle of it, to an image.
+// Warns on standard error when the art reaches past the screen's rows or columns.
+void WarnOfCutArt(const char* path, const authoring::AnsiArtNotes& notes) {
+  char name[authoring::kSafeNameCapacity];
+  authoring::FormatSafeText(path, name, sizeof name);
+  if (notes.RowCount > console::kScreenRows) {
+    std::fprintf(stderr, "%s: warning: the art is %d rows tall; rows past %d are cut\n", name, notes.RowCount,
+                 console::kScreenRows);
+  }
+  if (notes.Width > console::kScreenColumns) {
+    std::fprintf(stderr, "%s: warning: the art is %d columns wide; columns past %d are cut\n", name, notes.Width,
+                 console::kScreenColumns);
+  }
+}
+
+// scrtool encode: a text source, ANSI art, or a raw screen or a rectangle of it, to an image.
 int RunEncode() {
   char message[authoring::kCompileMessageCapacity];
   bool isCompiled = false;
-  if (Arguments.IsRaw) {
+  if (Arguments.IsRaw || Arguments.IsAnsiArt) {
     authoring::SetFullScreenPlacement(Cells, Arguments.IsRotated);
     if (Arguments.HasBlock) {
       Cells.IsBlock = true;
@@ -345,7 +451,13 @@ int RunEncode() {
       Cells.Width = static_cast<uint8_t>(Arguments.Block[2]);
       Cells.Height = static_cast<uint8_t>(Arguments.Block[3]);
     }
-    isCompiled = authoring::CompileRawScreen(Arguments.Files[0], Cells, Image, message);
+    if (Arguments.IsAnsiArt) {
+      authoring::AnsiArtNotes notes;
+      isCompiled = authoring::CompileAnsiFile(Arguments.Files[0], Cells, Image, notes, message);
+      if (isCompiled) WarnOfCutArt(Arguments.Files[0], notes);
+    } else {
+      isCompiled = authoring::CompileRawScreen(Arguments.Files[0], Cells, Image, message);
+    }
   } else {
     isCompiled = authoring::CompileSourceFile(Arguments.Files[0], Image, message);
   }
@@ -389,9 +501,35 @@ int RunSource() {
   return WriteOutput(SourceText, length);
 }
 
+// Writes `length` bytes to standard output; returns the exit code.
+int WriteStandardOutput(const char* bytes, size_t length) {
+  const bool isWritten = std::fwrite(bytes, 1, length, stdout) == length && std::fflush(stdout) == 0;
+  if (!isWritten) return FailFile("standard output", std::strerror(errno));
+  return kExitSuccess;
+}
+
+// The SAUCE date of today, CCYYMMDD.
+void FormatToday(char (&date)[9]) {
+  const std::time_t now = std::time(nullptr);
+  std::tm today = {};
+  if (localtime_r(&now, &today) == nullptr || std::strftime(date, sizeof date, "%Y%m%d", &today) != 8) {
+    std::memcpy(date, "00000000", sizeof date);
+  }
+}
+
+// scrtool ansi --cp437: the composed screen as ANSI art.
+int RunAnsiArt() {
+  char date[9];
+  FormatToday(date);
+  const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), date, AnsiArt, sizeof AnsiArt);
+  if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
+  return WriteStandardOutput(AnsiArt, length);
+}
+
 // scrtool ansi: the composed screen as terminal text.
 int RunAnsi() {
   if (!ComposeFiles()) return kExitBadFile;
+  if (Arguments.IsCp437) return RunAnsiArt();
   const renderer::ColourDepth depth =
       Arguments.HasDepth ? Arguments.Depth : console::DetectColourDepth(console::ReadTerminalEnvironment());
   size_t length = renderer::RenderPicture(authoring::ComposedScreen(), depth, Picture, sizeof Picture);
@@ -401,8 +539,32 @@ int RunAnsi() {
     std::memcpy(Picture + length, ending.data(), ending.size());
     length += ending.size();
   }
-  const bool isWritten = std::fwrite(Picture, 1, length, stdout) == length && std::fflush(stdout) == 0;
-  if (!isWritten) return FailFile("standard output", std::strerror(errno));
+  return WriteStandardOutput(Picture, length);
+}
+
+// scrtool png: the composed screen drawn with a PC font, still or blinking.
+int RunPng() {
+  if (!ComposeFiles()) return kExitBadFile;
+  const bool isMono = Arguments.IsMono;
+  const authoring::CellFontName fontName =
+      isMono ? authoring::CellFontName::Mda : (Arguments.HasFont ? Arguments.Font : authoring::CellFontName::Vga8);
+  authoring::FontProblem fontProblem;
+  if (!authoring::LoadCellFont(fontName, authoring::kPcFontDirectory, Font, fontProblem)) {
+    std::fprintf(stderr, "%s\n", fontProblem.Message);
+    return kExitBadFile;
+  }
+  const int frameCount = Arguments.IsBlink ? 2 : 1;
+  const authoring::ScreenPixels* frames[authoring::kMaxPngFrames];
+  for (int i = 0; i < frameCount; ++i) {
+    // Frame 0 is the phase with the foreground shown.
+    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, isMono, i == 0, Frames[i]);
+    frames[i] = &Frames[i];
+  }
+  authoring::FileProblem problem;
+  const int scale = Arguments.Scale > 0 ? Arguments.Scale : 1;
+  if (!authoring::WriteScreenPng(Arguments.Output, frames, frameCount, scale, kBlinkPhase, problem)) {
+    return FailFile(Arguments.Output, problem.Message);
+  }
   return kExitSuccess;
 }
 
@@ -439,6 +601,7 @@ int RunScrtool(int argc, char** argv) {
     case Command::Encode: return RunEncode();
     case Command::Source: return RunSource();
     case Command::Ansi: return RunAnsi();
+    case Command::Png: return RunPng();
   }
   return kExitUsage;
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,5 +204,45 @@ inline std::string ScrtoolPath() {
   const char* bin = std::getenv("SCREENSHOW_BIN");
   return bin != nullptr ? std::string(bin) + "/scrtool" : std::string(SCRTOOL_PATH);
 }
+
+// Runs scrtool in `folder`, so that file arguments are relative to it.
+inline RunResult RunScrtoolIn(const std::string& folder, const std::vector<std::string>& arguments,
+                              int stdoutFd = -1) {
+  char here[4096];
+  const std::string previous = getcwd(here, sizeof here) != nullptr ? here : ".";
+  if (chdir(folder.c_str()) != 0) return {-1, "", "cannot enter " + folder};
+  RunResult result = RunProgram(ScrtoolPath(), arguments, stdoutFd);
+  if (chdir(previous.c_str()) != 0) result.ExitCode = -1;
+  return result;
+}
+
+// Checks a failed or successful run: its exit code, and standard error
+// empty, or one line that starts with `stderrStart` and holds nothing that
+// could act on a terminal.
+inline void ExpectRun(const RunResult& result, int exitCode, const std::string& stderrStart) {
+  EXPECT_EQ(result.ExitCode, exitCode);
+  if (stderrStart.empty()) {
+    EXPECT_EQ(result.Err, "");
+    return;
+  }
+  EXPECT_EQ(result.Err.substr(0, stderrStart.size()), stderrStart);
+  EXPECT_EQ(result.Err.find('\n'), result.Err.size() - 1);
+  EXPECT_EQ(result.Err.find('\x1b'), std::string::npos);
+}
+
+// A pseudo-terminal to give a program as its standard output.
+struct PseudoTerminal {
+  int Master = -1;
+  int Terminal = -1;  // the terminal side; -1 when none could be had
+  PseudoTerminal() {
+    Master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (Master < 0 || grantpt(Master) != 0 || unlockpt(Master) != 0) return;
+    Terminal = open(ptsname(Master), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (Terminal >= 0) close(Terminal);
+    if (Master >= 0) close(Master);
+  }
+};
 
 }  // namespace authoring_test

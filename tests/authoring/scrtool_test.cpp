@@ -40,12 +40,7 @@ struct Inputs {
 
   // Runs scrtool in the folder, file arguments relative to it.
   RunResult Run(const std::vector<std::string>& arguments, int stdoutFd = -1) const {
-    char here[4096];
-    const std::string previous = getcwd(here, sizeof here) != nullptr ? here : ".";
-    EXPECT_EQ(chdir(Folder.Path.c_str()), 0);
-    RunResult result = RunProgram(ScrtoolPath(), arguments, stdoutFd);
-    EXPECT_EQ(chdir(previous.c_str()), 0);
-    return result;
+    return RunScrtoolIn(Folder.Path, arguments, stdoutFd);
   }
 };
 
@@ -124,16 +119,7 @@ TEST(Scrtool, ExitCodesAndMessages) {
     SCOPED_TRACE("scrtool" + shown);
     std::remove((inputs.Folder / "out.bin").c_str());
     std::remove((inputs.Folder / "out.blk").c_str());
-    const RunResult result = inputs.Run(c.arguments);
-    EXPECT_EQ(result.ExitCode, c.exitCode);
-    if (c.stderrStart.empty()) {
-      EXPECT_EQ(result.Err, "");
-    } else {
-      EXPECT_EQ(result.Err.substr(0, c.stderrStart.size()), c.stderrStart);
-      // One line, and nothing that could act on a terminal.
-      EXPECT_EQ(result.Err.find('\n'), result.Err.size() - 1);
-      EXPECT_EQ(result.Err.find('\x1b'), std::string::npos);
-    }
+    ExpectRun(inputs.Run(c.arguments), c.exitCode, c.stderrStart);
     if (c.exitCode != 0) {
       // A failed command writes no output file.
       EXPECT_FALSE(FileExists(inputs.Folder / "out.bin"));
@@ -206,12 +192,9 @@ TEST(Scrtool, DecodeComposesAsTheProgramsDo) {
 
 TEST(Scrtool, RefusesToWriteAnImageToATerminal) {
   Inputs inputs;
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  const PseudoTerminal pty;
+  ASSERT_GE(pty.Terminal, 0);
+  const int terminal = pty.Terminal;
   for (const char* command : {"decode", "encode"}) {
     SCOPED_TRACE(command);
     const std::string input = std::string(command) == "decode" ? "notice.blk" : "notice.screen";
@@ -221,8 +204,6 @@ TEST(Scrtool, RefusesToWriteAnImageToATerminal) {
   }
   // A text source is safe to show.
   EXPECT_EQ(inputs.Run({"source", "notice.blk", "-o", "-"}, terminal).ExitCode, 0);
-  close(terminal);
-  close(master);
 }
 
 TEST(Scrtool, SourceThenEncodeGivesTheSameBytes) {

@@ -14,6 +14,15 @@ namespace {
 char SourceText[kMaxSourceBytes];
 ImageCells InputCells;
 ImageBytes RawScreen;
+uint8_t ArtScreen[console::kScreenBytes];
+
+// Reads the whole file at `path` into SourceText; false with `message` set.
+bool ReadInputFile(const char* path, const char* name, size_t& length, char (&message)[kCompileMessageCapacity]) {
+  FileProblem problem;
+  if (ReadWholeFile(path, reinterpret_cast<uint8_t*>(SourceText), sizeof SourceText, length, problem)) return true;
+  std::snprintf(message, sizeof message, "%s: %s", name, problem.Message);
+  return false;
+}
 
 // Encodes InputCells; fails when the image would be longer than the programs read.
 bool EncodeInput(const char* name, ImageBytes& image, char (&message)[kCompileMessageCapacity]) {
@@ -30,11 +39,7 @@ bool CompileSourceFile(const char* path, ImageBytes& image, char (&message)[kCom
   char name[kSafeNameCapacity];
   FormatSafeText(path, name, sizeof name);
   size_t length = 0;
-  FileProblem problem;
-  if (!ReadWholeFile(path, reinterpret_cast<uint8_t*>(SourceText), sizeof SourceText, length, problem)) {
-    std::snprintf(message, sizeof message, "%s: %s", name, problem.Message);
-    return false;
-  }
+  if (!ReadInputFile(path, name, length, message)) return false;
   SourceError error;
   if (!ParseScreenSource(SourceText, length, InputCells, error)) {
     std::snprintf(message, sizeof message, "%s:%d:%d: %s", name, error.Line, error.Column, error.Message);
@@ -60,6 +65,18 @@ bool CompileRawScreen(const char* path, const ImageCells& placement, ImageBytes&
   }
   InputCells = placement;
   CopyCellsFromScreen(RawScreen.Bytes, InputCells);
+  return EncodeInput(name, image, message);
+}
+
+bool CompileAnsiFile(const char* path, const ImageCells& placement, ImageBytes& image, AnsiArtNotes& notes,
+                     char (&message)[kCompileMessageCapacity]) {
+  char name[kSafeNameCapacity];
+  FormatSafeText(path, name, sizeof name);
+  size_t length = 0;
+  if (!ReadInputFile(path, name, length, message)) return false;
+  ReadAnsiArt(reinterpret_cast<const uint8_t*>(SourceText), length, ArtScreen, notes);
+  InputCells = placement;
+  CopyCellsFromScreen(ArtScreen, InputCells);
   return EncodeInput(name, image, message);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "tools/authoring/ansi_reader.h"
 #include "tools/authoring/image_cells.h"
 #include "tools/authoring/image_encoder.h"
 
@@ -22,5 +23,12 @@ bool CompileSourceFile(const char* path, ImageBytes& image, char (&message)[kCom
 // false with `message` set to "PATH: problem".
 bool CompileRawScreen(const char* path, const ImageCells& placement, ImageBytes& image,
                       char (&message)[kCompileMessageCapacity]);
+
+// Reads the ANSI art at `path` (at most kMaxSourceBytes), draws it on a
+// blank screen and encodes it as CompileRawScreen encodes a raw screen;
+// `notes` tells the art's width and height, for a warning about what was cut.
+// On failure returns false with `message` set to "PATH: problem".
+bool CompileAnsiFile(const char* path, const ImageCells& placement, ImageBytes& image, AnsiArtNotes& notes,
+                     char (&message)[kCompileMessageCapacity]);
 
 }  // namespace authoring

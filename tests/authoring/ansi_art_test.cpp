@@ -1,0 +1,374 @@
+// ANSI art in and out: a table of small inputs and the cells they give, the
+// SAUCE record, bytes of any kind, and the round trip through the writer and
+// through scrtool ansi --cp437 and encode --ansi.
+#include <gtest/gtest.h>
+
+#include "authoring_test_util.h"
+#include "tools/authoring/ansi_reader.h"
+#include "tools/authoring/ansi_writer.h"
+
+namespace {
+
+using namespace authoring_test;
+
+// A SAUCE record for a character file of `width` columns with `comments` lines.
+std::string MakeSauce(int width, uint8_t dataType = 1, uint8_t fileType = 1, uint8_t comments = 0) {
+  std::string record(128, ' ');
+  record.replace(0, 7, "SAUCE00");
+  record.replace(7, 13, "SAUCE drawn? ");  // the title: never drawn
+  record[94] = static_cast<char>(dataType);
+  record[95] = static_cast<char>(fileType);
+  record[96] = static_cast<char>(width & 0xFF);
+  record[97] = static_cast<char>(width >> 8);
+  record[104] = static_cast<char>(comments);
+  return record;
+}
+
+struct ReadResult {
+  Bytes Screen;
+  authoring::AnsiArtNotes Notes;
+};
+
+ReadResult Read(const std::string& art) {
+  ReadResult result{Bytes(4000), {}};
+  authoring::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), result.Screen.data(),
+                         result.Notes);
+  return result;
+}
+
+// The characters of a screen row without its trailing spaces.
+std::string RowText(const Bytes& screen, int row) {
+  std::string text;
+  for (int column = 0; column < 80; ++column) text += static_cast<char>(screen[row * 160 + column * 2]);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+struct CellCheck {
+  int Column;
+  int Row;
+  uint8_t Attribute;
+};
+
+struct ArtCase {
+  const char* Name;
+  std::string Art;
+  std::vector<std::string> Rows;  // the rows from the top; every row after them is blank
+  std::vector<CellCheck> Attributes = {};
+  int RowCount = -1;  // the notes' row count, when checked
+};
+
+const std::string kEightyX(80, 'x');
+const std::string kSauce40 = MakeSauce(40);
+
+TEST(AnsiReader, CellsOfSmallInputs) {
+  const ArtCase cases[] = {
+      {"text", "AB", {"AB"}, {{0, 0, 0x07}, {1, 0, 0x07}}, 1},
+      {"CR LF", "A\r\nB", {"A", "B"}, {}, 2},
+      {"LF alone starts the row", "A\nB", {"A", "B"}},
+      {"CR alone", "ABC\rX", {"XBC"}},
+      {"wrap at column 80", kEightyX + "y", {kEightyX, "y"}, {}, 2},
+      {"a full row then CR LF takes one row", kEightyX + "\r\ny", {kEightyX, "y"}, {}, 2},
+      {"a full row then LF", kEightyX + "\ny", {kEightyX, "y"}},
+      {"a full row then a cursor move", kEightyX + "\x1b[Dy", {std::string(78, 'x') + "yx"}},
+      {"cursor position", "\x1b[3;5HX\x1b[HY\x1b[2fZ", {"Y", "Z", "    X"}},
+      {"cursor position held on the screen's columns", "\x1b[1;200HX\x1b[0;0HY", {"Y" + std::string(78, ' ') + "X"}},
+      {"up, down, forward, back", "\x1b[3BA\x1b[2AB\x1b[3CC\x1b[10DD\x1b[AE",
+       {" E", "DB   C", "", "A"}},
+      {"up and back stop at the edge", "AB\x1b[5A\x1b[99DX", {"XB"}},
+      {"a count of 0 is 1", "\x1b[0CX", {" X"}},
+      {"save and restore", "AB\x1b[sCD\r\n\x1b[uX", {"ABXD"}},
+      {"erase to the line's end", "ABCDE\x1b[3D\x1b[K", {"AB"}},
+      {"erase to the cursor", "ABCDE\x1b[3D\x1b[1K", {"   DE"}},
+      {"erase the line", "ABCDE\r\nFG\x1b[A\x1b[2KH", {"  H", "FG"}},
+      {"erase below", "AB\r\nCD\r\nEF\x1b[A\x1b[J", {"AB", "CD"}},
+      {"erase above", "AB\r\nCD\r\nEF\x1b[A\x1b[1J", {"", "", "EF"}},
+      {"erase all, cursor home", "ABC\r\nDEF\x1b[2JX", {"X"}},
+      {"colours, bold and blink", "\x1b[1;31;44mA\x1b[5;32mB\x1b[0mC\x1b[33;47mD\x1b[mE",
+       {"ABCDE"}, {{0, 0, 0x1C}, {1, 0, 0x9A}, {2, 0, 0x07}, {3, 0, 0x76}, {4, 0, 0x07}}},
+      {"all eight colours", "\x1b[30mK\x1b[31mR\x1b[32mG\x1b[33mY\x1b[34mB\x1b[35mM\x1b[36mC\x1b[37mW",
+       {"KRGYBMCW"},
+       {{0, 0, 0x00}, {1, 0, 0x04}, {2, 0, 0x02}, {3, 0, 0x06}, {4, 0, 0x01}, {5, 0, 0x05}, {6, 0, 0x03}, {7, 0, 0x07}}},
+      {"bold and blink off, default colours", "\x1b[1;5;36;41mA\x1b[22mB\x1b[25mC\x1b[39;49mD",
+       {"ABCD"}, {{0, 0, 0xCB}, {1, 0, 0xC3}, {2, 0, 0x43}, {3, 0, 0x07}}},
+      {"other SGR codes are skipped", "\x1b[4;7;3;38;2;1;5;1m\x1b[48;5;1;32mA", {"A"}, {{0, 0, 0x02}}},
+      {"an empty parameter is 0", "\x1b[1m\x1b[;32mA", {"A"}, {{0, 0, 0x02}}},
+      {"erasing fills in the pen's attribute", "\x1b[44m\x1b[2J", {}, {{0, 0, 0x17}, {79, 24, 0x17}}},
+      {"code page 437 bytes are glyphs", "\x01\x09\x07\x08\x7F\xDB\xFF", {"\x01\x09\x07\x08\x7F\xDB\xFF"}},
+      {"end of file", "AB\x1a" "CD", {"AB"}},
+      {"private and unknown sequences", "\x1b[?7hA\x1b[=1hB\x1b[5nC\x1b[1 qD", {"ABCD"}},
+      {"a lone ESC is dropped", "\x1bXA\x1b", {"XA"}},
+      {"a control byte ends a sequence", "\x1b[3\nA", {"", "A"}},
+      {"ESC inside a sequence starts another", "\x1b[5\x1b[2CA", {"  A"}},
+      {"huge numbers are held", "\x1b[99999999999999999999CX", {std::string(79, ' ') + "X"}},
+      {"too many parameters: the sequence does nothing",
+       "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;31mA", {"A"}, {{0, 0, 0x07}}},
+      {"taller art is cut", [] {
+         std::string art;
+         for (int row = 0; row < 30; ++row) art += "L" + std::to_string(row) + "\r\n";
+         return art;
+       }(),
+       {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16",
+        "L17", "L18", "L19", "L20", "L21", "L22", "L23", "L24"},
+       {}, 30},
+      {"line breaks after the art do not count", "A\r\n\r\n\r\n", {"A"}, {}, 1},
+      {"SAUCE is never drawn", "AB\x1a" + kSauce40, {"AB"}},
+      {"SAUCE without the end-of-file byte", "AB" + MakeSauce(0), {"AB"}},
+      {"SAUCE width wraps the art", std::string(41, 'w') + "\x1a" + kSauce40, {std::string(40, 'w'), "w"}},
+      {"SAUCE width holds the cursor", "\x1b[1;70HX\x1a" + kSauce40, {std::string(39, ' ') + "X"}},
+      {"SAUCE comments are not drawn",
+       "AB\x1a" "COMNT" + std::string(64, 'c') + MakeSauce(0, 1, 1, 1), {"AB"}},
+      {"SAUCE of another kind of file: the width is not taken",
+       std::string(41, 'w') + "\x1a" + MakeSauce(40, 5), {std::string(41, 'w')}},
+  };
+  for (const ArtCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ReadResult result = Read(c.Art);
+    for (int row = 0; row < 25; ++row) {
+      const std::string expected = row < static_cast<int>(c.Rows.size()) ? c.Rows[row] : "";
+      EXPECT_EQ(RowText(result.Screen, row), expected) << "row " << row;
+    }
+    for (const CellCheck& check : c.Attributes) {
+      EXPECT_EQ(result.Screen[check.Row * 160 + check.Column * 2 + 1], check.Attribute)
+          << "column " << check.Column << " row " << check.Row;
+    }
+    if (c.RowCount >= 0) {
+      EXPECT_EQ(result.Notes.RowCount, c.RowCount);
+    }
+  }
+}
+
+TEST(AnsiReader, Sauce) {
+  struct Case {
+    const char* Name;
+    std::string File;
+    bool IsPresent;
+    size_t ArtLength;
+    int Width;
+  };
+  const Case cases[] = {
+      {"none", "ABC", false, 3, 0},
+      {"record", "ABC\x1a" + MakeSauce(132), true, 3, 132},
+      {"record alone", MakeSauce(80), true, 0, 80},
+      {"comments", "ABC\x1a" "COMNT" + std::string(128, 'c') + MakeSauce(40, 1, 1, 2), true, 3, 40},
+      {"comment count without the block", "ABC\x1a" + MakeSauce(40, 1, 1, 3), true, 3, 40},
+      {"ANSiMation", "A" + MakeSauce(40, 1, 2), true, 1, 40},
+      {"binary text: no width", "A" + MakeSauce(40, 5, 80), true, 1, 0},
+      {"another version", "A" + std::string("SAUCE01") + MakeSauce(40).substr(7), false, 129, 0},
+      {"too short", "SAUCE00", false, 7, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const authoring::SauceInfo info =
+        authoring::FindSauce(reinterpret_cast<const uint8_t*>(c.File.data()), c.File.size());
+    EXPECT_EQ(info.IsPresent, c.IsPresent);
+    EXPECT_EQ(info.ArtLength, c.ArtLength);
+    EXPECT_EQ(info.Width, c.Width);
+  }
+  const ReadResult wide = Read(std::string(100, 'w') + "\x1a" + MakeSauce(90));
+  EXPECT_EQ(wide.Notes.Width, 90);
+  EXPECT_TRUE(wide.Notes.HasSauce);
+  EXPECT_EQ(RowText(wide.Screen, 0), std::string(80, 'w'));  // columns 80-89 are off the screen
+  EXPECT_EQ(RowText(wide.Screen, 1), std::string(10, 'w'));
+}
+
+TEST(AnsiReader, AnyBytesAreSafe) {
+  std::mt19937 random(437);
+  const std::string alphabet = "\x1b[;0123456789HfABCDsuJKm\r\n\x1a?= x\xDB";
+  for (int round = 0; round < 2000; ++round) {
+    std::string art(std::uniform_int_distribution<int>(0, 400)(random), '\0');
+    for (char& byte : art) {
+      byte = round % 2 == 0 ? static_cast<char>(random())
+                            : alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    }
+    if (round % 7 == 0) art += MakeSauce(std::uniform_int_distribution<int>(0, 65535)(random));
+    const ReadResult result = Read(art);
+    ASSERT_GE(result.Notes.Width, 1);
+    ASSERT_LE(result.Notes.Width, 1000);
+    ASSERT_LE(result.Notes.RowCount, 10000);
+  }
+}
+
+// A screen of random cells in stretches, without the four codes ANSI art cannot hold.
+Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
+  authoring::ImageCells cells = MakeCells(false, false);
+  FillRandom(cells, random, maxStretch);
+  Bytes screen(4000);
+  for (int i = 0; i < 2000; ++i) {
+    uint8_t code = cells.Chars[i];
+    if (code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
+    screen[i * 2] = code;
+    screen[i * 2 + 1] = cells.Attrs[i];
+  }
+  return screen;
+}
+
+// The art the writer makes of `screen`.
+std::string WriteArt(const Bytes& screen) {
+  static char out[authoring::kAnsiArtCapacity];
+  const size_t length = authoring::WriteAnsiArt(screen.data(), "20240229", out, sizeof out);
+  return std::string(out, length);
+}
+
+TEST(AnsiWriter, ReadingTheArtGivesTheCells) {
+  std::mt19937 random(80);
+  std::vector<std::pair<std::string, Bytes>> screens;
+  screens.push_back({"blank", Bytes(ComposeWithLibrary({}))});
+  Bytes rows = screens[0].second;
+  for (int column = 0; column < 80; ++column) rows[column * 2] = 'F';  // a full row, then a blank one, then one cell
+  rows[2 * 160] = 'X';
+  rows[24 * 160 + 79 * 2] = 'Z';  // the last cell
+  screens.push_back({"full row, blank row", rows});
+  for (int i = 0; i < 20; ++i) screens.push_back({"random " + std::to_string(i), MakeRandomScreen(random, i % 4 + 1)});
+  Bytes all(4000);
+  for (int i = 0; i < 2000; ++i) {
+    all[i * 2] = static_cast<uint8_t>(i);
+    all[i * 2 + 1] = static_cast<uint8_t>(i * 7);
+  }
+  screens.push_back({"every code and attribute", all});
+  for (const auto& [name, screen] : screens) {
+    SCOPED_TRACE(name);
+    const std::string art = WriteArt(screen);
+    ASSERT_FALSE(art.empty());
+    Bytes expected = screen;
+    for (size_t i = 0; i < expected.size(); i += 2) {
+      const uint8_t code = expected[i];
+      if (code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) expected[i] = ' ';
+    }
+    EXPECT_EQ(Read(art).Screen, expected);
+    // Never a line break straight after a full row, where readers differ:
+    // the characters between two line breaks are never a whole number of rows.
+    int printed = 0;
+    for (size_t at = 0; at < art.size() && art[at] != '\x1a'; ++at) {
+      if (art[at] == '\x1b') {
+        at = art.find('m', at);  // the writer's only sequence is SGR
+        ASSERT_NE(at, std::string::npos);
+      } else if (art.compare(at, 2, "\r\n") == 0) {
+        EXPECT_TRUE(printed == 0 || printed % 80 != 0) << "at byte " << at;
+        printed = 0;
+        ++at;
+      } else {
+        ++printed;
+      }
+    }
+  }
+}
+
+TEST(AnsiWriter, ColoursAsAnsiSysReadsThem) {
+  Bytes screen = ComposeWithLibrary({});
+  const uint8_t attributes[] = {0x1F, 0x17, 0x9E, 0x1E, 0x07, 0x4F};
+  for (int i = 0; i < 6; ++i) {
+    screen[i * 2] = static_cast<uint8_t>('a' + i);
+    screen[i * 2 + 1] = attributes[i];
+  }
+  const std::string art = WriteArt(screen);
+  // Only what changes, and SGR 0 where bold or blink must go off.
+  EXPECT_EQ(art.substr(0, art.find('\r')),
+            "\x1b[0m\x1b[1;44ma\x1b[0;44mb\x1b[1;5;33mc\x1b[0;1;33;44md\x1b[0me\x1b[1;41mf");
+  // Then the other rows, the end-of-file byte and the SAUCE record: 80 x 25, ANSi.
+  ASSERT_GT(art.size(), 129u);
+  const std::string sauce = art.substr(art.size() - 128);
+  EXPECT_EQ(art[art.size() - 129], '\x1a');
+  EXPECT_EQ(sauce.substr(0, 7), "SAUCE00");
+  EXPECT_EQ(sauce.substr(82, 8), "20240229");
+  EXPECT_EQ(sauce[94], 1);
+  EXPECT_EQ(sauce[95], 1);
+  EXPECT_EQ(sauce.substr(96, 4), std::string("\x50\x00\x19\x00", 4));
+  const uint32_t fileSize = static_cast<uint8_t>(sauce[90]) | static_cast<uint8_t>(sauce[91]) << 8;
+  EXPECT_EQ(fileSize, art.size() - 129);
+  EXPECT_EQ(art.substr(art.size() - 133, 4), "\x1b[0m");
+  EXPECT_EQ(authoring::WriteAnsiArt(screen.data(), "20240229", nullptr, 0), 0u);
+}
+
+// A folder for scrtool runs.
+struct ArtRun {
+  TempFolder Folder;
+
+  RunResult Run(const std::vector<std::string>& arguments, int stdoutFd = -1) const {
+    return RunScrtoolIn(Folder.Path, arguments, stdoutFd);
+  }
+};
+
+TEST(ScrtoolAnsiArt, RoundTripThroughCp437) {
+  ArtRun run;
+  std::mt19937 random(25);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const Bytes screen = MakeRandomScreen(random, 8);
+    WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
+    const RunResult art = run.Run({"ansi", "--cp437", "raw.bin"});
+    ASSERT_EQ(art.ExitCode, 0) << art.Err;
+    WriteText(run.Folder / "art.ans", art.Out);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, {"--rotated"}, {"--block", "5,3,40,10"}}) {
+      std::vector<std::string> fromArt = {"encode", "--ansi", "art.ans", "-o", "art.img"};
+      std::vector<std::string> fromRaw = {"encode", "--raw", "raw.bin", "-o", "raw.img"};
+      fromArt.insert(fromArt.end(), options.begin(), options.end());
+      fromRaw.insert(fromRaw.end(), options.begin(), options.end());
+      const RunResult encoded = run.Run(fromArt);
+      ASSERT_EQ(encoded.ExitCode, 0) << encoded.Err;
+      EXPECT_EQ(encoded.Err, "");
+      ASSERT_EQ(run.Run(fromRaw).ExitCode, 0);
+      EXPECT_EQ(ReadBytes(run.Folder / "art.img"), ReadBytes(run.Folder / "raw.img"));
+    }
+  }
+}
+
+TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
+  ArtRun run;
+  std::string tall;
+  for (int row = 0; row < 30; ++row) tall += "row\r\n";
+  WriteText(run.Folder / "tall.ans", tall);
+  WriteText(run.Folder / "wide.ans", std::string(200, 'w') + "\x1a" + MakeSauce(100));
+  WriteText(run.Folder / "\x1b[31m.ans", "A");
+  const Bytes screen = ComposeWithLibrary({});
+  WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string stderrText;  // all of standard error
+  };
+  const Case cases[] = {
+      {{"encode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
+       "tall.ans: warning: the art is 30 rows tall; rows past 25 are cut\n"},
+      {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
+       "wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
+      {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
+      {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "missing.ans: cannot open: No such file or directory\n"},
+      {{"encode", "--ansi", "--raw", "tall.ans", "-o", "out.scr"}, 2,
+       "scrtool encode: --raw and --ansi exclude each other; try 'scrtool encode --help'\n"},
+      {{"encode", "--block", "0,0,1,1", "tall.ans", "-o", "out.scr"}, 2,
+       "scrtool encode: --block and --rotated need --raw or --ansi; try 'scrtool encode --help'\n"},
+      {{"ansi", "--cp437", "--depth", "16", "raw.bin"}, 2,
+       "scrtool ansi: --cp437 and --depth exclude each other; try 'scrtool ansi --help'\n"},
+      {{"decode", "--ansi", "tall.ans", "-o", "out.scr"}, 2,
+       "scrtool decode: unknown option '--ansi'; try 'scrtool decode --help'\n"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += " " + argument;
+    SCOPED_TRACE("scrtool" + shown);
+    const RunResult result = run.Run(c.arguments);
+    EXPECT_EQ(result.ExitCode, c.exitCode);
+    EXPECT_EQ(result.Err, c.stderrText);
+  }
+  // The art was cut, not refused: the first 25 rows are in the image.
+  ASSERT_EQ(run.Run({"encode", "--ansi", "tall.ans", "-o", "tall.scr"}).ExitCode, 0);
+  ASSERT_EQ(run.Run({"source", "tall.scr", "-o", "tall.screen"}).ExitCode, 0);
+  const std::string source = ReadText(run.Folder / "tall.screen");
+  size_t rowCount = 0;
+  for (size_t at = source.find("|row "); at != std::string::npos; at = source.find("|row ", at + 1)) ++rowCount;
+  EXPECT_EQ(rowCount, 25u);
+}
+
+TEST(ScrtoolAnsiArt, RefusesCp437ToATerminal) {
+  ArtRun run;
+  const Bytes screen = ComposeWithLibrary({});
+  WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
+  const PseudoTerminal pty;
+  ASSERT_GE(pty.Terminal, 0);
+  ExpectRun(run.Run({"ansi", "--cp437", "raw.bin"}, pty.Terminal), 2,
+            "scrtool ansi: refusing to write code page 437 bytes to a terminal; redirect to a file; try 'scrtool ansi "
+            "--help'\n");
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+#!/bin/sh
+# cmake --install puts the three programs, a manual page for each and the
+# sample images under the prefix, and the installed scrtool runs there.
+# Usage: install_test.sh BUILD_DIR
+set -eu
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() {
+  echo "install_test: $*" >&2
+  exit 1
+}
+
+for program in demo viewer scrtool; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
+  page="$prefix/share/man/man1/$program.1"
+  [ -s "$page" ] || fail "share/man/man1/$program.1 is missing or empty"
+  head -n 1 "$page" | grep -q "^\.TH $(echo "$program" | tr a-z A-Z) 1 " || fail "$program.1 does not start with its .TH line"
+done
+for sample in sunset.scr palette.scr notice.blk badge.blk composed.scr; do
+  [ -s "$prefix/share/screenshow/samples/$sample" ] || fail "share/screenshow/samples/$sample is missing"
+done
+
+info=$("$prefix/bin/scrtool" info "$prefix/share/screenshow/samples/sunset.scr")
+case $info in
+  *"compressed screen, rotated"*) ;;
+  *) fail "the installed scrtool says: $info" ;;
+esac

@@ -1,0 +1,146 @@
+// Writing ANSI art: the cells row by row with the fewest SGR parameters
+// from one pen to the next, then the end-of-file byte and the SAUCE record.
+//
+// The art is meant for a file, not a terminal: its glyphs are code page 437
+// bytes, and codes below 0x20 go out as they are.
+#include "tools/authoring/ansi_writer.h"
+
+#include "console/cell_store.h"
+#include "tools/authoring/ansi_reader.h"
+
+namespace authoring {
+namespace {
+
+using console::kScreenColumns;
+using console::kScreenRows;
+constexpr int kRowBytes = kScreenColumns * 2;
+constexpr uint8_t kBlankAttribute = 0x07;
+
+// The longest colour change, "ESC[0;1;5;37;47m", and a glyph, in every cell.
+static_assert(kScreenColumns * kScreenRows * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
+              "the art of any screen must fit");
+
+// Bytes being written into a caller's buffer; IsFull once something did not fit.
+struct ArtSink {
+  char* Out;
+  size_t Capacity;
+  size_t Count;
+  bool IsFull;
+};
+
+// SGR parameters being collected, separated by ';'.
+struct SgrText {
+  char Text[24];
+  size_t Length;
+};
+
+// Adds `count` bytes, or marks the sink full.
+void AppendBytes(ArtSink& sink, const char* bytes, size_t count) {
+  if (sink.IsFull || sink.Capacity - sink.Count < count) {
+    sink.IsFull = true;
+    return;
+  }
+  for (size_t i = 0; i < count; ++i) sink.Out[sink.Count + i] = bytes[i];
+  sink.Count += count;
+}
+
+// Adds one SGR parameter (0 to 99).
+void AddParam(SgrText& sgr, int value) {
+  if (sgr.Length > 0) sgr.Text[sgr.Length++] = ';';
+  if (value >= 10) sgr.Text[sgr.Length++] = static_cast<char>('0' + value / 10);
+  sgr.Text[sgr.Length++] = static_cast<char>('0' + value % 10);
+}
+
+// The parameters that take the pen from SGR 0 (grey on black) to `attribute`.
+SgrText FindWholeChange(uint8_t attribute) {
+  SgrText sgr = {{}, 0};
+  AddParam(sgr, 0);
+  if ((attribute & 0x08) != 0) AddParam(sgr, 1);
+  if ((attribute & 0x80) != 0) AddParam(sgr, 5);
+  if ((attribute & 0x07) != 7) AddParam(sgr, 30 + kAttributeColourOfAnsi[attribute & 0x07]);
+  if ((attribute & 0x70) != 0) AddParam(sgr, 40 + kAttributeColourOfAnsi[(attribute >> 4) & 0x07]);
+  return sgr;
+}
+
+// Writes the SGR that changes the pen from `pen` to `attribute`: only what
+// differs, unless bold or blink must go off, which only SGR 0 does in ANSI.SYS.
+void ChangePen(ArtSink& sink, uint8_t& pen, uint8_t attribute) {
+  if (pen == attribute) return;
+  const bool isReset = (pen & ~attribute & 0x88) != 0;
+  SgrText sgr = {{}, 0};
+  if (isReset) {
+    sgr = FindWholeChange(attribute);
+  } else {
+    if ((attribute & ~pen & 0x08) != 0) AddParam(sgr, 1);
+    if ((attribute & ~pen & 0x80) != 0) AddParam(sgr, 5);
+    if (((attribute ^ pen) & 0x07) != 0) AddParam(sgr, 30 + kAttributeColourOfAnsi[attribute & 0x07]);
+    if (((attribute ^ pen) & 0x70) != 0) AddParam(sgr, 40 + kAttributeColourOfAnsi[(attribute >> 4) & 0x07]);
+  }
+  AppendBytes(sink, "\x1b[", 2);
+  AppendBytes(sink, sgr.Text, sgr.Length);
+  AppendBytes(sink, "m", 1);
+  pen = attribute;
+}
+
+// The byte that draws `code`: a reader acts on LF, CR, SUB and ESC, so those are spaces.
+char FindArtByte(uint8_t code) {
+  const bool isActedOn = code == 0x0A || code == 0x0D || code == kDosEndOfFile || code == 0x1B;
+  return static_cast<char>(isActedOn ? ' ' : code);
+}
+
+// Stores a little-endian number of `count` bytes, as SAUCE holds numbers.
+void PutLittleEndian(char* out, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Adds the end-of-file byte and the SAUCE record of an 80 x 25 ANSi file of `artLength` bytes.
+void AppendSauce(ArtSink& sink, size_t artLength, const char (&date)[9]) {
+  char record[kSauceBytes];
+  for (char& byte : record) byte = ' ';  // title, author and group stay blank
+  const char id[] = "SAUCE00";
+  for (int i = 0; i < 7; ++i) record[i] = id[i];
+  for (int i = 0; i < 8; ++i) record[82 + i] = date[i];
+  PutLittleEndian(record + 90, static_cast<uint32_t>(artLength), 4);
+  record[94] = 1;  // character data
+  record[95] = 1;  // ANSi
+  PutLittleEndian(record + 96, kScreenColumns, 2);
+  PutLittleEndian(record + 98, kScreenRows, 2);
+  PutLittleEndian(record + 100, 0, 4);  // TInfo3 and TInfo4 unused
+  record[104] = 0;  // no comments
+  record[105] = 0;  // flags: bit 7 blinks rather than brightening the background
+  const char font[] = "IBM VGA";
+  for (size_t i = 0; i < 22; ++i) record[106 + i] = i < sizeof font - 1 ? font[i] : '\0';
+  const char endOfFile = static_cast<char>(kDosEndOfFile);
+  AppendBytes(sink, &endOfFile, 1);
+  AppendBytes(sink, record, sizeof record);
+}
+
+}  // namespace
+
+size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], char* out, size_t capacity) {
+  ArtSink sink = {out, capacity, 0, false};
+  AppendBytes(sink, "\x1b[0m", 4);
+  uint8_t pen = kBlankAttribute;
+  bool isAfterFullRow = false;
+  for (int row = 0; row < kScreenRows; ++row) {
+    const uint8_t* line = cells + row * kRowBytes;
+    int end = kScreenColumns;
+    while (end > 0 && line[(end - 1) * 2] == ' ' && line[(end - 1) * 2 + 1] == kBlankAttribute) --end;
+    // After a full row, readers that wrap at once and readers that wrap at the
+    // next character agree only once a character is written: never CR LF first.
+    if (isAfterFullRow && end == 0) end = 1;
+    isAfterFullRow = end == kScreenColumns;
+    for (int column = 0; column < end; ++column) {
+      ChangePen(sink, pen, line[column * 2 + 1]);
+      const char byte = FindArtByte(line[column * 2]);
+      AppendBytes(sink, &byte, 1);
+    }
+    // A full row wraps by itself; a shorter one needs the line break, but the last row none.
+    if (end < kScreenColumns && row + 1 < kScreenRows) AppendBytes(sink, "\r\n", 2);
+  }
+  AppendBytes(sink, "\x1b[0m", 4);
+  AppendSauce(sink, sink.Count, date);
+  return sink.IsFull ? 0 : sink.Count;
+}
+
+}  // namespace authoring
