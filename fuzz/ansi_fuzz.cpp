@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = console::kScreenBytes; i < console::kScreenBytes + 16; ++i) {
     if (Screen[i] != 0xA5) std::abort();
   }
-  if (notes.Width < 1 || notes.Width > console::kScreenColumns || notes.RowCount < 0) std::abort();
+  if (notes.Width < 1 || notes.Width > authoring::kMaxAnsiArtWidth || notes.RowCount < 0) std::abort();
   return 0;
 }

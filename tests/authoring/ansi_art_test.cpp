@@ -183,7 +183,7 @@ TEST(AnsiReader, AnyBytesAreSafe) {
     if (round % 7 == 0) art += MakeSauce(std::uniform_int_distribution<int>(0, 65535)(random));
     const ReadResult result = Read(art);
     ASSERT_GE(result.Notes.Width, 1);
-    ASSERT_LE(result.Notes.Width, 1000);
+    ASSERT_LE(result.Notes.Width, authoring::kMaxAnsiArtWidth);
     ASSERT_LE(result.Notes.RowCount, 10000);
   }
 }

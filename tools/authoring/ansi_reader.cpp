@@ -29,7 +29,6 @@ constexpr int kRowBytes = kScreenColumns * 2;
 
 // Bounds that keep the cursor and the numbers small whatever the bytes say.
 constexpr int kMaxArtRows = 10000;
-constexpr int kMaxArtWidth = 1000;
 constexpr int kMaxParams = 16;
 constexpr int kMaxParamValue = 9999;
 
@@ -287,7 +286,7 @@ void ReadAnsiArt(const uint8_t* bytes, size_t length, uint8_t* screen, AnsiArtNo
   }
   const SauceInfo sauce = FindSauce(bytes, length);
   int width = sauce.Width > 0 ? sauce.Width : kScreenColumns;
-  if (width > kMaxArtWidth) width = kMaxArtWidth;
+  if (width > kMaxAnsiArtWidth) width = kMaxAnsiArtWidth;
   Reader = {};
   Reader.Screen = screen;
   Reader.Width = width;

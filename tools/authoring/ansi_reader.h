@@ -39,9 +39,13 @@ struct SauceInfo {
 // Finds a SAUCE record at the end of the `length` bytes.
 SauceInfo FindSauce(const uint8_t* bytes, size_t length);
 
+// The widest art the reader wraps at; a wider SAUCE width is taken as this.
+constexpr int kMaxAnsiArtWidth = 1000;
+
 // What reading the art found beyond its cells.
 struct AnsiArtNotes {
-  int Width;       // columns the art wraps at: 80, or the SAUCE width
+  int Width;       // columns the art wraps at, 1 to kMaxAnsiArtWidth: 80, or the
+                   // SAUCE width, which may be wider than the screen
   int RowCount;    // rows the art drew characters in; above 25 the rest was cut
   bool HasSauce;   // a SAUCE record was found (and not drawn)
 };
