@@ -2,11 +2,20 @@
 # Source it after setting `socket` (a name unique to the test) and `work` (a
 # temporary folder). A session runs the program through run_in_pane, which
 # notes `stty -g` before and after, the exit code in $dir/rc and the pid in
-# $dir/pid, then keeps the pane open so its last screen can be read.
+# $dir/pid, then keeps the pane open so its last screen can be read. When the
+# terminal is closed under it (SIGHUP), it still notes the exit code, and
+# leaves "after" empty and nothing behind.
 #   start_session NAME FOLDER COMMAND...   (the program runs in FOLDER)
+#   start_recorded_session NAME FOLDER FILE COMMAND...
+#                                          the same, every byte the program
+#                                          sends to the terminal kept in FILE
 #   screen [NAME]                          the pane's text
 #   wait_for_text TEXT [SECONDS]           the pane of $session shows TEXT
+#   wait_for_match REGEX [SECONDS]         a line of it matches REGEX (grep -E)
 #   expect_end CODE                        exit code and terminal settings
+#   program_pid                            the pid of $session's program
+#   is_gone PID                            no such process, not even a zombie
+#   check_terminal_bytes FILE              only the renderer's own sequences
 #   fail MESSAGE                           reports with the screen, exit 1
 
 export LC_ALL=C.UTF-8  # capture-pane gives the glyphs as UTF-8
@@ -30,12 +39,27 @@ fail() {
 cat >"$work/run_in_pane.sh" <<'SCRIPT'
 dir=$1
 shift
+# A hangup (the terminal closed) must not end this shell before the
+# program's exit code is noted; the program itself gets the default action.
+trap 'echo >"$dir/hangup"' HUP
+# A recorded session starts the program once its output is piped.
+if [ -e "$dir/hold" ]; then
+  tries=100
+  while [ ! -e "$dir/go" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+fi
 stty -g >"$dir/before"
 sh -c 'echo $$ >"$0/pid"; exec "$@"' "$dir" "$@"
 code=$?
-stty -g >"$dir/after"
+if stty -g >"$dir/after" 2>/dev/null; then
+  echo $code >"$dir/rc"
+  exec sleep 300
+fi
+# The terminal is gone: nothing is left to read, so nothing stays behind.
+: >"$dir/after"
 echo $code >"$dir/rc"
-exec sleep 300
 SCRIPT
 
 # Starts COMMAND in FOLDER in a new 100 x 30 session NAME (xterm-256color).
@@ -51,18 +75,40 @@ start_session() {
     "env TERM=xterm-256color sh '$work/run_in_pane.sh' '$dir' $quoted" || fail "tmux did not start"
 }
 
+# Starts COMMAND like start_session, with every byte that the pane receives
+# appended to FILE from the program's first byte on.
+start_recorded_session() {
+  record_name=$1
+  record_folder=$2
+  record=$3
+  shift 3
+  mkdir -p "$work/sessions/$record_name"
+  : >"$work/sessions/$record_name/hold"
+  : >"$record"
+  start_session "$record_name" "$record_folder" "$@"
+  tmux -L "$socket" pipe-pane -t "$session" "cat >>'$record'" || fail "tmux did not pipe the pane"
+  : >"$work/sessions/$session/go"
+}
+
 screen() { tmux -L "$socket" capture-pane -p -t "${1:-$session}"; }
 
-# Waits until the screen shows TEXT, at most SECONDS (default 10).
-wait_for_text() {
-  tries=$(( ${2:-10} * 10 ))
+# Waits until `grep FLAG PATTERN` finds a line of the screen, at most SECONDS.
+wait_for_grep() {
+  tries=$(( $3 * 10 ))
   while [ "$tries" -gt 0 ]; do
-    if screen 2>/dev/null | grep -F -q -- "$1"; then return 0; fi
+    if screen 2>/dev/null | grep "$1" -q -- "$2"; then return 0; fi
     sleep 0.1
     tries=$((tries - 1))
   done
   return 1
 }
+
+# Waits until the screen shows TEXT, at most SECONDS (default 10).
+wait_for_text() { wait_for_grep -F "$1" "${2:-10}"; }
+
+# Waits until a line of the screen matches the extended regular expression
+# REGEX, at most SECONDS (default 10).
+wait_for_match() { wait_for_grep -E "$1" "${2:-10}"; }
 
 # Waits until FILE exists and is not empty, at most 10 seconds.
 wait_for_file() {
@@ -90,3 +136,57 @@ expect_end() {
 
 # Whether the session's program is still running.
 is_running() { [ ! -s "$work/sessions/$session/rc" ]; }
+
+# The pid of the session's program, once it has started.
+program_pid() {
+  wait_for_file "$work/sessions/$session/pid" || fail "the program did not start"
+  cat "$work/sessions/$session/pid"
+}
+
+# Whether process PID has ended and been reaped.
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Waits until FILE has not grown for 0.3 s (at most 5 s): the pane's last
+# bytes have reached it.
+wait_for_quiet() {
+  tries=17
+  last=-1
+  size=$(wc -c <"$1")
+  while [ "$size" != "$last" ] && [ "$tries" -gt 0 ]; do
+    sleep 0.3
+    last=$size
+    size=$(wc -c <"$1")
+    tries=$((tries - 1))
+  done
+}
+
+# Checks that FILE, bytes sent to a terminal, holds nothing but printable
+# ASCII, CR, LF, well-formed UTF-8 without C1 controls, and the renderer's
+# own sequences: CSI with digits, ';' and '?' as parameters and one of the
+# finals it uses (m H J A B C D G d h l). A raw ESC of any other kind (OSC,
+# DCS, a bare ESC), a control byte, a stray 8-bit byte or any of the extra
+# byte strings given (STRING...) fails, naming its offset and bytes.
+check_terminal_bytes() {
+  perl -e '
+    my ($file, @forbidden) = @ARGV;
+    open(my $in, "<:raw", $file) or die "cannot read $file\n";
+    local $/;
+    my $bytes = <$in>;
+    for my $text (@forbidden) {
+      my $at = index($bytes, $text);
+      if ($at >= 0) {
+        printf "the raw bytes %s at offset %d\n", unpack("H*", $text), $at;
+        exit 1;
+      }
+    }
+    pos($bytes) = 0;
+    while (pos($bytes) < length $bytes) {
+      next if $bytes =~ /\G\e\[[0-9;?]*[mHJABCDGdhl]/gc;
+      next if $bytes =~ /\G[\x20-\x7e\r\n]+/gc;
+      next if $bytes =~ /\G(?:\xc2[\xa0-\xbf]|[\xc3-\xdf][\x80-\xbf]|\xe0[\xa0-\xbf][\x80-\xbf]|[\xe1-\xec\xee\xef][\x80-\xbf]{2}|\xed[\x80-\x9f][\x80-\xbf]|\xf0[\x90-\xbf][\x80-\xbf]{2}|[\xf1-\xf3][\x80-\xbf]{3}|\xf4[\x80-\x8f][\x80-\xbf]{2})+/gc;
+      my $at = pos($bytes);
+      printf "a stray byte at offset %d: %s\n", $at, unpack("H*", substr($bytes, $at, 16));
+      exit 1;
+    }
+  ' "$@"
+}
