@@ -304,6 +304,8 @@ hostile_names=(
   '.hidden.scr'
   'star*.scr'
   'what?.scr'
+  $'\xe2\x80\xaeevil.scr'         # U+202E turns the text right to left
+  "$(printf 'a%.0s' {1..251}).scr"  # 255 bytes, the longest name there is
   'x.scrx'                     # not matched: the extension is longer
   'image.scr.bak'              # not matched
 )
@@ -328,12 +330,14 @@ names_group() {
     "2J31MR~1.SCR|compressed block|$badge" \
     "2J~1.SCR|compressed block|$badge" \
     "31M~1.SCR|compressed block|$badge" \
+    "AAAAAA~1.SCR|compressed block|$badge" \
     "AVERYL~1.SCR|compressed block|$badge" \
     "AVERYL~2.SCR|compressed block|$badge" \
     "BACKSL~1.SCR|compressed block|$badge" \
     "CAF~1.SCR|compressed block|$badge" \
     "CARRET~1.SCR|compressed block|$badge" \
     "CTL~1.SCR|compressed block|$badge" \
+    "EVIL~1.SCR|compressed block|$badge" \
     "HIDDEN~1.SCR|compressed block|$badge" \
     "LEAD~1.SCR|compressed block|$badge" \
     "LOWER.SCR|compressed block|$badge" \
@@ -344,6 +348,21 @@ names_group() {
     "TABHER~1.SCR|compressed block|$badge" \
     "WHAT~1.SCR|compressed block|$badge" \
     "WITHSP~1.SCR|compressed block|$badge"
+}
+
+# Names that differ only in case, and a real name that looks like an alias:
+# each is shown as its own DOS name and opens its own file, which the kinds tell.
+make_aliases() {
+  copy_sample sunset.scr CASE.SCR && copy_sample notice.blk Case.scr &&
+    copy_sample composed.scr case.scr && write_bytes 'CASE~1.SCR' 'no_tag(random(100))'
+}
+
+aliases_group() {
+  # Case.scr and case.scr both want CASE.SCR, which is taken; CASE~1.SCR is
+  # taken too, so they are CASE~2.SCR and CASE~3.SCR, in name order.
+  run_case aliases make_aliases \
+    "CASE.SCR|compressed screen|$sunset" "CASE~1.SCR||=" \
+    "CASE~2.SCR|compressed block|This box is a compressed block:" "CASE~3.SCR|binary screen"
 }
 
 # ---- a 2 GiB sparse file ----
@@ -491,7 +510,7 @@ garbage_group() {
 
 case $group in
   entries) entries_group ;;
-  names) names_group ;;
+  names) names_group && aliases_group ;;
   sparse) sparse_group ;;
   many) many_group ;;
   changing) changing_group ;;

@@ -6,9 +6,13 @@
 #   term     SIGTERM: exit code 143;
 #   hup      SIGHUP, in turn sent by kill and by closing the terminal (the
 #            tmux session killed): exit code 129;
-#   ctrl-z   Ctrl-Z under a shell with job control: stopped with the
-#            terminal's settings given back; after fg the whole screen is
-#            drawn again, and Ctrl-C then ends it with exit code 255.
+#   ctrl-z   Ctrl-Z, in turn the key and SIGTSTP from kill, under a shell
+#            with job control: stopped with the terminal's settings given
+#            back; after fg the whole screen is drawn again, and Ctrl-C then
+#            ends it with exit code 255;
+#   fault    a crash: SIGSEGV, SIGBUS, SIGFPE or SIGABRT from kill, in turn:
+#            exit code 128 + the signal, or 1 where a sanitizer reports it
+#            (HOSTILE_SANITIZED=1; it leaves SIGABRT alone).
 # After every run the terminal's settings are as they were before it (where
 # the terminal still exists) and the program's process is gone.
 # Usage: hostile_signal_test.sh PROGRAM SIGNAL SAMPLES-FOLDER, PROGRAM the
@@ -90,7 +94,7 @@ run_ended() {
   start_session "run$run" "$folder" "$program"
   local pid
   pid=$(program_pid)
-  if [ "$signal" != ctrl-c ] && ((run % 5 == 0)); then
+  if { [ "$signal" = term ] || [ "$signal" = hup ]; } && ((run % 5 == 0)); then
     sleep_ms $((RANDOM % 31))
     kill "-$(tr a-z A-Z <<<"$signal")" "$pid"
     expect_end $((128 + $(kill -l "$signal")))
@@ -109,6 +113,14 @@ run_ended() {
     term)
       kill -TERM "$pid"
       expect_end 143
+      ;;
+    fault)
+      local faults=(SEGV BUS FPE ABRT) fault code
+      fault=${faults[run % 4]}
+      code=$((128 + $(kill -l "$fault")))
+      if [ "${HOSTILE_SANITIZED:-0}" = 1 ] && [ "$fault" != ABRT ]; then code=1; fi
+      kill "-$fault" "$pid"
+      expect_end "$code"
       ;;
     hup)
       if ((run % 2 == 0)); then
@@ -137,8 +149,8 @@ run_stopped() {
   session="run$run"
   local dir="$work/sessions/$session"
   mkdir -p "$dir"
-  tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 100 -y 30 -c "$folder" \
-    "env TERM=xterm-256color PS1='shell> ' bash --norc --noprofile -i" || fail "tmux did not start"
+  new_tmux_session "$session" "$folder" "env TERM=xterm-256color PS1='shell> ' bash --norc --noprofile -i" ||
+    fail "tmux did not start"
   wait_for_text "shell>" || fail "run $run: no shell prompt"
   type_line "stty -g >'$dir/before'; sh -c 'echo \$\$ >\"\$0/pid\"; exec \"\$1\"' '$dir' '$program'"
   wait_for_text "$first_text" || fail "run $run: the program did not start"
@@ -148,7 +160,8 @@ run_stopped() {
   wait_random_moment 300
   local shown
   shown=$(picture)
-  tmux -L "$socket" send-keys -t "$session" C-z
+  # Every other run stops it from outside, which takes another way through the program.
+  if ((run % 2 == 0)); then kill -TSTP "$pid"; else tmux -L "$socket" send-keys -t "$session" C-z; fi
   wait_for_text "Stopped" || fail "run $run: Ctrl-Z did not stop the program"
   type_line "stty -g >'$dir/stopped'; fg"
   wait_for_file "$dir/stopped" || fail "run $run: no settings while stopped"
@@ -182,7 +195,7 @@ run_stopped() {
 started=$SECONDS
 for ((run = 1; run <= runs; run++)); do
   case $signal in
-    ctrl-c | term | hup) run_ended ;;
+    ctrl-c | term | hup | fault) run_ended ;;
     ctrl-z) run_stopped ;;
     *) fail "no signal $signal" ;;
   esac

@@ -5,6 +5,7 @@
 # $dir/pid, then keeps the pane open so its last screen can be read. When the
 # terminal is closed under it (SIGHUP), it still notes the exit code, and
 # leaves "after" empty and nothing behind.
+#   new_tmux_session NAME FOLDER COMMAND   a bare session, COMMAND for its shell
 #   start_session NAME FOLDER COMMAND...   (the program runs in FOLDER)
 #   start_recorded_session NAME FOLDER FILE COMMAND...
 #                                          the same, every byte the program
@@ -62,6 +63,13 @@ fi
 echo $code >"$dir/rc"
 SCRIPT
 
+# Starts a detached 100 x 30 session NAME in FOLDER running the shell command
+# COMMAND. The server stays when its last session is killed: a server on its
+# way out would turn the next session away.
+new_tmux_session() {
+  tmux -L "$socket" -f /dev/null new-session -d -s "$1" -x 100 -y 30 -c "$2" "$3" \; set-option -g exit-empty off
+}
+
 # Starts COMMAND in FOLDER in a new 100 x 30 session NAME (xterm-256color).
 start_session() {
   session=$1
@@ -71,8 +79,8 @@ start_session() {
   mkdir -p "$dir"
   quoted=""
   for word in "$@"; do quoted="$quoted '$word'"; done
-  tmux -L "$socket" -f /dev/null new-session -d -s "$session" -x 100 -y 30 -c "$folder" \
-    "env TERM=xterm-256color sh '$work/run_in_pane.sh' '$dir' $quoted" || fail "tmux did not start"
+  new_tmux_session "$session" "$folder" "env TERM=xterm-256color sh '$work/run_in_pane.sh' '$dir' $quoted" ||
+    fail "tmux did not start"
 }
 
 # Starts COMMAND like start_session, with every byte that the pane receives
