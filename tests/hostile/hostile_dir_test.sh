@@ -87,7 +87,6 @@ shown_number() { screen | sed -n 's/.*Number  \([0-9][0-9]*\) .*/\1/p'; }
 
 # ---- one case ----
 
-# Sends one key after checking that the viewer still runs.
 # Sets `bytes_read` to the number of bytes the viewer has read so far
 # (keys come one byte each), or to nothing once it has ended. rchar is the
 # first line of /proc/PID/io; read as a builtin, it costs no process.
@@ -245,6 +244,8 @@ make_tty_link() { ln -s /dev/tty m.scr; }
 make_broken_link() { ln -s nowhere/none.scr m.scr; }
 make_link_loop() { ln -s n.scr m.scr && ln -s m.scr n.scr; }
 make_scr_folder() { mkdir y.scr && copy_sample notice.blk y.scr/inside.blk; }
+# A folder with a full 8.3 name keeps no "\" in the list; a hidden one neither.
+make_named_folders() { mkdir abcdefgh.scr .x.scr; }
 make_blk_folder() { mkdir x.blk && copy_sample notice.blk x.blk/inside.blk; }
 make_mode_000() { copy_sample notice.blk m.scr && chmod 000 m.scr; }
 make_read_only() { copy_sample notice.blk m.scr && chmod 0444 m.scr; }
@@ -267,6 +268,7 @@ entries_group() {
   run_between broken_link make_broken_link "M.SCR|skip"
   run_between link_loop make_link_loop "M.SCR|skip" "N.SCR|skip"
   run_between folder_y_scr make_scr_folder "Y.SCR\\|skip"
+  run_between folders_named_as_files make_named_folders "ABCDEFGH.SCR|skip" "X~1.SCR|skip"
   run_between mode_000 make_mode_000 "M.SCR|skip"
   run_between read_only make_read_only "M.SCR|skip"
   # A link to an image in the folder is followed: it is a file like any other.

@@ -16,7 +16,9 @@
 #   expect_end CODE                        exit code and terminal settings
 #   program_pid                            the pid of $session's program
 #   is_gone PID                            no such process, not even a zombie
-#   check_terminal_bytes FILE              only the renderer's own sequences
+#   wait_for_quiet FILE                    FILE has stopped growing
+#   check_terminal_bytes FILE [STRING...]  only the renderer's own sequences,
+#                                          none of the STRINGs
 #   fail MESSAGE                           reports with the screen, exit 1
 
 export LC_ALL=C.UTF-8  # capture-pane gives the glyphs as UTF-8
