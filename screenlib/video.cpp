@@ -13,6 +13,28 @@ uint16_t TextSegment = console::kColourSegment;
 
 constexpr int kRowBytes = console::kScreenColumns * 2;
 
+// Writes `count` cells into `out`, each its character then its attribute.
+// The three never overlap; saying so lets the compiler copy many cells at once.
+inline void PaintCells(uint8_t* __restrict out, const uint8_t* __restrict characters,
+                       const uint8_t* __restrict attributes, int count) {
+  for (int i = 0; i < count; ++i) {
+    out[i * 2] = characters[i];
+    out[i * 2 + 1] = attributes[i];
+  }
+}
+
+// PaintCells for any count: sixteen cells a step, a number the compiler can
+// copy at once, then the rest.
+constexpr int kCellsAtOnce = 16;
+
+void PaintCellsInSteps(uint8_t* out, const uint8_t* characters, const uint8_t* attributes, int count) {
+  const int stepped = count / kCellsAtOnce * kCellsAtOnce;
+  for (int done = 0; done < stepped; done += kCellsAtOnce) {
+    PaintCells(out + done * 2, characters + done, attributes + done, kCellsAtOnce);
+  }
+  PaintCells(out + stepped * 2, characters + stepped, attributes + stepped, count - stepped);
+}
+
 }  // namespace
 
 bool IsColour() { return IsColourDisplay; }
@@ -47,11 +69,7 @@ void MapMonoAttribute(uint8_t& attribute) {
 }
 
 void ShowFullScreen() {
-  uint8_t* cells = console::TextCellMemory(TextSegment);
-  for (int i = 1; i <= kPlaneCells; ++i) {
-    cells[(i - 1) * 2] = CharPlane[i];
-    cells[(i - 1) * 2 + 1] = AttrPlane[i];
-  }
+  PaintCells(console::TextCellMemory(TextSegment), &CharPlane[1], &AttrPlane[1], kPlaneCells);
 }
 
 void ShowBlock() {
@@ -69,15 +87,14 @@ void ShowBlock() {
   const int lastColumn = std::min(left + width - 1, console::kScreenColumns - 1);
   if (left > lastColumn) return;
   uint8_t* cells = console::TextCellMemory(TextSegment);
+  const int rowCells = lastColumn - left + 1;
   for (int row = top; row <= lastRow; ++row) {
     const int firstIndex = (row - top) * width + 1;
-    uint8_t* out = cells + row * kRowBytes + left * 2;
-    for (int column = left; column <= lastColumn; ++column) {
-      const int i = firstIndex + (column - left);
-      if (i > kPlaneCells) return;  // the planes end here; later cells would read past them
-      *out++ = CharPlane[i];
-      *out++ = AttrPlane[i];
-    }
+    // The planes end at cell 2000; later cells would read past them.
+    const int count = std::min(rowCells, kPlaneCells + 1 - firstIndex);
+    if (count <= 0) return;
+    PaintCellsInSteps(cells + row * kRowBytes + left * 2, &CharPlane[firstIndex], &AttrPlane[firstIndex], count);
+    if (count < rowCells) return;
   }
 }
 

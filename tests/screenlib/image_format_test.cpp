@@ -280,4 +280,93 @@ TEST(DisplayImage, RandomImagesDependOnlyOnLoadedBytes) {
   }
 }
 
+// The decoding steps one byte at a time, as the format gives them, with the
+// library's choices where it leaves them open: no byte past `length` is read
+// (an item cut short ends the decoding, producing nothing), no cell past 2000
+// is written, and a run is consumed whole.
+void DecodeByTheSteps(bool isFullScreen, bool isRotated, uint16_t length, uint8_t* chars, uint8_t* attrs) {
+  uint32_t position = isFullScreen ? 6 : 8;
+  const uint16_t cells = static_cast<uint16_t>(BlockGeometry.BlockWidth * BlockGeometry.BlockHeight);
+  const int16_t limit = isFullScreen ? 1999 : static_cast<int16_t>(static_cast<uint16_t>(cells - 1));
+  for (uint8_t* plane : {chars, attrs}) {
+    const bool isFolding = plane == attrs;
+    int32_t count = 0;
+    while (count <= limit) {
+      if (position + 1 > length) return;
+      const uint8_t byte = screenlib::ReadImageByte(static_cast<uint16_t>(position + 1), isRotated);
+      if (byte != 0) {
+        uint8_t value = byte;
+        if (isFolding) screenlib::MapMonoAttribute(value);
+        if (++count <= 2000) plane[count] = value;
+        position += 1;
+        continue;
+      }
+      if (position + 2 > length) return;
+      const uint8_t runLength = screenlib::ReadImageByte(static_cast<uint16_t>(position + 2), isRotated);
+      if (runLength == 0) {
+        if (++count <= 2000) plane[count] = 0;
+        position += 2;
+        continue;
+      }
+      if (position + 3 > length) return;
+      uint8_t value = screenlib::ReadImageByte(static_cast<uint16_t>(position + 3), isRotated);
+      if (isFolding) screenlib::MapMonoAttribute(value);
+      for (int i = 0; i < runLength; ++i) {
+        if (++count <= 2000) plane[count] = value;
+      }
+      position += 3;
+    }
+  }
+}
+
+// Random streams of every shape (long and short literal stretches, runs of
+// every length, escaped zeros, streams cut short, blocks past 2000 cells) give
+// the planes that the steps give.
+TEST(DecodeImage, MatchesTheStepsOnRandomStreams) {
+  std::mt19937 random(20240612);
+  for (int round = 0; round < 4000; ++round) {
+    const bool isMono = round % 5 == 0;
+    const bool isFullScreen = round % 3 != 0;
+    const bool isRotated = round % 2 == 0;
+    ResetAll(isMono ? console::kMonoTextMode : console::kColourTextMode);
+    std::vector<uint8_t> image(8);
+    if (isFullScreen) {
+      std::copy(kPlain.begin(), kPlain.end(), image.begin() + 2);
+    } else {
+      BlockGeometry.BlockWidth = static_cast<uint8_t>(random() % 100);
+      BlockGeometry.BlockHeight = static_cast<uint8_t>(random() % 40);
+    }
+    // Literal stretches and escape items in a mix that changes from round to round.
+    const int zeroShare = 2 + static_cast<int>(random() % 30);
+    while (image.size() < screenlib::kImageBufferSize) {
+      const int pick = static_cast<int>(random() % 100);
+      if (pick >= zeroShare) {
+        image.push_back(static_cast<uint8_t>(1 + random() % 255));
+      } else if (pick % 4 == 0) {
+        image.insert(image.end(), {0x00, 0x00});
+      } else {
+        const uint8_t runLength = static_cast<uint8_t>(pick % 2 == 0 ? 1 + random() % 40 : 1 + random() % 255);
+        image.insert(image.end(), {0x00, runLength, static_cast<uint8_t>(random() % 3 == 0 ? 0 : random())});
+      }
+    }
+    image.resize(screenlib::kImageBufferSize);
+    if (isRotated) {
+      const std::vector<uint8_t> stream = RotateLeft(std::vector<uint8_t>(image.begin() + 8, image.end()));
+      std::copy(stream.begin(), stream.end(), image.begin() + 8);
+    }
+    Load(image);
+    const uint16_t length = static_cast<uint16_t>(round % 4 == 0 ? 9 + random() % 600 : screenlib::kImageBufferSize);
+    for (int i = 1; i <= 2000; ++i) {
+      CharPlane[i] = static_cast<uint8_t>(random());
+      AttrPlane[i] = static_cast<uint8_t>(random());
+    }
+    std::vector<uint8_t> chars(CharPlane, CharPlane + 2001);
+    std::vector<uint8_t> attrs(AttrPlane, AttrPlane + 2001);
+    DecodeByTheSteps(isFullScreen, isRotated, length, chars.data(), attrs.data());
+    screenlib::DecodeImage(isFullScreen, isRotated, length);
+    ASSERT_EQ(std::vector<uint8_t>(CharPlane, CharPlane + 2001), chars) << "round " << round;
+    ASSERT_EQ(std::vector<uint8_t>(AttrPlane, AttrPlane + 2001), attrs) << "round " << round;
+  }
+}
+
 }  // namespace
