@@ -149,6 +149,7 @@ struct TerminalView {
   int Columns;  // the terminal's size
   int Rows;
   uint8_t Shown[kStoreBytes];  // the cells the terminal shows, where it shows them
+  bool IsCellKnown[kScreenColumns * kScreenRows];  // false: Shown holds a cell that a clear has wiped
   bool IsShownValid;           // false: the next frame clears the terminal and draws it whole
   int Pen;                     // the look the terminal writes with, or kPenUnknown / kPenDefault
   int CursorColumn;            // where the terminal's cursor is, or kUnknownPosition
@@ -158,8 +159,23 @@ struct TerminalView {
   int ShownCursorRow;
 };
 
-TerminalView View = {ColourDepth::Ansi16, kScreenColumns, kScreenRows, {}, false, kPenUnknown,
+TerminalView View = {ColourDepth::Ansi16, kScreenColumns, kScreenRows, {}, {}, false, kPenUnknown,
                      kUnknownPosition, kUnknownPosition, false, 0, 0};
+
+// The cells of the frame being drawn that are still to go out: for each
+// look, a list of its cells in reading order.
+constexpr int kLookCount = 256;  // an attribute in colour, a set of styles in monochrome
+constexpr uint16_t kNoCell = 0xFFFF;
+
+struct PendingCells {
+  uint16_t First[kLookCount];                         // by look: its first cell, or kNoCell
+  uint16_t Last[kLookCount];                          // by look: its last cell
+  uint16_t Next[kScreenColumns * kScreenRows];        // by cell: the next cell of its look, or kNoCell
+  bool IsCellPending[kScreenColumns * kScreenRows];   // by cell: still to go out
+  int Count;
+};
+
+PendingCells Pending = {{}, {}, {}, {}, 0};
 
 // Adds `count` bytes, or marks the sink full when they do not fit.
 void AppendBytes(ByteSink& sink, const char* bytes, size_t count) {
@@ -349,18 +365,39 @@ void AppendCursorPosition(ByteSink& sink, int column, int row) {
 }
 
 // Whether the cells from `fromColumn` up to `toColumn` of `row` can be
-// written again with the pen as it is, to move the cursor over them; adds
-// their glyph bytes to `cost`.
-bool CanRewriteGap(int fromColumn, int toColumn, int row, size_t& cost) {
+// written over with the pen as it is, to move the cursor across them; adds
+// the bytes that takes to `cost`. A cell that shows the pen's look is
+// written again as it is; a cell still to be drawn in this frame takes a
+// space, which its own drawing replaces later.
+bool CanWriteThroughGap(int fromColumn, int toColumn, int row, size_t& cost) {
   // The gap never reaches the terminal's last column, where a wrap would be left pending.
   if (View.Pen < 0 || toColumn >= View.Columns || toColumn > kScreenColumns) return false;
   cost = 0;
   for (int column = fromColumn; column < toColumn; ++column) {
-    const uint8_t* cell = View.Shown + row * kRowBytes + column * 2;
-    if (FindLook(View.Depth, cell[1]) != View.Pen) return false;
-    cost += MeasureGlyph(View.Depth, cell[0], cell[1]);
+    const int cell = row * kScreenColumns + column;
+    const uint8_t* shown = View.Shown + cell * 2;
+    if (Pending.IsCellPending[cell]) {
+      cost += 1;
+    } else if (View.IsCellKnown[cell] && FindLook(View.Depth, shown[1]) == View.Pen) {
+      cost += MeasureGlyph(View.Depth, shown[0], shown[1]);
+    } else {
+      return false;
+    }
   }
   return true;
+}
+
+// Writes over the gap that CanWriteThroughGap allowed.
+void WriteThroughGap(ByteSink& sink, int fromColumn, int toColumn, int row) {
+  for (int column = fromColumn; column < toColumn; ++column) {
+    const int cell = row * kScreenColumns + column;
+    if (Pending.IsCellPending[cell]) {
+      AppendText(sink, " ");
+      View.IsCellKnown[cell] = false;
+    } else {
+      AppendGlyph(sink, View.Depth, View.Shown[cell * 2], View.Shown[cell * 2 + 1]);
+    }
+  }
 }
 
 // Moves the terminal's cursor to (column, row) with the fewest bytes.
@@ -377,11 +414,8 @@ void MoveCursor(ByteSink& sink, int column, int row) {
     if (relativeSink.Count < bestSink.Count) bestSink = relativeSink;
     size_t gapCost = 0;
     const bool isGapAhead = row == View.CursorRow && column > View.CursorColumn;
-    if (isGapAhead && CanRewriteGap(View.CursorColumn, column, row, gapCost) && gapCost < bestSink.Count) {
-      for (int gap = View.CursorColumn; gap < column; ++gap) {
-        const uint8_t* cell = View.Shown + row * kRowBytes + gap * 2;
-        AppendGlyph(sink, View.Depth, cell[0], cell[1]);
-      }
+    if (isGapAhead && CanWriteThroughGap(View.CursorColumn, column, row, gapCost) && gapCost < bestSink.Count) {
+      WriteThroughGap(sink, View.CursorColumn, column, row);
       View.CursorColumn = column;
       return;
     }
@@ -407,26 +441,81 @@ int CountChangedCells(const uint8_t* cells) {
   return count;
 }
 
-// Writes every cell that the terminal shows differently from `cells`, or
-// every visible cell when `isWhole`.
-void DrawCells(ByteSink& sink, const uint8_t* cells, bool isWhole) {
+// Writes the cell at `offset` of `cells` where it belongs, in its own look.
+void DrawCell(ByteSink& sink, const uint8_t* cells, int offset) {
+  const int row = offset / kRowBytes;
+  const int column = offset % kRowBytes / 2;
+  const uint8_t code = cells[offset];
+  const uint8_t attribute = cells[offset + 1];
+  MoveCursor(sink, column, row);
+  ChangePen(sink, View.Depth, View.Pen, FindLook(View.Depth, attribute));
+  AppendGlyph(sink, View.Depth, code, attribute);
+  View.Shown[offset] = code;
+  View.Shown[offset + 1] = attribute;
+  View.IsCellKnown[offset / 2] = true;
+  Pending.IsCellPending[offset / 2] = false;
+  // In the last column the terminal holds the cursor there with a wrap
+  // pending, which terminals resolve differently: only an absolute move is safe.
+  const bool isLastColumn = column + 1 == View.Columns;
+  View.CursorColumn = isLastColumn ? kUnknownPosition : column + 1;
+  View.CursorRow = isLastColumn ? kUnknownPosition : row;
+}
+
+// Notes in Pending every cell that the terminal shows differently from
+// `cells`, or every visible cell when `isWhole`, under its look.
+void CollectPendingCells(const uint8_t* cells, bool isWhole) {
+  Pending.Count = 0;
+  for (uint16_t& first : Pending.First) first = kNoCell;
+  for (bool& isPending : Pending.IsCellPending) isPending = false;
   for (int row = 0; row < CountVisibleRows(); ++row) {
     for (int column = 0; column < CountVisibleColumns(); ++column) {
       const int offset = row * kRowBytes + column * 2;
-      const uint8_t code = cells[offset];
-      const uint8_t attribute = cells[offset + 1];
-      if (!isWhole && code == View.Shown[offset] && attribute == View.Shown[offset + 1]) continue;
-      MoveCursor(sink, column, row);
-      ChangePen(sink, View.Depth, View.Pen, FindLook(View.Depth, attribute));
-      AppendGlyph(sink, View.Depth, code, attribute);
-      View.Shown[offset] = code;
-      View.Shown[offset + 1] = attribute;
-      // In the last column the terminal holds the cursor there with a wrap
-      // pending, which terminals resolve differently: only an absolute move is safe.
-      const bool isLastColumn = column + 1 == View.Columns;
-      View.CursorColumn = isLastColumn ? kUnknownPosition : column + 1;
-      View.CursorRow = isLastColumn ? kUnknownPosition : row;
+      if (!isWhole && cells[offset] == View.Shown[offset] && cells[offset + 1] == View.Shown[offset + 1]) continue;
+      const uint16_t cell = static_cast<uint16_t>(offset / 2);
+      const int look = FindLook(View.Depth, cells[offset + 1]);
+      if (Pending.First[look] == kNoCell) {
+        Pending.First[look] = cell;
+      } else {
+        Pending.Next[Pending.Last[look]] = cell;
+      }
+      Pending.Last[look] = cell;
+      Pending.Next[cell] = kNoCell;
+      Pending.IsCellPending[cell] = true;
+      ++Pending.Count;
     }
+  }
+}
+
+// Draws, in reading order, the pending cells of look `look` and drops them from Pending.
+void DrawPendingOfLook(ByteSink& sink, const uint8_t* cells, int look) {
+  for (uint16_t cell = Pending.First[look]; cell != kNoCell; cell = Pending.Next[cell]) {
+    DrawCell(sink, cells, cell * 2);
+    --Pending.Count;
+  }
+  Pending.First[look] = kNoCell;
+}
+
+// The look of the first pending cell in reading order; Pending is not empty.
+int FindFirstPendingLook() {
+  int best = 0;
+  for (int look = 1; look < kLookCount; ++look) {
+    if (Pending.First[look] < Pending.First[best]) best = look;
+  }
+  return best;
+}
+
+// Writes every cell that the terminal shows differently from `cells`, or
+// every visible cell when `isWhole`. A change of pen costs more than a
+// cursor move, so the cells go out pen by pen: all those of the current pen,
+// then the pen of the first cell left, and so on.
+void DrawCells(ByteSink& sink, const uint8_t* cells, bool isWhole) {
+  CollectPendingCells(cells, isWhole);
+  while (Pending.Count > 0) {
+    if (View.Pen >= 0 && Pending.First[View.Pen] != kNoCell) {
+      DrawPendingOfLook(sink, cells, View.Pen);
+      continue;
+    }
+    ChangePen(sink, View.Depth, View.Pen, FindFirstPendingLook());
   }
 }
 
@@ -459,6 +548,7 @@ size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* 
   AppendText(sink, kHideCursor);
   if (isWhole) {
     AppendText(sink, kClearTerminal);
+    for (bool& isKnown : View.IsCellKnown) isKnown = false;
     View.Pen = FindResetPen(View.Depth);
     View.CursorColumn = 0;
     View.CursorRow = 0;

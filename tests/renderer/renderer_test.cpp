@@ -348,6 +348,28 @@ TEST(RendererTest, NearbyChangeCostsNoMoreThanTheGlyphsBetween) {
   EXPECT_LE(RenderFrameText(store, 0, 0).size(), alone + 2);
 }
 
+TEST(RendererTest, InterleavedColoursChangeThePenOncePerColour) {
+  for (ColourDepth depth : {ColourDepth::Ansi16, ColourDepth::Colour256, ColourDepth::TrueColour}) {
+    auto emulator = OpenEmulator(kColumns, kRows);
+    renderer::ResetRenderer(depth, kColumns, kRows);
+    Store store = FillStore('.', 0x07);
+    FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
+    // Two colours taking turns along a row and down a column.
+    for (int i = 0; i < 30; ++i) {
+      SetCell(store, 10 + i, 5, 'a', i % 2 == 0 ? 0x1E : 0x4F);
+      SetCell(store, 60, 6 + i % 15, 'b', i % 2 == 0 ? 0x4F : 0x1E);
+    }
+    const std::string frame = RenderFrameText(store, 0, 0);
+    size_t sgrCount = 0;
+    for (size_t at = frame.find("\x1b["); at != std::string::npos; at = frame.find("\x1b[", at + 1)) {
+      if (frame[frame.find_first_not_of("0123456789;", at + 2)] == 'm') ++sgrCount;
+    }
+    EXPECT_LE(sgrCount, 2u) << NameDepth(depth);
+    FeedEmulator(*emulator, frame);
+    EXPECT_EQ(CheckScreen(*emulator, store, depth), "") << NameDepth(depth);
+  }
+}
+
 TEST(RendererTest, ChangedRowCostsAtMostHalfAgainItsGlyphs) {
   for (ColourDepth depth : kAllDepths) {
     Store store = FillStore('.', 0x17);
