@@ -26,6 +26,8 @@ session=""
 
 cleanup_tmux() {
   tmux -L "$socket" kill-server >/dev/null 2>&1
+  # The server leaves its socket behind; one per test run would pile up.
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$socket"
   rm -rf "$work"
 }
 trap cleanup_tmux EXIT INT TERM
