@@ -7,9 +7,10 @@
 
 namespace dirlisting {
 
-// Names kept from one directory. A larger directory keeps its first names
-// in name order; the others are neither found nor opened by alias.
-constexpr int kListingCapacity = 4096;
+// Names kept from one directory: as many as a 16-bit slot index reaches. A
+// larger directory keeps its first names in name order; the others are
+// neither found nor opened by alias.
+constexpr int kListingCapacity = 32767;
 
 // Reads the names of the directory open as `directoryFd` (the descriptor
 // stays open and unmoved) and gives each its DOS name. "." and ".." are noted

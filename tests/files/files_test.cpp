@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/dir_listing.h"
 #include "console/console_internal.h"
 
 namespace {
@@ -87,7 +88,7 @@ Rows Search(std::string_view pattern, uint8_t mask) {
   Rows rows;
   console::DirEntry entry{};
   console::FindFirstEntry(pattern, mask, entry);
-  while (console::SearchStatus() == 0 && rows.size() < 10000) {
+  while (console::SearchStatus() == 0 && rows.size() <= static_cast<size_t>(dirlisting::kListingCapacity)) {
     rows.push_back(RowOf(entry));
     console::FindNextEntry(entry);
   }
@@ -354,19 +355,19 @@ TEST_F(InTempFolder, LongPatternsAndNamesAreCutTo79) {
 }
 
 TEST_F(InTempFolder, FullFolderKeepsFirstNamesInOrder) {
-  constexpr int kFiles = 4100;
+  constexpr int kFiles = dirlisting::kListingCapacity + 4;
   char name[32];
   for (int i = kFiles - 1; i >= 0; --i) {
-    std::snprintf(name, sizeof name, "F%04d.SCR", i);
+    std::snprintf(name, sizeof name, "F%05d.SCR", i);
     const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     close(fd);
   }
   const Rows found = Search("*.scr", 0);
-  ASSERT_EQ(found.size(), 4096u);
-  EXPECT_EQ(found.front(), "F0000.SCR    20");
-  EXPECT_EQ(found.back(), "F4095.SCR    20");
-  EXPECT_EQ(OpenStatus("F4099.SCR"), 0);  // the real name still opens
+  ASSERT_EQ(found.size(), static_cast<size_t>(dirlisting::kListingCapacity));
+  EXPECT_EQ(found.front(), "F00000.SCR   20");
+  EXPECT_EQ(found.back(), "F32766.SCR   20");
+  EXPECT_EQ(OpenStatus("F32770.SCR"), 0);  // the real name still opens
 }
 
 // ---- opening ----
