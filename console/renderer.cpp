@@ -593,6 +593,8 @@ size_t RenderExit(char* out, size_t capacity) {
   return sink.IsFull ? 0 : sink.Count;
 }
 
+uint8_t FindXterm256Colour(int colour) { return kPalette[colour & 0x0F].Xterm256; }
+
 size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
   int pen = kPenUnknown;

@@ -1,0 +1,162 @@
+// The bytes the terminal renderer sends for two frame sequences, and their
+// glyph floor (the UTF-8 bytes of the cells that changed), each frame
+// against the one before; the sequences go to frame files for ncurses_peer.
+//
+//   frame_bytes [-v] SAMPLES_DIR DEMO_FRAMES VIEWER_FRAMES
+//
+// The demo's sequence is its script's drawings, one frame after each. The
+// viewer's is every frame it sends on the samples, one key after each frame.
+// Prints one line per sequence and depth:
+//   <sequence> <depth> frames <n> renderer <bytes> floor <bytes>
+// and with -v, before it, the same for each frame.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "bench/frame_file.h"
+#include "console/cell_store.h"
+#include "console/cp437.h"
+#include "console/renderer.h"
+#include "demo/demo.h"
+#include "screenlib/screenlib_internal.h"
+#include "tests/support/scripted_host.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// The demo keeps its cursor at column 79, row 25 (1-based) all the show.
+constexpr uint8_t kDemoCursorColumn = 78;
+constexpr uint8_t kDemoCursorRow = 24;
+constexpr int kDemoKeys = 40;               // more than the script's waits
+constexpr int64_t kDemoKeyGapNs = scripted::Ms(500);  // well inside the prompt's 5.5 s
+constexpr int kViewerKeys = 2 * bench::kMaxFrames;
+
+// The depths measured: 256 colours (the one ncurses is set beside) and 24-bit.
+struct DepthName {
+  renderer::ColourDepth Depth;
+  const char* Name;
+};
+constexpr DepthName kDepths[] = {
+    {renderer::ColourDepth::Colour256, "256"},
+    {renderer::ColourDepth::TrueColour, "truecolour"},
+};
+
+char RenderedBytes[renderer::kFrameCapacity];
+bool IsVerbose = false;
+bench::FrameSequence DemoFrames;
+bench::FrameSequence ViewerFrames;
+
+// Takes the cell store and a cursor as the next frame of `sequence`.
+void AddFrame(bench::FrameSequence& sequence, const uint8_t* cells, int cursorColumn, int cursorRow) {
+  if (sequence.Count == bench::kMaxFrames) return;
+  bench::FrameCells& frame = sequence.Frames[sequence.Count++];
+  std::memcpy(frame.Cells, cells, sizeof frame.Cells);
+  frame.CursorColumn = static_cast<uint8_t>(cursorColumn);
+  frame.CursorRow = static_cast<uint8_t>(cursorRow);
+}
+
+// The show with a key every half second, to learn the script's drawings.
+void PlayDemoThrough() {
+  demo::ResetDemo();
+  for (int key = 1; key <= kDemoKeys; ++key) scripted::Type(scripted::At(key * kDemoKeyGapNs), " ");
+  scripted::RunProgram(demo::RunDemo);
+}
+
+// The demo's drawings in script order, each decoded into a store that starts
+// as the console's, one frame per drawing.
+void CollectDemoFrames() {
+  PlayDemoThrough();
+  // Taken first: the drawings below add to the same log.
+  int order[demo::kDrawLogSize];
+  const int drawings = demo::DrawCount() < demo::kDrawLogSize ? demo::DrawCount() : demo::kDrawLogSize;
+  for (int drawing = 1; drawing <= drawings; ++drawing) order[drawing - 1] = demo::DrawnImage(drawing);
+  console::ClearCellStore();
+  screenlib::ResetScreenLibrary();
+  for (int drawing = 0; drawing < drawings; ++drawing) {
+    demo::ShowDemoImage(order[drawing]);
+    AddFrame(DemoFrames, console::TextCellMemory(console::kColourSegment), kDemoCursorColumn, kDemoCursorRow);
+  }
+}
+
+// Whether frame `frame` shows what the last frame of `sequence` shows.
+bool IsSameAsLast(const bench::FrameSequence& sequence, const scripted::Frame& frame) {
+  if (sequence.Count == 0) return false;
+  const bench::FrameCells& last = sequence.Frames[sequence.Count - 1];
+  return std::memcmp(last.Cells, frame.Cells.data(), sizeof last.Cells) == 0 &&
+         last.CursorColumn == frame.CursorColumn - 1 && last.CursorRow == frame.CursorRow - 1;
+}
+
+// The viewer on the samples with a key after every frame; its frames as it
+// sent them, leaving out the exit's write, which changes no cell.
+bool CollectViewerFrames(const char* samplesDir) {
+  const int startDir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (startDir < 0 || chdir(samplesDir) != 0) return false;
+  for (int key = 1; key <= kViewerKeys; ++key) scripted::Type(scripted::AfterFrames(key), " ");
+  scripted::RunProgram(viewer::RunViewer);
+  // Back where the program started, so that relative paths of its arguments hold.
+  const bool isBack = fchdir(startDir) == 0;
+  close(startDir);
+  if (!isBack) return false;
+  for (const scripted::Frame& frame : scripted::Frames()) {
+    if (IsSameAsLast(ViewerFrames, frame)) continue;
+    AddFrame(ViewerFrames, frame.Cells.data(), frame.CursorColumn - 1, frame.CursorRow - 1);
+  }
+  return ViewerFrames.Count > 0;
+}
+
+// The UTF-8 bytes of the cells of `frame` that differ from `previous`; every
+// cell when there is no previous frame.
+size_t MeasureGlyphFloor(const bench::FrameCells& frame, const bench::FrameCells* previous) {
+  size_t bytes = 0;
+  for (int offset = 0; offset < console::kScreenBytes; offset += 2) {
+    const bool isChanged = previous == nullptr || frame.Cells[offset] != previous->Cells[offset] ||
+                           frame.Cells[offset + 1] != previous->Cells[offset + 1];
+    char glyph[4];
+    if (isChanged) bytes += cp437::EncodeGlyphUtf8(frame.Cells[offset], glyph);
+  }
+  return bytes;
+}
+
+// Renders `sequence` on an 80 x 25 terminal at `depth` and prints its line.
+void ReportSequence(const char* name, const bench::FrameSequence& sequence, const DepthName& depth) {
+  renderer::ResetRenderer(depth.Depth, console::kScreenColumns, console::kScreenRows);
+  size_t rendered = 0;
+  size_t floor = 0;
+  for (int i = 0; i < sequence.Count; ++i) {
+    const bench::FrameCells& frame = sequence.Frames[i];
+    const size_t frameBytes = renderer::RenderFrame(frame.Cells, frame.CursorColumn, frame.CursorRow,
+                                                    RenderedBytes, sizeof RenderedBytes);
+    const size_t frameFloor = MeasureGlyphFloor(frame, i == 0 ? nullptr : &sequence.Frames[i - 1]);
+    if (IsVerbose) std::printf("%s %s frame %d renderer %zu floor %zu\n", name, depth.Name, i + 1, frameBytes, frameFloor);
+    rendered += frameBytes;
+    floor += frameFloor;
+  }
+  std::printf("%s %s frames %d renderer %zu floor %zu\n", name, depth.Name, sequence.Count, rendered, floor);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  IsVerbose = argc == 5 && std::strcmp(argv[1], "-v") == 0;
+  if (argc != 4 && !IsVerbose) {
+    std::fprintf(stderr, "usage: frame_bytes [-v] SAMPLES_DIR DEMO_FRAMES VIEWER_FRAMES\n");
+    return 2;
+  }
+  argv += IsVerbose ? 1 : 0;
+  CollectDemoFrames();
+  if (!CollectViewerFrames(argv[1])) {
+    std::fprintf(stderr, "frame_bytes: the viewer showed nothing of the samples folder\n");
+    return 1;
+  }
+  if (!bench::WriteFrameFile(argv[2], DemoFrames) || !bench::WriteFrameFile(argv[3], ViewerFrames)) {
+    std::fprintf(stderr, "frame_bytes: cannot write the frame files\n");
+    return 1;
+  }
+  for (const DepthName& depth : kDepths) {
+    ReportSequence("demo", DemoFrames, depth);
+    ReportSequence("viewer", ViewerFrames, depth);
+  }
+  return 0;
+}

@@ -1,0 +1,164 @@
+// Times a real program on a pseudo-terminal: from the start to its first
+// frame, from a key to the next frame, and from its first frame to the
+// next one (the demo's prompt). Any program serves, the plain peer too.
+//
+//   pty_probe startup RUNS PROGRAM [ARGUMENT...]
+//     prints: startup <median ms> <min ms> <max ms> <runs>
+//   pty_probe keys COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]
+//     after the first frame, up to COUNT times: waits until the program has
+//     written nothing for QUIET_MS, waits a further share of SPREAD_MS (so
+//     the keys fall at every phase of the program's own clock), types a
+//     space and times the first byte after it.
+//     prints: keys <median ms> <min ms> <max ms> <keys answered>
+//   pty_probe prompt PROGRAM [ARGUMENT...]
+//     the time from the first frame to the next, then a key's time to the
+//     frame after that.
+//     prints: prompt <seconds> <key ms>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/pty_session.h"
+
+namespace {
+
+constexpr int kMaxSamples = 256;
+constexpr int64_t kNsPerMs = 1'000'000;
+constexpr int64_t kFirstFrameWaitNs = 5'000 * kNsPerMs;
+constexpr int64_t kKeyAnswerWaitNs = 2'000 * kNsPerMs;
+constexpr int64_t kPromptWaitNs = 10'000 * kNsPerMs;
+constexpr int64_t kPromptQuietNs = 100 * kNsPerMs;
+constexpr int64_t kLongQuietWaitNs = 30'000 * kNsPerMs;
+
+// Times noted by a probe, in milliseconds.
+struct Samples {
+  double Values[kMaxSamples];
+  int Count;
+};
+
+// Notes one sample.
+void AddSample(Samples& samples, int64_t ns) {
+  if (samples.Count < kMaxSamples) samples.Values[samples.Count++] = static_cast<double>(ns) / kNsPerMs;
+}
+
+// Prints `name`, then the median, least and greatest sample and their number.
+void PrintSamples(const char* name, Samples& samples) {
+  if (samples.Count == 0) {
+    std::printf("%s none\n", name);
+    return;
+  }
+  std::sort(samples.Values, samples.Values + samples.Count);
+  const int half = samples.Count / 2;
+  const double median = samples.Count % 2 == 1 ? samples.Values[half]
+                                               : (samples.Values[half - 1] + samples.Values[half]) / 2;
+  std::printf("%s %.3f %.3f %.3f %d\n", name, median, samples.Values[0], samples.Values[samples.Count - 1],
+              samples.Count);
+}
+
+// Sleeps `ns` nanoseconds.
+void SleepNs(int64_t ns) {
+  timespec pause{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+  while (nanosleep(&pause, &pause) != 0) {
+  }
+}
+
+// Start to first byte, `runs` times.
+int ProbeStartup(int runs, char* const* argv) {
+  Samples samples{{}, 0};
+  for (int run = 0; run < runs; ++run) {
+    bench::PtySession session{};
+    int64_t startNs = 0;
+    if (!bench::StartProgram(argv, session, startNs)) return 1;
+    const int64_t firstNs = bench::AwaitOutput(session, startNs + kFirstFrameWaitNs);
+    if (firstNs >= 0) AddSample(samples, firstNs - startNs);
+    bench::EndSession(session);
+  }
+  PrintSamples("startup", samples);
+  return samples.Count == runs ? 0 : 1;
+}
+
+// A key after each quiet spell, timed to the first byte that answers it.
+int ProbeKeys(int count, int64_t quietNs, int64_t spreadNs, char* const* argv) {
+  Samples samples{{}, 0};
+  bench::PtySession session{};
+  int64_t startNs = 0;
+  if (!bench::StartProgram(argv, session, startNs)) return 1;
+  if (bench::AwaitOutput(session, startNs + kFirstFrameWaitNs) >= 0) {
+    for (int key = 0; key < count && !session.IsEnded; ++key) {
+      bench::AwaitQuiet(session, quietNs, bench::NowNs() + kLongQuietWaitNs);
+      if (session.IsEnded) break;
+      SleepNs(spreadNs * (2 * key + 1) / (2 * count));
+      const int64_t sentNs = bench::NowNs();
+      if (!bench::SendKeys(session, " ", 1)) break;
+      const int64_t answerNs = bench::AwaitOutput(session, sentNs + kKeyAnswerWaitNs);
+      if (answerNs < 0) break;
+      AddSample(samples, answerNs - sentNs);
+    }
+  }
+  bench::EndSession(session);
+  PrintSamples("keys", samples);
+  return samples.Count > 0 ? 0 : 1;
+}
+
+// First frame to the next, then a key to the frame after it.
+int ProbePrompt(char* const* argv) {
+  bench::PtySession session{};
+  int64_t startNs = 0;
+  if (!bench::StartProgram(argv, session, startNs)) return 1;
+  const int64_t firstNs = bench::AwaitOutput(session, startNs + kFirstFrameWaitNs);
+  bench::AwaitQuiet(session, kPromptQuietNs, bench::NowNs() + kPromptWaitNs);
+  const int64_t promptNs = firstNs < 0 ? -1 : bench::AwaitOutput(session, firstNs + kPromptWaitNs);
+  int64_t keyNs = -1;
+  if (promptNs >= 0) {
+    bench::AwaitQuiet(session, kPromptQuietNs, bench::NowNs() + kPromptWaitNs);
+    const int64_t sentNs = bench::NowNs();
+    if (bench::SendKeys(session, " ", 1)) {
+      const int64_t answerNs = bench::AwaitOutput(session, sentNs + kKeyAnswerWaitNs);
+      if (answerNs >= 0) keyNs = answerNs - sentNs;
+    }
+  }
+  bench::EndSession(session);
+  if (promptNs < 0 || keyNs < 0) {
+    std::printf("prompt none\n");
+    return 1;
+  }
+  std::printf("prompt %.4f %.3f\n", static_cast<double>(promptNs - firstNs) / 1e9, static_cast<double>(keyNs) / kNsPerMs);
+  return 0;
+}
+
+// Says how to call the probe.
+int ShowUsage() {
+  std::fprintf(stderr,
+               "usage: pty_probe startup RUNS PROGRAM [ARGUMENT...]\n"
+               "       pty_probe keys COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]\n"
+               "       pty_probe prompt PROGRAM [ARGUMENT...]\n");
+  return 2;
+}
+
+// A whole number from 1 to `most`, or 0 when `text` is not one.
+int ReadCount(const char* text, int most) {
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  return end != text && *end == '\0' && value >= 1 && value <= most ? static_cast<int>(value) : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "startup") == 0) {
+    const int runs = ReadCount(argv[2], kMaxSamples);
+    return runs > 0 ? ProbeStartup(runs, argv + 3) : ShowUsage();
+  }
+  if (argc >= 6 && std::strcmp(argv[1], "keys") == 0) {
+    const int count = ReadCount(argv[2], kMaxSamples);
+    const int quietMs = ReadCount(argv[3], 60'000);
+    const int spreadMs = ReadCount(argv[4], 60'000);
+    if (count == 0 || quietMs == 0 || spreadMs == 0) return ShowUsage();
+    return ProbeKeys(count, quietMs * kNsPerMs, spreadMs * kNsPerMs, argv + 5);
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "prompt") == 0) return ProbePrompt(argv + 2);
+  return ShowUsage();
+}
