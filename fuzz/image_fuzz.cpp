@@ -2,13 +2,15 @@
 // monochrome display. The planes and the block placement carry over from one
 // image to the next, as in the programs. Every image is shown twice from the
 // same state, once with the rest of the buffer zeroed and once filled: the
-// screen must depend only on the bytes loaded.
+// screen must depend only on the bytes loaded, and the planes must be what
+// the plain one-item-at-a-time decoder makes of the same bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "console/cell_store.h"
 #include "screenlib/screenlib_internal.h"
+#include "tests/support/reference_decoder.h"
 
 namespace {
 
@@ -50,6 +52,22 @@ void ShowWithFill(const uint8_t* image, uint16_t length, uint8_t fill) {
 }
 
 LibraryState Before, AfterZeros, AfterFill;
+reference::Planes Expected;
+
+// Whether the planes after the image hold what the plain decoder makes of it.
+bool IsDecodedAsThePlainDecoder(const uint8_t* image, uint16_t length, bool isMono) {
+  std::memset(&screenlib::ImageBuffer[1], 0x00, screenlib::kImageBufferSize);
+  if (length > 0) std::memcpy(&screenlib::ImageBuffer[1], image, length);
+  bool isRotated = false;
+  const screenlib::ImageKind kind = screenlib::DetectImageKind(length, isRotated);
+  if (kind != screenlib::CompressedScreen && kind != screenlib::CompressedBlock) return true;
+  std::memcpy(Expected.Chars, Before.CharPlane, sizeof Expected.Chars);
+  std::memcpy(Expected.Attrs, Before.AttrPlane, sizeof Expected.Attrs);
+  reference::DecodeImage(screenlib::ImageBuffer, length, kind == screenlib::CompressedScreen, isRotated, isMono,
+                         screenlib::BlockGeometry.BlockWidth, screenlib::BlockGeometry.BlockHeight, Expected);
+  return std::memcmp(Expected.Chars, AfterZeros.CharPlane, sizeof Expected.Chars) == 0 &&
+         std::memcmp(Expected.Attrs, AfterZeros.AttrPlane, sizeof Expected.Attrs) == 0;
+}
 
 }  // namespace
 
@@ -72,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ShowWithFill(data + at, static_cast<uint16_t>(length), 0xA5);
     SaveState(AfterFill);
     if (!IsSameState(AfterZeros, AfterFill)) std::abort();
+    if (!IsDecodedAsThePlainDecoder(data + at, static_cast<uint16_t>(length), (data[0] & 1) != 0)) std::abort();
+    RestoreState(AfterFill);
     at += length;
   }
   return 0;
