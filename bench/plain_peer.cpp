@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
   const bool isBusy = argc == 2 && std::strcmp(argv[1], "busy") == 0;
   if (!isEcho && !isBusy) {
     static const char kUsage[] = "usage: plain_peer echo|busy\n";
-    return write(STDERR_FILENO, kUsage, sizeof kUsage - 1) < 0 ? 2 : 2;
+    [[maybe_unused]] const ssize_t ignored = write(STDERR_FILENO, kUsage, sizeof kUsage - 1);
+    return 2;
   }
   if (!TakeTerminal(isBusy)) return 1;
   const bool isStarted = write(STDOUT_FILENO, &kStartByte, 1) == 1;
