@@ -43,7 +43,8 @@ TEST(DecodeImage, MatchesThePlainDecoderOnRandomStreams) {
     const uint8_t width = static_cast<uint8_t>(round % 7 == 0 ? random() : random() % 81);
     const uint8_t height = static_cast<uint8_t>(round % 11 == 0 ? random() : random() % 26);
     screenlib::BlockGeometry = {width, 0, height, 0};
-    const size_t streamLength = random() % 4005;
+    // At most what fits in ImageBuffer after a block's eight header bytes.
+    const size_t streamLength = random() % (screenlib::kImageBufferSize - 8 + 1);
     std::vector<uint8_t> stream = RandomStream(random, streamLength);
     if (isRotated) stream = RotateLeft(stream);
     const std::vector<uint8_t> header = isFullScreen ? std::vector<uint8_t>{0x01, 0x00} : std::vector<uint8_t>{width, 0, height, 0};
