@@ -7,6 +7,7 @@
 // does, and no byte of the store can act as a control.
 #include "console/renderer.h"
 
+#include "console/byte_sink.h"
 #include "console/cp437.h"
 
 namespace renderer {
@@ -129,13 +130,8 @@ constexpr size_t kLongestFrame = sizeof kBeginSynchronized + sizeof kHideCursor 
                                  kLongestMove + sizeof kShowCursor + sizeof kEndSynchronized;
 static_assert(kLongestFrame <= kFrameCapacity, "a frame must fit in kFrameCapacity");
 
-// Bytes being written into a caller's buffer; IsFull once something did not fit.
-struct ByteSink {
-  char* Out;
-  size_t Capacity;
-  size_t Count;
-  bool IsFull;
-};
+using bytesink::AppendBytes;
+using bytesink::ByteSink;
 
 // SGR parameters being collected, separated by ';'.
 struct SgrParams {
@@ -176,16 +172,6 @@ struct PendingCells {
 };
 
 PendingCells Pending = {{}, {}, {}, {}, 0};
-
-// Adds `count` bytes, or marks the sink full when they do not fit.
-void AppendBytes(ByteSink& sink, const char* bytes, size_t count) {
-  if (sink.IsFull || sink.Capacity - sink.Count < count) {
-    sink.IsFull = true;
-    return;
-  }
-  for (size_t i = 0; i < count; ++i) sink.Out[sink.Count + i] = bytes[i];
-  sink.Count += count;
-}
 
 // Adds a NUL-terminated text without its NUL.
 void AppendText(ByteSink& sink, const char* text) {

@@ -5,6 +5,7 @@
 // bytes, and codes below 0x20 go out as they are.
 #include "tools/authoring/ansi_writer.h"
 
+#include "console/byte_sink.h"
 #include "console/cell_store.h"
 #include "tools/authoring/ansi_reader.h"
 
@@ -20,29 +21,14 @@ constexpr uint8_t kBlankAttribute = 0x07;
 static_assert(kScreenColumns * kScreenRows * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
               "the art of any screen must fit");
 
-// Bytes being written into a caller's buffer; IsFull once something did not fit.
-struct ArtSink {
-  char* Out;
-  size_t Capacity;
-  size_t Count;
-  bool IsFull;
-};
+using bytesink::AppendBytes;
+using bytesink::ByteSink;
 
 // SGR parameters being collected, separated by ';'.
 struct SgrText {
   char Text[24];
   size_t Length;
 };
-
-// Adds `count` bytes, or marks the sink full.
-void AppendBytes(ArtSink& sink, const char* bytes, size_t count) {
-  if (sink.IsFull || sink.Capacity - sink.Count < count) {
-    sink.IsFull = true;
-    return;
-  }
-  for (size_t i = 0; i < count; ++i) sink.Out[sink.Count + i] = bytes[i];
-  sink.Count += count;
-}
 
 // Adds one SGR parameter (0 to 99).
 void AddParam(SgrText& sgr, int value) {
@@ -64,7 +50,7 @@ SgrText FindWholeChange(uint8_t attribute) {
 
 // Writes the SGR that changes the pen from `pen` to `attribute`: only what
 // differs, unless bold or blink must go off, which only SGR 0 does in ANSI.SYS.
-void ChangePen(ArtSink& sink, uint8_t& pen, uint8_t attribute) {
+void ChangePen(ByteSink& sink, uint8_t& pen, uint8_t attribute) {
   if (pen == attribute) return;
   const bool isReset = (pen & ~attribute & 0x88) != 0;
   SgrText sgr = {{}, 0};
@@ -94,7 +80,7 @@ void PutLittleEndian(char* out, uint32_t value, int count) {
 }
 
 // Adds the end-of-file byte and the SAUCE record of an 80 x 25 ANSi file of `artLength` bytes.
-void AppendSauce(ArtSink& sink, size_t artLength, const char (&date)[9]) {
+void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9]) {
   char record[kSauceBytes];
   for (char& byte : record) byte = ' ';  // title, author and group stay blank
   const char id[] = "SAUCE00";
@@ -118,7 +104,7 @@ void AppendSauce(ArtSink& sink, size_t artLength, const char (&date)[9]) {
 }  // namespace
 
 size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], char* out, size_t capacity) {
-  ArtSink sink = {out, capacity, 0, false};
+  ByteSink sink = {out, capacity, 0, false};
   AppendBytes(sink, "\x1b[0m", 4);
   uint8_t pen = kBlankAttribute;
   bool isAfterFullRow = false;
