@@ -6,11 +6,6 @@
 # Usage: demo_tmux_test.sh DEMO. Exit 77 (skipped) when tmux is missing.
 set -u
 demo=$1
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is missing: skipped"
-  exit 77
-fi
-work=$(mktemp -d)
 socket="screenshow-demo-$$"
 . "$(dirname "$0")/../support/tmux_lib.sh"
 

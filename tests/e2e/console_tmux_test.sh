@@ -10,12 +10,6 @@
 # Usage: console_tmux_test.sh PATH-TO-PROBE. Exit 77 (skipped) when tmux is missing.
 set -u
 probe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the panes start in another folder
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is missing: skipped"
-  exit 77
-fi
-
-work=$(mktemp -d)
 socket="screenshow-console-$$"
 . "$(dirname "$0")/../support/tmux_lib.sh"
 

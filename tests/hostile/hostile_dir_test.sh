@@ -18,11 +18,6 @@ set -u
 group=$1
 viewer=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")  # the panes start in other folders
 samples=$(cd "$3" && pwd)
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is missing: skipped"
-  exit 77
-fi
-work=$(mktemp -d)
 socket="screenshow-hostile-$group-$$"
 . "$(dirname "$0")/../support/tmux_lib.sh"
 

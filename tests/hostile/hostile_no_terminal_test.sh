@@ -4,11 +4,6 @@
 # standard output, and leaves a terminal it was given as it was.
 # Usage: hostile_no_terminal_test.sh VIEWER DEMO. Exit 77 (skipped) without tmux.
 set -u
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is missing: skipped"
-  exit 77
-fi
-work=$(mktemp -d)
 socket="screenshow-no-terminal-$$"
 . "$(dirname "$0")/../support/tmux_lib.sh"
 

@@ -24,11 +24,6 @@ program=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the panes start in an
 signal=$2
 samples=$3
 runs=${HOSTILE_SIGNAL_RUNS:-30}
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is missing: skipped"
-  exit 77
-fi
-work=$(mktemp -d)
 socket="screenshow-signal-$(basename "$program")-$signal-$$"
 . "$(dirname "$0")/../support/tmux_lib.sh"
 

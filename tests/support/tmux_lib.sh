@@ -1,6 +1,6 @@
 # Shell functions for tests that run a real program in a real terminal (tmux).
-# Source it after setting `socket` (a name unique to the test) and `work` (a
-# temporary folder). A session runs the program through run_in_pane, which
+# Source it after setting `socket` (a name unique to the test); it skips the
+# test (exit 77) when tmux is missing and makes `work`, a temporary folder. A session runs the program through run_in_pane, which
 # notes `stty -g` before and after, the exit code in $dir/rc and the pid in
 # $dir/pid, then keeps the pane open so its last screen can be read. When the
 # terminal is closed under it (SIGHUP), it still notes the exit code, and
@@ -20,6 +20,12 @@
 #   check_terminal_bytes FILE [STRING...]  only the renderer's own sequences,
 #                                          none of the STRINGs
 #   fail MESSAGE                           reports with the screen, exit 1
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "tmux is missing: skipped"
+  exit 77
+fi
+work=$(mktemp -d)
 
 export LC_ALL=C.UTF-8  # capture-pane gives the glyphs as UTF-8
 session=""

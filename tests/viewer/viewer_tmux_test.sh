@@ -6,11 +6,6 @@
 set -u
 viewer=$1
 samples=$2
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "tmux is missing: skipped"
-  exit 77
-fi
-work=$(mktemp -d)
 socket="screenshow-viewer-$$"
 . "$(dirname "$0")/../support/tmux_lib.sh"
 
