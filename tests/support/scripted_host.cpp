@@ -198,7 +198,8 @@ int64_t CountOpenNs(int64_t fromNs, int64_t toNs) {
 // Lets the link take what it could take up to now; an idle link saves nothing up.
 void UpdateLink() {
   if (OutputRate == 0) {
-    QueuedBytes = 0;
+    // No limit but the stall.
+    if (VirtualNs < StallFromNs || VirtualNs >= StallUntilNs) QueuedBytes = 0;
   } else {
     const int64_t units = LinkCredit + CountOpenNs(LinkNs, VirtualNs) * OutputRate;  // bytes x 1e6
     const uint64_t taken = static_cast<uint64_t>(units / kNsPerMs);
@@ -216,6 +217,7 @@ void UpdateLink() {
 // When the link will have taken every queued byte; the link is up to date.
 int64_t FindDrainedNs() {
   if (QueuedBytes == 0) return VirtualNs;
+  if (OutputRate == 0) return StallUntilNs;
   const int64_t neededUnits = static_cast<int64_t>(QueuedBytes) * kNsPerMs - LinkCredit;
   const int64_t openNs = (neededUnits + OutputRate - 1) / OutputRate;
   const int64_t now = VirtualNs;
