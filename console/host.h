@@ -55,9 +55,9 @@ void WriteTerminal(const char* bytes, size_t count);
 bool IsOutputPending();
 
 // Waits until the terminal has taken every queued byte: the last picture
-// arrives whole. SIGTERM and SIGHUP still end the process at once; after a
-// SIGINT, or when the terminal has gone, the wait gives up within a bounded
-// time and the rest is dropped.
+// arrives whole. SIGTERM and SIGHUP still end the process at once, SIGINT
+// within a bounded time (exit code 255); when the terminal has gone, the
+// rest is dropped.
 void DrainOutput();
 
 // Writes a line of the program's own text (the run-time error report) to

@@ -47,11 +47,13 @@ constexpr int kWriteRetryMs = 100;
 // the exit bytes at the end: the console queues no more than that.
 constexpr size_t kOutputCapacity = 2 * renderer::kFrameCapacity + 4096;
 
-// After SIGINT the end waits at most this long for the terminal to take the
-// last picture, so that an interrupt ends the program within half a second
-// even when the terminal takes nothing.
+// After SIGINT the program waits at most this long for the terminal to take
+// what is queued, so that an interrupt ends it within half a second even
+// when the terminal takes nothing. On a terminal that keeps up, SIGINT acts
+// as Ctrl-C at the console's next key read or text output.
 constexpr int64_t kInterruptDrainNs = 200'000'000;
 constexpr int64_t kNoInterrupt = INT64_MIN;
+constexpr int kInterruptExitCode = 255;  // as Ctrl-C ends the programs
 
 // What a signal handler writes when it gives the terminal back: plain
 // attributes, the cursor shown, and a fresh line for the shell.
@@ -192,19 +194,39 @@ void SendQueued() {
   DropQueue();
 }
 
-// Waits until the terminal takes more output or a signal comes; false when
-// the wait is given up: the terminal is gone, or the bound after a SIGINT has passed.
-bool AwaitOutputRoom() {
+void RestoreFromHandler();
+
+// The moment by which the program ends after a SIGINT while output is
+// queued; kNoDeadline when none has come.
+int64_t FindInterruptEndNs() {
   const int64_t interruptNs = InterruptNs.load();
+  return interruptNs == kNoInterrupt ? kNoDeadline : interruptNs + kInterruptDrainNs;
+}
+
+// The timeout for ppoll until `deadlineNs`; nullptr for kNoDeadline.
+timespec* MakeTimeout(int64_t deadlineNs, timespec& timeout) {
+  if (deadlineNs == kNoDeadline) return nullptr;
+  int64_t leftNs = deadlineNs - NowNs();
+  if (leftNs < 0) leftNs = 0;
+  timeout.tv_sec = static_cast<time_t>(leftNs / kNsPerSecond);
+  timeout.tv_nsec = static_cast<long>(leftNs % kNsPerSecond);
+  return &timeout;
+}
+
+// Ends the process when a SIGINT came long enough ago and the terminal has
+// still not taken what is queued: the end does not wait for it any longer.
+void EndIfInterruptOverdue() {
+  if (!IsOutputQueued() || NowNs() < FindInterruptEndNs()) return;
+  RestoreFromHandler();
+  _exit(kInterruptExitCode);
+}
+
+// Waits until the terminal takes more output or a signal comes; false when
+// the terminal is gone. Past the bound after a SIGINT the process ends here.
+bool AwaitOutputRoom() {
+  EndIfInterruptOverdue();
   timespec timeout{};
-  timespec* limit = nullptr;
-  if (interruptNs != kNoInterrupt) {
-    const int64_t leftNs = interruptNs + kInterruptDrainNs - NowNs();
-    if (leftNs <= 0) return false;
-    timeout.tv_sec = static_cast<time_t>(leftNs / kNsPerSecond);
-    timeout.tv_nsec = static_cast<long>(leftNs % kNsPerSecond);
-    limit = &timeout;
-  }
+  timespec* limit = MakeTimeout(FindInterruptEndNs(), timeout);
   pollfd watched[2] = {{OutputFd, POLLOUT, 0}, {WakePipe[0], POLLIN, 0}};
   if (ppoll(watched, 2, limit, nullptr) < 0) return true;  // a signal: look again
   if ((watched[1].revents & POLLIN) != 0) DrainWakePipe();  // the events stay in PendingEvents
@@ -429,18 +451,13 @@ bool WaitForInput(int64_t deadlineNs) {
   if (OutputFd >= 0) SendQueued();
   const bool wasSending = IsOutputQueued();
   for (;;) {
-    // While output is queued the terminal's room is watched too.
+    EndIfInterruptOverdue();
+    // While output is queued the terminal's room is watched too, and the end after a SIGINT.
     const bool isSending = IsOutputQueued();
     pollfd watched[3] = {{kInputFd, POLLIN, 0}, {WakePipe[0], POLLIN, 0}, {OutputFd, POLLOUT, 0}};
+    const int64_t interruptEndNs = isSending ? FindInterruptEndNs() : kNoDeadline;
     timespec timeout{};
-    timespec* limit = nullptr;
-    if (deadlineNs != kNoDeadline) {
-      int64_t leftNs = deadlineNs - NowNs();
-      if (leftNs < 0) leftNs = 0;
-      timeout.tv_sec = static_cast<time_t>(leftNs / kNsPerSecond);
-      timeout.tv_nsec = static_cast<long>(leftNs % kNsPerSecond);
-      limit = &timeout;
-    }
+    timespec* limit = MakeTimeout(interruptEndNs < deadlineNs ? interruptEndNs : deadlineNs, timeout);
     const int ready = ppoll(watched, isSending ? 3 : 2, limit, nullptr);
     if (ready < 0) return PendingEvents.load() != 0;  // a signal: its event tells
     if ((watched[1].revents & POLLIN) != 0) DrainWakePipe();
@@ -451,7 +468,8 @@ bool WaitForInput(int64_t deadlineNs) {
     const bool isInput = (watched[0].revents & POLLIN) != 0 || PendingEvents.load() != 0;
     // Back to the console on input, at the deadline, and once the last queued
     // byte has gone, so that the newest picture follows.
-    if (isInput || ready == 0 || (wasSending && !IsOutputQueued())) return isInput;
+    const bool isDeadlinePassed = deadlineNs != kNoDeadline && NowNs() >= deadlineNs;
+    if (isInput || isDeadlinePassed || (wasSending && !IsOutputQueued())) return isInput;
   }
 }
 
