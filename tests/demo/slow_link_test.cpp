@@ -29,8 +29,6 @@ struct Link {
   int64_t StallUntilMs;
 };
 
-constexpr Link kFastLink = {"fast", 0, 0, 0};
-
 // The slow and stalled links every case runs on; about 1 KB/s is slower
 // than the show's frames come.
 constexpr Link kSlowLinks[] = {
