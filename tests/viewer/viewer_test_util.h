@@ -58,6 +58,7 @@ inline std::vector<uint8_t> FullScreenImage(uint8_t character, uint8_t attribute
 inline std::vector<uint8_t> BlockImage(uint8_t width, uint8_t top, uint8_t height, uint8_t left,
                                        uint8_t character, uint8_t attribute) {
   const uint8_t cells = static_cast<uint8_t>(width * height);
+  // The header, then one run of the character and one of the attribute.
   return {width, top, height, left, 0x24, 0x9C, 0x9C, 0x24, 0x00, cells, character, 0x00, cells, attribute};
 }
 
