@@ -311,7 +311,8 @@ TEST(RendererTest, BrightToDarkForegroundEndsBoldToo) {
   SetCell(store, 1, 0, 'b', 0x04);
   renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
   const std::vector<int> params = CollectSgrParams(RenderFrameText(store, 0, 0));
-  const std::vector<int> expected = {91, 40, 22, 31};
+  // The colours first, then the attributes.
+  const std::vector<int> expected = {91, 40, 31, 22};
   EXPECT_NE(std::search(params.begin(), params.end(), expected.begin(), expected.end()), params.end());
 }
 
