@@ -483,6 +483,11 @@ bool IsErasableLook(ColourDepth depth, int look) {
   return depth != ColourDepth::Monochrome || (look & (kStyleUnderline | kStyleReverse)) == 0;
 }
 
+// The code whose glyph a cell shows: a space where the monochrome adapter shows nothing.
+uint8_t FindShownCode(uint8_t code, uint8_t attribute) {
+  return View.Depth == ColourDepth::Monochrome && IsMonoBlank(attribute) ? ' ' : code;
+}
+
 // The bytes of CSI, `count` in decimal and a final byte.
 size_t MeasureCounted(int count) {
   char digits[12];
@@ -504,7 +509,7 @@ void AppendCounted(ByteSink& sink, int count, char final) {
 // are drawn again as they are.
 int FindRunEnd(const uint8_t* cells, int cell, bool isBlankRun) {
   const int row = cell / kScreenColumns;
-  const uint8_t code = cells[cell * 2];
+  const uint8_t shownCode = FindShownCode(cells[cell * 2], cells[cell * 2 + 1]);
   const int look = FindLook(View.Depth, cells[cell * 2 + 1]);
   int end = cell % kScreenColumns + 1;
   for (int column = end; column < CountVisibleColumns(); ++column) {
@@ -512,7 +517,8 @@ int FindRunEnd(const uint8_t* cells, int cell, bool isBlankRun) {
     const uint8_t nextCode = cells[next * 2];
     const uint8_t nextAttribute = cells[next * 2 + 1];
     const bool isSameLook = FindLook(View.Depth, nextAttribute) == look;
-    const bool isSameGlyph = isBlankRun ? IsBlankCell(View.Depth, nextCode, nextAttribute) : nextCode == code;
+    const bool isSameGlyph = isBlankRun ? IsBlankCell(View.Depth, nextCode, nextAttribute)
+                                        : FindShownCode(nextCode, nextAttribute) == shownCode;
     if (!isSameLook || !isSameGlyph || !(Pending.IsCellPending[next] || View.IsCellKnown[next])) break;
     if (Pending.IsCellPending[next]) end = column + 1;
   }
@@ -583,6 +589,12 @@ void DrawRun(ByteSink& sink, const uint8_t* cells, int cell) {
     View.CursorRow = row;
   } else {
     NoteCursorAfterGlyphs(run.EndColumn, row);
+  }
+  // A repeat that leaves the cursor in the last column leaves a wrap pending
+  // in some terminals (libvterm 0.1) and not in others: only an absolute move is safe.
+  if (run.Way == RunWay::Repeat && run.EndColumn + 1 == View.Columns) {
+    View.CursorColumn = kUnknownPosition;
+    View.CursorRow = kUnknownPosition;
   }
 }
 
