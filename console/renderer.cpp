@@ -116,7 +116,7 @@ constexpr char kBeginSynchronized[] = "\x1b[?2026h";
 constexpr char kEndSynchronized[] = "\x1b[?2026l";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
-constexpr char kClearTerminal[] = "\x1b[0m\x1b[2J\x1b[H";
+constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kResetApart[] = "\x1b[m";
 

@@ -384,7 +384,7 @@ TEST(RendererTest, FrameHidesTheCursorFirstAndShowsItWhereAsked) {
   const size_t start = frame.starts_with(begin) ? begin.size() : 0;
   EXPECT_EQ(frame.substr(start, 6), "\x1b[?25l");
   // The terminal is cleared with the colours reset, before any glyph.
-  EXPECT_EQ(frame.find("\x1b[0m\x1b[2J\x1b[H"), start + 6);
+  EXPECT_EQ(frame.find("\x1b[m\x1b[2J\x1b[H"), start + 6);
   EXPECT_TRUE(frame.ends_with(start > 0 ? "\x1b[?25h\x1b[?2026l" : "\x1b[?25h"));
   FeedEmulator(*emulator, frame);
   EXPECT_TRUE(emulator->IsCursorVisible);
