@@ -502,11 +502,10 @@ void AppendCounted(ByteSink& sink, int count, char final) {
 }
 
 // The column after the run of cells of `cells` that starts at `cell`: the
-// cells to its right in the same row that the terminal does not yet show
-// and that look as `cell` does: the same code in the same look, or with
-// `isBlankRun` any blank in the same look. The run ends at its last such
-// cell still to be drawn; cells between that the terminal already shows
-// are drawn again as they are.
+// cells to its right in the same row that look as `cell` does (the same
+// glyph in the same look, or with `isBlankRun` any blank in the same look).
+// The run ends at its last such cell still to be drawn; cells between that
+// the terminal already shows are drawn again as they are.
 int FindRunEnd(const uint8_t* cells, int cell, bool isBlankRun) {
   const int row = cell / kScreenColumns;
   const uint8_t shownCode = FindShownCode(cells[cell * 2], cells[cell * 2 + 1]);
@@ -558,7 +557,9 @@ RunChoice ChooseRun(const uint8_t* cells, int cell) {
   if (best.Way == RunWay::Repeat && repeatEnd == eraseEnd) {
     otherCost = repeatCost;
   } else {
-    for (int at = cell; at < cell + eraseCount; ++at) otherCost += MeasureGlyph(View.Depth, cells[at * 2], cells[at * 2 + 1]);
+    for (int at = cell; at < cell + eraseCount; ++at) {
+      otherCost += MeasureGlyph(View.Depth, cells[at * 2], cells[at * 2 + 1]);
+    }
   }
   const size_t eraseCost = MeasureCounted(eraseCount) + MeasureCounted(eraseCount);
   if (eraseCount > 1 && eraseCost < otherCost) best = {RunWay::Erase, eraseEnd};
