@@ -6,8 +6,8 @@
 //
 // The demo's sequence is its script's drawings, one frame after each. The
 // viewer's is every frame it sends on the samples, one key after each frame.
-// Prints one line per sequence and depth:
-//   <sequence> <depth> frames <n> renderer <bytes> floor <bytes>
+// Prints one line per sequence and terminal:
+//   <sequence> <terminal> frames <n> renderer <bytes> floor <bytes>
 // and with -v, before it, the same for each frame.
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include "console/cell_store.h"
 #include "console/cp437.h"
 #include "console/renderer.h"
+#include "console/terminal_caps.h"
 #include "demo/demo.h"
 #include "screenlib/screenlib_internal.h"
 #include "tests/support/scripted_host.h"
@@ -33,14 +34,18 @@ constexpr int kDemoKeys = 40;               // more than the script's waits
 constexpr int64_t kDemoKeyGapNs = scripted::Ms(500);  // well inside the prompt's 5.5 s
 constexpr int kViewerKeys = 2 * bench::kMaxFrames;
 
-// The depths measured: 256 colours (the one ncurses is set beside) and 24-bit.
-struct DepthName {
+// The terminals measured: a depth, and the terminfo entry whose repeat and
+// erase the renderer may use. xterm-256color has both, tmux-256color neither.
+struct TerminalSetup {
   renderer::ColourDepth Depth;
+  const char* Term;
   const char* Name;
 };
-constexpr DepthName kDepths[] = {
-    {renderer::ColourDepth::Colour256, "256"},
-    {renderer::ColourDepth::TrueColour, "truecolour"},
+constexpr TerminalSetup kTerminals[] = {
+    {renderer::ColourDepth::Colour256, "tmux-256color", "tmux-256color"},
+    {renderer::ColourDepth::Colour256, "xterm-256color", "xterm-256color"},
+    {renderer::ColourDepth::TrueColour, "tmux-256color", "truecolour-tmux"},
+    {renderer::ColourDepth::TrueColour, "xterm-256color", "truecolour-xterm"},
 };
 
 char RenderedBytes[renderer::kFrameCapacity];
@@ -119,9 +124,11 @@ size_t MeasureGlyphFloor(const bench::FrameCells& frame, const bench::FrameCells
   return bytes;
 }
 
-// Renders `sequence` on an 80 x 25 terminal at `depth` and prints its line.
-void ReportSequence(const char* name, const bench::FrameSequence& sequence, const DepthName& depth) {
-  renderer::ResetRenderer(depth.Depth, console::kScreenColumns, console::kScreenRows);
+// Renders `sequence` on an 80 x 25 `terminal` and prints its line.
+void ReportSequence(const char* name, const bench::FrameSequence& sequence, const TerminalSetup& terminal) {
+  const console::TerminalEnvironment environment = {nullptr, nullptr, terminal.Term, nullptr, nullptr};
+  renderer::ResetRenderer(terminal.Depth, console::kScreenColumns, console::kScreenRows,
+                          console::DetectTerminalFeatures(environment));
   size_t rendered = 0;
   size_t floor = 0;
   for (int i = 0; i < sequence.Count; ++i) {
@@ -129,11 +136,11 @@ void ReportSequence(const char* name, const bench::FrameSequence& sequence, cons
     const size_t frameBytes = renderer::RenderFrame(frame.Cells, frame.CursorColumn, frame.CursorRow,
                                                     RenderedBytes, sizeof RenderedBytes);
     const size_t frameFloor = MeasureGlyphFloor(frame, i == 0 ? nullptr : &sequence.Frames[i - 1]);
-    if (IsVerbose) std::printf("%s %s frame %d renderer %zu floor %zu\n", name, depth.Name, i + 1, frameBytes, frameFloor);
+    if (IsVerbose) std::printf("%s %s frame %d renderer %zu floor %zu\n", name, terminal.Name, i + 1, frameBytes, frameFloor);
     rendered += frameBytes;
     floor += frameFloor;
   }
-  std::printf("%s %s frames %d renderer %zu floor %zu\n", name, depth.Name, sequence.Count, rendered, floor);
+  std::printf("%s %s frames %d renderer %zu floor %zu\n", name, terminal.Name, sequence.Count, rendered, floor);
 }
 
 }  // namespace
@@ -154,9 +161,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "frame_bytes: cannot write the frame files\n");
     return 1;
   }
-  for (const DepthName& depth : kDepths) {
-    ReportSequence("demo", DemoFrames, depth);
-    ReportSequence("viewer", ViewerFrames, depth);
+  for (const TerminalSetup& terminal : kTerminals) {
+    ReportSequence("demo", DemoFrames, terminal);
+    ReportSequence("viewer", ViewerFrames, terminal);
   }
   return 0;
 }

@@ -1,10 +1,10 @@
 // The peer of the terminal renderer: ncurses 6 drawing the same frames on
-// the same terminal (xterm-256color, 80 x 25, 256 colours) into a temporary
-// file, whose growth is what it would send. (Not a memory stream: ncurses 6
-// writes its buffer to the stream's file descriptor, which a memory stream
-// does not have.)
+// the same terminal (xterm-256color unless TERM names another, 80 x 25, 256
+// colours) into a temporary file, whose growth is what it would send. (Not a
+// memory stream: ncurses 6 writes its buffer to the stream's file
+// descriptor, which a memory stream does not have.)
 //
-//   ncurses_peer FRAMES
+//   ncurses_peer [-v] FRAMES [TERM]
 //
 // Each frame's cells go in with mvwadd_wch (the code page 437 glyph, the
 // pair of the renderer's 256-colour stand-ins, A_BLINK for the blink bit),
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* kTerminalType = "xterm-256color";
+constexpr const char* kDefaultTerminalType = "xterm-256color";
 constexpr int kForegrounds = 16;
 constexpr int kBackgrounds = 8;  // bit 7 of the attribute is blink, not a bright background
 
@@ -77,12 +77,14 @@ void DrawFrame(const bench::FrameCells& frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool isVerbose = argc == 3 && std::strcmp(argv[1], "-v") == 0;
-  if (argc != 2 && !isVerbose) {
-    std::fprintf(stderr, "usage: ncurses_peer [-v] FRAMES\n");
+  const bool isVerbose = argc >= 2 && std::strcmp(argv[1], "-v") == 0;
+  const int first = isVerbose ? 2 : 1;
+  if (argc - first != 1 && argc - first != 2) {
+    std::fprintf(stderr, "usage: ncurses_peer [-v] FRAMES [TERM]\n");
     return 2;
   }
-  if (!bench::ReadFrameFile(argv[argc - 1], Frames)) {
+  const char* terminalType = argc - first == 2 ? argv[first + 1] : kDefaultTerminalType;
+  if (!bench::ReadFrameFile(argv[first], Frames)) {
     std::fprintf(stderr, "ncurses_peer: cannot read the frames\n");
     return 1;
   }
@@ -92,9 +94,9 @@ int main(int argc, char** argv) {
   setenv("COLUMNS", "80", 1);
   std::FILE* out = std::tmpfile();
   std::FILE* in = std::fopen("/dev/null", "r");
-  SCREEN* screen = out != nullptr && in != nullptr ? newterm(kTerminalType, out, in) : nullptr;
+  SCREEN* screen = out != nullptr && in != nullptr ? newterm(terminalType, out, in) : nullptr;
   if (screen == nullptr || start_color() == ERR || !InitPairs()) {
-    std::fprintf(stderr, "ncurses_peer: ncurses cannot drive %s with 256 colours\n", kTerminalType);
+    std::fprintf(stderr, "ncurses_peer: ncurses cannot drive %s with 256 colours\n", terminalType);
     return 1;
   }
   size_t total = 0;

@@ -29,6 +29,7 @@ constexpr uint8_t kCtrlBreakKey[2] = {0, 0};  // what the BIOS queued for Ctrl-B
 
 bool IsConsoleStarted = false;
 renderer::ColourDepth TerminalDepth = renderer::ColourDepth::Ansi16;
+renderer::TerminalFeatures TerminalFeatureFlags = {false, false};
 bool IsBreakNoted = false;
 ConsoleCall LastCall = ConsoleCall::Other;
 char FrameBytes[renderer::kFrameCapacity + kExitBytesRoom];
@@ -74,7 +75,7 @@ void RedrawWhole() {
   int columns = 0;
   int rows = 0;
   host::QueryTerminalSize(columns, rows);
-  renderer::ResetRenderer(TerminalDepth, columns, rows);
+  renderer::ResetRenderer(TerminalDepth, columns, rows, TerminalFeatureFlags);
   FlushScreen();
 }
 
@@ -139,6 +140,7 @@ void NoteCall(ConsoleCall call) { LastCall = call; }
 void ResetConsole() {
   IsConsoleStarted = false;
   TerminalDepth = renderer::ColourDepth::Ansi16;
+  TerminalFeatureFlags = {false, false};
   IsBreakNoted = false;
   IsFrameOnItsWay = false;
   LastCall = ConsoleCall::Other;
@@ -156,11 +158,12 @@ void StartConsole() {
   }
   IsConsoleStarted = true;
   TerminalDepth = terminal.Depth;
+  TerminalFeatureFlags = terminal.Features;
   // A terminal without colours stands for the monochrome adapter, mode 7.
   const bool isMonochrome = terminal.Depth == renderer::ColourDepth::Monochrome;
   SetStartupVideoMode(isMonochrome ? kMonoTextMode : kColourTextMode);
   ClearCellStore();
-  renderer::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows);
+  renderer::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows, terminal.Features);
   StartTextOutput();
   NoteScreenChange();
   StartClock();

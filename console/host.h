@@ -17,6 +17,7 @@ struct TerminalInfo {
   renderer::ColourDepth Depth;
   int Columns;
   int Rows;
+  renderer::TerminalFeatures Features;  // repeat and erase, where terminfo offers them
 };
 
 // Events that arrive outside the key stream (signals, resizes).

@@ -116,15 +116,19 @@ constexpr char kBeginSynchronized[] = "\x1b[?2026h";
 constexpr char kEndSynchronized[] = "\x1b[?2026l";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
-constexpr char kClearTerminal[] = "\x1b[0m\x1b[2J\x1b[H";
+constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
 constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr char kResetApart[] = "\x1b[m";
 
-// The longest pieces a frame is made of, to bound a frame's size.
-constexpr size_t kLongestSgr = sizeof "\x1b[25;38;2;255;255;255;48;2;255;255;255m" - 1;
+// The longest pieces a frame is made of, to bound a frame's size. (A reset
+// apart from its SGR goes out only where it makes the change shorter.)
+constexpr size_t kLongestSgr = sizeof "\x1b[38;2;255;255;255;48;2;255;255;255;25m" - 1;
 constexpr size_t kLongestGlyph = 3;
 constexpr size_t kLongestMove = sizeof "\x1b[25;80H" - 1;
 // A move inside a row skips at least one unchanged cell, which costs less
 // than a changed one, so a row is at most one move plus 80 changed cells.
+// A repeat or an erase is chosen only where it, with the move after an
+// erase, costs less than the glyphs it stands for.
 constexpr size_t kLongestFrame = sizeof kBeginSynchronized + sizeof kHideCursor + sizeof kClearTerminal +
                                  kScreenRows * (kLongestMove + kScreenColumns * (kLongestSgr + kLongestGlyph)) +
                                  kLongestMove + sizeof kShowCursor + sizeof kEndSynchronized;
@@ -142,6 +146,7 @@ struct SgrParams {
 // What the renderer knows of the terminal.
 struct TerminalView {
   ColourDepth Depth;
+  TerminalFeatures Features;
   int Columns;  // the terminal's size
   int Rows;
   uint8_t Shown[kStoreBytes];  // the cells the terminal shows, where it shows them
@@ -155,7 +160,7 @@ struct TerminalView {
   int ShownCursorRow;
 };
 
-TerminalView View = {ColourDepth::Ansi16, kScreenColumns, kScreenRows, {}, {}, false, kPenUnknown,
+TerminalView View = {ColourDepth::Ansi16, {false, false}, kScreenColumns, kScreenRows, {}, {}, false, kPenUnknown,
                      kUnknownPosition, kUnknownPosition, false, 0, 0};
 
 // The cells of the frame being drawn that are still to go out: for each
@@ -258,12 +263,13 @@ void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
     }
     return;
   }
-  if ((look & 0x80) != 0) AddParam(params, 5);
   AddColour(params, depth, look & 0x0F, false);
   AddColour(params, depth, (look >> 4) & 7, true);
+  if ((look & 0x80) != 0) AddParam(params, 5);
 }
 
-// Adds the parameters that turn look `pen` into `look`, changing only what differs.
+// Adds the parameters that turn look `pen` into `look`, changing only what
+// differs: the colours first, then the attributes.
 void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
   if (depth == ColourDepth::Monochrome) {
     for (const StyleCodes& codes : kStyleCodes) {
@@ -272,32 +278,48 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
     }
     return;
   }
+  if (((pen ^ look) & 0x0F) != 0) AddColour(params, depth, look & 0x0F, false);
+  if (((pen ^ look) & 0x70) != 0) AddColour(params, depth, (look >> 4) & 7, true);
   if (((pen ^ look) & 0x80) != 0) AddParam(params, (look & 0x80) != 0 ? 5 : 25);
   // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
   const bool isBrightLost = (pen & 0x08) != 0 && (look & 0x08) == 0;
   if (depth == ColourDepth::Ansi16 && isBrightLost) AddParam(params, 22);
-  if (((pen ^ look) & 0x0F) != 0) AddColour(params, depth, look & 0x0F, false);
-  if (((pen ^ look) & 0x70) != 0) AddColour(params, depth, (look >> 4) & 7, true);
+}
+
+// Whether colours at `depth` go out as 256-colour or 24-bit parameters.
+// Some terminals (mlterm) drop such a colour when another parameter comes
+// before it in its SGR, so those SGRs begin with the colours, and a reset,
+// which would undo colours set before it, goes out in an SGR of its own.
+bool IsExtendedColour(ColourDepth depth) {
+  return depth == ColourDepth::Colour256 || depth == ColourDepth::TrueColour;
+}
+
+// Adds one SGR of `params`; a lone 0 is left out.
+void AppendSgr(ByteSink& sink, const SgrParams& params) {
+  AppendText(sink, "\x1b[");
+  const bool isLoneZero = params.Length == 1 && params.Text[0] == '0';
+  if (!isLoneZero) AppendBytes(sink, params.Text, params.Length);
+  AppendText(sink, "m");
 }
 
 // Sends the shortest SGR that makes the terminal's pen `look`.
 void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look) {
   if (pen == look) return;
-  // From attributes off: SGR 0 first unless the pen is known to be reset.
+  // From attributes off: a reset first unless the pen is known to be reset.
+  const bool isResetNeeded = pen != kPenDefault;
+  const bool isResetApart = isResetNeeded && IsExtendedColour(depth);
   SgrParams whole = {{}, 0};
-  if (pen != kPenDefault) AddParam(whole, 0);
+  if (isResetNeeded && !isResetApart) AddParam(whole, 0);
   AddWholeLook(whole, depth, look);
-  const SgrParams* chosen = &whole;
+  const size_t wholeCost = whole.Length + (isResetApart ? sizeof kResetApart - 1 : 0);
   SgrParams change = {{}, 0};
+  bool isChange = false;
   if (pen >= 0) {
     AddLookChange(change, depth, pen, look);
-    if (change.Length <= whole.Length) chosen = &change;
+    isChange = change.Length <= wholeCost;
   }
-  AppendText(sink, "\x1b[");
-  // A lone 0 may be left out.
-  const bool isLoneZero = chosen->Length == 1 && chosen->Text[0] == '0';
-  if (!isLoneZero) AppendBytes(sink, chosen->Text, chosen->Length);
-  AppendText(sink, "m");
+  if (!isChange && isResetApart) AppendText(sink, kResetApart);
+  AppendSgr(sink, isChange ? change : whole);
   pen = look;
 }
 
@@ -427,24 +449,154 @@ int CountChangedCells(const uint8_t* cells) {
   return count;
 }
 
-// Writes the cell at `offset` of `cells` where it belongs, in its own look.
-void DrawCell(ByteSink& sink, const uint8_t* cells, int offset) {
-  const int row = offset / kRowBytes;
-  const int column = offset % kRowBytes / 2;
-  const uint8_t code = cells[offset];
-  const uint8_t attribute = cells[offset + 1];
+// Notes that the terminal now shows cell `cell` of `cells`, and that it is no longer pending.
+void NoteCellShown(const uint8_t* cells, int cell) {
+  View.Shown[cell * 2] = cells[cell * 2];
+  View.Shown[cell * 2 + 1] = cells[cell * 2 + 1];
+  View.IsCellKnown[cell] = true;
+  if (Pending.IsCellPending[cell]) {
+    Pending.IsCellPending[cell] = false;
+    --Pending.Count;
+  }
+}
+
+// Notes the cursor after glyphs written up to column `endColumn` (exclusive)
+// of `row`. In the last column the terminal holds the cursor there with a
+// wrap pending, which terminals resolve differently: only an absolute move is safe.
+void NoteCursorAfterGlyphs(int endColumn, int row) {
+  const bool isLastColumn = endColumn == View.Columns;
+  View.CursorColumn = isLastColumn ? kUnknownPosition : endColumn;
+  View.CursorRow = isLastColumn ? kUnknownPosition : row;
+}
+
+// Whether a cell shows nothing but its background: a blank glyph, or an
+// attribute that the monochrome adapter does not display.
+bool IsBlankCell(ColourDepth depth, uint8_t code, uint8_t attribute) {
+  if (depth == ColourDepth::Monochrome && IsMonoBlank(attribute)) return true;
+  return code == ' ' || code == 0x00 || code == 0xFF;
+}
+
+// Whether blank cells of `look` show their background only. An erase drops
+// underline and reverse, which show on a blank too; bold and blink show
+// nothing there, and a colour look is colours and blink.
+bool IsErasableLook(ColourDepth depth, int look) {
+  return depth != ColourDepth::Monochrome || (look & (kStyleUnderline | kStyleReverse)) == 0;
+}
+
+// The code whose glyph a cell shows: a space where the monochrome adapter shows nothing.
+uint8_t FindShownCode(uint8_t code, uint8_t attribute) {
+  return View.Depth == ColourDepth::Monochrome && IsMonoBlank(attribute) ? ' ' : code;
+}
+
+// The bytes of CSI, `count` in decimal and a final byte.
+size_t MeasureCounted(int count) {
+  char digits[12];
+  return 3 + FormatNumber(count, digits);
+}
+
+// Adds CSI, `count` in decimal and `final`: REP and ECH, whose count is always written.
+void AppendCounted(ByteSink& sink, int count, char final) {
+  AppendText(sink, "\x1b[");
+  AppendNumber(sink, count);
+  AppendBytes(sink, &final, 1);
+}
+
+// The column after the run of cells of `cells` that starts at `cell`: the
+// cells to its right in the same row that look as `cell` does (the same
+// glyph in the same look, or with `isBlankRun` any blank in the same look).
+// The run ends at its last such cell still to be drawn; cells between that
+// the terminal already shows are drawn again as they are.
+int FindRunEnd(const uint8_t* cells, int cell, bool isBlankRun) {
+  const int row = cell / kScreenColumns;
+  const uint8_t shownCode = FindShownCode(cells[cell * 2], cells[cell * 2 + 1]);
+  const int look = FindLook(View.Depth, cells[cell * 2 + 1]);
+  int end = cell % kScreenColumns + 1;
+  for (int column = end; column < CountVisibleColumns(); ++column) {
+    const int next = row * kScreenColumns + column;
+    const uint8_t nextCode = cells[next * 2];
+    const uint8_t nextAttribute = cells[next * 2 + 1];
+    const bool isSameLook = FindLook(View.Depth, nextAttribute) == look;
+    const bool isSameGlyph = isBlankRun ? IsBlankCell(View.Depth, nextCode, nextAttribute)
+                                        : FindShownCode(nextCode, nextAttribute) == shownCode;
+    if (!isSameLook || !isSameGlyph || !(Pending.IsCellPending[next] || View.IsCellKnown[next])) break;
+    if (Pending.IsCellPending[next]) end = column + 1;
+  }
+  return end;
+}
+
+// How a run of cells goes out.
+enum class RunWay : uint8_t { Glyph, Repeat, Erase };
+
+struct RunChoice {
+  RunWay Way;
+  int EndColumn;  // the column after the cells it draws
+};
+
+// The cheapest way to draw the cells from `cell` on, in the pen of `cell`:
+// its glyph alone; the glyph and REP for the same glyphs after it; or, for
+// blanks, ECH in the pen's background, which leaves the cursor where it is
+// and so is charged a move across the cells too.
+RunChoice ChooseRun(const uint8_t* cells, int cell) {
+  const int column = cell % kScreenColumns;
+  const uint8_t code = cells[cell * 2];
+  const uint8_t attribute = cells[cell * 2 + 1];
+  const size_t glyphBytes = MeasureGlyph(View.Depth, code, attribute);
+  const int repeatEnd = View.Features.HasRepeat ? FindRunEnd(cells, cell, false) : column + 1;
+  const int repeatCount = repeatEnd - column;
+  const size_t repeatCost = glyphBytes + MeasureCounted(repeatCount - 1);
+  RunChoice best = {RunWay::Glyph, column + 1};
+  if (repeatCount > 1 && repeatCost < glyphBytes * repeatCount) best = {RunWay::Repeat, repeatEnd};
+
+  const bool isErasable = View.Features.HasErase && IsBlankCell(View.Depth, code, attribute) &&
+                          IsErasableLook(View.Depth, FindLook(View.Depth, attribute));
+  if (!isErasable) return best;
+  const int eraseEnd = FindRunEnd(cells, cell, true);
+  const int eraseCount = eraseEnd - column;
+  // Without the erase: the repeat where it covers the same cells, else every glyph.
+  size_t otherCost = 0;
+  if (best.Way == RunWay::Repeat && repeatEnd == eraseEnd) {
+    otherCost = repeatCost;
+  } else {
+    for (int at = cell; at < cell + eraseCount; ++at) {
+      otherCost += MeasureGlyph(View.Depth, cells[at * 2], cells[at * 2 + 1]);
+    }
+  }
+  const size_t eraseCost = MeasureCounted(eraseCount) + MeasureCounted(eraseCount);
+  if (eraseCount > 1 && eraseCost < otherCost) best = {RunWay::Erase, eraseEnd};
+  return best;
+}
+
+// Draws the cell `cell` of `cells` where it belongs, in its own look, and
+// with it the run of cells after it that ChooseRun finds cheaper to send together.
+void DrawRun(ByteSink& sink, const uint8_t* cells, int cell) {
+  const int row = cell / kScreenColumns;
+  const int column = cell % kScreenColumns;
+  const uint8_t code = cells[cell * 2];
+  const uint8_t attribute = cells[cell * 2 + 1];
   MoveCursor(sink, column, row);
   ChangePen(sink, View.Depth, View.Pen, FindLook(View.Depth, attribute));
-  AppendGlyph(sink, View.Depth, code, attribute);
-  View.Shown[offset] = code;
-  View.Shown[offset + 1] = attribute;
-  View.IsCellKnown[offset / 2] = true;
-  Pending.IsCellPending[offset / 2] = false;
-  // In the last column the terminal holds the cursor there with a wrap
-  // pending, which terminals resolve differently: only an absolute move is safe.
-  const bool isLastColumn = column + 1 == View.Columns;
-  View.CursorColumn = isLastColumn ? kUnknownPosition : column + 1;
-  View.CursorRow = isLastColumn ? kUnknownPosition : row;
+  const RunChoice run = ChooseRun(cells, cell);
+  const int count = run.EndColumn - column;
+  if (run.Way == RunWay::Erase) {
+    AppendCounted(sink, count, 'X');
+  } else {
+    AppendGlyph(sink, View.Depth, code, attribute);
+    if (run.Way == RunWay::Repeat) AppendCounted(sink, count - 1, 'b');
+  }
+  for (int at = cell; at < cell + count; ++at) NoteCellShown(cells, at);
+  // An erase leaves the cursor where it was.
+  if (run.Way == RunWay::Erase) {
+    View.CursorColumn = column;
+    View.CursorRow = row;
+  } else {
+    NoteCursorAfterGlyphs(run.EndColumn, row);
+  }
+  // A repeat that leaves the cursor in the last column leaves a wrap pending
+  // in some terminals (libvterm 0.1) and not in others: only an absolute move is safe.
+  if (run.Way == RunWay::Repeat && run.EndColumn + 1 == View.Columns) {
+    View.CursorColumn = kUnknownPosition;
+    View.CursorRow = kUnknownPosition;
+  }
 }
 
 // Notes in Pending every cell that the terminal shows differently from
@@ -472,11 +624,11 @@ void CollectPendingCells(const uint8_t* cells, bool isWhole) {
   }
 }
 
-// Draws, in reading order, the pending cells of look `look` and drops them from Pending.
+// Draws, in reading order, the pending cells of look `look` and drops them
+// from Pending; a run may take several of them at once.
 void DrawPendingOfLook(ByteSink& sink, const uint8_t* cells, int look) {
   for (uint16_t cell = Pending.First[look]; cell != kNoCell; cell = Pending.Next[cell]) {
-    DrawCell(sink, cells, cell * 2);
-    --Pending.Count;
+    if (Pending.IsCellPending[cell]) DrawRun(sink, cells, cell);
   }
   Pending.First[look] = kNoCell;
 }
@@ -507,8 +659,9 @@ void DrawCells(ByteSink& sink, const uint8_t* cells, bool isWhole) {
 
 }  // namespace
 
-void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows) {
+void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features) {
   View.Depth = depth;
+  View.Features = features;
   View.Columns = terminalColumns > 0 ? terminalColumns : 0;
   View.Rows = terminalRows > 0 ? terminalRows : 0;
   View.IsShownValid = false;

@@ -15,14 +15,22 @@ enum class ColourDepth : uint8_t {
   TrueColour,  // exact 24-bit VGA palette
 };
 
+// Sequences beyond cursor moves and SGR that the terminal carries out, as
+// its terminfo entry says; without them a frame keeps to glyphs, moves and SGR.
+struct TerminalFeatures {
+  bool HasRepeat;  // REP, CSI n b: the glyph just written, n times more (terminfo rep)
+  bool HasErase;   // ECH, CSI n X, in the current background (terminfo ech and bce)
+};
+
 // Room for a frame in which every cell changes colour: no frame is larger.
 // With less room a frame that does not fit gives 0 bytes, and the next one
 // clears the terminal and draws it whole.
 constexpr size_t kFrameCapacity = 96 * 1024;
 
 // Forgets what the terminal shows, so the next frame is sent whole and begins
-// by clearing the terminal; the depth and the terminal's size take effect.
-void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows);
+// by clearing the terminal; the depth, the terminal's size and its features
+// take effect.
+void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features = {});
 
 // Bytes that bring the terminal from the last frame rendered to `cells`
 // (4000 bytes, character then attribute) with the cursor at 0-based

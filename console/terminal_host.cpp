@@ -363,7 +363,9 @@ bool StartHost(TerminalInfo& info) {
   RawMode = MakeRawMode(SavedMode);
   StartMonotonicNs = ReadClockNs(CLOCK_MONOTONIC);
   TimeOfDayAtStartNs = ReadTimeOfDayNs();
-  info.Depth = console::DetectColourDepth(console::ReadTerminalEnvironment());
+  const console::TerminalEnvironment environment = console::ReadTerminalEnvironment();
+  info.Depth = console::DetectColourDepth(environment);
+  info.Features = console::DetectTerminalFeatures(environment);
   QueryTerminalSize(info.Columns, info.Rows);
   if (!IsHostStarted) {
     InstallSignalHandlers();

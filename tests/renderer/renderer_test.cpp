@@ -148,13 +148,42 @@ MonoLook FindMonoLook(uint8_t attribute) {
   return look;
 }
 
-// Empty when the emulator's cell at (column, row) shows `code` in `attribute` at `depth`.
+// The feature sets a terminal may offer: none, each alone, both.
+constexpr renderer::TerminalFeatures kAllFeatures[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+
+std::string NameFeatures(renderer::TerminalFeatures features) {
+  return std::string(features.HasRepeat ? "+rep" : "-rep") + (features.HasErase ? "+ech" : "-ech");
+}
+
+// Empty when an erased cell (one that holds no character) shows what a
+// blank `code` in `attribute` shows: its background only, and in monochrome
+// neither underline nor reverse, which show on a blank too.
+std::string CheckErasedCell(const VTermScreenCell& cell, ColourDepth depth, uint8_t code, uint8_t attribute,
+                            const std::string& where) {
+  const bool isBlankCode = code == ' ' || code == 0x00 || code == 0xFF;
+  if (depth == ColourDepth::Monochrome) {
+    const MonoLook look = FindMonoLook(attribute);
+    if (!isBlankCode && !look.IsBlank) return "erased glyph" + where;
+    if (!look.IsBlank && (look.IsUnderline || look.IsReverse)) return "erased underline or reverse" + where;
+    if (cell.attrs.underline != 0 || cell.attrs.reverse != 0) return "visible blank" + where;
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return "colour" + where;
+    return "";
+  }
+  if (!isBlankCode) return "erased glyph" + where;
+  if (cell.attrs.underline != 0 || cell.attrs.reverse != 0) return "style" + where;
+  const std::string background = CheckColour(cell.bg, depth, (attribute >> 4) & 7);
+  return background.empty() ? "" : "erased background: " + background + where;
+}
+
+// Empty when the emulator's cell at (column, row) shows `code` in `attribute`
+// at `depth`; with `isEraseAllowed` a blank may be an erased cell.
 std::string CheckCell(const Emulator& emulator, int column, int row, ColourDepth depth, uint8_t code,
-                      uint8_t attribute) {
+                      uint8_t attribute, bool isEraseAllowed = false) {
   const VTermScreenCell cell = ReadCell(emulator, column, row);
   const std::string where = " at column " + std::to_string(column) + " row " + std::to_string(row) + " (" +
                             NameDepth(depth) + ", code " + std::to_string(code) + ", attribute " +
                             std::to_string(attribute) + ")";
+  if (isEraseAllowed && cell.chars[0] == 0) return CheckErasedCell(cell, depth, code, attribute, where);
   const bool isBlank = depth == ColourDepth::Monochrome && FindMonoLook(attribute).IsBlank;
   const char32_t glyph = isBlank ? U' ' : cp437::GlyphOf(code);
   if (cell.chars[0] != glyph || cell.chars[1] != 0) return "wrong glyph" + where;
@@ -178,12 +207,13 @@ std::string CheckCell(const Emulator& emulator, int column, int row, ColourDepth
   return "";
 }
 
-// Empty when the emulator shows the part of `store` that fits in it.
-std::string CheckScreen(const Emulator& emulator, const Store& store, ColourDepth depth) {
+// Empty when the emulator shows the part of `store` that fits in it; with
+// `isEraseAllowed` blanks may be erased cells.
+std::string CheckScreen(const Emulator& emulator, const Store& store, ColourDepth depth, bool isEraseAllowed = false) {
   for (int row = 0; row < std::min(kRows, emulator.Rows); ++row) {
     for (int column = 0; column < std::min(kColumns, emulator.Columns); ++column) {
-      const std::string problem =
-          CheckCell(emulator, column, row, depth, store[row * 160 + column * 2], store[row * 160 + column * 2 + 1]);
+      const std::string problem = CheckCell(emulator, column, row, depth, store[row * 160 + column * 2],
+                                            store[row * 160 + column * 2 + 1], isEraseAllowed);
       if (!problem.empty()) return problem;
     }
   }
@@ -211,6 +241,75 @@ std::vector<int> CollectSgrParams(const std::string& bytes) {
   return params;
 }
 
+// Each CSI sequence of `bytes`: its parameter text and final byte, and
+// whether a glyph came right before it.
+struct CsiSequence {
+  std::string Params;
+  char Final;
+  bool IsAfterGlyph;
+};
+
+std::vector<CsiSequence> CollectCsiSequences(const std::string& bytes) {
+  std::vector<CsiSequence> sequences;
+  bool isAfterGlyph = false;
+  for (size_t i = 0; i < bytes.size();) {
+    if (bytes[i] != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      isAfterGlyph = true;
+      ++i;
+      continue;
+    }
+    size_t end = i + 2;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] <= 0x3F) ++end;
+    if (end >= bytes.size()) break;
+    sequences.push_back({bytes.substr(i + 2, end - i - 2), bytes[end], isAfterGlyph});
+    isAfterGlyph = false;
+    i = end + 1;
+  }
+  return sequences;
+}
+
+// Empty when every SGR of `bytes` that sets a 256-colour or 24-bit colour
+// begins with its colours, has its attributes after them and no reset (which
+// would undo them), and every REP comes right after the glyph it repeats.
+std::string CheckSequenceOrder(const std::string& bytes) {
+  for (const CsiSequence& sequence : CollectCsiSequences(bytes)) {
+    if (sequence.Final == 'b' && !sequence.IsAfterGlyph) return "REP after no glyph";
+    if (sequence.Final != 'm') continue;
+    std::vector<int> params;
+    int value = 0;
+    for (char c : sequence.Params + ";") {
+      if (c == ';') {
+        params.push_back(value);
+        value = 0;
+      } else {
+        value = value * 10 + (c - '0');
+      }
+    }
+    const bool isExtended = std::find(params.begin(), params.end(), 38) != params.end() ||
+                            std::find(params.begin(), params.end(), 48) != params.end();
+    if (!isExtended) continue;
+    bool isAttributeSeen = false;
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (params[i] == 38 || params[i] == 48) {
+        if (isAttributeSeen) return "attribute before a colour in SGR " + sequence.Params;
+        i += params[i + 1] == 5 ? 2 : 4;  // 38;5;n or 38;2;r;g;b
+      } else if (params[i] == 0) {
+        return "reset in a colour SGR " + sequence.Params;
+      } else {
+        isAttributeSeen = true;
+      }
+    }
+  }
+  return "";
+}
+
+// The number of CSI sequences of `bytes` with final `final`.
+size_t CountCsi(const std::string& bytes, char final) {
+  size_t count = 0;
+  for (const CsiSequence& sequence : CollectCsiSequences(bytes)) count += sequence.Final == final ? 1 : 0;
+  return count;
+}
+
 // A store with every attribute on rows 0-3 and every character code on rows 5-8.
 Store MakeSampler() {
   Store store = FillStore(' ', 0x07);
@@ -224,12 +323,16 @@ Store MakeSampler() {
 TEST(RendererTest, EveryCodeAndAttributeShowsAtEveryDepth) {
   const Store store = MakeSampler();
   for (ColourDepth depth : kAllDepths) {
-    auto emulator = OpenEmulator(kColumns, kRows);
-    renderer::ResetRenderer(depth, kColumns, kRows);
-    const std::string frame = RenderFrameText(store, 0, 0);
-    EXPECT_EQ(CheckTerminalBytes(frame, false), "") << NameDepth(depth);
-    FeedEmulator(*emulator, frame);
-    EXPECT_EQ(CheckScreen(*emulator, store, depth), "");
+    for (renderer::TerminalFeatures features : kAllFeatures) {
+      SCOPED_TRACE(std::string(NameDepth(depth)) + NameFeatures(features));
+      auto emulator = OpenEmulator(kColumns, kRows);
+      renderer::ResetRenderer(depth, kColumns, kRows, features);
+      const std::string frame = RenderFrameText(store, 0, 0);
+      EXPECT_EQ(CheckTerminalBytes(frame, false), "");
+      EXPECT_EQ(CheckSequenceOrder(frame), "");
+      FeedEmulator(*emulator, frame);
+      EXPECT_EQ(CheckScreen(*emulator, store, depth, features.HasErase), "");
+    }
   }
 }
 
@@ -281,7 +384,7 @@ TEST(RendererTest, FrameHidesTheCursorFirstAndShowsItWhereAsked) {
   const size_t start = frame.starts_with(begin) ? begin.size() : 0;
   EXPECT_EQ(frame.substr(start, 6), "\x1b[?25l");
   // The terminal is cleared with the colours reset, before any glyph.
-  EXPECT_EQ(frame.find("\x1b[0m\x1b[2J\x1b[H"), start + 6);
+  EXPECT_EQ(frame.find("\x1b[m\x1b[2J\x1b[H"), start + 6);
   EXPECT_TRUE(frame.ends_with(start > 0 ? "\x1b[?25h\x1b[?2026l" : "\x1b[?25h"));
   FeedEmulator(*emulator, frame);
   EXPECT_TRUE(emulator->IsCursorVisible);
@@ -311,7 +414,8 @@ TEST(RendererTest, BrightToDarkForegroundEndsBoldToo) {
   SetCell(store, 1, 0, 'b', 0x04);
   renderer::ResetRenderer(ColourDepth::Ansi16, kColumns, kRows);
   const std::vector<int> params = CollectSgrParams(RenderFrameText(store, 0, 0));
-  const std::vector<int> expected = {91, 40, 22, 31};
+  // The colours first, then the attributes.
+  const std::vector<int> expected = {91, 40, 31, 22};
   EXPECT_NE(std::search(params.begin(), params.end(), expected.begin(), expected.end()), params.end());
 }
 
@@ -562,6 +666,7 @@ TEST(RendererTest, PictureIsEveryRowInFullWithoutCursorMoves) {
     std::vector<char> out(renderer::kFrameCapacity);
     const std::string picture(out.data(), renderer::RenderPicture(store.data(), depth, out.data(), out.size()));
     EXPECT_EQ(CheckTerminalBytes(picture, true), "") << NameDepth(depth);
+    EXPECT_EQ(CheckSequenceOrder(picture), "") << NameDepth(depth);
     // Every sequence is an SGR; every row ends with a reset and a line feed.
     for (size_t at = picture.find('\x1b'); at != std::string::npos; at = picture.find('\x1b', at + 1)) {
       const size_t final = picture.find_first_not_of("0123456789;", at + 2);
@@ -594,6 +699,146 @@ TEST(RendererTest, SmallBufferGivesNothingAndTheNextFrameIsWhole) {
   auto emulator = OpenEmulator(kColumns, kRows);
   FeedEmulator(*emulator, RenderFrameText(store, 0, 0));
   EXPECT_EQ(CheckScreen(*emulator, store, ColourDepth::TrueColour), "");
+}
+
+TEST(RendererTest, ColoursComeFirstInEverySgrAtEveryDepth) {
+  // Every pair of looks in turn, blink on and off, from every depth's reset pen.
+  Store store = FillStore('x', 0x07);
+  for (int i = 0; i < 2000; ++i) SetCell(store, i % kColumns, i / kColumns, 'x', static_cast<uint8_t>(i * 37 % 256));
+  for (ColourDepth depth : kAllDepths) {
+    renderer::ResetRenderer(depth, kColumns, kRows);
+    const std::string frame = RenderFrameText(store, 0, 0);
+    EXPECT_EQ(CheckSequenceOrder(frame), "") << NameDepth(depth);
+    // From a pen left by the frame before, too.
+    const std::string next = RenderFrameText(MakeSampler(), 0, 0);
+    EXPECT_EQ(CheckSequenceOrder(next), "") << NameDepth(depth);
+    std::vector<char> out(renderer::kFrameCapacity);
+    const std::string picture(out.data(), renderer::RenderPicture(store.data(), depth, out.data(), out.size()));
+    EXPECT_EQ(CheckSequenceOrder(picture), "") << NameDepth(depth);
+  }
+  // The checker itself: what the renderer used to send is refused.
+  EXPECT_NE(CheckSequenceOrder("\x1b[5;38;2;1;2;3mA"), "");
+  EXPECT_NE(CheckSequenceOrder("\x1b[0;38;5;19mA"), "");
+  EXPECT_NE(CheckSequenceOrder("\x1b[38;5;19;0mA"), "");
+  EXPECT_EQ(CheckSequenceOrder("\x1b[m\x1b[38;5;19;48;2;0;0;0;5mA\x1b[3b"), "");
+  EXPECT_NE(CheckSequenceOrder("\x1b[2;3H\x1b[3b"), "");
+}
+
+// A frame of dots, then `store` over it, at `depth` with `features`; feeds
+// both into `emulator` where given. Returns the bytes of the second.
+std::string RenderOneRow(ColourDepth depth, renderer::TerminalFeatures features, const Store& store,
+                         Emulator* emulator = nullptr) {
+  renderer::ResetRenderer(depth, kColumns, kRows, features);
+  const std::string dots = RenderFrameText(FillStore('.', 0x07), 0, 0);
+  const std::string frame = RenderFrameText(store, 0, 0);
+  if (emulator != nullptr) FeedEmulator(*emulator, dots + frame);
+  return frame;
+}
+
+TEST(RendererTest, RepeatAndEraseSendARowInAFewBytes) {
+  Store border = FillStore('.', 0x07);
+  SetCell(border, 0, 3, 0xC9, 0x1F);  // ╔ 78 × ═ ╗
+  for (int column = 1; column < 79; ++column) SetCell(border, column, 3, 0xCD, 0x1F);
+  SetCell(border, 79, 3, 0xBB, 0x1F);
+  Store blanks = FillStore('.', 0x07);
+  for (int column = 0; column < kColumns; ++column) SetCell(blanks, column, 10, column % 2 == 0 ? ' ' : 0x00, 0x4E);
+  for (ColourDepth depth : kAllDepths) {
+    SCOPED_TRACE(NameDepth(depth));
+    const std::string plainBorder = RenderOneRow(depth, {false, false}, border);
+    EXPECT_GE(plainBorder.size(), 80u * 3);
+    EXPECT_EQ(CountCsi(plainBorder, 'b') + CountCsi(plainBorder, 'X'), 0u);
+    // The border: its corners, one ═ and a repeat of 77, besides the cursor, the move and the colour.
+    auto emulator = OpenEmulator(kColumns, kRows);
+    const std::string repeatedBorder = RenderOneRow(depth, {true, true}, border, emulator.get());
+    EXPECT_LE(repeatedBorder.size(), 80u) << repeatedBorder;
+    EXPECT_EQ(CountCsi(repeatedBorder, 'b'), 1u);
+    EXPECT_EQ(CheckScreen(*emulator, border, depth), "");
+    // The blanks, of two codes: one erase where there is no repeat, and one in monochrome only
+    // where the look shows no foreground.
+    emulator = OpenEmulator(kColumns, kRows);
+    const std::string erasedBlanks = RenderOneRow(depth, {false, true}, blanks, emulator.get());
+    EXPECT_LE(erasedBlanks.size(), 60u) << erasedBlanks;
+    EXPECT_EQ(CountCsi(erasedBlanks, 'X'), 1u);
+    EXPECT_EQ(CheckScreen(*emulator, blanks, depth, true), "");
+  }
+  // Underlined and reverse blanks are drawn, not erased: an erase would lose the line and the block.
+  for (uint8_t attribute : {uint8_t{0x01}, uint8_t{0x70}}) {
+    Store styled = FillStore('.', 0x07);
+    for (int column = 0; column < kColumns; ++column) SetCell(styled, column, 10, ' ', attribute);
+    EXPECT_EQ(CountCsi(RenderOneRow(ColourDepth::Monochrome, {false, true}, styled), 'X'), 0u) << int(attribute);
+  }
+}
+
+// A store of random runs of a few codes and attributes along each row:
+// repeats and blanks to find, looks that share the pen and looks that do not.
+Store MakeRandomRuns(std::mt19937& random) {
+  constexpr uint8_t kAttributes[] = {0x07, 0x1F, 0x70, 0x00, 0x8C, 0x01, 0x77, 0xF0, 0x09, 0x4E, 0x80};
+  constexpr uint8_t kCodes[] = {' ', ' ', 0x00, 0xFF, 0xCD, 'a', 0xB2, 0x01, 0xDB};
+  Store store{};
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns;) {
+      const int length = 1 + static_cast<int>(random() % (random() % 3 == 0 ? 40 : 6));
+      const uint8_t code = kCodes[random() % std::size(kCodes)];
+      const uint8_t attribute = kAttributes[random() % std::size(kAttributes)];
+      for (int i = 0; i < length && column < kColumns; ++i, ++column) SetCell(store, column, row, code, attribute);
+    }
+  }
+  return store;
+}
+
+TEST(RendererTest, RandomFrameOverRandomFrameAtEveryDepthAndFeatureSet) {
+  struct Size {
+    int Columns;
+    int Rows;
+  };
+  constexpr Size kSizes[] = {{80, 25}, {79, 24}, {100, 30}, {40, 10}};
+  std::mt19937 random(20261223);
+  for (ColourDepth depth : kAllDepths) {
+    for (renderer::TerminalFeatures features : kAllFeatures) {
+      for (const Size& size : kSizes) {
+        SCOPED_TRACE(std::string(NameDepth(depth)) + NameFeatures(features) + " " + std::to_string(size.Columns) +
+                     "x" + std::to_string(size.Rows));
+        auto emulator = OpenEmulator(size.Columns, size.Rows);
+        for (int round = 0; round < 6; ++round) {
+          // A random frame drawn whole, then one that keeps some of it: whole rows, or runs pasted over it.
+          renderer::ResetRenderer(depth, size.Columns, size.Rows, features);
+          const Store previous = MakeRandomRuns(random);
+          const std::string first = RenderFrameText(previous, 0, 0);
+          Store next = previous;
+          const Store other = MakeRandomRuns(random);
+          const int pastes = static_cast<int>(random() % 12);
+          for (int paste = 0; paste < pastes; ++paste) {
+            const int row = static_cast<int>(random() % kRows);
+            const int from = static_cast<int>(random() % kColumns);
+            const int to = random() % 2 == 0 ? kColumns : from + static_cast<int>(random() % (kColumns - from)) + 1;
+            std::copy(other.begin() + row * 160 + from * 2, other.begin() + row * 160 + to * 2,
+                      next.begin() + row * 160 + from * 2);
+          }
+          const int cursorColumn = static_cast<int>(random() % kColumns);
+          const int cursorRow = static_cast<int>(random() % kRows);
+          const std::string second = RenderFrameText(next, cursorColumn, cursorRow);
+          for (const std::string* frame : {&first, &second}) {
+            ASSERT_EQ(CheckTerminalBytes(*frame, false), "") << "round " << round;
+            ASSERT_EQ(CheckSequenceOrder(*frame), "") << "round " << round;
+            // Without a feature, not one of its sequences.
+            ASSERT_TRUE(features.HasRepeat || CountCsi(*frame, 'b') == 0);
+            ASSERT_TRUE(features.HasErase || CountCsi(*frame, 'X') == 0);
+          }
+          FeedEmulator(*emulator, first);
+          ASSERT_EQ(CheckScreen(*emulator, previous, depth, features.HasErase), "") << "round " << round;
+          FeedEmulator(*emulator, second);
+          ASSERT_EQ(CheckScreen(*emulator, next, depth, features.HasErase), "") << "round " << round;
+          ASSERT_EQ(emulator->ScrolledLines, 0);
+          const bool isCursorInside = cursorColumn < size.Columns && cursorRow < size.Rows;
+          ASSERT_EQ(emulator->IsCursorVisible, isCursorInside);
+          if (isCursorInside) {
+            ASSERT_EQ(ReadCursor(*emulator).col, cursorColumn) << "round " << round;
+            ASSERT_EQ(ReadCursor(*emulator).row, cursorRow) << "round " << round;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -336,7 +336,7 @@ bool StartHost(TerminalInfo& info) {
   using namespace scripted;
   CountCall();
   if (!HasTerminal) return false;
-  info = TerminalInfo{Depth, Columns, Rows};
+  info = TerminalInfo{Depth, Columns, Rows, {}};
   return true;
 }
 

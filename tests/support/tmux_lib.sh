@@ -181,7 +181,8 @@ wait_for_quiet() {
 # Checks that FILE, bytes sent to a terminal, holds nothing but printable
 # ASCII, CR, LF, well-formed UTF-8 without C1 controls, and the renderer's
 # own sequences: CSI with digits, ';' and '?' as parameters and one of the
-# finals it uses (m H J A B C D G d h l). A raw ESC of any other kind (OSC,
+# finals it uses (m H J A B C D G d h l, and b X where terminfo offers repeat
+# and erase). A raw ESC of any other kind (OSC,
 # DCS, a bare ESC), a control byte, a stray 8-bit byte or any of the extra
 # byte strings given (STRING...) fails, naming its offset and bytes.
 check_terminal_bytes() {
@@ -199,7 +200,7 @@ check_terminal_bytes() {
     }
     pos($bytes) = 0;
     while (pos($bytes) < length $bytes) {
-      next if $bytes =~ /\G\e\[[0-9;?]*[mHJABCDGdhl]/gc;
+      next if $bytes =~ /\G\e\[[0-9;?]*[mHJABCDGdhlbX]/gc;
       next if $bytes =~ /\G[\x20-\x7e\r\n]+/gc;
       next if $bytes =~ /\G(?:\xc2[\xa0-\xbf]|[\xc3-\xdf][\x80-\xbf]|\xe0[\xa0-\xbf][\x80-\xbf]|[\xe1-\xec\xee\xef][\x80-\xbf]{2}|\xed[\x80-\x9f][\x80-\xbf]|\xf0[\x90-\xbf][\x80-\xbf]{2}|[\xf1-\xf3][\x80-\xbf]{3}|\xf4[\x80-\x8f][\x80-\xbf]{2})+/gc;
       my $at = pos($bytes);
