@@ -33,8 +33,9 @@ constexpr int64_t kNsPerSecond = 1'000'000'000;
 constexpr int kWriteRetryMs = 100;
 
 // What a signal handler writes when it gives the terminal back: plain
-// attributes, the cursor shown, and a fresh line for the shell.
-constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\r\n";
+// attributes, the cursor shown in the terminal's own shape, and a fresh line
+// for the shell.
+constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[0 q\r\n";
 
 // Signals after which the terminal is restored and the signal's own action
 // follows: a crash keeps its core dump or sanitizer report.
