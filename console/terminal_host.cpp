@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/prctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -191,11 +190,6 @@ void OnFatalSignal(int signalNumber, siginfo_t* info, void* /*context*/) {
   if (info == nullptr || info->si_code <= 0 || signalNumber == SIGABRT) raise(signalNumber);
 }
 
-// Asks the kernel to end timed waits on time: by default it may let a wait
-// run up to 50 microseconds long to group wake-ups, and chained pauses add
-// that up.
-void TightenTimerSlack() { prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
-
 // Installs every handler of the host.
 void InstallSignalHandlers() {
   InstallHandler(SIGWINCH, OnEventSignal);
@@ -228,7 +222,6 @@ bool StartHost(TerminalInfo& info) {
   QueryTerminalSize(info.Columns, info.Rows);
   if (!IsHostStarted) {
     InstallSignalHandlers();
-    TightenTimerSlack();
     std::atexit(RestoreHost);  // a return from main or exit() gives the terminal back too
     IsHostStarted = true;
   }
