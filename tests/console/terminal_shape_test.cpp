@@ -217,7 +217,8 @@ TEST(ExitNotes, AFewAreKeptAndALongOneIsCut) {
   EXPECT_LT(lineCount, 10u);
   RunProgram([] {
     console::StartConsole();
-    const std::string longLine(100000, 'x');
+    // Static: the end of the run jumps past the destructors of locals.
+    static const std::string longLine(100000, 'x');
     console::AddExitNote(longLine.c_str());
     console::ExitProgram(0);
   });
