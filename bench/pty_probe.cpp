@@ -38,6 +38,7 @@ constexpr int64_t kKeyAnswerWaitNs = 2'000 * kNsPerMs;
 constexpr int64_t kPromptWaitNs = 10'000 * kNsPerMs;
 constexpr int64_t kPromptQuietNs = 100 * kNsPerMs;
 constexpr int64_t kLongQuietWaitNs = 30'000 * kNsPerMs;
+constexpr int64_t kPauseChainSlackNs = 1 * kNsPerMs;  // the console's: a pause this soon after one continues it
 
 // Times noted by a probe, in milliseconds.
 struct Samples {
@@ -113,7 +114,9 @@ int64_t FindNextTickNs(int64_t nowNs) {
 // (`pauseNs` 0) or the end of the chain of pauses of `pauseNs` that began
 // with the last frame: the program starts its first pause as the one write
 // of a frame returns, which a large frame does only once most of it is read,
-// so the chain starts at the frame's last byte.
+// so the chain starts at the frame's last byte; but a frame that answers a
+// key within a millisecond of the pause's end continues that pause's
+// schedule, as the console does.
 int ProbeBeyond(int64_t pauseNs, int count, int64_t quietNs, int64_t spreadNs, char* const* argv) {
   Samples keys{{}, 0};
   Samples beyond{{}, 0};
@@ -121,11 +124,12 @@ int ProbeBeyond(int64_t pauseNs, int count, int64_t quietNs, int64_t spreadNs, c
   int64_t startNs = 0;
   if (!bench::StartProgram(argv, session, startNs)) return 1;
   int64_t frameNs = bench::AwaitOutput(session, startNs + kFirstFrameWaitNs);
+  bool isScheduleContinued = false;
   if (frameNs >= 0) {
     for (int key = 0; key < count && !session.IsEnded; ++key) {
       const int64_t lastByteNs = bench::AwaitQuiet(session, quietNs, bench::NowNs() + kLongQuietWaitNs);
       if (session.IsEnded) break;
-      if (lastByteNs > frameNs) frameNs = lastByteNs;
+      if (!isScheduleContinued && lastByteNs > frameNs) frameNs = lastByteNs;
       SleepNs(spreadNs * (2 * key + 1) / (2 * count));
       const int64_t sentNs = bench::NowNs();
       if (!bench::SendKeys(session, " ", 1)) break;
@@ -135,7 +139,8 @@ int ProbeBeyond(int64_t pauseNs, int count, int64_t quietNs, int64_t spreadNs, c
       if (answerNs < 0) break;
       AddSample(keys, answerNs - sentNs);
       AddSample(beyond, answerNs - waitEndNs);
-      frameNs = answerNs;
+      isScheduleContinued = pauseNs > 0 && answerNs >= waitEndNs && answerNs - waitEndNs <= kPauseChainSlackNs;
+      frameNs = isScheduleContinued ? waitEndNs : answerNs;
     }
   }
   bench::EndSession(session);
