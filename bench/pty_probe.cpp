@@ -14,6 +14,12 @@
 //     the time from the first frame to the next, then a key's time to the
 //     frame after that.
 //     prints: prompt <seconds> <key ms>
+//   pty_probe beyond ticks|PAUSE_MS COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]
+//     as keys, and for each key also the time from the end of the wait in
+//     which it arrived to the first byte after it: the end of the PC timer
+//     tick (the demo looks at the keyboard once a tick), or of the pause of
+//     PAUSE_MS that began with the last frame (the viewer's pauses, chained).
+//     prints: keys ... and beyond <median ms> <min ms> <max ms> <keys answered>
 #include <time.h>
 
 #include <algorithm>
@@ -32,6 +38,7 @@ constexpr int64_t kKeyAnswerWaitNs = 2'000 * kNsPerMs;
 constexpr int64_t kPromptWaitNs = 10'000 * kNsPerMs;
 constexpr int64_t kPromptQuietNs = 100 * kNsPerMs;
 constexpr int64_t kLongQuietWaitNs = 30'000 * kNsPerMs;
+constexpr int64_t kPauseChainSlackNs = 1 * kNsPerMs;  // the console's: a pause this soon after one continues it
 
 // Times noted by a probe, in milliseconds.
 struct Samples {
@@ -78,6 +85,68 @@ int ProbeStartup(int runs, char* const* argv) {
   }
   PrintSamples("startup", samples);
   return samples.Count == runs ? 0 : 1;
+}
+
+// Local time of day now, in nanoseconds since midnight, as the console reads it.
+int64_t ReadTimeOfDayNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  const int64_t seconds = (static_cast<int64_t>(local.tm_hour) * 60 + local.tm_min) * 60 + local.tm_sec;
+  return seconds * 1'000'000'000 + now.tv_nsec;
+}
+
+// The monotonic moment of the next PC timer tick (65536 / 1193182 s, counted
+// from midnight) after the monotonic moment `nowNs`.
+int64_t FindNextTickNs(int64_t nowNs) {
+  constexpr unsigned __int128 kTickNumerator = static_cast<unsigned __int128>(65536) * 1'000'000'000;
+  constexpr uint64_t kTimerHz = 1193182;
+  const int64_t dayNs = ReadTimeOfDayNs();
+  const int64_t offsetNs = bench::NowNs() - nowNs;  // the time of day was read this much later
+  const auto tick = static_cast<uint64_t>(static_cast<unsigned __int128>(dayNs - offsetNs) * kTimerHz / kTickNumerator);
+  const auto nextDayNs = static_cast<int64_t>(((tick + 1) * kTickNumerator + kTimerHz - 1) / kTimerHz);
+  return nowNs + (nextDayNs - (dayNs - offsetNs));
+}
+
+// A key after each quiet spell, timed to the first byte that answers it, and
+// that time beyond the end of the wait it arrived in: the next timer tick
+// (`pauseNs` 0) or the end of the chain of pauses of `pauseNs` that began
+// with the last frame: the program starts its first pause as the one write
+// of a frame returns, which a large frame does only once most of it is read,
+// so the chain starts at the frame's last byte; but a frame that answers a
+// key within a millisecond of the pause's end continues that pause's
+// schedule, as the console does.
+int ProbeBeyond(int64_t pauseNs, int count, int64_t quietNs, int64_t spreadNs, char* const* argv) {
+  Samples keys{{}, 0};
+  Samples beyond{{}, 0};
+  bench::PtySession session{};
+  int64_t startNs = 0;
+  if (!bench::StartProgram(argv, session, startNs)) return 1;
+  int64_t frameNs = bench::AwaitOutput(session, startNs + kFirstFrameWaitNs);
+  bool isScheduleContinued = false;
+  if (frameNs >= 0) {
+    for (int key = 0; key < count && !session.IsEnded; ++key) {
+      const int64_t lastByteNs = bench::AwaitQuiet(session, quietNs, bench::NowNs() + kLongQuietWaitNs);
+      if (session.IsEnded) break;
+      if (!isScheduleContinued && lastByteNs > frameNs) frameNs = lastByteNs;
+      SleepNs(spreadNs * (2 * key + 1) / (2 * count));
+      const int64_t sentNs = bench::NowNs();
+      if (!bench::SendKeys(session, " ", 1)) break;
+      const int64_t waitEndNs = pauseNs == 0 ? FindNextTickNs(sentNs)
+                                             : frameNs + ((sentNs - frameNs) / pauseNs + 1) * pauseNs;
+      const int64_t answerNs = bench::AwaitOutput(session, sentNs + kKeyAnswerWaitNs);
+      if (answerNs < 0) break;
+      AddSample(keys, answerNs - sentNs);
+      AddSample(beyond, answerNs - waitEndNs);
+      isScheduleContinued = pauseNs > 0 && answerNs >= waitEndNs && answerNs - waitEndNs <= kPauseChainSlackNs;
+      frameNs = isScheduleContinued ? waitEndNs : answerNs;
+    }
+  }
+  bench::EndSession(session);
+  PrintSamples("keys", keys);
+  PrintSamples("beyond", beyond);
+  return beyond.Count > 0 ? 0 : 1;
 }
 
 // A key after each quiet spell, timed to the first byte that answers it.
@@ -134,7 +203,8 @@ int ShowUsage() {
   std::fprintf(stderr,
                "usage: pty_probe startup RUNS PROGRAM [ARGUMENT...]\n"
                "       pty_probe keys COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]\n"
-               "       pty_probe prompt PROGRAM [ARGUMENT...]\n");
+               "       pty_probe prompt PROGRAM [ARGUMENT...]\n"
+               "       pty_probe beyond ticks|PAUSE_MS COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]\n");
   return 2;
 }
 
@@ -160,5 +230,14 @@ int main(int argc, char** argv) {
     return ProbeKeys(count, quietMs * kNsPerMs, spreadMs * kNsPerMs, argv + 5);
   }
   if (argc >= 3 && std::strcmp(argv[1], "prompt") == 0) return ProbePrompt(argv + 2);
+  if (argc >= 7 && std::strcmp(argv[1], "beyond") == 0) {
+    const bool isTicks = std::strcmp(argv[2], "ticks") == 0;
+    const int pauseMs = isTicks ? 0 : ReadCount(argv[2], 60'000);
+    const int count = ReadCount(argv[3], kMaxSamples);
+    const int quietMs = ReadCount(argv[4], 60'000);
+    const int spreadMs = ReadCount(argv[5], 60'000);
+    if ((!isTicks && pauseMs == 0) || count == 0 || quietMs == 0 || spreadMs == 0) return ShowUsage();
+    return ProbeBeyond(pauseMs * kNsPerMs, count, quietMs * kNsPerMs, spreadMs * kNsPerMs, argv + 6);
+  }
   return ShowUsage();
 }

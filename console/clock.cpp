@@ -16,6 +16,13 @@ constexpr int64_t kNsPerMs = 1'000'000;
 int64_t TimeOfDayAtStartNs = 0;  // the host's time of day when NowNs gave 0
 uint64_t LastTick = 0;           // the tick of the last ClockHundredths
 int SameTickReadings = 0;        // how many reads in a row gave LastTick
+int64_t LastPauseEndNs = -1;     // when the last PauseMs was due to end
+
+// A pause that begins this soon after the last one was due to end continues
+// it: the wake-up from a wait is a little late each time, and a program that
+// pauses in a loop (the viewer looks at the keyboard between its pauses)
+// would otherwise fall behind by that much with every pause.
+constexpr int64_t kPauseChainSlackNs = 1'000'000;
 
 // The absolute tick now.
 uint64_t CurrentTick() { return TickAt(TimeOfDayAtStartNs + host::NowNs()); }
@@ -45,12 +52,14 @@ void StartClock() {
   TimeOfDayAtStartNs = host::MidnightOffsetNs();
   LastTick = 0;
   SameTickReadings = 0;
+  LastPauseEndNs = -1;
 }
 
 void ResetClock() {
   TimeOfDayAtStartNs = 0;
   LastTick = 0;
   SameTickReadings = 0;
+  LastPauseEndNs = -1;
 }
 
 uint8_t ClockHundredths() {
@@ -76,7 +85,11 @@ uint8_t ClockHundredths() {
 void PauseMs(uint16_t milliseconds) {
   FlushScreen();
   NoteCall(ConsoleCall::Other);
-  const int64_t endNs = host::NowNs() + static_cast<int64_t>(milliseconds) * kNsPerMs;
+  const int64_t nowNs = host::NowNs();
+  const bool isChained =
+      LastPauseEndNs >= 0 && nowNs >= LastPauseEndNs && nowNs - LastPauseEndNs <= kPauseChainSlackNs;
+  const int64_t endNs = (isChained ? LastPauseEndNs : nowNs) + static_cast<int64_t>(milliseconds) * kNsPerMs;
+  LastPauseEndNs = endNs;
   while (host::NowNs() < endNs) WaitForConsoleInput(endNs);
 }
 

@@ -26,22 +26,105 @@ constexpr size_t kExitBytesRoom = 256;  // the exit bytes after a final frame
 constexpr size_t kMaxProgramNameLength = 64;
 constexpr char kNoTerminalText[] = ": needs a terminal: standard input and output must be a terminal\n";
 constexpr uint8_t kCtrlBreakKey[2] = {0, 0};  // what the BIOS queued for Ctrl-Break
+constexpr int kMaxExitNotes = 4;
+constexpr size_t kMaxExitNoteLength = 240;
+constexpr size_t kSizeRequestRoom = 32;  // "ESC [ 8 ; rows ; columns t"
+constexpr int kLargestRequestedSide = 9999;
 
 bool IsConsoleStarted = false;
 renderer::ColourDepth TerminalDepth = renderer::ColourDepth::Ansi16;
 renderer::TerminalFeatures TerminalFeatureFlags = {false, false};
 bool IsBreakNoted = false;
 ConsoleCall LastCall = ConsoleCall::Other;
-char FrameBytes[renderer::kFrameCapacity + kExitBytesRoom];
+char FrameBytes[kSizeRequestRoom + renderer::kFrameCapacity + kExitBytesRoom];
 uint8_t SeenCells[kScreenBytes];  // the store and cursor as the last FlushScreen saw them
 int SeenCursorColumn = 0;
 int SeenCursorRow = 0;
 bool IsFrameOnItsWay = false;  // the terminal had not taken all of the last frame when last asked
 
-// Renders the changes since the last frame into FrameBytes; returns the count.
+// Lines for standard error once the terminal is restored.
+char ExitNotes[kMaxExitNotes][kMaxExitNoteLength + 1];
+int ExitNoteCount = 0;
+
+// The terminal's size: asked to grow to the whole screen when it was smaller,
+// given back at the end, and the smallest it was while the program drew.
+struct TerminalSize {
+  bool IsGrowthAsked;
+  int FoundColumns;  // as the program found it, to give back
+  int FoundRows;
+  int SmallestColumns;  // the smallest seen, not counting the found size while growth is asked
+  int SmallestRows;
+  char Request[kSizeRequestRoom];  // bytes that go out before the next frame
+  size_t RequestLength;
+};
+TerminalSize Size = {};
+
+// Appends the decimal digits of `value` (0 or more).
+size_t AppendDecimal(char* out, int value) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (int i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return static_cast<size_t>(count);
+}
+
+// XTWINOPS "resize the text area to `rows` x `columns`" into `out`; returns its length.
+size_t MakeSizeRequest(char* out, int columns, int rows) {
+  const auto clamp = [](int side) { return side < 1 ? 1 : (side > kLargestRequestedSide ? kLargestRequestedSide : side); };
+  size_t length = 0;
+  out[length++] = '\x1b';
+  out[length++] = '[';
+  out[length++] = '8';
+  out[length++] = ';';
+  length += AppendDecimal(out + length, clamp(rows));
+  out[length++] = ';';
+  length += AppendDecimal(out + length, clamp(columns));
+  out[length++] = 't';
+  return length;
+}
+
+// Notes a size the terminal had while the program drew.
+void NoteTerminalSize(int columns, int rows) {
+  if (columns < Size.SmallestColumns) Size.SmallestColumns = columns;
+  if (rows < Size.SmallestRows) Size.SmallestRows = rows;
+}
+
+// At start: a terminal smaller than the screen is asked to grow to it, in
+// each side only as far as needed; where the terminal does not allow that,
+// the request is ignored and the size stays.
+void AskForWholeScreen(int columns, int rows) {
+  Size = {};
+  Size.SmallestColumns = kScreenColumns;
+  Size.SmallestRows = kScreenRows;
+  Size.FoundColumns = columns;
+  Size.FoundRows = rows;
+  Size.IsGrowthAsked = columns < kScreenColumns || rows < kScreenRows;
+  if (!Size.IsGrowthAsked) return;
+  Size.RequestLength = MakeSizeRequest(Size.Request, columns < kScreenColumns ? kScreenColumns : columns,
+                                       rows < kScreenRows ? kScreenRows : rows);
+}
+
+// Renders the changes since the last frame into FrameBytes, after a pending
+// size request; returns the count.
 size_t RenderChanges() {
-  return renderer::RenderFrame(TextCellMemory(kColourSegment), CursorColumn() - 1, CursorRow() - 1, FrameBytes,
-                               renderer::kFrameCapacity);
+  const size_t requestLength = Size.RequestLength;
+  for (size_t i = 0; i < requestLength; ++i) FrameBytes[i] = Size.Request[i];
+  const size_t count = renderer::RenderFrame(TextCellMemory(kColourSegment), CursorColumn() - 1, CursorRow() - 1,
+                                             FrameBytes + requestLength, renderer::kFrameCapacity);
+  if (count == 0) return 0;
+  Size.RequestLength = 0;
+  return requestLength + count;
+}
+
+// Appends to `out` the request that gives the terminal back the size it was
+// found with, when the program asked it to grow; returns the length.
+size_t AppendSizeGiveBack(char* out) {
+  if (!Size.IsGrowthAsked) return 0;
+  Size.IsGrowthAsked = false;
+  return MakeSizeRequest(out, Size.FoundColumns, Size.FoundRows);
 }
 
 // Whether the store or the cursor changed since the last call; notes them as they are now.
@@ -67,6 +150,7 @@ void WriteExitBytes(bool isWithFrame) {
   if (!IsConsoleStarted) return;
   size_t count = isWithFrame ? RenderChanges() : 0;
   count += renderer::RenderExit(FrameBytes + count, sizeof FrameBytes - count);
+  if (isWithFrame) count += AppendSizeGiveBack(FrameBytes + count);
   if (count > 0) host::WriteTerminal(FrameBytes, count);
 }
 
@@ -75,28 +159,103 @@ void RedrawWhole() {
   int columns = 0;
   int rows = 0;
   host::QueryTerminalSize(columns, rows);
+  NoteTerminalSize(columns, rows);
   renderer::ResetRenderer(TerminalDepth, columns, rows, TerminalFeatureFlags);
   FlushScreen();
 }
 
-// Final frame, tidy terminal, end of the process.
+// Appends the program's name as the system started it: printable ASCII
+// only, so that no name can send a control sequence; returns the length.
+size_t AppendProgramName(char* out) {
+  size_t length = 0;
+  for (const char* name = host::ProgramName(); *name != '\0' && length < kMaxProgramNameLength; ++name) {
+    const bool isPrintable = *name >= 0x20 && *name < 0x7F;
+    out[length++] = isPrintable ? *name : '?';
+  }
+  return length;
+}
+
+// Appends `text` without its NUL.
+size_t AppendText(char* out, const char* text) {
+  size_t length = 0;
+  while (text[length] != '\0') {
+    out[length] = text[length];
+    ++length;
+  }
+  return length;
+}
+
+// Appends "the bottom row", "the right 3 columns" and the like.
+size_t AppendCutPart(char* out, const char* side, int count, const char* singular, const char* plural) {
+  size_t length = AppendText(out, "the ");
+  length += AppendText(out + length, side);
+  if (count > 1) {
+    out[length++] = ' ';
+    length += AppendDecimal(out + length, count);
+  }
+  out[length++] = ' ';
+  length += AppendText(out + length, count > 1 ? plural : singular);
+  return length;
+}
+
+// Notes the terminal's size at the end, before it is given back its own.
+void NoteFinalTerminalSize() {
+  int columns = 0;
+  int rows = 0;
+  host::QueryTerminalSize(columns, rows);
+  NoteTerminalSize(columns, rows);
+}
+
+// Adds the exit note that says how much of the screen the terminal could not
+// show at its smallest, and how to see it all; nothing when it showed all.
+void NoteCutOffScreen() {
+  const int missingColumns = kScreenColumns - Size.SmallestColumns;
+  const int missingRows = kScreenRows - Size.SmallestRows;
+  if (missingColumns <= 0 && missingRows <= 0) return;
+  char line[kMaxProgramNameLength + 200];
+  size_t length = AppendProgramName(line);
+  length += AppendText(line + length, ": the terminal showed ");
+  length += AppendDecimal(line + length, missingColumns > 0 ? Size.SmallestColumns : kScreenColumns);
+  line[length++] = 'x';
+  length += AppendDecimal(line + length, missingRows > 0 ? Size.SmallestRows : kScreenRows);
+  length += AppendText(line + length, " of the 80x25 screen; ");
+  if (missingRows > 0) length += AppendCutPart(line + length, "bottom", missingRows, "row", "rows");
+  if (missingRows > 0 && missingColumns > 0) length += AppendText(line + length, " and ");
+  if (missingColumns > 0) length += AppendCutPart(line + length, "right", missingColumns, "column", "columns");
+  const bool isOnePart = missingRows <= 1 && missingColumns <= 1 && (missingRows <= 0 || missingColumns <= 0);
+  length += AppendText(line + length, isOnePart ? " was cut off." : " were cut off.");
+  length += AppendText(line + length, " Make the window at least 80x25 to see it all.");
+  line[length] = '\0';
+  AddExitNote(line);
+}
+
+// Writes the exit notes to standard error, one line each, and forgets them.
+void WriteExitNotes() {
+  for (int i = 0; i < ExitNoteCount; ++i) {
+    char line[kMaxExitNoteLength + 1];
+    size_t length = AppendText(line, ExitNotes[i]);
+    line[length++] = '\n';
+    host::WriteStandardError(line, length);
+  }
+  ExitNoteCount = 0;
+}
+
+// Final frame, tidy terminal, the exit notes, end of the process.
 [[noreturn]] void EndConsole(int code) {
+  NoteFinalTerminalSize();
   WriteExitBytes(true);
   host::DrainOutput();
+  host::RestoreHost();
+  NoteCutOffScreen();
+  WriteExitNotes();
   host::EndHost(code);
 }
 
 // Says on standard error that there is no terminal, the program's name first.
 void WriteNoTerminalMessage() {
   char line[kMaxProgramNameLength + sizeof kNoTerminalText];
-  size_t length = 0;
-  // The name as the system started the program: printable ASCII only, so
-  // that no name can send a control sequence.
-  for (const char* name = host::ProgramName(); *name != '\0' && length < kMaxProgramNameLength; ++name) {
-    const bool isPrintable = *name >= 0x20 && *name < 0x7F;
-    line[length++] = isPrintable ? *name : '?';
-  }
-  for (const char* text = kNoTerminalText; *text != '\0'; ++text) line[length++] = *text;
+  size_t length = AppendProgramName(line);
+  length += AppendText(line + length, kNoTerminalText);
   host::WriteStandardError(line, length);
 }
 
@@ -121,19 +280,21 @@ size_t AppendHex4(char* out, uint16_t value) {
   return 4;
 }
 
-// Appends `text` without its NUL.
-size_t AppendText(char* out, const char* text) {
-  size_t length = 0;
-  while (text[length] != '\0') {
-    out[length] = text[length];
-    ++length;
-  }
-  return length;
-}
-
 }  // namespace
 
 ConsoleCall PreviousCall() { return LastCall; }
+
+void AddExitNote(const char* line) {
+  if (ExitNoteCount >= kMaxExitNotes) return;
+  char* note = ExitNotes[ExitNoteCount++];
+  size_t length = 0;
+  // One line each: a control byte in the text is no line break or sequence.
+  for (; line[length] != '\0' && length < kMaxExitNoteLength; ++length) {
+    const auto byte = static_cast<uint8_t>(line[length]);
+    note[length] = byte < 0x20 || byte == 0x7F ? '?' : line[length];
+  }
+  note[length] = '\0';
+}
 
 void NoteCall(ConsoleCall call) { LastCall = call; }
 
@@ -144,6 +305,8 @@ void ResetConsole() {
   IsBreakNoted = false;
   IsFrameOnItsWay = false;
   LastCall = ConsoleCall::Other;
+  ExitNoteCount = 0;
+  Size = {};
   keys::ResetKeyDecoder();
   ResetTextOutput();
   ResetKeyboard();
@@ -163,6 +326,7 @@ void StartConsole() {
   const bool isMonochrome = terminal.Depth == renderer::ColourDepth::Monochrome;
   SetStartupVideoMode(isMonochrome ? kMonoTextMode : kColourTextMode);
   ClearCellStore();
+  AskForWholeScreen(terminal.Columns, terminal.Rows);
   renderer::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows, terminal.Features);
   StartTextOutput();
   NoteScreenChange();
@@ -235,6 +399,7 @@ void CheckIo(const char* file, uint32_t line) {
   NoteCall(ConsoleCall::Other);
   const uint16_t status = IoStatus();
   if (status == 0) return;
+  NoteFinalTerminalSize();
   WriteExitBytes(true);
   host::DrainOutput();
   host::RestoreHost();
@@ -251,6 +416,8 @@ void CheckIo(const char* file, uint32_t line) {
   length += AppendHex4(report + length, static_cast<uint16_t>(line));
   length += AppendText(report + length, ".\n");
   host::WriteStandardOutput(report, length);
+  NoteCutOffScreen();
+  WriteExitNotes();
   host::EndHost(status);
 }
 

@@ -23,6 +23,12 @@ void StartConsole();
 // Ends the program with `code`; the picture and the cursor stay on the terminal.
 [[noreturn]] void ExitProgram(uint8_t code);
 
+// Keeps a line for standard error, written once the terminal is restored at
+// the normal end, the run-time error end and the Ctrl-C end, one line each
+// in the order added. A few lines are kept; further ones are dropped, and a
+// long line is cut. Control bytes in `line` are written as '?'.
+void AddExitNote(const char* line);
+
 // ---- cursor and text output ----
 
 uint8_t CurrentAttribute();

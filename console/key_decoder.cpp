@@ -219,6 +219,12 @@ constexpr uint8_t kAltEnterScanCode = 28;
 constexpr uint8_t kAltTabScanCode = 165;
 constexpr uint8_t kShiftTabScanCode = 15;
 constexpr uint8_t kCtrlAtScanCode = 3;  // Ctrl-@ (Ctrl-Space): the PC's 0 is always a prefix
+// A key the terminal sends as a complete sequence that no PC key matches
+// (Menu, keypad Begin, keys with kitty's or modifyOtherKeys' codes): still a
+// keystroke, as 0 and a scan code no PC key has, so that it advances a wait.
+constexpr uint8_t kUnknownKeyScanCode = 0;
+// What a character that code page 437 lacks types, as a code page conversion gives it.
+constexpr uint8_t kUnmappedCharacterKey = '?';
 
 constexpr uint8_t kEscapeByte = 0x1B;
 constexpr uint8_t kBackspaceKey = 8;
@@ -358,7 +364,21 @@ void AddNumberedKey(KeyList& list, uint8_t final) {
       return;
     }
   }
-  // Anything else (bracketed-paste markers 200 and 201 among them) is no key.
+}
+
+// Whether a complete CSI sequence is a terminal's report rather than a key:
+// focus in and out, an urxvt mouse report (three numbers and M), the
+// bracketed-paste markers. Reports with a private marker are swallowed earlier.
+bool IsReportSequence(uint8_t final) {
+  int first = 0;
+  int second = 0;
+  if ((final == 'I' || final == 'O') && State.ParamCount == 0) return true;
+  const int count = ReadParams(first, second);
+  if (final == '~' && count == 1 && (first == 200 || first == 201)) return true;
+  if (final != 'M') return false;
+  int semicolons = 0;
+  for (uint8_t i = 0; i < State.ParamCount; ++i) semicolons += State.Params[i] == ';' ? 1 : 0;
+  return semicolons == 2;
 }
 
 // Ends a CSI sequence with its final byte.
@@ -371,16 +391,16 @@ void FinishCsi(KeyList& list, uint8_t final) {
     State.MouseBytesLeft = kMouseReportBytes;
     return;
   }
+  if (IsReportSequence(final)) return;
+  const size_t countBefore = list.Count;
   if (final == 'Z' && State.ParamCount == 0) {
     AddExtendedKey(list, kShiftTabScanCode);
-    return;
-  }
-  if (final == '~' || final == '^' || final == '$' || final == '@') {
+  } else if (final == '~' || final == '^' || final == '$' || final == '@') {
     AddNumberedKey(list, final);
-    return;
+  } else {
+    AddLetterKey(list, final, true);
   }
-  // Unknown finals (focus events I and O, SGR mouse reports, kitty's u) give nothing.
-  AddLetterKey(list, final, true);
+  if (list.Count == countBefore) AddExtendedKey(list, kUnknownKeyScanCode);
 }
 
 // Ends an SS3 sequence with its final byte.
@@ -395,7 +415,9 @@ void FinishSs3(KeyList& list, uint8_t final) {
       }
     }
   }
+  const size_t countBefore = list.Count;
   AddLetterKey(list, final, false);
+  if (list.Count == countBefore) AddExtendedKey(list, kUnknownKeyScanCode);
 }
 
 void FeedGroundByte(KeyList& list, uint8_t byte);
@@ -510,7 +532,8 @@ void FeedLinuxFunctionByte(KeyList& list, uint8_t byte) {
     const ExtendedKey key = static_cast<ExtendedKey>(static_cast<int>(ExtendedKey::F1) + (byte - 'A'));
     AddModifiedKey(list, key, State.IsAltPrefix ? Modifier::Alt : Modifier::None);
   } else if (byte >= 0x20 && byte <= 0x7E) {
-    State.Step = Phase::Ground;  // unknown: swallowed with the sequence
+    State.Step = Phase::Ground;
+    AddExtendedKey(list, kUnknownKeyScanCode);
   } else {
     AbandonSequence(list, byte);
   }
@@ -527,9 +550,8 @@ void FeedUtf8Byte(KeyList& list, uint8_t byte) {
   State.Step = Phase::Ground;
   char32_t codePoint = 0;
   if (cp437::DecodeUtf8(State.Utf8Bytes, State.Utf8Count, codePoint) == 0) return;
-  // Characters that code page 437 lacks are dropped: no PC key types them.
   const int code = cp437::CodeOfGlyph(codePoint);
-  if (code > 0) AddKey(list, static_cast<uint8_t>(code));
+  AddKey(list, code > 0 ? static_cast<uint8_t>(code) : kUnmappedCharacterKey);
 }
 
 }  // namespace

@@ -27,8 +27,11 @@ void ResetKeyDecoder();
 
 // Feeds one byte. Returns the number of keys completed into `keys` (0 while a
 // sequence is still open; more than 1 when the byte breaks an open sequence
-// and counts on its own, as ESC then Ctrl-C gives Esc and the break). An
-// unknown or malformed sequence gives nothing. `keys` has room for kMaxKeysPerByte.
+// and counts on its own, as ESC then Ctrl-C gives Esc and the break). A
+// complete sequence of no known key gives 0 and scan code 0, a character that
+// code page 437 lacks gives '?', so every key pressed is a keystroke; a
+// terminal's report (focus, mouse, paste markers) or a malformed sequence
+// gives nothing. `keys` has room for kMaxKeysPerByte.
 constexpr size_t kMaxKeysPerByte = 8;
 size_t FeedKeyByte(uint8_t byte, DecodedKey* keys);
 

@@ -116,6 +116,10 @@ constexpr char kBeginSynchronized[] = "\x1b[?2026h";
 constexpr char kEndSynchronized[] = "\x1b[?2026l";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
+// The cursor's shape (DECSCUSR): the PC's blinking underline while a program
+// runs, and the terminal's own shape back at the end.
+constexpr char kUnderlineCursor[] = "\x1b[3 q";
+constexpr char kTerminalCursor[] = "\x1b[0 q";
 constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kResetApart[] = "\x1b[m";
@@ -130,6 +134,7 @@ constexpr size_t kLongestMove = sizeof "\x1b[25;80H" - 1;
 // A repeat or an erase is chosen only where it, with the move after an
 // erase, costs less than the glyphs it stands for.
 constexpr size_t kLongestFrame = sizeof kBeginSynchronized + sizeof kHideCursor + sizeof kClearTerminal +
+                                 sizeof kUnderlineCursor +
                                  kScreenRows * (kLongestMove + kScreenColumns * (kLongestSgr + kLongestGlyph)) +
                                  kLongestMove + sizeof kShowCursor + sizeof kEndSynchronized;
 static_assert(kLongestFrame <= kFrameCapacity, "a frame must fit in kFrameCapacity");
@@ -687,6 +692,8 @@ size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* 
   AppendText(sink, kHideCursor);
   if (isWhole) {
     AppendText(sink, kClearTerminal);
+    // Sent with every whole picture, so the shape comes back after a suspension too.
+    AppendText(sink, kUnderlineCursor);
     for (bool& isKnown : View.IsCellKnown) isKnown = false;
     View.Pen = FindResetPen(View.Depth);
     View.CursorColumn = 0;
@@ -715,6 +722,7 @@ size_t RenderExit(char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
   AppendText(sink, kResetAttributes);
   AppendText(sink, kShowCursor);
+  AppendText(sink, kTerminalCursor);
   if (View.Rows > kScreenRows) {
     // Below the screen there is room for the shell's prompt.
     AppendCursorPosition(sink, 0, kScreenRows);

@@ -38,9 +38,11 @@ void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, Ter
 // nothing changed). Cells beyond the terminal's size are not sent; no byte
 // of `cells` ever goes out as a control byte. The cursor is hidden while the
 // frame draws and shown at the end, unless it lies outside the terminal.
+// A whole frame also sets the cursor's shape to the PC's blinking underline.
 size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity);
 
-// Bytes that leave the terminal tidy at exit: attributes reset, cursor visible,
+// Bytes that leave the terminal tidy at exit: attributes reset, cursor visible
+// in the terminal's own shape,
 // at column 1 of row 26 when the terminal has more than 25 rows; else on its
 // last row followed by CR LF, so the picture scrolls up by one and the shell's
 // prompt does not overwrite its bottom row. The next frame redraws whole.

@@ -56,8 +56,9 @@ constexpr int64_t kNoInterrupt = INT64_MIN;
 constexpr int kInterruptExitCode = 255;  // as Ctrl-C ends the programs
 
 // What a signal handler writes when it gives the terminal back: plain
-// attributes, the cursor shown, and a fresh line for the shell.
-constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\r\n";
+// attributes, the cursor shown in the terminal's own shape, and a fresh line
+// for the shell.
+constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[0 q\r\n";
 // CAN: ends an escape sequence that a cut-off frame left open, before the reset bytes.
 constexpr char kCancelSequence[] = "\x18";
 

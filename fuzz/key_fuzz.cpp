@@ -1,6 +1,8 @@
 // Any byte stream from the terminal through the key decoder. The first byte
 // sets how often the sequence timeout strikes. Every key that comes out must
-// be what a PC keyboard gives: one byte, or 0 and a scan code.
+// be what a PC keyboard gives: one byte, or 0 and a scan code. Whatever came
+// before, once the decoder is flushed a key the PC lacks (Menu) and a
+// character outside code page 437 (the euro sign) are one keystroke each.
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,5 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckKeys(decoded, keys::FlushKeyDecoder(decoded));
   if (keys::IsSequencePending()) std::abort();  // a flush ends every open sequence
+  const auto feedWhole = [&decoded](const char* bytes) {
+    size_t keyCount = 0;
+    for (const char* byte = bytes; *byte != '\0'; ++byte) {
+      const size_t count = keys::FeedKeyByte(static_cast<uint8_t>(*byte), decoded);
+      CheckKeys(decoded, count);
+      keyCount += count;
+    }
+    return keyCount;
+  };
+  if (feedWhole("\x1b[29~") != 1 || decoded[0].Count != 2 || decoded[0].Bytes[1] != 0) std::abort();
+  if (feedWhole("\xe2\x82\xac") != 1 || decoded[0].Count != 1 || decoded[0].Bytes[0] != '?') std::abort();
   return 0;
 }

@@ -234,4 +234,32 @@ TEST(PauseMs, KeysThatArriveDuringThePauseWaitInTheQueue) {
   EXPECT_EQ(result.EndNs, Ms(100));
 }
 
+TEST(PauseMs, APauseRightAfterTheLastOneEndedContinuesItsSchedule) {
+  struct Case {
+    const char* Name;
+    int64_t ResumeNs;  // when the program pauses again, after the first pause of 100 ms
+    int64_t EndNs;     // when the second pause of 100 ms ends
+  };
+  const Case cases[] = {
+      {"at once", Ms(100), Ms(200)},
+      {"a wake-up half a millisecond late", Ms(100) + 500'000, Ms(200)},
+      {"just within the slack", Ms(101), Ms(200)},
+      {"after other work", Ms(103), Ms(203)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // A key that comes then lets the program wait until that moment.
+    scripted::Type(scripted::At(c.ResumeNs), "k");
+    const scripted::RunResult result = RunProgram([] {
+      console::StartConsole();
+      console::PauseMs(100);
+      console::TakeKey();
+      console::PauseMs(100);
+      console::ExitProgram(0);
+    });
+    EXPECT_EQ(result.End, RunEnd::Exited);
+    EXPECT_EQ(result.EndNs, c.EndNs);
+  }
+}
+
 }  // namespace
