@@ -19,12 +19,17 @@ constexpr size_t kExitBytesRoom = 256;  // the exit bytes after a final frame
 constexpr size_t kMaxProgramNameLength = 64;
 constexpr char kNoTerminalText[] = ": needs a terminal: standard input and output must be a terminal\n";
 constexpr uint8_t kCtrlBreakKey[2] = {0, 0};  // what the BIOS queued for Ctrl-Break
+constexpr int kMaxExitNotes = 4;
+constexpr size_t kExitNoteLength = 160;  // with its line break
 
 bool IsConsoleStarted = false;
 renderer::ColourDepth TerminalDepth = renderer::ColourDepth::Ansi16;
 bool IsBreakNoted = false;
 ConsoleCall LastCall = ConsoleCall::Other;
 char FrameBytes[renderer::kFrameCapacity + kExitBytesRoom];
+char ExitNotes[kMaxExitNotes][kExitNoteLength];
+size_t ExitNoteLengths[kMaxExitNotes];
+int ExitNoteCount = 0;
 
 // Renders the changes since the last frame into FrameBytes; returns the count.
 size_t RenderChanges() {
@@ -50,9 +55,18 @@ void RedrawWhole() {
   FlushScreen();
 }
 
-// Final frame, tidy terminal, end of the process.
+// The notes kept for the end, a line each on standard error; the terminal
+// has been given back by then, so they stay readable below the picture.
+void WriteExitNotes() {
+  for (int i = 0; i < ExitNoteCount; ++i) host::WriteStandardError(ExitNotes[i], ExitNoteLengths[i]);
+  ExitNoteCount = 0;
+}
+
+// Final frame, tidy terminal, the notes, end of the process.
 [[noreturn]] void EndConsole(int code) {
   WriteExitBytes(true);
+  host::RestoreHost();
+  WriteExitNotes();
   host::EndHost(code);
 }
 
@@ -112,6 +126,7 @@ void ResetConsole() {
   TerminalDepth = renderer::ColourDepth::Ansi16;
   IsBreakNoted = false;
   LastCall = ConsoleCall::Other;
+  ExitNoteCount = 0;
   keys::ResetKeyDecoder();
   ResetTextOutput();
   ResetKeyboard();
@@ -182,6 +197,19 @@ void ActOnCtrlBreak() {
   EndConsole(kCtrlBreakExitCode);
 }
 
+void AddExitNote(const char* line) {
+  if (line == nullptr || ExitNoteCount >= kMaxExitNotes) return;
+  char* note = ExitNotes[ExitNoteCount];
+  size_t length = 0;
+  // Printable ASCII only, so that a note can never send a control sequence.
+  for (; line[length] != '\0' && length < kExitNoteLength - 1; ++length) {
+    const bool isPrintable = line[length] >= 0x20 && line[length] < 0x7F;
+    note[length] = isPrintable ? line[length] : '?';
+  }
+  note[length++] = '\n';
+  ExitNoteLengths[ExitNoteCount++] = length;
+}
+
 void ExitProgram(uint8_t code) {
   NoteCall(ConsoleCall::Other);
   if (!IsConsoleStarted) host::EndHost(code);
@@ -207,6 +235,7 @@ void CheckIo(const char* file, uint32_t line) {
   length += AppendHex4(report + length, static_cast<uint16_t>(line));
   length += AppendText(report + length, ".\n");
   host::WriteStandardOutput(report, length);
+  WriteExitNotes();
   host::EndHost(status);
 }
 

@@ -23,6 +23,12 @@ void StartConsole();
 // Ends the program with `code`; the picture and the cursor stay on the terminal.
 [[noreturn]] void ExitProgram(uint8_t code);
 
+// Keeps a line to say on standard error once the terminal is given back, at
+// the end by ExitProgram, a run-time error or Ctrl-C; the exit code stays as
+// it is. A few lines are kept, each cut to a fixed length and to printable
+// ASCII; the line break is added.
+void AddExitNote(const char* line);
+
 // ---- cursor and text output ----
 
 uint8_t CurrentAttribute();

@@ -103,7 +103,7 @@ uint64_t HostCallCount();  // host calls since the run started
 uint64_t WaitCount();      // WaitForInput calls since the run started
 int SuspendCount();        // SuspendHost calls
 bool IsTerminalRestored(); // RestoreHost or EndHost was called
-// Whether the terminal had been restored when standard output was first written.
+// Whether the terminal had been restored when standard output or error was first written.
 bool IsRestoredBeforeOutput();
 
 // The cell store as 25 rows of UTF-8 glyphs; of now, or of a frame.
