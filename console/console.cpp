@@ -3,12 +3,19 @@
 //
 // What the cell store holds reaches the terminal no later than the next call
 // that waits or polls, and at exit; a frame goes out in one write, so a half
-// decoded image is never seen.
+// decoded image is never seen. On a slow terminal frames are not queued one
+// behind another: while the last one is still on its way the store is left
+// to change, and once the terminal has taken it, one frame brings it from
+// there to the newest cells. The renderer's picture of the terminal is then
+// what the terminal has, since a frame is never cut off: its rest goes out
+// first. The last picture arrives whole before the end.
 #include "console/console.h"
 #include "console/console_core.h"
 #include "console/host.h"
 #include "console/key_decoder.h"
 #include "console/renderer.h"
+
+#include <cstring>
 
 namespace console {
 namespace {
@@ -27,6 +34,10 @@ renderer::ColourDepth TerminalDepth = renderer::ColourDepth::Ansi16;
 bool IsBreakNoted = false;
 ConsoleCall LastCall = ConsoleCall::Other;
 char FrameBytes[renderer::kFrameCapacity + kExitBytesRoom];
+uint8_t SeenCells[kScreenBytes];  // the store and cursor as the last FlushScreen saw them
+int SeenCursorColumn = 0;
+int SeenCursorRow = 0;
+bool IsFrameOnItsWay = false;  // the terminal had not taken all of the last frame when last asked
 char ExitNotes[kMaxExitNotes][kExitNoteLength];
 size_t ExitNoteLengths[kMaxExitNotes];
 int ExitNoteCount = 0;
@@ -35,6 +46,23 @@ int ExitNoteCount = 0;
 size_t RenderChanges() {
   return renderer::RenderFrame(TextCellMemory(kColourSegment), CursorColumn() - 1, CursorRow() - 1, FrameBytes,
                                renderer::kFrameCapacity);
+}
+
+// Whether the store or the cursor changed since the last call; notes them as they are now.
+bool NoteScreenChange() {
+  const uint8_t* cells = TextCellMemory(kColourSegment);
+  const bool isChanged = std::memcmp(cells, SeenCells, kScreenBytes) != 0 || CursorColumn() != SeenCursorColumn ||
+                         CursorRow() != SeenCursorRow;
+  if (isChanged) std::memcpy(SeenCells, cells, kScreenBytes);
+  SeenCursorColumn = CursorColumn();
+  SeenCursorRow = CursorRow();
+  return isChanged;
+}
+
+// Whether the terminal is still taking the last frame; asks the host only while it was.
+bool IsFrameSending() {
+  if (IsFrameOnItsWay) IsFrameOnItsWay = host::IsOutputPending();
+  return IsFrameOnItsWay;
 }
 
 // Sends the bytes that leave the terminal tidy, after a final frame when
@@ -65,6 +93,7 @@ void WriteExitNotes() {
 // Final frame, tidy terminal, the notes, end of the process.
 [[noreturn]] void EndConsole(int code) {
   WriteExitBytes(true);
+  host::DrainOutput();
   host::RestoreHost();
   WriteExitNotes();
   host::EndHost(code);
@@ -125,6 +154,7 @@ void ResetConsole() {
   IsConsoleStarted = false;
   TerminalDepth = renderer::ColourDepth::Ansi16;
   IsBreakNoted = false;
+  IsFrameOnItsWay = false;
   LastCall = ConsoleCall::Other;
   ExitNoteCount = 0;
   keys::ResetKeyDecoder();
@@ -147,6 +177,7 @@ void StartConsole() {
   ClearCellStore();
   renderer::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows);
   StartTextOutput();
+  NoteScreenChange();
   StartClock();
   ClearKeyQueue();
   IsBreakNoted = false;
@@ -155,9 +186,14 @@ void StartConsole() {
 
 bool FlushScreen() {
   if (!IsConsoleStarted) return false;
+  const bool isChanged = NoteScreenChange();
+  // The last frame is still on its way: the changes wait for it, and tell
+  // the polls that the screen moved on as they would on a fast terminal.
+  if (IsFrameSending()) return isChanged;
   const size_t count = RenderChanges();
   if (count == 0) return false;
   host::WriteTerminal(FrameBytes, count);
+  IsFrameOnItsWay = host::IsOutputPending();
   return true;
 }
 
@@ -171,12 +207,16 @@ void PumpInput() {
 
 void WaitForConsoleInput(int64_t deadlineNs) {
   const int64_t sequenceDeadlineNs = KeySequenceDeadlineNs();
+  const bool wasSending = IsFrameSending();
   host::WaitForInput(sequenceDeadlineNs < deadlineNs ? sequenceDeadlineNs : deadlineNs);
   PumpInput();
+  // The terminal may have taken the last frame meanwhile: the newest cells follow.
+  if (wasSending) FlushScreen();
 }
 
 void SuspendConsole() {
   WriteExitBytes(false);
+  host::DrainOutput();
   host::SuspendHost();
   RedrawWhole();
 }
@@ -221,6 +261,7 @@ void CheckIo(const char* file, uint32_t line) {
   const uint16_t status = IoStatus();
   if (status == 0) return;
   WriteExitBytes(true);
+  host::DrainOutput();
   host::RestoreHost();
   // "Runtime error NNN at XXXX:XXXX." with at least three digits.
   char report[64];

@@ -34,7 +34,8 @@ constexpr int64_t kNoDeadline = INT64_MAX;
 // then nothing has been written and nothing changed.
 bool StartHost(TerminalInfo& info);
 
-// Gives the terminal back as it was found. Safe to call more than once.
+// Gives the terminal back as it was found, after the queued output has gone
+// out (DrainOutput). Safe to call more than once.
 void RestoreHost();
 
 // Ends the process with `code` once the terminal is restored.
@@ -43,8 +44,21 @@ void RestoreHost();
 // The program's name for its own messages, as the system started it.
 const char* ProgramName();
 
-// Sends bytes to the terminal, all of them, in one go where possible.
+// Queues bytes for the terminal and sends what it takes now, without
+// waiting; the rest goes out during the following waits. Bytes are never
+// dropped: only when the queue has no room for them does this wait, as
+// DrainOutput does, until it has.
 void WriteTerminal(const char* bytes, size_t count);
+
+// Whether queued bytes have not yet reached the terminal (a slow or stalled
+// link); it also sends what the terminal takes now.
+bool IsOutputPending();
+
+// Waits until the terminal has taken every queued byte: the last picture
+// arrives whole. SIGTERM and SIGHUP still end the process at once, SIGINT
+// within a bounded time (exit code 255); when the terminal has gone, the
+// rest is dropped.
+void DrainOutput();
 
 // Writes a line of the program's own text (the run-time error report) to
 // standard output, after the terminal has been restored.
@@ -58,7 +72,9 @@ size_t ReadKeyBytes(uint8_t* buffer, size_t capacity);
 
 // Blocks until key bytes or an event are waiting or the monotonic clock
 // reaches `deadlineNs` (kNoDeadline: no time limit), whichever comes first.
-// true when input or an event is waiting.
+// Meanwhile queued output goes out as the terminal takes it; the wait also
+// ends when the last queued byte has gone, so that the newest picture can
+// follow. true when input or an event is waiting.
 bool WaitForInput(int64_t deadlineNs);
 
 // Monotonic nanoseconds, and the time of day in nanoseconds since midnight

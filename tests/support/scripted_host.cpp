@@ -38,6 +38,9 @@ int StartRows = console::kScreenRows;
 int64_t MidnightOffset = 0;
 uint64_t SpinLimit = kDefaultSpinLimit;
 std::vector<ScheduledItem> Schedule;
+int64_t OutputRate = 0;  // bytes per ms; 0: no limit
+int64_t StallFromNs = 0;
+int64_t StallUntilNs = 0;
 
 // ---- the run ----
 std::jmp_buf RunJump;
@@ -59,6 +62,11 @@ bool IsRestoredAtOutput = false;
 std::vector<Frame> FrameRecord;
 std::string OutputText;
 std::string ErrorText;
+// The link: bytes written and not yet taken, as of LinkNs.
+uint64_t QueuedBytes = 0;
+int64_t LinkNs = 0;
+int64_t LinkCredit = 0;  // in millionths of a byte: what the link could take beyond a whole byte
+uint64_t UnsentAtRestore = 0;
 
 // Puts the script back to its defaults.
 void ClearScript() {
@@ -69,6 +77,9 @@ void ClearScript() {
   MidnightOffset = 0;
   SpinLimit = kDefaultSpinLimit;
   Schedule.clear();
+  OutputRate = 0;
+  StallFromNs = 0;
+  StallUntilNs = 0;
 }
 
 // Adds an item; one due at a time is fixed now, one after frames later.
@@ -168,6 +179,58 @@ void ResetRecord() {
   FrameRecord.clear();
   OutputText.clear();
   ErrorText.clear();
+  QueuedBytes = 0;
+  LinkNs = 0;
+  LinkCredit = 0;
+  UnsentAtRestore = 0;
+}
+
+constexpr int64_t kNsPerMs = 1'000'000;
+
+// The nanoseconds of [fromNs, toNs) in which the link is not stalled.
+int64_t CountOpenNs(int64_t fromNs, int64_t toNs) {
+  if (toNs <= fromNs) return 0;
+  const int64_t stallStart = StallFromNs > fromNs ? StallFromNs : fromNs;
+  const int64_t stallEnd = StallUntilNs < toNs ? StallUntilNs : toNs;
+  return (toNs - fromNs) - (stallEnd > stallStart ? stallEnd - stallStart : 0);
+}
+
+// Lets the link take what it could take up to now; an idle link saves nothing up.
+void UpdateLink() {
+  if (OutputRate == 0) {
+    // No limit but the stall.
+    if (VirtualNs < StallFromNs || VirtualNs >= StallUntilNs) QueuedBytes = 0;
+  } else {
+    const int64_t units = LinkCredit + CountOpenNs(LinkNs, VirtualNs) * OutputRate;  // bytes x 1e6
+    const uint64_t taken = static_cast<uint64_t>(units / kNsPerMs);
+    if (taken >= QueuedBytes) {
+      QueuedBytes = 0;
+      LinkCredit = 0;
+    } else {
+      QueuedBytes -= taken;
+      LinkCredit = units - static_cast<int64_t>(taken) * kNsPerMs;
+    }
+  }
+  LinkNs = VirtualNs;
+}
+
+// When the link will have taken every queued byte; the link is up to date.
+int64_t FindDrainedNs() {
+  if (QueuedBytes == 0) return VirtualNs;
+  if (OutputRate == 0) return StallUntilNs;
+  const int64_t neededUnits = static_cast<int64_t>(QueuedBytes) * kNsPerMs - LinkCredit;
+  const int64_t openNs = (neededUnits + OutputRate - 1) / OutputRate;
+  const int64_t now = VirtualNs;
+  if (now >= StallUntilNs || now + openNs <= StallFromNs) return now + openNs;
+  const int64_t openBefore = now < StallFromNs ? StallFromNs - now : 0;
+  return StallUntilNs + openNs - openBefore;
+}
+
+// Notes, at the first restore of a run, what the link had not yet taken.
+void NoteRestore() {
+  UpdateLink();
+  if (!IsRestored) UnsentAtRestore = QueuedBytes;
+  IsRestored = true;
 }
 
 // The rows of a 4000-byte cell store as UTF-8 text.
@@ -199,6 +262,13 @@ void SetNoTerminal() { HasTerminal = false; }
 void SetMidnightOffset(int64_t timeOfDayNs) { MidnightOffset = timeOfDayNs; }
 
 void SetSpinLimit(uint64_t hostCalls) { SpinLimit = hostCalls; }
+
+void SetOutputRate(int64_t bytesPerMs) { OutputRate = bytesPerMs > 0 ? bytesPerMs : 0; }
+
+void StallOutput(int64_t fromNs, int64_t untilNs) {
+  StallFromNs = fromNs;
+  StallUntilNs = untilNs;
+}
 
 void Type(When when, std::string_view bytes) { AddItem(ItemKind::Keys, when, bytes, 0, 0); }
 
@@ -241,6 +311,8 @@ int SuspendCount() { return Suspends; }
 
 bool IsTerminalRestored() { return IsRestored; }
 
+uint64_t UnsentBytesAtRestore() { return UnsentAtRestore; }
+
 bool IsRestoredBeforeOutput() { return IsRestoredAtOutput; }
 
 std::vector<std::string> ScreenRows() { return RowsOfCells(console::TextCellMemory(console::kColourSegment)); }
@@ -270,12 +342,12 @@ bool StartHost(TerminalInfo& info) {
 
 void RestoreHost() {
   scripted::CountCall();
-  scripted::IsRestored = true;
+  scripted::NoteRestore();
 }
 
 void EndHost(int code) {
   scripted::CountCall();
-  scripted::IsRestored = true;
+  scripted::NoteRestore();
   scripted::EndCode = code;
   scripted::FinishRun(scripted::RunEnd::Exited);
 }
@@ -289,6 +361,25 @@ void WriteTerminal(const char* bytes, size_t count) {
   std::memcpy(frame.Cells.data(), console::TextCellMemory(console::kColourSegment), console::kScreenBytes);
   FrameRecord.push_back(std::move(frame));
   ResolveFrameItems();
+  UpdateLink();
+  QueuedBytes += count;
+  UpdateLink();
+}
+
+bool IsOutputPending() {
+  using namespace scripted;
+  CountCall();
+  UpdateLink();
+  return QueuedBytes > 0;
+}
+
+void DrainOutput() {
+  using namespace scripted;
+  CountCall();
+  UpdateLink();
+  AdvanceClock(FindDrainedNs());
+  UpdateLink();
+  QueuedBytes = 0;  // whatever rounding left
 }
 
 void WriteStandardOutput(const char* bytes, size_t count) {
@@ -323,10 +414,15 @@ bool WaitForInput(int64_t deadlineNs) {
   ++Waits;
   DeliverDueItems();
   if (IsInputDue()) return true;
+  UpdateLink();
   const int64_t nextNs = NextItemNs();
-  const int64_t wakeNs = nextNs < deadlineNs ? nextNs : deadlineNs;
+  int64_t wakeNs = nextNs < deadlineNs ? nextNs : deadlineNs;
+  // The wait also ends when the link has taken the last queued byte.
+  const int64_t drainedNs = QueuedBytes > 0 ? FindDrainedNs() : kNoDeadline;
+  if (drainedNs < wakeNs) wakeNs = drainedNs;
   if (wakeNs == kNoDeadline) FinishRun(RunEnd::ScriptExhausted);
   AdvanceClock(wakeNs);
+  UpdateLink();
   DeliverDueItems();
   return IsInputDue();
 }

@@ -6,7 +6,8 @@
 // time. Keystrokes are raw terminal bytes ("\x1b[A", "\x03" for Ctrl-C,
 // "\x1a" for Ctrl-Z) so that the key decoder is part of every test. Every
 // write to the terminal is kept as a frame with its time and a copy of the
-// cell store and cursor.
+// cell store and cursor. The terminal's link may be slow or stall: then the
+// bytes written wait in the host until the clock has moved far enough.
 //
 //   scripted::Type(scripted::At(scripted::Ms(300)), "x");
 //   scripted::Type(scripted::AfterFrames(2), "\x1b[A");
@@ -53,6 +54,11 @@ void SetTerminal(renderer::ColourDepth depth, int columns = console::kScreenColu
 void SetNoTerminal();
 // The time of day (ns since midnight) at virtual time 0 (default 0: midnight).
 void SetMidnightOffset(int64_t timeOfDayNs);
+// The terminal's link: it takes `bytesPerMs` bytes per virtual millisecond
+// (default 0: everything at once).
+void SetOutputRate(int64_t bytesPerMs);
+// The link takes nothing from `fromNs` until `untilNs` (virtual times).
+void StallOutput(int64_t fromNs, int64_t untilNs);
 // Host calls in a row without the clock moving before a run counts as spinning.
 void SetSpinLimit(uint64_t hostCalls);
 
@@ -103,6 +109,9 @@ uint64_t HostCallCount();  // host calls since the run started
 uint64_t WaitCount();      // WaitForInput calls since the run started
 int SuspendCount();        // SuspendHost calls
 bool IsTerminalRestored(); // RestoreHost or EndHost was called
+// Bytes written that the link had not yet taken when RestoreHost or EndHost
+// was first called.
+uint64_t UnsentBytesAtRestore();
 // Whether the terminal had been restored when standard output or error was first written.
 bool IsRestoredBeforeOutput();
 

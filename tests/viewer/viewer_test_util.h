@@ -57,10 +57,9 @@ inline std::vector<uint8_t> FullScreenImage(uint8_t character, uint8_t attribute
 // A plain compressed block of `character` in `attribute`.
 inline std::vector<uint8_t> BlockImage(uint8_t width, uint8_t top, uint8_t height, uint8_t left,
                                        uint8_t character, uint8_t attribute) {
-  std::vector<uint8_t> image = {width, top, height, left, 0x24, 0x9C, 0x9C, 0x24};
   const uint8_t cells = static_cast<uint8_t>(width * height);
-  image.insert(image.end(), {0x00, cells, character, 0x00, cells, attribute});
-  return image;
+  // The header, then one run of the character and one of the attribute.
+  return {width, top, height, left, 0x24, 0x9C, 0x9C, 0x24, 0x00, cells, character, 0x00, cells, attribute};
 }
 
 // A raw 4000-byte screen (no tag at offset 2 or 4) of `character` in `attribute`.

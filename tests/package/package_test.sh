@@ -1,0 +1,86 @@
+#!/bin/sh
+# cpack -G DEB makes screenshow_VERSION_ARCH.deb holding the three programs in
+# /usr/bin, their compressed manual pages and that of the .screen source, and
+# the samples, and nothing else; its control fields name the version, a
+# maintainer and the dependencies; the packaged scrtool runs from the
+# unpacked tree.
+# Usage: package_test.sh CPACK BUILD_DIR VERSION
+set -eu
+cpack=$1
+build=$2
+version=$3
+
+for tool in dpkg-deb dpkg-shlibdeps file; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "package_test: skipped: $tool is missing (apt-get install dpkg-dev file)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "package_test: $*" >&2
+  exit 1
+}
+
+# Into a folder of its own, so that a cpack the user runs in the build folder
+# is left alone.
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$work/out/screenshow_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || { ls "$work/out" >&2; fail "no $(basename "$deb")"; }
+
+# The control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = screenshow ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is '$(field Architecture)'"
+field Maintainer | grep -q '^[^<]\+ <[^@>]\+@[^>]\+>$' || fail "Maintainer is '$(field Maintainer)'"
+[ -n "$(field Description)" ] || fail "no Description"
+depends=$(field Depends)
+for package in fonts-pc libc6 libstdc++6 libpng16-16 libfreetype6; do
+  echo "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" || fail "Depends lacks $package: $depends"
+done
+
+# Exactly these files, under /usr.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+expected="./usr/bin/demo
+./usr/bin/scrtool
+./usr/bin/viewer
+./usr/share/man/man1/demo.1.gz
+./usr/share/man/man1/scrtool.1.gz
+./usr/share/man/man1/viewer.1.gz
+./usr/share/man/man5/screen-source.5.gz
+./usr/share/screenshow/samples/badge.blk
+./usr/share/screenshow/samples/composed.scr
+./usr/share/screenshow/samples/notice.blk
+./usr/share/screenshow/samples/palette.scr
+./usr/share/screenshow/samples/sunset.scr"
+found=$(cd "$root" && find . ! -type d | LC_ALL=C sort)
+[ "$found" = "$expected" ] || fail "the package holds:
+$found
+instead of:
+$expected"
+
+for program in demo viewer scrtool; do
+  [ -x "$root/usr/bin/$program" ] || fail "usr/bin/$program is not executable"
+  gzip -dc "$root/usr/share/man/man1/$program.1.gz" | head -n 1 |
+    grep -q "^\.TH $(echo "$program" | tr a-z A-Z) 1 " || fail "$program.1.gz is not its manual page"
+done
+gzip -dc "$root/usr/share/man/man5/screen-source.5.gz" | head -n 1 | grep -q '^\.TH SCREEN-SOURCE 5 ' ||
+  fail "screen-source.5.gz is not the manual page of the .screen source"
+
+# The packaged scrtool runs.
+help=$("$root/usr/bin/scrtool" --help) || fail "scrtool --help failed"
+case $help in
+  "scrtool: "*) ;;
+  *) fail "scrtool --help says: $help" ;;
+esac
+info=$("$root/usr/bin/scrtool" info "$root/usr/share/screenshow/samples/sunset.scr") || fail "scrtool info failed"
+case $info in
+  *"sunset.scr: compressed screen, rotated"*) ;;
+  *) fail "the packaged scrtool says: $info" ;;
+esac
