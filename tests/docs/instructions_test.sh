@@ -8,7 +8,8 @@
 # - README.md: lines of an indented code block whose first word is a command
 #   of the project's or one the README uses: cmake, ctest, cd, (cd, cp,
 #   mkdir, man, ./run-*, bench/, fuzz/, build/, $VAR, VAR=..., and the
-#   programs' bare names (which are not on PATH after a build, so fail).
+#   programs' bare names (which are not on PATH after a build, so fail),
+#   and sudo.
 # - demo/images/*.screen: in a picture row, a stretch that starts (after the
 #   frame and at least two blanks, or at the row's start) with "(cd ", "cd ",
 #   "build/" or "./", and ends at two blanks or a glyph that is not ASCII;
@@ -22,6 +23,9 @@
 #   fuzz/run) are not run here: the build given stands for the README's build
 #   commands, and the test installs it into ~/.local as the README's install
 #   line does; for the scripts, the script named must exist and be executable;
+# - "sudo apt install" of the Debian package is not run either: the lines
+#   after it, until "sudo apt remove", run with that ~/.local installation on
+#   PATH and /usr/ read as ~/.local/;
 # - lines that start viewer or demo run without a terminal: they must end
 #   with exit status 1 and the program's "needs a terminal" line, which shows
 #   that the folder and the program's path were right;
@@ -57,6 +61,14 @@ run_line() {
   local where=$1 folder=$2 line=$3
   checked=$((checked + 1))
   case $line in
+    sudo\ apt\ install\ *)
+      echo "not run (installs the Debian package; the test's installation stands for it): $line"
+      is_package_installed=1
+      return ;;
+    sudo\ *)
+      echo "not run (as root): $line"
+      is_package_installed=0
+      return ;;
     *cmake\ * | ctest\ * | *\ ctest\ *)
       echo "not run (builds or runs the suite): $line"
       return ;;
@@ -96,11 +108,16 @@ awk '/^    # hello.screen/ { on = 1 } on && /^[^ ]/ { exit } on { sub(/^    /, "
   "$source_dir/README.md" >"$root/hello.screen"
 [ -s "$root/hello.screen" ] || fail "README.md: no hello.screen example found"
 readme_lines=0
+is_package_installed=0
 while IFS= read -r line; do
   line=${line#    }
   readme_lines=$((readme_lines + 1))
-  run_line README.md "$root" "$line"
-done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|build/|\$[A-Z]|[A-Z_]+=|scrtool|viewer|demo)' \
+  if [ "$is_package_installed" = 1 ]; then
+    PATH=$HOME/.local/bin:$PATH run_line README.md "$root" "${line//\/usr\//$HOME/.local/}"
+  else
+    run_line README.md "$root" "$line"
+  fi
+done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|build/|\$[A-Z]|[A-Z_]+=|scrtool|viewer|demo|sudo)' \
   "$source_dir/README.md")
 [ "$readme_lines" -ge 20 ] || fail "README.md: only $readme_lines shell lines found"
 
