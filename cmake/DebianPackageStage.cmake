@@ -9,7 +9,8 @@ endif()
 
 # Manual pages in a Debian package are compressed with gzip -9n (no name or
 # time stamp, so the package is the same from one build to the next).
-file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/*.1")
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/*.1"
+     "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man5/*.5")
 foreach(page IN LISTS pages)
   execute_process(COMMAND gzip -9nf "${page}" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)

@@ -27,9 +27,9 @@ constexpr size_t kMaxProgramNameLength = 64;
 constexpr char kNoTerminalText[] = ": needs a terminal: standard input and output must be a terminal\n";
 constexpr uint8_t kCtrlBreakKey[2] = {0, 0};  // what the BIOS queued for Ctrl-Break
 constexpr int kMaxExitNotes = 4;
-constexpr size_t kMaxExitNoteLength = 240;
 constexpr size_t kSizeRequestRoom = 32;  // "ESC [ 8 ; rows ; columns t"
 constexpr int kLargestRequestedSide = 9999;
+constexpr size_t kExitNoteLength = 160;  // with its line break
 
 bool IsConsoleStarted = false;
 renderer::ColourDepth TerminalDepth = renderer::ColourDepth::Ansi16;
@@ -41,10 +41,10 @@ uint8_t SeenCells[kScreenBytes];  // the store and cursor as the last FlushScree
 int SeenCursorColumn = 0;
 int SeenCursorRow = 0;
 bool IsFrameOnItsWay = false;  // the terminal had not taken all of the last frame when last asked
-
-// Lines for standard error once the terminal is restored.
-char ExitNotes[kMaxExitNotes][kMaxExitNoteLength + 1];
+char ExitNotes[kMaxExitNotes][kExitNoteLength];
+size_t ExitNoteLengths[kMaxExitNotes];
 int ExitNoteCount = 0;
+
 
 // The terminal's size: asked to grow to the whole screen when it was smaller,
 // given back at the end, and the smallest it was while the program drew.
@@ -229,18 +229,14 @@ void NoteCutOffScreen() {
   AddExitNote(line);
 }
 
-// Writes the exit notes to standard error, one line each, and forgets them.
+// The notes kept for the end, a line each on standard error; the terminal
+// has been given back by then, so they stay readable below the picture.
 void WriteExitNotes() {
-  for (int i = 0; i < ExitNoteCount; ++i) {
-    char line[kMaxExitNoteLength + 1];
-    size_t length = AppendText(line, ExitNotes[i]);
-    line[length++] = '\n';
-    host::WriteStandardError(line, length);
-  }
+  for (int i = 0; i < ExitNoteCount; ++i) host::WriteStandardError(ExitNotes[i], ExitNoteLengths[i]);
   ExitNoteCount = 0;
 }
 
-// Final frame, tidy terminal, the exit notes, end of the process.
+// Final frame, tidy terminal, the notes, end of the process.
 [[noreturn]] void EndConsole(int code) {
   NoteFinalTerminalSize();
   WriteExitBytes(true);
@@ -285,15 +281,16 @@ size_t AppendHex4(char* out, uint16_t value) {
 ConsoleCall PreviousCall() { return LastCall; }
 
 void AddExitNote(const char* line) {
-  if (ExitNoteCount >= kMaxExitNotes) return;
-  char* note = ExitNotes[ExitNoteCount++];
+  if (line == nullptr || ExitNoteCount >= kMaxExitNotes) return;
+  char* note = ExitNotes[ExitNoteCount];
   size_t length = 0;
-  // One line each: a control byte in the text is no line break or sequence.
-  for (; line[length] != '\0' && length < kMaxExitNoteLength; ++length) {
-    const auto byte = static_cast<uint8_t>(line[length]);
-    note[length] = byte < 0x20 || byte == 0x7F ? '?' : line[length];
+  // Printable ASCII only, so that a note can never send a control sequence.
+  for (; line[length] != '\0' && length < kExitNoteLength - 1; ++length) {
+    const bool isPrintable = line[length] >= 0x20 && line[length] < 0x7F;
+    note[length] = isPrintable ? line[length] : '?';
   }
-  note[length] = '\0';
+  note[length++] = '\n';
+  ExitNoteLengths[ExitNoteCount++] = length;
 }
 
 void NoteCall(ConsoleCall call) { LastCall = call; }

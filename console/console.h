@@ -23,10 +23,10 @@ void StartConsole();
 // Ends the program with `code`; the picture and the cursor stay on the terminal.
 [[noreturn]] void ExitProgram(uint8_t code);
 
-// Keeps a line for standard error, written once the terminal is restored at
-// the normal end, the run-time error end and the Ctrl-C end, one line each
-// in the order added. A few lines are kept; further ones are dropped, and a
-// long line is cut. Control bytes in `line` are written as '?'.
+// Keeps a line to say on standard error once the terminal is given back, at
+// the end by ExitProgram, a run-time error or Ctrl-C; the exit code stays as
+// it is. A few lines are kept, each cut to a fixed length and to printable
+// ASCII; the line break is added.
 void AddExitNote(const char* line);
 
 // ---- cursor and text output ----

@@ -21,6 +21,7 @@ constexpr int kCursorRow = 25;
 constexpr uint16_t kSlidePauseTicks = 5;  // after image 6, before its key wait
 constexpr uint16_t kFrameTicks = 4;       // each frame of the animation
 constexpr int16_t kAnimationCycles = 4;
+constexpr char kArgumentsNote[] = "demo: takes no arguments and ignored them; it plays its built-in slide show";
 
 int16_t CycleCount = 0;
 int DrawLog[kDrawLogSize + 1];  // 1-based; slot 0 unused
@@ -93,8 +94,9 @@ void WaitKeyOrPrompt() {
 }
 
 // Start-up, then the show from image 1 to image 19, then exit code 0.
-void RunDemo() {
+void RunDemo(int argumentCount) {
   console::StartConsole();
+  if (argumentCount > 0) console::AddExitNote(kArgumentsNote);
   screenlib::InitVideo();
   console::MoveCursor(kCursorColumn, kCursorRow);
 
@@ -143,6 +145,8 @@ int DrawnImage(int index) {
 }
 
 // Back to the state at program start.
+void RunDemo() { RunDemo(0); }
+
 void ResetDemo() {
   CycleCount = 0;
   DrawLogLength = 0;

@@ -28,8 +28,10 @@ void WaitTicks(uint16_t ticks);
 // discards every waiting key byte.
 void WaitKeyOrPrompt();
 
-// Plays the whole show and ends the program with exit code 0.
-void RunDemo();
+// Plays the whole show and ends the program with exit code 0. `argumentCount`
+// arguments were given and are ignored, which the end says.
+void RunDemo(int argumentCount);
+void RunDemo();  // without arguments
 
 // The animation's cycle counter: 0 before the animation, 4 after it.
 int16_t CycleCounter();

@@ -1,4 +1,4 @@
 // demo: plays the built-in slide show.
 #include "demo/demo.h"
 
-int main() { demo::RunDemo(); }
+int main(int argc, char**) { demo::RunDemo(argc - 1); }

@@ -1,4 +1,4 @@
 // viewer: shows the screen images of the current directory.
 #include "viewer/viewer.h"
 
-int main() { viewer::RunViewer(); }
+int main(int argc, char**) { viewer::RunViewer(argc - 1); }

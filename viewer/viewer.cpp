@@ -2,6 +2,7 @@
 #include "viewer/viewer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "screenlib/screenlib.h"
@@ -25,6 +26,9 @@ constexpr int kNameRow = 13;
 constexpr int kKindRow = 15;
 constexpr int kPausesBeforePolling = 50;
 constexpr uint16_t kPauseMs = 100;
+constexpr size_t kNoteLength = 160;
+constexpr char kArgumentsNote[] =
+    "viewer: takes no arguments and ignored them; it shows the *.scr and *.blk files of the current folder";
 
 console::RecordFile EntryFile;
 uint16_t BytesRead = 0;
@@ -94,21 +98,41 @@ void WaitKey() {
   while (console::KeyWaiting()) console::TakeKey();
 }
 
-void RunViewer() {
+// The note at the end when entries were passed over: how many, and why.
+void NoteSkippedEntries(int count) {
+  if (count == 0) return;
+  char note[kNoteLength];
+  std::snprintf(note, sizeof note,
+                "viewer: %d %s skipped: the viewer opens images for reading and writing; "
+                "copy them to a folder of yours (cp -r FOLDER ~/screens)",
+                count, count == 1 ? "entry was" : "entries were");
+  console::AddExitNote(note);
+}
+
+void RunViewer(int argumentCount) {
   console::StartConsole();
+  if (argumentCount > 0) console::AddExitNote(kArgumentsNote);
   screenlib::InitVideo();
   ScanDirectory("*.scr", kSearchMask, false);
   ScanDirectory("*.blk", kSearchMask, true);
   console::SetCurrentAttribute(kTextAttribute);
 
+  int skippedCount = 0;
   while (FileCount() > 0) {
     const int16_t number = FileCount();
     const char* name = FileEntry(number);
-    if (CanOpenFile(EntryFile, name)) ShowEntry(number, name);
+    if (CanOpenFile(EntryFile, name)) {
+      ShowEntry(number, name);
+    } else {
+      ++skippedCount;
+    }
     DropLastFile();
     WaitKey();
   }
+  NoteSkippedEntries(skippedCount);
   console::ExitProgram(0);
 }
+
+void RunViewer() { RunViewer(0); }
 
 }  // namespace viewer

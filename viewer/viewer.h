@@ -9,7 +9,10 @@
 namespace viewer {
 
 // The main routine: start-up, the two scans, the loop, exit code 0.
-void RunViewer();
+// `argumentCount` arguments were given and are ignored, which the end says,
+// as it says how many entries were skipped.
+void RunViewer(int argumentCount);
+void RunViewer();  // without arguments
 
 // Whether `name` opens as a file for reading and writing; leaves no error pending.
 bool CanOpenFile(console::RecordFile& file, std::string_view name);

@@ -1,6 +1,7 @@
 #!/bin/sh
-# cmake --install puts the three programs, a manual page for each and the
-# sample images under the prefix, and the installed scrtool runs there.
+# cmake --install puts the three programs, a manual page for each, the manual
+# page of the .screen source and the sample images under the prefix, and the
+# installed scrtool runs there.
 # Usage: install_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -20,6 +21,15 @@ for program in demo viewer scrtool; do
   [ -s "$page" ] || fail "share/man/man1/$program.1 is missing or empty"
   head -n 1 "$page" | grep -q "^\.TH $(echo "$program" | tr a-z A-Z) 1 " || fail "$program.1 does not start with its .TH line"
 done
+page="$prefix/share/man/man5/screen-source.5"
+[ -s "$page" ] || fail "share/man/man5/screen-source.5 is missing or empty"
+head -n 1 "$page" | grep -q '^\.TH SCREEN-SOURCE 5 ' || fail "screen-source.5 does not start with its .TH line"
+grep -q 'screen\\-source (5)' "$prefix/share/man/man1/scrtool.1" || fail "scrtool.1 does not refer to screen-source(5)"
+if command -v man >/dev/null; then
+  # The page as man shows it from the installed manual path.
+  MANPATH="$prefix/share/man" MANWIDTH=80 man 5 screen-source 2>/dev/null | grep -q 'ATTRIBUTES INSTEAD OF COLOURS' ||
+    fail "man 5 screen-source does not show the installed page"
+fi
 for sample in sunset.scr palette.scr notice.blk badge.blk composed.scr; do
   [ -s "$prefix/share/screenshow/samples/$sample" ] || fail "share/screenshow/samples/$sample is missing"
 done

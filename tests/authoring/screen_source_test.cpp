@@ -116,12 +116,13 @@ std::string Changed(int number, const char* text, int lastLine = 0) {
   return source;
 }
 
-// A full screen with `rows` picture rows of 80 cells.
-std::string FullScreen(int rows) {
+// A full screen with `rows` picture rows of 80 cells, and as many colours
+// rows unless `colourRows` says otherwise.
+std::string FullScreen(int rows, int colourRows = -1) {
   std::string source = "screen plain\npicture\n";
   for (int i = 0; i < rows; ++i) source += "|" + std::string(80, 'x') + "|\n";
   source += "colours\n";
-  for (int i = 0; i < rows; ++i) source += "|" + std::string(80, 'a') + "|\n";
+  for (int i = 0; i < (colourRows < 0 ? rows : colourRows); ++i) source += "|" + std::string(80, 'a') + "|\n";
   return source + "legend\na 07\n";
 }
 
@@ -147,7 +148,15 @@ TEST(ParseScreenSource, ReportsEachErrorAtItsPlace) {
       {"row too short", Changed(5, "|de|"), "5:4: the row has 2 of the picture's 3 cells"},
       {"row too long", Changed(5, "|defg|"), "5:5: the row is longer than the picture's 3 cells"},
       {"row without closing bar", Changed(5, "|def"), "5:5: the row has no closing '|'"},
-      {"text after the row", Changed(5, "|def| x"), "5:7: the row does not end with '|'"},
+      {"text after the row", Changed(5, "|def| x"), "5:7: nothing may follow a row's closing '|'"},
+      {"comment after the row", Changed(5, "|def|  # note"),
+       "5:8: nothing may follow a row's closing '|', not even a comment: put it on a line of its own"},
+      {"an image given as a source", std::string("\x01\x00\x10\x00\x03\x00" "ABC\x1e\x1e\x1e", 12),
+       "1:1: binary data, not a .screen text source; for an image, 'scrtool source' writes its source and "
+       "'scrtool encode --raw' reads a raw screen"},
+      {"a control byte in the header", "screen\x01plain\n",
+       "1:1: binary data, not a .screen text source; for an image, 'scrtool source' writes its source and "
+       "'scrtool encode --raw' reads a raw screen"},
       {"glyph outside code page 437", Changed(5, "|d\xE2\x82\xAC" "f|"), "5:3: U+20AC is not a code page 437 glyph"},
       {"tab in the picture", Changed(5, "|d\tf|"), "5:3: U+0009 is not a code page 437 glyph"},
       {"invalid UTF-8", Changed(5, "|d\xFF" "f|"), "5:3: not valid UTF-8"},
@@ -157,6 +166,9 @@ TEST(ParseScreenSource, ReportsEachErrorAtItsPlace) {
        "1:13: the block does not lie on the screen: left column 78 + width 3 is more than 80"},
       {"block off the bottom", Changed(1, "block plain 0 24"),
        "1:15: the block does not lie on the screen: top row 24 + height 2 is more than 25"},
+      {"block off both edges", Changed(1, "block plain 78 24"),
+       "1:13: the block does not lie on the screen: left column 78 + width 3 is more than 80, and top row 24 + "
+       "height 2 is more than 25"},
       {"no colours word", Changed(7, "colors"), "7:1: expected 'colours' or 'attributes'"},
       {"unknown key", Changed(9, "|abz|"), "9:4: key 'z' is not in the legend"},
       {"blank as a key", Changed(9, "|a b|"), "9:3: a blank is not a key: every cell needs a key"},
@@ -164,7 +176,14 @@ TEST(ParseScreenSource, ReportsEachErrorAtItsPlace) {
       {"non-ASCII key", Changed(9, "|a\xC3\xA9" "b|"),
        "9:3: U+00E9 cannot be a key: keys are printable ASCII characters other than space, '|' and '#'"},
       {"colours row too short", Changed(9, "|ab|"), "9:4: the row has 2 of the picture's 3 cells"},
-      {"colours too few rows", Changed(9, nullptr), "9:1: the colours grid has 1 of the picture's 2 rows"},
+      {"colours too few rows", Changed(9, nullptr),
+       "5:1: the picture's row 2 has no row in the colours grid, which has 1 of its 2 rows"},
+      {"an extra picture row", Lines({"block plain 0 0", "picture", "|abc|", "  |def|", "|ghi|", "colours", "|aaa|",
+                                      "|aaa|", "legend", "a 07"}),
+       "5:1: the picture's row 3 has no row in the colours grid, which has 2 of its 3 rows"},
+      {"attributes too few rows", Lines({"block plain 0 0", "picture", "|ab|", "  |cd|", "attributes", "|07 07|"}),
+       "4:3: the picture's row 2 has no row in the attributes grid, which has 1 of its 2 rows"},
+      {"screen colours too few rows", FullScreen(25, 24), "53:1: the colours grid has 24 of the picture's 25 rows"},
       {"colours too many rows", Changed(10, "|bbb|"), "10:1: the colours grid has more rows than the picture (2)"},
       {"key defined twice", Changed(13, "a 4E"), "13:1: key 'a' is defined twice; first on line 12"},
       {"bad attribute digits", Changed(13, "b 1G"),

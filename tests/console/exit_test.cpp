@@ -104,6 +104,69 @@ TEST(StartConsole, WithoutATerminalSaysSoAndEndsWith1TouchingNothing) {
   EXPECT_TRUE(scripted::Frames().empty());
 }
 
+// The three ends that say the notes, each after the terminal is given back,
+// with its own exit code and output unchanged.
+TEST(AddExitNote, NotesFollowTheRestoredTerminalOnEveryEnd) {
+  struct Case {
+    const char* name;
+    void (*program)();
+    int exitCode;
+    const char* standardOutput;
+  };
+  const Case cases[] = {
+      {"ExitProgram", [] {
+         console::StartConsole();
+         console::AddExitNote("first note");
+         console::AddExitNote("second note");
+         console::ExitProgram(7);
+       }, 7, ""},
+      {"run-time error", [] {
+         console::StartConsole();
+         console::AddExitNote("first note");
+         console::AddExitNote("second note");
+         console::RecordIoStatus(console::kAccessDenied);
+         console::CheckIo();
+       }, console::kAccessDenied, "Runtime error 005"},
+      {"Ctrl-C", [] {
+         console::StartConsole();
+         console::AddExitNote("first note");
+         console::AddExitNote("second note");
+         for (;;) console::TakeKey();
+       }, 255, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scripted::Type(scripted::At(scripted::Ms(10)), "\x03");
+    const scripted::RunResult result = RunProgram(c.program);
+    EXPECT_EQ(result.End, RunEnd::Exited);
+    EXPECT_EQ(result.ExitCode, c.exitCode);
+    EXPECT_EQ(scripted::StandardError(), "first note\nsecond note\n");
+    EXPECT_EQ(scripted::StandardOutput().substr(0, 17), c.standardOutput);
+    EXPECT_TRUE(scripted::IsRestoredBeforeOutput()) << "the notes come after the terminal is given back";
+    // A new run starts without the last one's notes.
+    RunProgram([] {
+      console::StartConsole();
+      console::ExitProgram(0);
+    });
+    EXPECT_TRUE(scripted::StandardError().empty());
+  }
+}
+
+TEST(AddExitNote, KeepsFourPrintableLinesOfBoundedLength) {
+  RunProgram([] {
+    console::StartConsole();
+    console::AddExitNote("one\x1b[2Jtwo\n");
+    console::AddExitNote(std::string(400, 'x').c_str());
+    console::AddExitNote("three");
+    console::AddExitNote("four");
+    console::AddExitNote("five: no room");
+    console::AddExitNote(nullptr);
+    console::ExitProgram(0);
+  });
+  const std::string expected = "one?[2Jtwo?\n" + std::string(159, 'x') + "\nthree\nfour\n";
+  EXPECT_EQ(scripted::StandardError(), expected);
+}
+
 TEST(RunProgram, TellsAReturnFromTheMainRoutine) {
   const scripted::RunResult result = RunProgram([] { console::StartConsole(); });
   EXPECT_EQ(result.End, RunEnd::Returned);

@@ -193,37 +193,4 @@ TEST(TerminalSize, AGrowthThatTookEffectLeavesNoNoteAndAShrinkDuringTheRunDoes) 
   }
 }
 
-TEST(ExitNotes, AreWrittenOneLineEachInOrderWithControlBytesMadeHarmless) {
-  const scripted::RunResult result = RunProgram([] {
-    console::StartConsole();
-    console::AddExitNote("first");
-    console::AddExitNote("second\nwith \x1b[31m in it");
-    console::ExitProgram(4);
-  });
-  EXPECT_EQ(result.ExitCode, 4);
-  EXPECT_EQ(scripted::StandardError(), "first\nsecond?with ?[31m in it\n");
-  EXPECT_TRUE(scripted::StandardOutput().empty());
-}
-
-TEST(ExitNotes, AFewAreKeptAndALongOneIsCut) {
-  RunProgram([] {
-    console::StartConsole();
-    for (int i = 0; i < 10; ++i) console::AddExitNote("note");
-    console::ExitProgram(0);
-  });
-  const std::string written = scripted::StandardError();
-  const size_t lineCount = static_cast<size_t>(std::count(written.begin(), written.end(), '\n'));
-  EXPECT_GE(lineCount, 1u);
-  EXPECT_LT(lineCount, 10u);
-  RunProgram([] {
-    console::StartConsole();
-    // Static: the end of the run jumps past the destructors of locals.
-    static const std::string longLine(100000, 'x');
-    console::AddExitNote(longLine.c_str());
-    console::ExitProgram(0);
-  });
-  EXPECT_LT(scripted::StandardError().size(), 1000u);
-  EXPECT_EQ(scripted::StandardError().back(), '\n');
-}
-
 }  // namespace

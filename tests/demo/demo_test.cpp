@@ -306,6 +306,29 @@ TEST(RunDemo, DrawsTheTwentyEightImagesInScriptOrderAndEndsWithZero) {
   EXPECT_EQ(demo::CycleCounter(), 4);
 }
 
+// Arguments change nothing in the show; the end says they were ignored,
+// after the terminal is given back, on both ends and only when given.
+TEST(RunDemo, ArgumentsAreIgnoredAndTheEndSaysSo) {
+  const std::string kNote = "demo: takes no arguments and ignored them; it plays its built-in slide show\n";
+  TypeEverySecond(40);
+  demo::ResetDemo();
+  scripted::RunResult result = scripted::RunProgram([] { demo::RunDemo(1); });
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(DrawLog(), kShowOrder);
+  EXPECT_EQ(scripted::StandardError(), kNote);
+  EXPECT_TRUE(scripted::IsRestoredBeforeOutput());
+
+  scripted::Type(scripted::At(scripted::Ms(1000)), "\x03");
+  demo::ResetDemo();
+  result = scripted::RunProgram([] { demo::RunDemo(3); });
+  EXPECT_EQ(result.ExitCode, 255);
+  EXPECT_EQ(scripted::StandardError(), kNote);
+
+  TypeEverySecond(40);
+  RunDemoScript();
+  EXPECT_EQ(scripted::StandardError(), "");
+}
+
 TEST(RunDemo, WithoutAnyKeyDrawsThePromptOverTheTitleAndWaitsOn) {
   const scripted::RunResult result = RunDemoScript();
   EXPECT_EQ(result.End, scripted::RunEnd::ScriptExhausted);

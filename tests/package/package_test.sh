@@ -1,8 +1,9 @@
 #!/bin/sh
 # cpack -G DEB makes screenshow_VERSION_ARCH.deb holding the three programs in
-# /usr/bin, their compressed manual pages and the samples, and nothing else;
-# its control fields name the version, a maintainer and the dependencies; the
-# packaged scrtool runs from the unpacked tree.
+# /usr/bin, their compressed manual pages and that of the .screen source, and
+# the samples, and nothing else; its control fields name the version, a
+# maintainer and the dependencies; the packaged scrtool runs from the
+# unpacked tree.
 # Usage: package_test.sh CPACK BUILD_DIR VERSION
 set -eu
 cpack=$1
@@ -52,6 +53,7 @@ expected="./usr/bin/demo
 ./usr/share/man/man1/demo.1.gz
 ./usr/share/man/man1/scrtool.1.gz
 ./usr/share/man/man1/viewer.1.gz
+./usr/share/man/man5/screen-source.5.gz
 ./usr/share/screenshow/samples/badge.blk
 ./usr/share/screenshow/samples/composed.scr
 ./usr/share/screenshow/samples/notice.blk
@@ -68,6 +70,8 @@ for program in demo viewer scrtool; do
   gzip -dc "$root/usr/share/man/man1/$program.1.gz" | head -n 1 |
     grep -q "^\.TH $(echo "$program" | tr a-z A-Z) 1 " || fail "$program.1.gz is not its manual page"
 done
+gzip -dc "$root/usr/share/man/man5/screen-source.5.gz" | head -n 1 | grep -q '^\.TH SCREEN-SOURCE 5 ' ||
+  fail "screen-source.5.gz is not the manual page of the .screen source"
 
 # The packaged scrtool runs.
 help=$("$root/usr/bin/scrtool" --help) || fail "scrtool --help failed"

@@ -391,8 +391,11 @@ void WriteStandardOutput(const char* bytes, size_t count) {
 }
 
 void WriteStandardError(const char* bytes, size_t count) {
-  scripted::CountCall();
-  scripted::ErrorText.append(bytes, count);
+  using namespace scripted;
+  CountCall();
+  if (!IsOutputWritten) IsRestoredAtOutput = IsRestored;
+  IsOutputWritten = true;
+  ErrorText.append(bytes, count);
 }
 
 size_t ReadKeyBytes(uint8_t* buffer, size_t capacity) {

@@ -112,7 +112,7 @@ bool IsTerminalRestored(); // RestoreHost or EndHost was called
 // Bytes written that the link had not yet taken when RestoreHost or EndHost
 // was first called.
 uint64_t UnsentBytesAtRestore();
-// Whether the terminal had been restored when standard output was first written.
+// Whether the terminal had been restored when standard output or error was first written.
 bool IsRestoredBeforeOutput();
 
 // The cell store as 25 rows of UTF-8 glyphs; of now, or of a frame.

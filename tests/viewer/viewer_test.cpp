@@ -132,6 +132,37 @@ TEST_F(ViewerTest, UnopenableEntriesCostOneKeyAndKeepTheNumbers) {
   EXPECT_EQ(TextAt(AfterKey(5), 0, 0, 3), "bbb");
 }
 
+// What the end says on standard error: the skipped entries, the ignored
+// arguments; the exit code stays 0 and no entry's name is printed.
+TEST_F(ViewerTest, EndSaysWhatWasSkippedAndThatArgumentsAreIgnored) {
+  const std::string kSkipReason =
+      " skipped: the viewer opens images for reading and writing; copy them to a folder of yours "
+      "(cp -r FOLDER ~/screens)\n";
+  const std::string kArguments =
+      "viewer: takes no arguments and ignored them; it shows the *.scr and *.blk files of the current folder\n";
+  WriteFile("shown.scr", FullScreenImage('s', 0x07));
+  TypeKeysEverySecond(2);
+  scripted::RunResult result = scripted::RunProgram(viewer::RunViewer);
+  ASSERT_EQ(result.End, RunEnd::Exited);
+  EXPECT_EQ(scripted::StandardError(), "") << "nothing skipped, no arguments: nothing said";
+
+  mkdir("\x1b[31mred.blk", 0755);
+  TypeKeysEverySecond(3);
+  result = scripted::RunProgram([] { viewer::RunViewer(2); });
+  ASSERT_EQ(result.End, RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(scripted::StandardError(), kArguments + "viewer: 1 entry was" + kSkipReason);
+  EXPECT_TRUE(scripted::IsRestoredBeforeOutput());
+
+  mkdir("x.blk", 0755);
+  mkdir("y.scr", 0755);
+  TypeKeysEverySecond(5);
+  result = scripted::RunProgram(viewer::RunViewer);
+  ASSERT_EQ(result.End, RunEnd::Exited);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(scripted::StandardError(), "viewer: 3 entries were" + kSkipReason);
+}
+
 TEST_F(ViewerTest, TwoKeysInOneWaitAreBothUsedUp) {
   WriteFile("only.scr", FullScreenImage('o', 0x07));
   scripted::Type(scripted::At(scripted::Ms(1000)), "ab");

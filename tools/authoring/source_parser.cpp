@@ -53,12 +53,14 @@ struct KeyPlace {
 // Everything the parse has gathered so far.
 struct ParseState {
   LineReader Reader;
+  std::string_view Whole;  // the whole text, without a byte order mark
   ImageCells* Cells;
   SourceError* Error;
   int HeaderLine;
   int LeftColumn;  // columns of the header's LEFT and TOP, for placement errors
   int TopColumn;
   int Rows;        // rows of the grid being read
+  KeyPlace PictureRows[kScreenRows];  // where each picture row begins, for a grid with fewer rows
   uint8_t CellKeys[kMaxCells];  // the colours grid's key of each cell
   KeyPlace FirstUse[kKeySlots];  // Line 0: not used
   bool IsKeyDefined[kKeySlots];
@@ -234,6 +236,16 @@ bool ParsePlacementWord(ParseState& state, const Line& line, size_t& at, int lar
   return true;
 }
 
+// Whether the text holds control bytes that no source has (images do): a
+// text source holds tabs and line ends only.
+bool IsBinary(std::string_view text) {
+  for (char c : text) {
+    const uint8_t byte = static_cast<uint8_t>(c);
+    if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F) return true;
+  }
+  return false;
+}
+
 // Reads the header: kind, variant and, for a block, its left column and top row.
 bool ParseHeader(ParseState& state) {
   Line line;
@@ -242,6 +254,11 @@ bool ParseHeader(ParseState& state) {
   size_t at = 0;
   size_t begin = 0;
   const std::string_view kind = NextWord(line.Text, at, begin);
+  if (kind != "screen" && kind != "block" && IsBinary(state.Whole)) {
+    return Fail(state, 1, 1,
+                "binary data, not a .screen text source; for an image, 'scrtool source' writes its source "
+                "and 'scrtool encode --raw' reads a raw screen");
+  }
   if (kind != "screen" && kind != "block") {
     return Fail(state, line.Number, ColumnOf(line, begin),
                 "expected the header: 'screen plain', 'screen rotated', 'block plain LEFT TOP' or "
@@ -290,8 +307,12 @@ bool FindRowCells(ParseState& state, const Line& line, size_t& begin, size_t& en
   end = line.Text.rfind('|');
   if (end < begin) return Fail(state, line.Number, EndColumnOf(line), "the row has no closing '|'");
   const size_t after = SkipBlanks(line.Text, end + 1);
+  if (after < line.Text.size() && line.Text[after] == '#') {
+    return Fail(state, line.Number, ColumnOf(line, after),
+                "nothing may follow a row's closing '|', not even a comment: put it on a line of its own");
+  }
   if (after < line.Text.size()) {
-    return Fail(state, line.Number, ColumnOf(line, after), "the row does not end with '|'");
+    return Fail(state, line.Number, ColumnOf(line, after), "nothing may follow a row's closing '|'");
   }
   return true;
 }
@@ -395,6 +416,13 @@ bool CheckGridHeight(ParseState& state, GridKind kind, const Line* ending) {
     }
     return true;
   }
+  if (cells.IsBlock && state.Rows < cells.Height) {
+    // A block's picture sets its height, so the picture's first row without a
+    // match is the place to look: an extra picture row is the likelier slip.
+    const KeyPlace& extra = state.PictureRows[state.Rows];
+    return Fail(state, extra.Line, extra.Column, "the picture's row %d has no row in the %s grid, which has %d of its %d rows",
+                state.Rows + 1, kGridNames[static_cast<int>(kind)], state.Rows, cells.Height);
+  }
   if (state.Rows != cells.Height) {
     return Fail(state, line, column, "the %s grid has %d of the picture's %d rows", kGridNames[static_cast<int>(kind)],
                 state.Rows, cells.Height);
@@ -431,6 +459,7 @@ bool ParseGrid(ParseState& state, GridKind kind) {
       case GridKind::Attributes: isRowRead = ParseAttributesRow(state, line, begin, end); break;
     }
     if (!isRowRead) return false;
+    if (kind == GridKind::Picture) state.PictureRows[state.Rows] = KeyPlace{line.Number, ColumnOf(line, begin - 1)};
     ++state.Rows;
     hasLine = ReadLine(state.Reader, line);
   }
@@ -451,6 +480,12 @@ bool FailRowAfterBreak(ParseState& state, const Line& line, GridKind kind) {
 // Fails unless the block's rectangle lies on the screen.
 bool CheckPlacement(ParseState& state) {
   const ImageCells& cells = *state.Cells;
+  if (cells.Left + cells.Width > kScreenColumns && cells.Top + cells.Height > kScreenRows) {
+    return Fail(state, state.HeaderLine, state.LeftColumn,
+                "the block does not lie on the screen: left column %d + width %d is more than %d, and top row %d "
+                "+ height %d is more than %d",
+                cells.Left, cells.Width, kScreenColumns, cells.Top, cells.Height, kScreenRows);
+  }
   if (cells.Left + cells.Width > kScreenColumns) {
     return Fail(state, state.HeaderLine, state.LeftColumn,
                 "the block does not lie on the screen: left column %d + width %d is more than %d", cells.Left,
@@ -553,6 +588,7 @@ bool ParseScreenSource(const char* text, size_t length, ImageCells& cells, Sourc
   std::string_view whole(text, length);
   if (whole.substr(0, kByteOrderMark.size()) == kByteOrderMark) whole.remove_prefix(kByteOrderMark.size());
   state.Reader.Rest = whole;
+  state.Whole = whole;
   state.Cells = &cells;
   state.Error = &error;
   error = SourceError{};

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# The shell lines that the README, the slides and the manual pages give run as
+# written, from the folder where they are given, in a fresh clone after the
+# build: a temporary folder stands for the clone (a copy of the sources, with
+# build/ a link to this build), and HOME is a temporary folder too.
+#
+# Which lines are shell lines:
+# - README.md: lines of an indented code block whose first word is a command
+#   of the project's or one the README uses: cmake, ctest, cd, (cd, cp,
+#   mkdir, man, ./run-*, bench/, fuzz/, build/, $VAR, VAR=..., and the
+#   programs' bare names (which are not on PATH after a build, so fail),
+#   and sudo.
+# - demo/images/*.screen: in a picture row, a stretch that starts (after the
+#   frame and at least two blanks, or at the row's start) with "(cd ", "cd ",
+#   "build/" or "./", and ends at two blanks or a glyph that is not ASCII;
+#   and no slide may name a scrtool command without the program's path.
+# - man/scrtool.1: the lines of EXAMPLES, run with the programs on PATH in a
+#   folder holding the samples, as the page says; man/viewer.1: the lines of
+#   FILES, with /usr read as the test's installation prefix.
+#
+# How each is checked:
+# - lines that build or run the suites (cmake, ctest, ./run-*, bench/run,
+#   fuzz/run) are not run here: the build given stands for the README's build
+#   commands, and the test installs it into ~/.local as the README's install
+#   line does; for the scripts, the script named must exist and be executable;
+# - "sudo apt install" of the Debian package is not run either: the lines
+#   after it, until "sudo apt remove", run with that ~/.local installation on
+#   PATH and /usr/ read as ~/.local/;
+# - lines that start viewer or demo run without a terminal: they must end
+#   with exit status 1 and the program's "needs a terminal" line, which shows
+#   that the folder and the program's path were right;
+# - every other line must end with exit status 0.
+# Usage: instructions_test.sh SOURCE_DIR BUILD_DIR
+set -u
+source_dir=$1
+build_dir=$(cd "$2" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+root=$work/clone
+export HOME=$work/home
+mkdir -p "$root" "$HOME"
+for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
+  name=$(basename "$entry")
+  case $name in build | build-* | .git | '.[!.]*') continue ;; esac
+  cp -r "$entry" "$root/"
+done
+ln -s "$build_dir" "$root/build"
+cmake --install "$build_dir" --prefix "$HOME/.local" >/dev/null || { echo "cmake --install failed" >&2; exit 1; }
+
+failures=0
+checked=0
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Runs `line` of `where` in bash from `folder`, with the assignments made by
+# earlier lines of the same document, and checks it as above.
+prelude=""
+run_line() {
+  local where=$1 folder=$2 line=$3
+  checked=$((checked + 1))
+  case $line in
+    sudo\ apt\ install\ *)
+      echo "not run (installs the Debian package; the test's installation stands for it): $line"
+      is_package_installed=1
+      return ;;
+    sudo\ *)
+      echo "not run (as root): $line"
+      is_package_installed=0
+      return ;;
+    *cmake\ * | ctest\ * | *\ ctest\ *)
+      echo "not run (builds or runs the suite): $line"
+      return ;;
+    ./run-* | bench/run* | fuzz/run* | [A-Z_]*=*\ fuzz/run*)
+      local script=$line
+      while [[ $script == [A-Z_]*=* ]]; do script=${script#* }; done
+      script=${script%% *}
+      [ -x "$source_dir/$script" ] || fail "$where: $script is not an executable script: $line"
+      echo "not run (a script that builds): $line"
+      return ;;
+    [A-Za-z_]*=*)
+      case $line in *' '*) ;; *) prelude+="$line"$'\n'; echo "assignment: $line"; return ;; esac ;;
+  esac
+  local status
+  if [[ $line =~ (^|[/ \$])(viewer|demo|V)\)?$ ]]; then
+    (cd "$folder" && bash -c "$prelude$line" </dev/null >"$work/out" 2>"$work/err")
+    status=$?
+    if [ $status -ne 1 ] || ! grep -q ': needs a terminal: ' "$work/err"; then
+      fail "$where: '$line' did not reach the program (exit status $status): $(head -c 300 "$work/err")"
+    else
+      echo "reaches the program: $line"
+    fi
+    return
+  fi
+  (cd "$folder" && bash -c "set -o pipefail; $prelude$line" </dev/null >"$work/out" 2>"$work/err")
+  status=$?
+  if [ $status -ne 0 ]; then
+    fail "$where: '$line' ended with exit status $status: $(head -c 300 "$work/err")"
+  else
+    echo "ran: $line"
+  fi
+}
+
+# ---- README.md ----
+# The worked example's source, as the README asks, saved in the clone's folder.
+awk '/^    # hello.screen/ { on = 1 } on && /^[^ ]/ { exit } on { sub(/^    /, ""); print }' \
+  "$source_dir/README.md" >"$root/hello.screen"
+[ -s "$root/hello.screen" ] || fail "README.md: no hello.screen example found"
+readme_lines=0
+is_package_installed=0
+while IFS= read -r line; do
+  line=${line#    }
+  readme_lines=$((readme_lines + 1))
+  if [ "$is_package_installed" = 1 ]; then
+    PATH=$HOME/.local/bin:$PATH run_line README.md "$root" "${line//\/usr\//$HOME/.local/}"
+  else
+    run_line README.md "$root" "$line"
+  fi
+done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|build/|\$[A-Z]|[A-Z_]+=|scrtool|viewer|demo|sudo)' \
+  "$source_dir/README.md")
+[ "$readme_lines" -ge 20 ] || fail "README.md: only $readme_lines shell lines found"
+
+# ---- the slides ----
+prelude=""
+slide_lines=0
+for slide in "$source_dir"/demo/images/*.screen; do
+  while IFS= read -r line; do
+    slide_lines=$((slide_lines + 1))
+    run_line "$(basename "$slide")" "$root" "$line"
+  done < <(awk '/^picture/ { on = 1; next } on && !/^\|/ { on = 0 } on' "$slide" | sed 's/^|//; s/|$//; s/║/ /g' |
+           LC_ALL=C grep -oE '(^|  )(\(cd |cd |build/|\./)[ -~]*' | LC_ALL=C sed -E 's/^ +//; s/  .*//')
+done
+if LC_ALL=C grep -nE '(^|[^/a-z])scrtool +(info|encode|decode|source|ansi|png)' "$source_dir"/demo/images/*.screen; then
+  fail "slides: scrtool is named without its path (build/bin/scrtool), but it is not on PATH after the build"
+fi
+[ "$slide_lines" -ge 4 ] || fail "slides: only $slide_lines shell lines found"
+
+# ---- the manual pages ----
+# The lines between .nf and .fi of a section, with roff's escapes undone.
+man_lines() {
+  awk -v section="$2" '/^\.SH / { on = ($0 == ".SH " section) } on && /^\.nf/ { lines = 1; next }
+                       /^\.fi/ { lines = 0 } on && lines && !/^\./ { print }' "$1" | sed 's/\\-/-/g; s/\\(ti/~/g'
+}
+prelude=""
+samples=$work/man-samples
+cp -r "$build_dir/samples" "$samples"
+man_count=0
+while IFS= read -r line; do
+  man_count=$((man_count + 1))
+  PATH=$build_dir/bin:$PATH run_line scrtool.1 "$samples" "$line"
+done < <(man_lines "$source_dir/man/scrtool.1" EXAMPLES)
+while IFS= read -r line; do
+  man_count=$((man_count + 1))
+  PATH=$HOME/.local/bin:$PATH run_line viewer.1 "$HOME" "${line//\/usr\//$HOME/.local/}"
+done < <(man_lines "$source_dir/man/viewer.1" FILES)
+[ "$man_count" -ge 6 ] || fail "manual pages: only $man_count shell lines found"
+
+echo "$checked lines checked, $failures failed"
+[ "$failures" -eq 0 ]
