@@ -15,8 +15,8 @@ uint8_t Screen[console::kScreenBytes + 16];
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A guard past the screen's end shows a write beyond the 4000 bytes.
   for (int i = console::kScreenBytes; i < console::kScreenBytes + 16; ++i) Screen[i] = 0xA5;
-  authoring::AnsiArtNotes notes{};
-  authoring::ReadAnsiArt(data, size, Screen, notes);
+  authoring::ArtNotes notes{};
+  authoring::ReadAnsiArt(data, size, 0, Screen, notes);
   for (int i = console::kScreenBytes; i < console::kScreenBytes + 16; ++i) {
     if (Screen[i] != 0xA5) std::abort();
   }

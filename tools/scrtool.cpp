@@ -45,7 +45,7 @@ struct CommandInfo {
   Command Which;
   bool TakesOutput;    // -o OUT, required
   bool TakesMono;      // --mono
-  bool TakesRaw;       // --raw, --ansi, --block, --rotated
+  bool TakesRaw;       // --raw, --ansi, --bin, --xbin, --width, --from-row, --block, --rotated
   bool TakesDepth;     // --depth, --cp437
   bool TakesPicture;   // --font, --scale, --blink
   bool IsSingleFile;   // exactly one FILE rather than one or more
@@ -69,13 +69,25 @@ constexpr CommandInfo kCommands[] = {
      "Compiles a .screen text source into an image file in the shortest form.\n"
      "\n"
      "  scrtool encode --raw FILE [--block LEFT,TOP,WIDTH,HEIGHT] [--rotated] -o OUT\n"
-     "  scrtool encode --ansi FILE.ans [--block LEFT,TOP,WIDTH,HEIGHT] [--rotated] -o OUT\n"
+     "  scrtool encode --ansi FILE.ans [--from-row N] [--block L,T,W,H] [--rotated] -o OUT\n"
+     "  scrtool encode --bin FILE.bin [--width COLUMNS] [--from-row N] [...] -o OUT\n"
+     "  scrtool encode --xbin FILE.xb [--from-row N] [...] -o OUT\n"
      "\n"
      "  --raw         FILE is a raw 4000-byte screen; it becomes a compressed screen\n"
      "  --ansi        FILE is ANSI art as the DOS editors save it (code page 437,\n"
-     "                cursor and colour sequences, SAUCE); it is drawn on the screen\n"
-     "                and encoded as a raw screen is. Rows past 25 are cut, with a\n"
-     "                warning, as are columns past 80 of art that SAUCE makes wider\n"
+     "                cursor and colour sequences, SAUCE); it is drawn as DOS drew\n"
+     "                it and encoded as a raw screen is. Binary art is refused\n"
+     "  --bin         FILE is BinaryText: character and attribute pairs, row by row,\n"
+     "                SAUCE's width, else --width, else 160 columns wide\n"
+     "  --width COLUMNS  the width of BinaryText without a SAUCE width (1 to 1000)\n"
+     "  --xbin        FILE is XBin; its own palette and font cannot be kept (a warning\n"
+     "                says so) and its cells are drawn in the VGA's\n"
+     "  --from-row N  the 25 rows from row N (0-based) of taller art; by default 0.\n"
+     "                Rows outside them are cut, with a warning that names the art's\n"
+     "                height, as are columns past 80. iCE art (SAUCE or XBin flags\n"
+     "                bit 7 as a bright background) gets a warning: the programs\n"
+     "                show those cells blinking; png --ice and ansi --ice draw them\n"
+     "                as made\n"
      "  --block L,T,W,H  only the rectangle of W columns and H rows at 0-based column L,\n"
      "                row T, as a compressed block\n"
      "  --rotated     the rotated variant (a source names its variant itself)\n"
@@ -98,7 +110,7 @@ constexpr CommandInfo kCommands[] = {
      "  --cp437         ANSI art for the DOS editors instead, to redirect to a file:\n"
      "                  code page 437 bytes, the 16 colours as ANSI.SYS reads them,\n"
      "                  and a SAUCE record (scrtool ansi --cp437 pic.scr > pic.ans).\n"
-     "                  Codes 0x0A, 0x0D, 0x1A and 0x1B, which ANSI art cannot hold,\n"
+     "                  Codes 0x09, 0x0A, 0x0D, 0x1A and 0x1B, which ANSI art cannot hold,\n"
      "                  are written as spaces\n"},
     {"png", Command::Png, true, true, false, false, true, false,
      "scrtool png [--mono] [--font vga8|vga9] [--scale N] [--blink] FILE... -o OUT.png",
@@ -126,8 +138,11 @@ constexpr char kToolHelp[] =
     "  scrtool encode --raw FILE [--block L,T,W,H] [--rotated] -o OUT\n"
     "                                            a raw screen to a compressed image\n"
     "  scrtool source FILE -o OUT.screen         an image to a .screen text source\n"
-    "  scrtool encode --ansi FILE.ans [--block L,T,W,H] [--rotated] -o OUT\n"
+    "  scrtool encode --ansi FILE.ans [--from-row N] [--block L,T,W,H] [--rotated] -o OUT\n"
     "                                            ANSI art to a compressed image\n"
+    "  scrtool encode --bin FILE.bin [--width COLUMNS] [--from-row N] ... -o OUT\n"
+    "  scrtool encode --xbin FILE.xb [--from-row N] ... -o OUT\n"
+    "                                            BinaryText or XBin art to an image\n"
     "  scrtool ansi [--mono] [--depth D] FILE... show images on the terminal\n"
     "  scrtool ansi [--mono] --cp437 FILE...     the screen as ANSI art for DOS editors\n"
     "  scrtool png [--mono] [--font F] [--scale N] [--blink] FILE... -o OUT.png\n"
@@ -168,6 +183,11 @@ struct CommandLine {
   bool IsMono;
   bool IsRaw;
   bool IsAnsiArt;  // --ansi
+  bool IsBinaryText;  // --bin
+  bool IsXBin;        // --xbin
+  int ArtWidth;       // --width, 0 when not given
+  bool HasFromRow;
+  int FromRow;        // --from-row
   bool IsRotated;
   bool HasBlock;
   int Block[4];  // left, top, width, height
@@ -239,6 +259,19 @@ bool ParseName(const char* text, const NamedValue<Value> (&table)[Count], Value&
   return false;
 }
 
+// Reads a whole number from `low` to `high`, decimal digits only.
+bool ParseNumber(const char* text, int low, int high, int& value) {
+  if (*text == '\0') return false;
+  long number = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return false;
+    number = number * 10 + (*at - '0');
+    if (number > high) return false;
+  }
+  value = static_cast<int>(number);
+  return number >= low;
+}
+
 // Reads a --scale value: a whole number from 1 to kMaxPngScale.
 bool ParseScale(const char* text, int& scale) {
   if (text[0] < '1' || text[0] > '9' || text[1] != '\0') return false;
@@ -292,6 +325,22 @@ int ParseOptions(int argc, char** argv) {
       line.IsRaw = true;
     } else if (info.TakesRaw && argument == "--ansi") {
       line.IsAnsiArt = true;
+    } else if (info.TakesRaw && argument == "--bin") {
+      line.IsBinaryText = true;
+    } else if (info.TakesRaw && argument == "--xbin") {
+      line.IsXBin = true;
+    } else if (info.TakesRaw && isNamed("--width")) {
+      const char* value = TakeValue(argc, argv, i, "--width");
+      if (value == nullptr || !ParseNumber(value, 1, authoring::kMaxAnsiArtWidth, line.ArtWidth)) {
+        return FailUsage("--width needs a number of columns from 1 to %d", authoring::kMaxAnsiArtWidth);
+      }
+    } else if (info.TakesRaw && isNamed("--from-row")) {
+      const char* value = TakeValue(argc, argv, i, "--from-row");
+      const int lastRow = authoring::kMaxArtRows - console::kScreenRows;
+      if (value == nullptr || !ParseNumber(value, 0, lastRow, line.FromRow)) {
+        return FailUsage("--from-row needs a row number from 0 to %d", lastRow);
+      }
+      line.HasFromRow = true;
     } else if (info.TakesRaw && argument == "--rotated") {
       line.IsRotated = true;
     } else if (info.TakesRaw && isNamed("--block")) {
@@ -332,10 +381,15 @@ int CheckArguments() {
   if (line.FileCount == 0) return FailUsage("no file given");
   if (info.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
   if (info.TakesOutput && line.Output == nullptr) return FailUsage("missing -o OUT");
-  if (line.IsRaw && line.IsAnsiArt) return FailUsage("--raw and --ansi exclude each other");
-  if ((line.HasBlock || line.IsRotated) && !line.IsRaw && !line.IsAnsiArt) {
-    return FailUsage("--block and --rotated need --raw or --ansi");
+  const int inputKinds = line.IsRaw + line.IsAnsiArt + line.IsBinaryText + line.IsXBin;
+  if (inputKinds > 1) return FailUsage("--raw, --ansi, --bin and --xbin exclude each other");
+  if ((line.HasBlock || line.IsRotated) && inputKinds == 0) {
+    return FailUsage("--block and --rotated need --raw, --ansi, --bin or --xbin");
   }
+  if (line.HasFromRow && !line.IsAnsiArt && !line.IsBinaryText && !line.IsXBin) {
+    return FailUsage("--from-row needs --ansi, --bin or --xbin");
+  }
+  if (line.ArtWidth > 0 && !line.IsBinaryText) return FailUsage("--width needs --bin");
   if (line.IsCp437 && line.HasDepth) return FailUsage("--cp437 and --depth exclude each other");
   if (line.IsMono && line.HasFont) return FailUsage("--mono draws with the monochrome adapter's font; no --font");
   if (line.HasBlock) {
@@ -424,17 +478,32 @@ int RunDecode() {
   return WriteOutput(authoring::ComposedScreen(), console::kScreenBytes);
 }
 
-// Warns on standard error when the art reaches past the screen's rows or columns.
-void WarnOfCutArt(const char* path, const authoring::AnsiArtNotes& notes) {
+// Warns on standard error of what the screen image cannot hold of the art:
+// rows and columns outside the window, an XBin's own palette and font, iCE.
+void WarnOfCutArt(const char* path, const authoring::ArtNotes& notes) {
   char name[authoring::kSafeNameCapacity];
   authoring::FormatSafeText(path, name, sizeof name);
   if (notes.RowCount > console::kScreenRows) {
-    std::fprintf(stderr, "%s: warning: the art is %d rows tall; rows past %d are cut\n", name, notes.RowCount,
-                 console::kScreenRows);
+    const int top = Arguments.FromRow;
+    const int last = std::min(top + console::kScreenRows, notes.RowCount) - 1;
+    std::fprintf(stderr,
+                 "%s: warning: the art is %d rows tall; rows %d to %d are taken, and --from-row N takes the 25 from "
+                 "row N\n",
+                 name, notes.RowCount, top, last);
   }
   if (notes.Width > console::kScreenColumns) {
     std::fprintf(stderr, "%s: warning: the art is %d columns wide; columns past %d are cut\n", name, notes.Width,
                  console::kScreenColumns);
+  }
+  if (notes.HasPalette || notes.HasFont) {
+    const char* what = notes.HasPalette && notes.HasFont ? "palette and font" : (notes.HasPalette ? "palette" : "font");
+    std::fprintf(stderr, "%s: warning: a screen image cannot carry the art's own %s; its cells are kept, drawn in the "
+                 "VGA's\n", name, what);
+  }
+  if (notes.IsIce) {
+    std::fprintf(stderr, "%s: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen "
+                 "image cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as "
+                 "made\n", name);
   }
 }
 
@@ -442,7 +511,8 @@ void WarnOfCutArt(const char* path, const authoring::AnsiArtNotes& notes) {
 int RunEncode() {
   char message[authoring::kCompileMessageCapacity];
   bool isCompiled = false;
-  if (Arguments.IsRaw || Arguments.IsAnsiArt) {
+  const bool isArt = Arguments.IsAnsiArt || Arguments.IsBinaryText || Arguments.IsXBin;
+  if (Arguments.IsRaw || isArt) {
     authoring::SetFullScreenPlacement(Cells, Arguments.IsRotated);
     if (Arguments.HasBlock) {
       Cells.IsBlock = true;
@@ -451,9 +521,13 @@ int RunEncode() {
       Cells.Width = static_cast<uint8_t>(Arguments.Block[2]);
       Cells.Height = static_cast<uint8_t>(Arguments.Block[3]);
     }
-    if (Arguments.IsAnsiArt) {
-      authoring::AnsiArtNotes notes;
-      isCompiled = authoring::CompileAnsiFile(Arguments.Files[0], Cells, Image, notes, message);
+    if (isArt) {
+      const authoring::ArtKind kind = Arguments.IsAnsiArt      ? authoring::ArtKind::Ansi
+                                      : Arguments.IsBinaryText ? authoring::ArtKind::BinaryText
+                                                               : authoring::ArtKind::XBin;
+      const authoring::ArtRequest request = {kind, Arguments.FromRow, Arguments.ArtWidth};
+      authoring::ArtNotes notes;
+      isCompiled = authoring::CompileArtFile(Arguments.Files[0], request, Cells, Image, notes, message);
       if (isCompiled) WarnOfCutArt(Arguments.Files[0], notes);
     } else {
       isCompiled = authoring::CompileRawScreen(Arguments.Files[0], Cells, Image, message);

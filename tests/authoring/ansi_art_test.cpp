@@ -26,12 +26,12 @@ std::string MakeSauce(int width, uint8_t dataType = 1, uint8_t fileType = 1, uin
 
 struct ReadResult {
   Bytes Screen;
-  authoring::AnsiArtNotes Notes;
+  authoring::ArtNotes Notes;
 };
 
-ReadResult Read(const std::string& art) {
+ReadResult Read(const std::string& art, int fromRow = 0) {
   ReadResult result{Bytes(4000), {}};
-  authoring::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), result.Screen.data(),
+  authoring::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), fromRow, result.Screen.data(),
                          result.Notes);
   return result;
 }
@@ -67,9 +67,23 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       {"LF alone starts the row", "A\nB", {"A", "B"}},
       {"CR alone", "ABC\rX", {"XBC"}},
       {"wrap at column 80", kEightyX + "y", {kEightyX, "y"}, {}, 2},
-      {"a full row then CR LF takes one row", kEightyX + "\r\ny", {kEightyX, "y"}, {}, 2},
-      {"a full row then LF", kEightyX + "\ny", {kEightyX, "y"}},
-      {"a full row then a cursor move", kEightyX + "\x1b[Dy", {std::string(78, 'x') + "yx"}},
+      // DOS wraps at once: after a full row the cursor is on the next row already.
+      {"a full row then CR LF leaves an empty row", kEightyX + "\r\ny", {kEightyX, "", "y"}, {}, 3},
+      {"a full row then LF", kEightyX + "\ny", {kEightyX, "", "y"}},
+      {"a full row then forward", kEightyX + "\x1b[5Cy", {kEightyX, "     y"}},
+      {"a full row then down", kEightyX + "\x1b[By", {kEightyX, "", "y"}},
+      {"a full row then back stops at column 0", kEightyX + "\x1b[Dy", {kEightyX, "y"}},
+      {"a full row then up goes back to it", kEightyX + "\x1b[Ay", {"y" + kEightyX.substr(1)}},
+      {"a full row alone counts one row", kEightyX, {kEightyX}, {}, 1},
+      {"TAB to the next multiple of 8", "A\tB\tC\x1b[6C\tD", {"A       B       C       D"}},
+      {"TAB from a stop", "\tA\t\tB", {"        A               B"}},
+      {"TAB past the last column wraps", std::string(75, 'x') + "\tA\r\n\tB",
+       {std::string(75, 'x'), "A", "        B"}},
+      {"TAB in wider art", "\x1b[1;78H\tA\x1a" + MakeSauce(100), {}},  // column 80: off the screen
+      {"reverse", "\x1b[7mA\x1b[1;7mB\x1b[0;31;44;7mC\x1b[0;7;32mD\x1b[5mE\x1b[0mF", {"ABCDEF"},
+       {{0, 0, 0x70}, {1, 0, 0x78}, {2, 0, 0x41}, {3, 0, 0x20}, {4, 0, 0xA0}, {5, 0, 0x07}}},
+      {"concealed", "\x1b[8mA\x1b[0;1;33;41;8mB\x1b[7mC\x1b[0mD", {"ABCD"},
+       {{0, 0, 0x00}, {1, 0, 0x44}, {2, 0, 0x66}, {3, 0, 0x07}}},
       {"cursor position", "\x1b[3;5HX\x1b[HY\x1b[2fZ", {"Y", "Z", "    X"}},
       {"cursor position held on the screen's columns", "\x1b[1;200HX\x1b[0;0HY", {"Y" + std::string(78, ' ') + "X"}},
       {"up, down, forward, back", "\x1b[3BA\x1b[2AB\x1b[3CC\x1b[10DD\x1b[AE",
@@ -90,10 +104,10 @@ TEST(AnsiReader, CellsOfSmallInputs) {
        {{0, 0, 0x00}, {1, 0, 0x04}, {2, 0, 0x02}, {3, 0, 0x06}, {4, 0, 0x01}, {5, 0, 0x05}, {6, 0, 0x03}, {7, 0, 0x07}}},
       {"bold and blink off, default colours", "\x1b[1;5;36;41mA\x1b[22mB\x1b[25mC\x1b[39;49mD",
        {"ABCD"}, {{0, 0, 0xCB}, {1, 0, 0xC3}, {2, 0, 0x43}, {3, 0, 0x07}}},
-      {"other SGR codes are skipped", "\x1b[4;7;3;38;2;1;5;1m\x1b[48;5;1;32mA", {"A"}, {{0, 0, 0x02}}},
+      {"other SGR codes are skipped", "\x1b[4;3;38;2;1;5;1m\x1b[48;5;1;32mA", {"A"}, {{0, 0, 0x02}}},
       {"an empty parameter is 0", "\x1b[1m\x1b[;32mA", {"A"}, {{0, 0, 0x02}}},
       {"erasing fills in the pen's attribute", "\x1b[44m\x1b[2J", {}, {{0, 0, 0x17}, {79, 24, 0x17}}},
-      {"code page 437 bytes are glyphs", "\x01\x09\x07\x08\x7F\xDB\xFF", {"\x01\x09\x07\x08\x7F\xDB\xFF"}},
+      {"code page 437 bytes are glyphs", "\x01\x07\x08\x7F\xDB\xFF", {"\x01\x07\x08\x7F\xDB\xFF"}},
       {"end of file", "AB\x1a" "CD", {"AB"}},
       {"private and unknown sequences", "\x1b[?7hA\x1b[=1hB\x1b[5nC\x1b[1 qD", {"ABCD"}},
       {"a lone ESC is dropped", "\x1bXA\x1b", {"XA"}},
@@ -188,14 +202,14 @@ TEST(AnsiReader, AnyBytesAreSafe) {
   }
 }
 
-// A screen of random cells in stretches, without the four codes ANSI art cannot hold.
+// A screen of random cells in stretches, without the five codes ANSI art cannot hold.
 Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
   authoring::ImageCells cells = MakeCells(false, false);
   FillRandom(cells, random, maxStretch);
   Bytes screen(4000);
   for (int i = 0; i < 2000; ++i) {
     uint8_t code = cells.Chars[i];
-    if (code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
+    if (code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
     screen[i * 2] = code;
     screen[i * 2 + 1] = cells.Attrs[i];
   }
@@ -232,7 +246,7 @@ TEST(AnsiWriter, ReadingTheArtGivesTheCells) {
     Bytes expected = screen;
     for (size_t i = 0; i < expected.size(); i += 2) {
       const uint8_t code = expected[i];
-      if (code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) expected[i] = ' ';
+      if (code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) expected[i] = ' ';
     }
     EXPECT_EQ(Read(art).Screen, expected);
     // Never a line break straight after a full row, where readers differ:
@@ -329,15 +343,16 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
   };
   const Case cases[] = {
       {{"encode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
-       "tall.ans: warning: the art is 30 rows tall; rows past 25 are cut\n"},
+       "tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
       {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
        "wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
       {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
       {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "missing.ans: cannot open: No such file or directory\n"},
       {{"encode", "--ansi", "--raw", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool encode: --raw and --ansi exclude each other; try 'scrtool encode --help'\n"},
+       "scrtool encode: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--block", "0,0,1,1", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool encode: --block and --rotated need --raw or --ansi; try 'scrtool encode --help'\n"},
+       "scrtool encode: --block and --rotated need --raw, --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
       {{"ansi", "--cp437", "--depth", "16", "raw.bin"}, 2,
        "scrtool ansi: --cp437 and --depth exclude each other; try 'scrtool ansi --help'\n"},
       {{"decode", "--ansi", "tall.ans", "-o", "out.scr"}, 2,

@@ -68,9 +68,9 @@ void ChangePen(ByteSink& sink, uint8_t& pen, uint8_t attribute) {
   pen = attribute;
 }
 
-// The byte that draws `code`: a reader acts on LF, CR, SUB and ESC, so those are spaces.
+// The byte that draws `code`: a reader acts on TAB, LF, CR, SUB and ESC, so those are spaces.
 char FindArtByte(uint8_t code) {
-  const bool isActedOn = code == 0x0A || code == 0x0D || code == kDosEndOfFile || code == 0x1B;
+  const bool isActedOn = code == 0x09 || code == 0x0A || code == 0x0D || code == kDosEndOfFile || code == 0x1B;
   return static_cast<char>(isActedOn ? ' ' : code);
 }
 
