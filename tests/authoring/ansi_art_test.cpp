@@ -151,6 +151,30 @@ TEST(AnsiReader, CellsOfSmallInputs) {
   }
 }
 
+TEST(AnsiReader, WindowOfTallArt) {
+  std::string art;
+  for (int row = 0; row < 40; ++row) art += "L" + std::to_string(row) + "\r\n";
+  for (int fromRow : {0, 10, 30, 39}) {
+    SCOPED_TRACE(fromRow);
+    const ReadResult result = Read(art, fromRow);
+    EXPECT_EQ(result.Notes.RowCount, 40);
+    for (int row = 0; row < 25; ++row) {
+      const int artRow = fromRow + row;
+      EXPECT_EQ(RowText(result.Screen, row), artRow < 40 ? "L" + std::to_string(artRow) : "") << "row " << row;
+    }
+  }
+  // Cursor moves reach the rows below the screen, and erasing all of it clears them.
+  const ReadResult moved = Read("\x1b[30;3HX\x1b[41m\x1b[AY", 28);
+  EXPECT_EQ(RowText(moved.Screen, 0), "   Y");
+  EXPECT_EQ(RowText(moved.Screen, 1), "  X");
+  EXPECT_EQ(moved.Screen[6 + 1], 0x47);
+  EXPECT_EQ(Read("\x1b[30;3HX\x1b[2J", 29).Screen, Read("\x1b[2J", 29).Screen);
+  // The art's last row kept: what lies below is drawn on it.
+  const ReadResult deep = Read("\x1b[20000BA\r\nB", authoring::kMaxArtRows - 25);
+  EXPECT_EQ(deep.Notes.RowCount, authoring::kMaxArtRows);
+  EXPECT_EQ(RowText(deep.Screen, 24), "B");
+}
+
 TEST(AnsiReader, Sauce) {
   struct Case {
     const char* Name;
