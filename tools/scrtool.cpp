@@ -2,6 +2,7 @@
 //
 // Exit codes: 0 success, 1 a file that cannot be used (one line on standard
 // error naming it), 2 a usage error (one line with a hint to --help).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -100,7 +101,7 @@ constexpr CommandInfo kCommands[] = {
      "\n"
      "  -o OUT   the file to write; '-' for standard output\n"},
     {"ansi", Command::Ansi, false, true, false, true, false, false,
-     "scrtool ansi [--mono] [--depth DEPTH | --cp437] FILE...",
+     "scrtool ansi [--mono] [--depth DEPTH | --cp437] [--ice] FILE...",
      "Composes the images as decode does and shows the screen on standard output with\n"
      "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
      "\n"
@@ -111,9 +112,12 @@ constexpr CommandInfo kCommands[] = {
      "                  code page 437 bytes, the 16 colours as ANSI.SYS reads them,\n"
      "                  and a SAUCE record (scrtool ansi --cp437 pic.scr > pic.ans).\n"
      "                  Codes 0x09, 0x0A, 0x0D, 0x1A and 0x1B, which ANSI art cannot hold,\n"
-     "                  are written as spaces\n"},
+     "                  are written as spaces\n"
+     "  --ice           iCE colours: attribute bit 7 is a bright background, not blink;\n"
+     "                  with --cp437, SGR 5 is written for it and SAUCE flags it iCE\n"},
     {"png", Command::Png, true, true, false, false, true, false,
-     "scrtool png [--mono] [--font vga8|vga9] [--scale N] [--blink] FILE... -o OUT.png",
+     "scrtool png [--mono] [--font vga8|vga9] [--scale N] [--blink | --ice] FILE... -o OUT.png\n"
+     "       scrtool png --each [options] FILE... -d DIR",
      "Composes the images as decode does and draws the 80 x 25 screen as the VGA does:\n"
      "its palette, its 8 x 16 font, blinking cells in their visible phase. The fonts\n"
      "are those of the Debian package fonts-pc.\n"
@@ -126,7 +130,13 @@ constexpr CommandInfo kCommands[] = {
      "  --scale N       every pixel N x N (1 to 8)\n"
      "  --blink         an animated PNG of the two blink phases, 16/70 s each, as the\n"
      "                  VGA blinks; viewers without animation show the visible phase\n"
-     "  -o OUT          the file to write; '-' for standard output when it is not a terminal\n"},
+     "  --ice           iCE colours: attribute bit 7 is a bright background, not blink\n"
+     "  -o OUT          the file to write; '-' for standard output when it is not a terminal\n"
+     "  --each          one picture per FILE, each on a fresh screen, rather than one\n"
+     "                  of them all composed: DIR/NAME.png for FILE NAME.EXT (any folder\n"
+     "                  of FILE left out). An existing picture is replaced; two FILEs\n"
+     "                  of one NAME are refused before any is written\n"
+     "  -d DIR          the folder for --each, made when missing\n"},
 };
 
 constexpr char kToolHelp[] =
@@ -145,8 +155,10 @@ constexpr char kToolHelp[] =
     "                                            BinaryText or XBin art to an image\n"
     "  scrtool ansi [--mono] [--depth D] FILE... show images on the terminal\n"
     "  scrtool ansi [--mono] --cp437 FILE...     the screen as ANSI art for DOS editors\n"
-    "  scrtool png [--mono] [--font F] [--scale N] [--blink] FILE... -o OUT.png\n"
+    "  scrtool ansi --ice FILE...                iCE colours: bit 7 a bright background\n"
+    "  scrtool png [--mono] [--font F] [--scale N] [--blink | --ice] FILE... -o OUT.png\n"
     "                                            the screen as a picture\n"
+    "  scrtool png --each [options] FILE... -d DIR   one picture per image\n"
     "\n"
     "'scrtool COMMAND --help' describes a command. Exit codes: 0 success, 1 a file\n"
     "that cannot be used, 2 wrong usage.\n";
@@ -198,6 +210,9 @@ struct CommandLine {
   authoring::CellFontName Font;
   int Scale;  // 0 when not given
   bool IsBlink;
+  bool IsIce;
+  bool IsEach;
+  const char* Folder;  // -d DIR, null when not given
 };
 
 CommandLine Arguments;
@@ -367,6 +382,14 @@ int ParseOptions(int argc, char** argv) {
       }
     } else if (info.TakesPicture && argument == "--blink") {
       line.IsBlink = true;
+    } else if ((info.TakesPicture || info.TakesDepth) && argument == "--ice") {
+      line.IsIce = true;
+    } else if (info.TakesPicture && argument == "--each") {
+      line.IsEach = true;
+    } else if (info.TakesPicture && argument == "-d") {
+      if (line.Folder != nullptr) return FailUsage("-d given twice");
+      if (i + 1 >= argc) return FailUsage("-d needs a folder name");
+      line.Folder = argv[++i];
     } else {
       return FailUnknownOption(argv[i]);
     }
@@ -380,7 +403,12 @@ int CheckArguments() {
   const CommandInfo& info = *line.Info;
   if (line.FileCount == 0) return FailUsage("no file given");
   if (info.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
-  if (info.TakesOutput && line.Output == nullptr) return FailUsage("missing -o OUT");
+  if (line.IsEach && line.Output != nullptr) return FailUsage("--each writes into -d DIR; no -o");
+  if (line.IsEach && line.Folder == nullptr) return FailUsage("--each needs -d DIR");
+  if (!line.IsEach && line.Folder != nullptr) return FailUsage("-d DIR needs --each");
+  if (info.TakesOutput && !line.IsEach && line.Output == nullptr) return FailUsage("missing -o OUT");
+  if (line.IsIce && line.IsMono) return FailUsage("--ice needs colour; no --mono");
+  if (line.IsIce && line.IsBlink) return FailUsage("--ice draws bit 7 as a background, which does not blink; no --blink");
   const int inputKinds = line.IsRaw + line.IsAnsiArt + line.IsBinaryText + line.IsXBin;
   if (inputKinds > 1) return FailUsage("--raw, --ansi, --bin and --xbin exclude each other");
   if ((line.HasBlock || line.IsRotated) && inputKinds == 0) {
@@ -458,16 +486,22 @@ int RunInfo() {
   return code;
 }
 
+// Shows the image file at `path` over the screen being composed; false on a bad file.
+bool ComposeFile(const char* path) {
+  uint64_t fileLength = 0;
+  if (!ReadImage(path, fileLength)) return false;
+  if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
+    FailFile(path, "not a screen image");
+    return false;
+  }
+  return true;
+}
+
 // Composes the files on a fresh screen, as decode and ansi do; false on a bad file.
 bool ComposeFiles() {
   authoring::StartComposing(Arguments.IsMono);
   for (int i = 0; i < Arguments.FileCount; ++i) {
-    uint64_t fileLength = 0;
-    if (!ReadImage(Arguments.Files[i], fileLength)) return false;
-    if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
-      FailFile(Arguments.Files[i], "not a screen image");
-      return false;
-    }
+    if (!ComposeFile(Arguments.Files[i])) return false;
   }
   return true;
 }
@@ -595,7 +629,8 @@ void FormatToday(char (&date)[9]) {
 int RunAnsiArt() {
   char date[9];
   FormatToday(date);
-  const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), date, AnsiArt, sizeof AnsiArt);
+  const size_t length =
+      authoring::WriteAnsiArt(authoring::ComposedScreen(), date, Arguments.IsIce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
   return WriteStandardOutput(AnsiArt, length);
 }
@@ -606,7 +641,8 @@ int RunAnsi() {
   if (Arguments.IsCp437) return RunAnsiArt();
   const renderer::ColourDepth depth =
       Arguments.HasDepth ? Arguments.Depth : console::DetectColourDepth(console::ReadTerminalEnvironment());
-  size_t length = renderer::RenderPicture(authoring::ComposedScreen(), depth, Picture, sizeof Picture);
+  size_t length =
+      renderer::RenderIcePicture(authoring::ComposedScreen(), depth, Arguments.IsIce, Picture, sizeof Picture);
   // The picture's last row already ends in a reset and a line break; make sure.
   const std::string_view ending(kResetAndBreak);
   if (!std::string_view(Picture, length).ends_with(ending) && length + ending.size() <= sizeof Picture) {
@@ -616,30 +652,101 @@ int RunAnsi() {
   return WriteStandardOutput(Picture, length);
 }
 
-// scrtool png: the composed screen drawn with a PC font, still or blinking.
-int RunPng() {
-  if (!ComposeFiles()) return kExitBadFile;
-  const bool isMono = Arguments.IsMono;
-  const authoring::CellFontName fontName =
-      isMono ? authoring::CellFontName::Mda : (Arguments.HasFont ? Arguments.Font : authoring::CellFontName::Vga8);
+// Loads the font the options name into Font; false with the problem printed.
+bool LoadPictureFont() {
+  const authoring::CellFontName fontName = Arguments.IsMono ? authoring::CellFontName::Mda
+                                                            : (Arguments.HasFont ? Arguments.Font
+                                                                                 : authoring::CellFontName::Vga8);
   authoring::FontProblem fontProblem;
-  if (!authoring::LoadCellFont(fontName, authoring::kPcFontDirectory, Font, fontProblem)) {
-    std::fprintf(stderr, "%s\n", fontProblem.Message);
-    return kExitBadFile;
-  }
+  if (authoring::LoadCellFont(fontName, authoring::kPcFontDirectory, Font, fontProblem)) return true;
+  std::fprintf(stderr, "%s\n", fontProblem.Message);
+  return false;
+}
+
+// Draws the composed screen with Font, still or blinking, as a PNG at `path`;
+// false with the problem printed.
+bool WritePicture(const char* path) {
   const int frameCount = Arguments.IsBlink ? 2 : 1;
   const authoring::ScreenPixels* frames[authoring::kMaxPngFrames];
   for (int i = 0; i < frameCount; ++i) {
     // Frame 0 is the phase with the foreground shown.
-    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, isMono, i == 0, Frames[i]);
+    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, Arguments.IsMono, Arguments.IsIce, i == 0,
+                                Frames[i]);
     frames[i] = &Frames[i];
   }
   authoring::FileProblem problem;
   const int scale = Arguments.Scale > 0 ? Arguments.Scale : 1;
-  if (!authoring::WriteScreenPng(Arguments.Output, frames, frameCount, scale, kBlinkPhase, problem)) {
-    return FailFile(Arguments.Output, problem.Message);
+  if (authoring::WriteScreenPng(path, frames, frameCount, scale, kBlinkPhase, problem)) return true;
+  FailFile(path, problem.Message);
+  return false;
+}
+
+// scrtool png: the composed screen drawn with a PC font.
+int RunPng() {
+  if (!ComposeFiles() || !LoadPictureFont()) return kExitBadFile;
+  return WritePicture(Arguments.Output) ? kExitSuccess : kExitBadFile;
+}
+
+// The longest name --each gives a picture: a file name's, and ".png".
+constexpr size_t kPictureNameCapacity = 256 + 4;
+char PictureNames[kMaxFiles][kPictureNameCapacity];
+char PicturePath[4096 + kPictureNameCapacity];
+
+// Sets `name` to the picture's name for the image file at `path`: its last
+// part without its extension, and ".png". False when the path names no file.
+bool FindPictureName(const char* path, char (&name)[kPictureNameCapacity]) {
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash != nullptr ? slash + 1 : path;
+  if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return false;
+  const char* dot = std::strrchr(base, '.');
+  // A name that starts with its only dot (".scr") keeps it.
+  const size_t stem = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
+  if (stem + 4 >= kPictureNameCapacity) return false;
+  std::memcpy(name, base, stem);
+  std::memcpy(name + stem, ".png", 5);
+  return true;
+}
+
+// Makes the folder for --each when it is missing; false with the problem printed.
+bool MakePictureFolder(const char* folder) {
+  if (mkdir(folder, 0777) == 0 || errno == EEXIST) {
+    struct stat status = {};
+    if (stat(folder, &status) == 0 && S_ISDIR(status.st_mode)) return true;
+    FailFile(folder, "not a folder");
+    return false;
   }
-  return kExitSuccess;
+  char problem[160];
+  std::snprintf(problem, sizeof problem, "cannot make the folder: %s", std::strerror(errno));
+  FailFile(folder, problem);
+  return false;
+}
+
+// scrtool png --each: one picture per image, each on a fresh screen, the font loaded once.
+int RunPngEach() {
+  const int count = Arguments.FileCount;
+  for (int i = 0; i < count; ++i) {
+    if (!FindPictureName(Arguments.Files[i], PictureNames[i])) return FailFile(Arguments.Files[i], "names no file");
+    for (int j = 0; j < i; ++j) {
+      if (std::strcmp(PictureNames[i], PictureNames[j]) != 0) continue;
+      char other[authoring::kSafeNameCapacity];
+      authoring::FormatSafeText(Arguments.Files[j], other, sizeof other);
+      char problem[authoring::kSafeNameCapacity + 64];
+      std::snprintf(problem, sizeof problem, "would make the same picture as %s; nothing written", other);
+      return FailFile(Arguments.Files[i], problem);
+    }
+  }
+  if (!MakePictureFolder(Arguments.Folder) || !LoadPictureFont()) return kExitBadFile;
+  int code = kExitSuccess;
+  for (int i = 0; i < count; ++i) {
+    const int length = std::snprintf(PicturePath, sizeof PicturePath, "%s/%s", Arguments.Folder, PictureNames[i]);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof PicturePath) {
+      code = FailFile(Arguments.Folder, "the folder's name is too long");
+      break;
+    }
+    authoring::StartComposing(Arguments.IsMono);
+    if (!ComposeFile(Arguments.Files[i]) || !WritePicture(PicturePath)) code = kExitBadFile;
+  }
+  return code;
 }
 
 // Prints a command's help.
@@ -675,7 +782,7 @@ int RunScrtool(int argc, char** argv) {
     case Command::Encode: return RunEncode();
     case Command::Source: return RunSource();
     case Command::Ansi: return RunAnsi();
-    case Command::Png: return RunPng();
+    case Command::Png: return Arguments.IsEach ? RunPngEach() : RunPng();
   }
   return kExitUsage;
 }
