@@ -399,6 +399,38 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
   EXPECT_EQ(rowCount, 25u);
 }
 
+TEST(ScrtoolAnsiArt, IceColours) {
+  ArtRun run;
+  Bytes screen = ComposeWithLibrary({});
+  screen[0] = 0xDB;
+  screen[1] = 0x9E;  // yellow on bright blue in iCE colours, blinking otherwise
+  WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
+  const RunResult ice = run.Run({"ansi", "--depth", "16", "--ice", "raw.bin"});
+  ASSERT_EQ(ice.ExitCode, 0) << ice.Err;
+  EXPECT_EQ(ice.Out.substr(0, 11), "\x1b[0;93;104m");
+  const RunResult ice256 = run.Run({"ansi", "--depth", "256", "--ice", "raw.bin"});
+  EXPECT_EQ(ice256.Out.substr(0, 21), "\x1b[0;38;5;227;48;5;63m");
+  const RunResult blinking = run.Run({"ansi", "--depth", "16", "raw.bin"});
+  EXPECT_EQ(blinking.Out.substr(0, 12), "\x1b[0;5;93;44m");
+  // For the editors: SGR 5 as ever, and SAUCE's flag that makes it the bright background.
+  const RunResult art = run.Run({"ansi", "--cp437", "--ice", "raw.bin"});
+  ASSERT_EQ(art.ExitCode, 0) << art.Err;
+  ASSERT_GT(art.Out.size(), 128u);
+  EXPECT_EQ(art.Out[art.Out.size() - 128 + 105], 1);
+  EXPECT_NE(art.Out.find("\x1b[1;5;33;44m\xdb"), std::string::npos);
+  const RunResult plainArt = run.Run({"ansi", "--cp437", "raw.bin"});
+  EXPECT_EQ(plainArt.Out[plainArt.Out.size() - 128 + 105], 0);
+  WriteText(run.Folder / "ice.ans", art.Out);
+  const RunResult encoded = run.Run({"encode", "--ansi", "ice.ans", "-o", "ice.scr"});
+  EXPECT_EQ(encoded.ExitCode, 0);
+  EXPECT_EQ(encoded.Err,
+            "ice.ans: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen image "
+            "cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as made\n");
+  ASSERT_EQ(run.Run({"encode", "--raw", "raw.bin", "-o", "raw.scr"}).ExitCode, 0);
+  EXPECT_EQ(ReadBytes(run.Folder / "ice.scr"), ReadBytes(run.Folder / "raw.scr"));
+  ExpectRun(run.Run({"ansi", "--ice", "--mono", "raw.bin"}), 2, "scrtool ansi: --ice needs colour; no --mono");
+}
+
 TEST(ScrtoolAnsiArt, RefusesCp437ToATerminal) {
   ArtRun run;
   const Bytes screen = ComposeWithLibrary({});
