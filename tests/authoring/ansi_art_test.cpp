@@ -58,6 +58,20 @@ struct ArtCase {
 };
 
 const std::string kEightyX(80, 'x');
+
+// "L" and the row's number: the text of a row of tall art.
+std::string RowLabel(int row) {
+  char label[16];
+  std::snprintf(label, sizeof label, "L%d", row);
+  return label;
+}
+
+// Tall art: RowLabel of each of `rowCount` rows, each ended by CR LF.
+std::string MakeTallArt(int rowCount) {
+  std::string art;
+  for (int row = 0; row < rowCount; ++row) art.append(RowLabel(row)).append("\r\n");
+  return art;
+}
 const std::string kSauce40 = MakeSauce(40);
 
 TEST(AnsiReader, CellsOfSmallInputs) {
@@ -116,11 +130,7 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       {"huge numbers are held", "\x1b[99999999999999999999CX", {std::string(79, ' ') + "X"}},
       {"too many parameters: the sequence does nothing",
        "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;31mA", {"A"}, {{0, 0, 0x07}}},
-      {"taller art is cut", [] {
-         std::string art;
-         for (int row = 0; row < 30; ++row) art += "L" + std::to_string(row) + "\r\n";
-         return art;
-       }(),
+      {"taller art is cut", MakeTallArt(30),
        {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16",
         "L17", "L18", "L19", "L20", "L21", "L22", "L23", "L24"},
        {}, 30},
@@ -152,15 +162,14 @@ TEST(AnsiReader, CellsOfSmallInputs) {
 }
 
 TEST(AnsiReader, WindowOfTallArt) {
-  std::string art;
-  for (int row = 0; row < 40; ++row) art += "L" + std::to_string(row) + "\r\n";
+  const std::string art = MakeTallArt(40);
   for (int fromRow : {0, 10, 30, 39}) {
     SCOPED_TRACE(fromRow);
     const ReadResult result = Read(art, fromRow);
     EXPECT_EQ(result.Notes.RowCount, 40);
     for (int row = 0; row < 25; ++row) {
       const int artRow = fromRow + row;
-      EXPECT_EQ(RowText(result.Screen, row), artRow < 40 ? "L" + std::to_string(artRow) : "") << "row " << row;
+      EXPECT_EQ(RowText(result.Screen, row), artRow < 40 ? RowLabel(artRow) : "") << "row " << row;
     }
   }
   // Cursor moves reach the rows below the screen, and erasing all of it clears them.
