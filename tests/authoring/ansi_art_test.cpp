@@ -378,6 +378,11 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
       {{"encode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
        "tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
        "N\n"},
+      {{"encode", "--ansi", "tall.ans", "--from-row", "10", "-o", "out.scr"}, 0,
+       "tall.ans: warning: the art is 30 rows tall; rows 10 to 29 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
+      {{"encode", "--ansi", "tall.ans", "--from-row", "30", "-o", "out.scr"}, 1,
+       "tall.ans: --from-row 30 is past the art, which is 30 rows tall\n"},
       {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
        "wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
       {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
