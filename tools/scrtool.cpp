@@ -85,14 +85,15 @@ constexpr CommandInfo kCommands[] = {
      "                says so) and its cells are drawn in the VGA's\n"
      "  --from-row N  the 25 rows from row N (0-based) of taller art; by default 0.\n"
      "                Rows outside them are cut, with a warning that names the art's\n"
-     "                height, as are columns past 80. iCE art (SAUCE or XBin flags\n"
-     "                bit 7 as a bright background) gets a warning: the programs\n"
-     "                show those cells blinking; png --ice and ansi --ice draw them\n"
-     "                as made\n"
+     "                height, as are columns past 80\n"
      "  --block L,T,W,H  only the rectangle of W columns and H rows at 0-based column L,\n"
      "                row T, as a compressed block\n"
      "  --rotated     the rotated variant (a source names its variant itself)\n"
-     "  -o OUT        the file to write; '-' for standard output when it is not a terminal\n"},
+     "  -o OUT        the file to write; '-' for standard output when it is not a terminal\n"
+     "\n"
+     "Art flagged with iCE colours (by SAUCE, or XBin's non-blink flag), where bit 7\n"
+     "of an attribute is a bright background, gets a warning: the programs show those\n"
+     "cells blinking; png --ice and ansi --ice draw them as made.\n"},
     {"source", Command::Source, true, false, false, false, false, true, "scrtool source FILE -o OUT.screen",
      "Writes any recognised image as a .screen text source. Encoding that source gives\n"
      "back the same bytes for every image that encode wrote; for an image in another\n"
