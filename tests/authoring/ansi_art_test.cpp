@@ -178,6 +178,20 @@ TEST(AnsiReader, WindowOfTallArt) {
   EXPECT_EQ(RowText(moved.Screen, 1), "  X");
   EXPECT_EQ(moved.Screen[6 + 1], 0x47);
   EXPECT_EQ(Read("\x1b[30;3HX\x1b[2J", 29).Screen, Read("\x1b[2J", 29).Screen);
+  // Erasing the display reaches the 25 rows that end at the lowest row reached, as DOS scrolled.
+  const ReadResult scrolled = Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 15);
+  EXPECT_EQ(RowText(scrolled.Screen, 0), "Y");
+  EXPECT_EQ(scrolled.Screen[1], 0x17);
+  EXPECT_EQ(scrolled.Screen[24 * 160 + 1], 0x17);
+  EXPECT_EQ(Read("\x1b[40;1HX\x1b[44m\x1b[2J", 14).Screen[1], 0x07);  // row 14 is above that screen
+  const ReadResult above = Read("\x1b[31;5HZ\x1b[44m\x1b[1J", 5);
+  EXPECT_EQ(above.Screen[1], 0x07);                   // row 5: above the screen of rows 6 to 30
+  EXPECT_EQ(above.Screen[160 + 1], 0x17);             // row 6
+  EXPECT_EQ(above.Screen[24 * 160 + 1], 0x17);      // row 29
+  const ReadResult cursorRow = Read("\x1b[31;5HZ\x1b[44m\x1b[1J", 6);
+  EXPECT_EQ(RowText(cursorRow.Screen, 24), "");        // row 30 up to the cursor: erased, Z too
+  EXPECT_EQ(cursorRow.Screen[24 * 160 + 5 * 2 + 1], 0x17);  // the cursor's column, after Z
+  EXPECT_EQ(cursorRow.Screen[24 * 160 + 6 * 2 + 1], 0x07);
   // The art's last row kept: what lies below is drawn on it.
   const ReadResult deep = Read("\x1b[20000BA\r\nB", authoring::kMaxArtRows - 25);
   EXPECT_EQ(deep.Notes.RowCount, authoring::kMaxArtRows);

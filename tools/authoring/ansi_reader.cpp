@@ -15,14 +15,18 @@
 //   as the background, the bright bit staying on the foreground; SGR 8
 //   makes the foreground the background's colour, not bright. Only SGR 0
 //   ends them, as in ANSI.SYS.
-// - Erasing fills with spaces in the current attribute, as ANSI.SYS does;
-//   ESC [ 2 J also takes the cursor home. The canvas has no 25-row screen
-//   to scroll: erasing reaches every row drawn so far, and at least 25.
+// - Erasing fills with spaces in the current attribute, as ANSI.SYS does.
+//   Erasing the display reaches the 25-row screen DOS would show: the rows
+//   that end at the lowest row the cursor has been on (rows 0 to 24 until
+//   it goes further); ESC [ 2 J also takes the cursor to that screen's top.
+//   So no sequence costs more than a screen's cells. Cursor positions count
+//   from the art's first row, as the art viewers take them.
 // - Unknown sequences, private ones (ESC [ ? 7 h) and other SGR codes are
 //   skipped (38 and 48 with their colour); a control byte inside a
 //   sequence ends it and is then read as text.
 #include "tools/authoring/ansi_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cell_store.h"
@@ -71,6 +75,7 @@ struct ArtReader {
   int Column;          // 0-based; may lie past the screen's 80 for wider art
   int Row;             // 0-based, below kMaxArtRows
   int ClearedRows;     // rows of Canvas made blank for this art
+  int LowestRow;       // the lowest row the cursor has been on
   int SavedColumn;
   int SavedRow;
   uint8_t Foreground;  // attribute colour 0-7
@@ -130,13 +135,18 @@ void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
   cell[1] = attribute;
 }
 
-// The rows that erasing the whole display reaches: all drawn, and at least a screen.
-int FindErasedRows() { return Reader.ClearedRows > kScreenRows ? Reader.ClearedRows : kScreenRows; }
+// The first row of the screen that erasing the display reaches: the 25 rows
+// that end at the lowest row the cursor has reached, as DOS scrolled them.
+int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow - (kScreenRows - 1) : 0; }
 
 // Fills columns `from` to `to` (inclusive) of `row` with spaces in the pen's attribute.
 void EraseLine(int row, int from, int to) {
-  for (int column = from; column <= to && column < kScreenColumns; ++column) {
-    PutCell(column, row, ' ', FindPenAttribute());
+  if (row < 0 || row >= kMaxArtRows) return;
+  ClearRowsTo(row);
+  const uint8_t attribute = FindPenAttribute();
+  for (int column = from < 0 ? 0 : from; column <= to && column < kScreenColumns; ++column) {
+    Canvas[row][column * 2] = ' ';
+    Canvas[row][column * 2 + 1] = attribute;
   }
 }
 
@@ -144,6 +154,7 @@ void EraseLine(int row, int from, int to) {
 void MoveCursor(int column, int row) {
   Reader.Column = column < 0 ? 0 : (column >= Reader.Width ? Reader.Width - 1 : column);
   Reader.Row = row < 0 ? 0 : (row >= kMaxArtRows ? kMaxArtRows - 1 : row);
+  if (Reader.Row > Reader.LowestRow) Reader.LowestRow = Reader.Row;
 }
 
 // Draws a character at the cursor and moves on, to the next row at once
@@ -209,16 +220,17 @@ void ApplyRendition(int code) {
 
 // Erases part of the screen: 0 from the cursor on, 1 up to it, 2 all of it.
 void EraseDisplay(int mode) {
-  const int rowCount = FindErasedRows();
+  const int top = FindScreenTop();
+  const int end = top + kScreenRows;
   if (mode == 0) {
     EraseLine(Reader.Row, Reader.Column, kScreenColumns - 1);
-    for (int row = Reader.Row + 1; row < rowCount; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, kScreenColumns - 1);
   } else if (mode == 1) {
-    for (int row = 0; row < Reader.Row; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, kScreenColumns - 1);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
-    for (int row = 0; row < rowCount; ++row) EraseLine(row, 0, kScreenColumns - 1);
-    MoveCursor(0, 0);
+    for (int row = top; row < end; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    MoveCursor(0, top);
   }
 }
 
