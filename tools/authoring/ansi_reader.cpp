@@ -65,16 +65,17 @@ enum class ParseState : uint8_t {
   Sequence,  // after ESC [: parameters, then the final byte
 };
 
-// The art as drawn: the first 80 columns of every row, blank from
-// ClearedRows on, so that a read clears only the rows it reaches.
+// The art as drawn: the first 80 columns of every row. A row holds this
+// art's cells only once IsRowInUse says so; until then it is blank, so a
+// read clears only the rows it writes in.
 uint8_t Canvas[kMaxArtRows][kRowBytes];
+bool IsRowInUse[kMaxArtRows];
 
 // The reader's cursor, pen and sequence in progress.
 struct ArtReader {
   int Width;
   int Column;          // 0-based; may lie past the screen's 80 for wider art
   int Row;             // 0-based, below kMaxArtRows
-  int ClearedRows;     // rows of Canvas made blank for this art
   int LowestRow;       // the lowest row the cursor has been on
   int SavedColumn;
   int SavedRow;
@@ -115,21 +116,25 @@ uint8_t FindPenAttribute() {
   return static_cast<uint8_t>(foreground | (isBright ? 0x08 : 0) | (background << 4) | (Reader.IsBlink ? 0x80 : 0));
 }
 
-// Makes the canvas blank up to and including `row`.
-void ClearRowsTo(int row) {
-  for (; Reader.ClearedRows <= row; ++Reader.ClearedRows) {
-    uint8_t* line = Canvas[Reader.ClearedRows];
-    for (int column = 0; column < kScreenColumns; ++column) {
-      line[column * 2] = ' ';
-      line[column * 2 + 1] = 0x07;
-    }
+// Fills one row's cells with spaces in attribute 0x07.
+void FillBlankRow(uint8_t* line) {
+  for (int column = 0; column < kScreenColumns; ++column) {
+    line[column * 2] = ' ';
+    line[column * 2 + 1] = 0x07;
   }
+}
+
+// Makes `row` of the canvas this art's, blank at first.
+void TakeRow(int row) {
+  if (IsRowInUse[row]) return;
+  FillBlankRow(Canvas[row]);
+  IsRowInUse[row] = true;
 }
 
 // Writes one cell when it lies on the canvas's columns.
 void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
   if (column < 0 || column >= kScreenColumns || row < 0 || row >= kMaxArtRows) return;
-  ClearRowsTo(row);
+  TakeRow(row);
   uint8_t* cell = Canvas[row] + column * 2;
   cell[0] = code;
   cell[1] = attribute;
@@ -142,7 +147,7 @@ int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow 
 // Fills columns `from` to `to` (inclusive) of `row` with spaces in the pen's attribute.
 void EraseLine(int row, int from, int to) {
   if (row < 0 || row >= kMaxArtRows) return;
-  ClearRowsTo(row);
+  TakeRow(row);
   const uint8_t attribute = FindPenAttribute();
   for (int column = from < 0 ? 0 : from; column <= to && column < kScreenColumns; ++column) {
     Canvas[row][column * 2] = ' ';
@@ -354,6 +359,7 @@ void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_t* scre
   int width = sauce.Width > 0 ? sauce.Width : kScreenColumns;
   if (width > kMaxAnsiArtWidth) width = kMaxAnsiArtWidth;
   Reader = {};
+  std::memset(IsRowInUse, 0, sizeof IsRowInUse);
   Reader.Width = width;
   Reader.State = ParseState::Text;
   ResetPen();
@@ -371,8 +377,14 @@ void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_t* scre
     if (!ReadTextByte(byte)) break;
   }
   const int top = fromRow < 0 ? 0 : (fromRow > kMaxArtRows - kScreenRows ? kMaxArtRows - kScreenRows : fromRow);
-  ClearRowsTo(top + kScreenRows - 1);
-  std::memcpy(screen, Canvas[top], kScreenRows * kRowBytes);
+  for (int row = 0; row < kScreenRows; ++row) {
+    uint8_t* line = screen + row * kRowBytes;
+    if (IsRowInUse[top + row]) {
+      std::memcpy(line, Canvas[top + row], kRowBytes);
+    } else {
+      FillBlankRow(line);
+    }
+  }
   notes = {width, Reader.RowCount, sauce.IsPresent, sauce.IsIce, false, false};
 }
 
