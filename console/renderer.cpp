@@ -105,6 +105,10 @@ constexpr MdaKind kMdaKinds[8][8] = {
 constexpr int kPenUnknown = -1;
 constexpr int kPenDefault = -2;
 
+// A look bit beside the attribute's 8: the background colour is bright
+// (attribute bit 7 read as iCE colours rather than blink).
+constexpr int kLookBrightBackground = 0x100;
+
 constexpr int kUnknownPosition = -1;
 
 // A frame that changes at least this many cells is wrapped in synchronized
@@ -229,7 +233,8 @@ void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackgrou
     AddParam(params, 5);
     AddParam(params, entry.Xterm256);
   } else if (isBackground) {
-    AddParam(params, 40 + entry.Ansi);  // backgrounds are the dark eight only
+    // The bright eight as 100-107, which only iCE colours use.
+    AddParam(params, entry.Ansi < 8 ? 40 + entry.Ansi : 100 + entry.Ansi - 8);
   } else {
     // The bright eight as 90-97 rather than bold, which some terminals draw as a heavier font only.
     AddParam(params, entry.Ansi < 8 ? 30 + entry.Ansi : 90 + entry.Ansi - 8);
@@ -253,9 +258,16 @@ int FindMonoStyle(uint8_t attribute) {
 bool IsMonoBlank(uint8_t attribute) { return kMdaKinds[(attribute >> 4) & 7][attribute & 7] == MdaKind::Blank; }
 
 // The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
-int FindLook(ColourDepth depth, uint8_t attribute) {
-  return depth == ColourDepth::Monochrome ? FindMonoStyle(attribute) : attribute;
+// With `isIce`, bit 7 is a bright background in colour and nothing in monochrome.
+int FindLook(ColourDepth depth, uint8_t attribute, bool isIce = false) {
+  const bool isBrightBackground = isIce && (attribute & 0x80) != 0;
+  if (isIce) attribute &= 0x7F;
+  if (depth == ColourDepth::Monochrome) return FindMonoStyle(attribute);
+  return attribute | (isBrightBackground ? kLookBrightBackground : 0);
 }
+
+// The background colour (0-15) of a colour look.
+int FindBackground(int look) { return ((look >> 4) & 7) | ((look & kLookBrightBackground) != 0 ? 8 : 0); }
 
 // The pen that SGR 0 leaves at `depth`.
 int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
@@ -269,7 +281,7 @@ void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
     return;
   }
   AddColour(params, depth, look & 0x0F, false);
-  AddColour(params, depth, (look >> 4) & 7, true);
+  AddColour(params, depth, FindBackground(look), true);
   if ((look & 0x80) != 0) AddParam(params, 5);
 }
 
@@ -284,7 +296,7 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
     return;
   }
   if (((pen ^ look) & 0x0F) != 0) AddColour(params, depth, look & 0x0F, false);
-  if (((pen ^ look) & 0x70) != 0) AddColour(params, depth, (look >> 4) & 7, true);
+  if (((pen ^ look) & (0x70 | kLookBrightBackground)) != 0) AddColour(params, depth, FindBackground(look), true);
   if (((pen ^ look) & 0x80) != 0) AddParam(params, (look & 0x80) != 0 ? 5 : 25);
   // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
   const bool isBrightLost = (pen & 0x08) != 0 && (look & 0x08) == 0;
@@ -743,12 +755,16 @@ size_t RenderExit(char* out, size_t capacity) {
 uint8_t FindXterm256Colour(int colour) { return kPalette[colour & 0x0F].Xterm256; }
 
 size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity) {
+  return RenderIcePicture(cells, depth, false, out, capacity);
+}
+
+size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
   int pen = kPenUnknown;
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
       const uint8_t* cell = cells + row * kRowBytes + column * 2;
-      ChangePen(sink, depth, pen, FindLook(depth, cell[1]));
+      ChangePen(sink, depth, pen, FindLook(depth, cell[1], isIce));
       AppendGlyph(sink, depth, cell[0], cell[1]);
     }
     AppendText(sink, kResetAttributes);

@@ -56,4 +56,8 @@ uint8_t FindXterm256Colour(int colour);
 // colours as `depth` gives them, a reset and line break after each row.
 size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity);
 
+// RenderPicture, and with `isIce` attribute bit 7 drawn as the bright
+// background of iCE colours (SGR 100-107 at 16 colours) instead of blink.
+size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, char* out, size_t capacity);
+
 }  // namespace renderer

@@ -2,6 +2,7 @@
 //
 // Exit codes: 0 success, 1 a file that cannot be used (one line on standard
 // error naming it), 2 a usage error (one line with a hint to --help).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ struct CommandInfo {
   Command Which;
   bool TakesOutput;    // -o OUT, required
   bool TakesMono;      // --mono
-  bool TakesRaw;       // --raw, --ansi, --block, --rotated
+  bool TakesRaw;       // --raw, --ansi, --bin, --xbin, --width, --from-row, --block, --rotated
   bool TakesDepth;     // --depth, --cp437
   bool TakesPicture;   // --font, --scale, --blink
   bool IsSingleFile;   // exactly one FILE rather than one or more
@@ -69,17 +70,30 @@ constexpr CommandInfo kCommands[] = {
      "Compiles a .screen text source into an image file in the shortest form.\n"
      "\n"
      "  scrtool encode --raw FILE [--block LEFT,TOP,WIDTH,HEIGHT] [--rotated] -o OUT\n"
-     "  scrtool encode --ansi FILE.ans [--block LEFT,TOP,WIDTH,HEIGHT] [--rotated] -o OUT\n"
+     "  scrtool encode --ansi FILE.ans [--from-row N] [--block L,T,W,H] ... -o OUT\n"
+     "  scrtool encode --bin FILE.bin [--width COLUMNS] [--from-row N] [...] -o OUT\n"
+     "  scrtool encode --xbin FILE.xb [--from-row N] [...] -o OUT\n"
      "\n"
      "  --raw         FILE is a raw 4000-byte screen; it becomes a compressed screen\n"
      "  --ansi        FILE is ANSI art as the DOS editors save it (code page 437,\n"
-     "                cursor and colour sequences, SAUCE); it is drawn on the screen\n"
-     "                and encoded as a raw screen is. Rows past 25 are cut, with a\n"
-     "                warning, as are columns past 80 of art that SAUCE makes wider\n"
+     "                cursor and colour sequences, SAUCE); it is drawn as DOS drew\n"
+     "                it and encoded as a raw screen is. Binary art is refused\n"
+     "  --bin         FILE is BinaryText: character and attribute pairs, row by row,\n"
+     "                SAUCE's width, else --width, else 160 columns wide\n"
+     "  --width COLUMNS  the width of BinaryText without a SAUCE width (1 to 1000)\n"
+     "  --xbin        FILE is XBin; its own palette and font cannot be kept (a warning\n"
+     "                says so) and its cells are drawn in the VGA's\n"
+     "  --from-row N  the 25 rows from row N (0-based) of taller art; by default 0.\n"
+     "                Rows outside them are cut, with a warning that names the art's\n"
+     "                height, as are columns past 80\n"
      "  --block L,T,W,H  only the rectangle of W columns and H rows at 0-based column L,\n"
      "                row T, as a compressed block\n"
      "  --rotated     the rotated variant (a source names its variant itself)\n"
-     "  -o OUT        the file to write; '-' for standard output when it is not a terminal\n"},
+     "  -o OUT        the file to write; '-' for standard output when it is not a terminal\n"
+     "\n"
+     "Art flagged with iCE colours (by SAUCE, or XBin's non-blink flag), where bit 7\n"
+     "of an attribute is a bright background, gets a warning: the programs show those\n"
+     "cells blinking; png --ice and ansi --ice draw them as made.\n"},
     {"source", Command::Source, true, false, false, false, false, true, "scrtool source FILE -o OUT.screen",
      "Writes any recognised image as a .screen text source. Encoding that source gives\n"
      "back the same bytes for every image that encode wrote; for an image in another\n"
@@ -88,7 +102,7 @@ constexpr CommandInfo kCommands[] = {
      "\n"
      "  -o OUT   the file to write; '-' for standard output\n"},
     {"ansi", Command::Ansi, false, true, false, true, false, false,
-     "scrtool ansi [--mono] [--depth DEPTH | --cp437] FILE...",
+     "scrtool ansi [--mono] [--depth DEPTH | --cp437] [--ice] FILE...",
      "Composes the images as decode does and shows the screen on standard output with\n"
      "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
      "\n"
@@ -98,10 +112,15 @@ constexpr CommandInfo kCommands[] = {
      "  --cp437         ANSI art for the DOS editors instead, to redirect to a file:\n"
      "                  code page 437 bytes, the 16 colours as ANSI.SYS reads them,\n"
      "                  and a SAUCE record (scrtool ansi --cp437 pic.scr > pic.ans).\n"
-     "                  Codes 0x0A, 0x0D, 0x1A and 0x1B, which ANSI art cannot hold,\n"
-     "                  are written as spaces\n"},
+     "                  Codes 0x09, 0x0A, 0x0D, 0x1A and 0x1B, which ANSI art cannot\n"
+     "                  hold, are written as spaces\n"
+     "  --ice           iCE colours: attribute bit 7 is a bright background, not\n"
+     "                  blink; with --cp437, SGR 5 is written for it and SAUCE flags\n"
+     "                  the art iCE\n"},
     {"png", Command::Png, true, true, false, false, true, false,
-     "scrtool png [--mono] [--font vga8|vga9] [--scale N] [--blink] FILE... -o OUT.png",
+     "scrtool png [--mono] [--font vga8|vga9] [--scale N] [--blink|--ice] FILE...\n"
+     "         -o OUT.png\n"
+     "       scrtool png --each [options] FILE... -d DIR",
      "Composes the images as decode does and draws the 80 x 25 screen as the VGA does:\n"
      "its palette, its 8 x 16 font, blinking cells in their visible phase. The fonts\n"
      "are those of the Debian package fonts-pc.\n"
@@ -114,7 +133,13 @@ constexpr CommandInfo kCommands[] = {
      "  --scale N       every pixel N x N (1 to 8)\n"
      "  --blink         an animated PNG of the two blink phases, 16/70 s each, as the\n"
      "                  VGA blinks; viewers without animation show the visible phase\n"
-     "  -o OUT          the file to write; '-' for standard output when it is not a terminal\n"},
+     "  --ice           iCE colours: attribute bit 7 is a bright background, not blink\n"
+     "  -o OUT          the file to write; '-' for standard output when it is not a terminal\n"
+     "  --each          one picture per FILE, each on a fresh screen, rather than one\n"
+     "                  of them all composed: DIR/NAME.png for FILE NAME.EXT (in any\n"
+     "                  folder). An existing picture is replaced; two FILEs of one\n"
+     "                  NAME are refused before any is written\n"
+     "  -d DIR          the folder for --each, made when missing\n"},
 };
 
 constexpr char kToolHelp[] =
@@ -126,12 +151,17 @@ constexpr char kToolHelp[] =
     "  scrtool encode --raw FILE [--block L,T,W,H] [--rotated] -o OUT\n"
     "                                            a raw screen to a compressed image\n"
     "  scrtool source FILE -o OUT.screen         an image to a .screen text source\n"
-    "  scrtool encode --ansi FILE.ans [--block L,T,W,H] [--rotated] -o OUT\n"
+    "  scrtool encode --ansi FILE.ans [--from-row N] [--block L,T,W,H] ... -o OUT\n"
     "                                            ANSI art to a compressed image\n"
+    "  scrtool encode --bin FILE.bin [--width COLUMNS] [--from-row N] ... -o OUT\n"
+    "  scrtool encode --xbin FILE.xb [--from-row N] ... -o OUT\n"
+    "                                            BinaryText or XBin art to an image\n"
     "  scrtool ansi [--mono] [--depth D] FILE... show images on the terminal\n"
     "  scrtool ansi [--mono] --cp437 FILE...     the screen as ANSI art for DOS editors\n"
-    "  scrtool png [--mono] [--font F] [--scale N] [--blink] FILE... -o OUT.png\n"
+    "  scrtool ansi --ice FILE...                iCE colours: bit 7 bright background\n"
+    "  scrtool png [--mono] [--font F] [--scale N] [--blink|--ice] FILE... -o OUT\n"
     "                                            the screen as a picture\n"
+    "  scrtool png --each [options] FILE... -d DIR   one picture per image\n"
     "\n"
     "'scrtool COMMAND --help' describes a command. Exit codes: 0 success, 1 a file\n"
     "that cannot be used, 2 wrong usage.\n";
@@ -168,6 +198,11 @@ struct CommandLine {
   bool IsMono;
   bool IsRaw;
   bool IsAnsiArt;  // --ansi
+  bool IsBinaryText;  // --bin
+  bool IsXBin;        // --xbin
+  int ArtWidth;       // --width, 0 when not given
+  bool HasFromRow;
+  int FromRow;        // --from-row
   bool IsRotated;
   bool HasBlock;
   int Block[4];  // left, top, width, height
@@ -178,6 +213,9 @@ struct CommandLine {
   authoring::CellFontName Font;
   int Scale;  // 0 when not given
   bool IsBlink;
+  bool IsIce;
+  bool IsEach;
+  const char* Folder;  // -d DIR, null when not given
 };
 
 CommandLine Arguments;
@@ -239,6 +277,19 @@ bool ParseName(const char* text, const NamedValue<Value> (&table)[Count], Value&
   return false;
 }
 
+// Reads a whole number from `low` to `high`, decimal digits only.
+bool ParseNumber(const char* text, int low, int high, int& value) {
+  if (*text == '\0') return false;
+  long number = 0;
+  for (const char* at = text; *at != '\0'; ++at) {
+    if (*at < '0' || *at > '9') return false;
+    number = number * 10 + (*at - '0');
+    if (number > high) return false;
+  }
+  value = static_cast<int>(number);
+  return number >= low;
+}
+
 // Reads a --scale value: a whole number from 1 to kMaxPngScale.
 bool ParseScale(const char* text, int& scale) {
   if (text[0] < '1' || text[0] > '9' || text[1] != '\0') return false;
@@ -292,6 +343,22 @@ int ParseOptions(int argc, char** argv) {
       line.IsRaw = true;
     } else if (info.TakesRaw && argument == "--ansi") {
       line.IsAnsiArt = true;
+    } else if (info.TakesRaw && argument == "--bin") {
+      line.IsBinaryText = true;
+    } else if (info.TakesRaw && argument == "--xbin") {
+      line.IsXBin = true;
+    } else if (info.TakesRaw && isNamed("--width")) {
+      const char* value = TakeValue(argc, argv, i, "--width");
+      if (value == nullptr || !ParseNumber(value, 1, authoring::kMaxAnsiArtWidth, line.ArtWidth)) {
+        return FailUsage("--width needs a number of columns from 1 to %d", authoring::kMaxAnsiArtWidth);
+      }
+    } else if (info.TakesRaw && isNamed("--from-row")) {
+      const char* value = TakeValue(argc, argv, i, "--from-row");
+      const int lastRow = authoring::kMaxArtRows - console::kScreenRows;
+      if (value == nullptr || !ParseNumber(value, 0, lastRow, line.FromRow)) {
+        return FailUsage("--from-row needs a row number from 0 to %d", lastRow);
+      }
+      line.HasFromRow = true;
     } else if (info.TakesRaw && argument == "--rotated") {
       line.IsRotated = true;
     } else if (info.TakesRaw && isNamed("--block")) {
@@ -318,6 +385,14 @@ int ParseOptions(int argc, char** argv) {
       }
     } else if (info.TakesPicture && argument == "--blink") {
       line.IsBlink = true;
+    } else if ((info.TakesPicture || info.TakesDepth) && argument == "--ice") {
+      line.IsIce = true;
+    } else if (info.TakesPicture && argument == "--each") {
+      line.IsEach = true;
+    } else if (info.TakesPicture && argument == "-d") {
+      if (line.Folder != nullptr) return FailUsage("-d given twice");
+      if (i + 1 >= argc) return FailUsage("-d needs a folder name");
+      line.Folder = argv[++i];
     } else {
       return FailUnknownOption(argv[i]);
     }
@@ -331,11 +406,21 @@ int CheckArguments() {
   const CommandInfo& info = *line.Info;
   if (line.FileCount == 0) return FailUsage("no file given");
   if (info.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
-  if (info.TakesOutput && line.Output == nullptr) return FailUsage("missing -o OUT");
-  if (line.IsRaw && line.IsAnsiArt) return FailUsage("--raw and --ansi exclude each other");
-  if ((line.HasBlock || line.IsRotated) && !line.IsRaw && !line.IsAnsiArt) {
-    return FailUsage("--block and --rotated need --raw or --ansi");
+  if (line.IsEach && line.Output != nullptr) return FailUsage("--each writes into -d DIR; no -o");
+  if (line.IsEach && line.Folder == nullptr) return FailUsage("--each needs -d DIR");
+  if (!line.IsEach && line.Folder != nullptr) return FailUsage("-d DIR needs --each");
+  if (info.TakesOutput && !line.IsEach && line.Output == nullptr) return FailUsage("missing -o OUT");
+  if (line.IsIce && line.IsMono) return FailUsage("--ice needs colour; no --mono");
+  if (line.IsIce && line.IsBlink) return FailUsage("--ice draws bit 7 as a background, which does not blink; no --blink");
+  const int inputKinds = line.IsRaw + line.IsAnsiArt + line.IsBinaryText + line.IsXBin;
+  if (inputKinds > 1) return FailUsage("--raw, --ansi, --bin and --xbin exclude each other");
+  if ((line.HasBlock || line.IsRotated) && inputKinds == 0) {
+    return FailUsage("--block and --rotated need --raw, --ansi, --bin or --xbin");
   }
+  if (line.HasFromRow && !line.IsAnsiArt && !line.IsBinaryText && !line.IsXBin) {
+    return FailUsage("--from-row needs --ansi, --bin or --xbin");
+  }
+  if (line.ArtWidth > 0 && !line.IsBinaryText) return FailUsage("--width needs --bin");
   if (line.IsCp437 && line.HasDepth) return FailUsage("--cp437 and --depth exclude each other");
   if (line.IsMono && line.HasFont) return FailUsage("--mono draws with the monochrome adapter's font; no --font");
   if (line.HasBlock) {
@@ -404,16 +489,22 @@ int RunInfo() {
   return code;
 }
 
+// Shows the image file at `path` over the screen being composed; false on a bad file.
+bool ComposeFile(const char* path) {
+  uint64_t fileLength = 0;
+  if (!ReadImage(path, fileLength)) return false;
+  if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
+    FailFile(path, "not a screen image");
+    return false;
+  }
+  return true;
+}
+
 // Composes the files on a fresh screen, as decode and ansi do; false on a bad file.
 bool ComposeFiles() {
   authoring::StartComposing(Arguments.IsMono);
   for (int i = 0; i < Arguments.FileCount; ++i) {
-    uint64_t fileLength = 0;
-    if (!ReadImage(Arguments.Files[i], fileLength)) return false;
-    if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
-      FailFile(Arguments.Files[i], "not a screen image");
-      return false;
-    }
+    if (!ComposeFile(Arguments.Files[i])) return false;
   }
   return true;
 }
@@ -424,17 +515,32 @@ int RunDecode() {
   return WriteOutput(authoring::ComposedScreen(), console::kScreenBytes);
 }
 
-// Warns on standard error when the art reaches past the screen's rows or columns.
-void WarnOfCutArt(const char* path, const authoring::AnsiArtNotes& notes) {
+// Warns on standard error of what the screen image cannot hold of the art:
+// rows and columns outside the window, an XBin's own palette and font, iCE.
+void WarnOfCutArt(const char* path, const authoring::ArtNotes& notes) {
   char name[authoring::kSafeNameCapacity];
   authoring::FormatSafeText(path, name, sizeof name);
   if (notes.RowCount > console::kScreenRows) {
-    std::fprintf(stderr, "%s: warning: the art is %d rows tall; rows past %d are cut\n", name, notes.RowCount,
-                 console::kScreenRows);
+    const int top = Arguments.FromRow;
+    const int last = std::min(top + console::kScreenRows, notes.RowCount) - 1;
+    std::fprintf(stderr,
+                 "%s: warning: the art is %d rows tall; rows %d to %d are taken, and --from-row N takes the 25 from "
+                 "row N\n",
+                 name, notes.RowCount, top, last);
   }
   if (notes.Width > console::kScreenColumns) {
     std::fprintf(stderr, "%s: warning: the art is %d columns wide; columns past %d are cut\n", name, notes.Width,
                  console::kScreenColumns);
+  }
+  if (notes.HasPalette || notes.HasFont) {
+    const char* what = notes.HasPalette && notes.HasFont ? "palette and font" : (notes.HasPalette ? "palette" : "font");
+    std::fprintf(stderr, "%s: warning: a screen image cannot carry the art's own %s; its cells are kept, drawn in the "
+                 "VGA's\n", name, what);
+  }
+  if (notes.IsIce) {
+    std::fprintf(stderr, "%s: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen "
+                 "image cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as "
+                 "made\n", name);
   }
 }
 
@@ -442,7 +548,8 @@ void WarnOfCutArt(const char* path, const authoring::AnsiArtNotes& notes) {
 int RunEncode() {
   char message[authoring::kCompileMessageCapacity];
   bool isCompiled = false;
-  if (Arguments.IsRaw || Arguments.IsAnsiArt) {
+  const bool isArt = Arguments.IsAnsiArt || Arguments.IsBinaryText || Arguments.IsXBin;
+  if (Arguments.IsRaw || isArt) {
     authoring::SetFullScreenPlacement(Cells, Arguments.IsRotated);
     if (Arguments.HasBlock) {
       Cells.IsBlock = true;
@@ -451,9 +558,13 @@ int RunEncode() {
       Cells.Width = static_cast<uint8_t>(Arguments.Block[2]);
       Cells.Height = static_cast<uint8_t>(Arguments.Block[3]);
     }
-    if (Arguments.IsAnsiArt) {
-      authoring::AnsiArtNotes notes;
-      isCompiled = authoring::CompileAnsiFile(Arguments.Files[0], Cells, Image, notes, message);
+    if (isArt) {
+      const authoring::ArtKind kind = Arguments.IsAnsiArt      ? authoring::ArtKind::Ansi
+                                      : Arguments.IsBinaryText ? authoring::ArtKind::BinaryText
+                                                               : authoring::ArtKind::XBin;
+      const authoring::ArtRequest request = {kind, Arguments.FromRow, Arguments.ArtWidth};
+      authoring::ArtNotes notes;
+      isCompiled = authoring::CompileArtFile(Arguments.Files[0], request, Cells, Image, notes, message);
       if (isCompiled) WarnOfCutArt(Arguments.Files[0], notes);
     } else {
       isCompiled = authoring::CompileRawScreen(Arguments.Files[0], Cells, Image, message);
@@ -521,7 +632,8 @@ void FormatToday(char (&date)[9]) {
 int RunAnsiArt() {
   char date[9];
   FormatToday(date);
-  const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), date, AnsiArt, sizeof AnsiArt);
+  const size_t length =
+      authoring::WriteAnsiArt(authoring::ComposedScreen(), date, Arguments.IsIce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
   return WriteStandardOutput(AnsiArt, length);
 }
@@ -532,7 +644,8 @@ int RunAnsi() {
   if (Arguments.IsCp437) return RunAnsiArt();
   const renderer::ColourDepth depth =
       Arguments.HasDepth ? Arguments.Depth : console::DetectColourDepth(console::ReadTerminalEnvironment());
-  size_t length = renderer::RenderPicture(authoring::ComposedScreen(), depth, Picture, sizeof Picture);
+  size_t length =
+      renderer::RenderIcePicture(authoring::ComposedScreen(), depth, Arguments.IsIce, Picture, sizeof Picture);
   // The picture's last row already ends in a reset and a line break; make sure.
   const std::string_view ending(kResetAndBreak);
   if (!std::string_view(Picture, length).ends_with(ending) && length + ending.size() <= sizeof Picture) {
@@ -542,30 +655,101 @@ int RunAnsi() {
   return WriteStandardOutput(Picture, length);
 }
 
-// scrtool png: the composed screen drawn with a PC font, still or blinking.
-int RunPng() {
-  if (!ComposeFiles()) return kExitBadFile;
-  const bool isMono = Arguments.IsMono;
-  const authoring::CellFontName fontName =
-      isMono ? authoring::CellFontName::Mda : (Arguments.HasFont ? Arguments.Font : authoring::CellFontName::Vga8);
+// Loads the font the options name into Font; false with the problem printed.
+bool LoadPictureFont() {
+  const authoring::CellFontName fontName = Arguments.IsMono ? authoring::CellFontName::Mda
+                                                            : (Arguments.HasFont ? Arguments.Font
+                                                                                 : authoring::CellFontName::Vga8);
   authoring::FontProblem fontProblem;
-  if (!authoring::LoadCellFont(fontName, authoring::kPcFontDirectory, Font, fontProblem)) {
-    std::fprintf(stderr, "%s\n", fontProblem.Message);
-    return kExitBadFile;
-  }
+  if (authoring::LoadCellFont(fontName, authoring::kPcFontDirectory, Font, fontProblem)) return true;
+  std::fprintf(stderr, "%s\n", fontProblem.Message);
+  return false;
+}
+
+// Draws the composed screen with Font, still or blinking, as a PNG at `path`;
+// false with the problem printed.
+bool WritePicture(const char* path) {
   const int frameCount = Arguments.IsBlink ? 2 : 1;
   const authoring::ScreenPixels* frames[authoring::kMaxPngFrames];
   for (int i = 0; i < frameCount; ++i) {
     // Frame 0 is the phase with the foreground shown.
-    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, isMono, i == 0, Frames[i]);
+    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, Arguments.IsMono, Arguments.IsIce, i == 0,
+                                Frames[i]);
     frames[i] = &Frames[i];
   }
   authoring::FileProblem problem;
   const int scale = Arguments.Scale > 0 ? Arguments.Scale : 1;
-  if (!authoring::WriteScreenPng(Arguments.Output, frames, frameCount, scale, kBlinkPhase, problem)) {
-    return FailFile(Arguments.Output, problem.Message);
+  if (authoring::WriteScreenPng(path, frames, frameCount, scale, kBlinkPhase, problem)) return true;
+  FailFile(path, problem.Message);
+  return false;
+}
+
+// scrtool png: the composed screen drawn with a PC font.
+int RunPng() {
+  if (!ComposeFiles() || !LoadPictureFont()) return kExitBadFile;
+  return WritePicture(Arguments.Output) ? kExitSuccess : kExitBadFile;
+}
+
+// The longest name --each gives a picture: a file name's, and ".png".
+constexpr size_t kPictureNameCapacity = 256 + 4;
+char PictureNames[kMaxFiles][kPictureNameCapacity];
+char PicturePath[4096 + kPictureNameCapacity];
+
+// Sets `name` to the picture's name for the image file at `path`: its last
+// part without its extension, and ".png". False when the path names no file.
+bool FindPictureName(const char* path, char (&name)[kPictureNameCapacity]) {
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash != nullptr ? slash + 1 : path;
+  if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return false;
+  const char* dot = std::strrchr(base, '.');
+  // A name that starts with its only dot (".scr") keeps it.
+  const size_t stem = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
+  if (stem + 4 >= kPictureNameCapacity) return false;
+  std::memcpy(name, base, stem);
+  std::memcpy(name + stem, ".png", 5);
+  return true;
+}
+
+// Makes the folder for --each when it is missing; false with the problem printed.
+bool MakePictureFolder(const char* folder) {
+  if (mkdir(folder, 0777) == 0 || errno == EEXIST) {
+    struct stat status = {};
+    if (stat(folder, &status) == 0 && S_ISDIR(status.st_mode)) return true;
+    FailFile(folder, "not a folder");
+    return false;
   }
-  return kExitSuccess;
+  char problem[160];
+  std::snprintf(problem, sizeof problem, "cannot make the folder: %s", std::strerror(errno));
+  FailFile(folder, problem);
+  return false;
+}
+
+// scrtool png --each: one picture per image, each on a fresh screen, the font loaded once.
+int RunPngEach() {
+  const int count = Arguments.FileCount;
+  for (int i = 0; i < count; ++i) {
+    if (!FindPictureName(Arguments.Files[i], PictureNames[i])) return FailFile(Arguments.Files[i], "names no file");
+    for (int j = 0; j < i; ++j) {
+      if (std::strcmp(PictureNames[i], PictureNames[j]) != 0) continue;
+      char other[authoring::kSafeNameCapacity];
+      authoring::FormatSafeText(Arguments.Files[j], other, sizeof other);
+      char problem[authoring::kSafeNameCapacity + 64];
+      std::snprintf(problem, sizeof problem, "would make the same picture as %s; nothing written", other);
+      return FailFile(Arguments.Files[i], problem);
+    }
+  }
+  if (!MakePictureFolder(Arguments.Folder) || !LoadPictureFont()) return kExitBadFile;
+  int code = kExitSuccess;
+  for (int i = 0; i < count; ++i) {
+    const int length = std::snprintf(PicturePath, sizeof PicturePath, "%s/%s", Arguments.Folder, PictureNames[i]);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof PicturePath) {
+      code = FailFile(Arguments.Folder, "the folder's name is too long");
+      break;
+    }
+    authoring::StartComposing(Arguments.IsMono);
+    if (!ComposeFile(Arguments.Files[i]) || !WritePicture(PicturePath)) code = kExitBadFile;
+  }
+  return code;
 }
 
 // Prints a command's help.
@@ -601,7 +785,7 @@ int RunScrtool(int argc, char** argv) {
     case Command::Encode: return RunEncode();
     case Command::Source: return RunSource();
     case Command::Ansi: return RunAnsi();
-    case Command::Png: return RunPng();
+    case Command::Png: return Arguments.IsEach ? RunPngEach() : RunPng();
   }
   return kExitUsage;
 }

@@ -26,12 +26,12 @@ std::string MakeSauce(int width, uint8_t dataType = 1, uint8_t fileType = 1, uin
 
 struct ReadResult {
   Bytes Screen;
-  authoring::AnsiArtNotes Notes;
+  authoring::ArtNotes Notes;
 };
 
-ReadResult Read(const std::string& art) {
+ReadResult Read(const std::string& art, int fromRow = 0) {
   ReadResult result{Bytes(4000), {}};
-  authoring::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), result.Screen.data(),
+  authoring::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), fromRow, result.Screen.data(),
                          result.Notes);
   return result;
 }
@@ -58,6 +58,20 @@ struct ArtCase {
 };
 
 const std::string kEightyX(80, 'x');
+
+// "L" and the row's number: the text of a row of tall art.
+std::string RowLabel(int row) {
+  char label[16];
+  std::snprintf(label, sizeof label, "L%d", row);
+  return label;
+}
+
+// Tall art: RowLabel of each of `rowCount` rows, each ended by CR LF.
+std::string MakeTallArt(int rowCount) {
+  std::string art;
+  for (int row = 0; row < rowCount; ++row) art.append(RowLabel(row)).append("\r\n");
+  return art;
+}
 const std::string kSauce40 = MakeSauce(40);
 
 TEST(AnsiReader, CellsOfSmallInputs) {
@@ -67,9 +81,23 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       {"LF alone starts the row", "A\nB", {"A", "B"}},
       {"CR alone", "ABC\rX", {"XBC"}},
       {"wrap at column 80", kEightyX + "y", {kEightyX, "y"}, {}, 2},
-      {"a full row then CR LF takes one row", kEightyX + "\r\ny", {kEightyX, "y"}, {}, 2},
-      {"a full row then LF", kEightyX + "\ny", {kEightyX, "y"}},
-      {"a full row then a cursor move", kEightyX + "\x1b[Dy", {std::string(78, 'x') + "yx"}},
+      // DOS wraps at once: after a full row the cursor is on the next row already.
+      {"a full row then CR LF leaves an empty row", kEightyX + "\r\ny", {kEightyX, "", "y"}, {}, 3},
+      {"a full row then LF", kEightyX + "\ny", {kEightyX, "", "y"}},
+      {"a full row then forward", kEightyX + "\x1b[5Cy", {kEightyX, "     y"}},
+      {"a full row then down", kEightyX + "\x1b[By", {kEightyX, "", "y"}},
+      {"a full row then back stops at column 0", kEightyX + "\x1b[Dy", {kEightyX, "y"}},
+      {"a full row then up goes back to it", kEightyX + "\x1b[Ay", {"y" + kEightyX.substr(1)}},
+      {"a full row alone counts one row", kEightyX, {kEightyX}, {}, 1},
+      {"TAB to the next multiple of 8", "A\tB\tC\x1b[6C\tD", {"A       B       C       D"}},
+      {"TAB from a stop", "\tA\t\tB", {"        A               B"}},
+      {"TAB past the last column wraps", std::string(75, 'x') + "\tA\r\n\tB",
+       {std::string(75, 'x'), "A", "        B"}},
+      {"TAB in wider art", "\x1b[1;78H\tA\x1a" + MakeSauce(100), {}},  // column 80: off the screen
+      {"reverse", "\x1b[7mA\x1b[1;7mB\x1b[0;31;44;7mC\x1b[0;7;32mD\x1b[5mE\x1b[0mF", {"ABCDEF"},
+       {{0, 0, 0x70}, {1, 0, 0x78}, {2, 0, 0x41}, {3, 0, 0x20}, {4, 0, 0xA0}, {5, 0, 0x07}}},
+      {"concealed", "\x1b[8mA\x1b[0;1;33;41;8mB\x1b[7mC\x1b[0mD", {"ABCD"},
+       {{0, 0, 0x00}, {1, 0, 0x44}, {2, 0, 0x66}, {3, 0, 0x07}}},
       {"cursor position", "\x1b[3;5HX\x1b[HY\x1b[2fZ", {"Y", "Z", "    X"}},
       {"cursor position held on the screen's columns", "\x1b[1;200HX\x1b[0;0HY", {"Y" + std::string(78, ' ') + "X"}},
       {"up, down, forward, back", "\x1b[3BA\x1b[2AB\x1b[3CC\x1b[10DD\x1b[AE",
@@ -90,10 +118,10 @@ TEST(AnsiReader, CellsOfSmallInputs) {
        {{0, 0, 0x00}, {1, 0, 0x04}, {2, 0, 0x02}, {3, 0, 0x06}, {4, 0, 0x01}, {5, 0, 0x05}, {6, 0, 0x03}, {7, 0, 0x07}}},
       {"bold and blink off, default colours", "\x1b[1;5;36;41mA\x1b[22mB\x1b[25mC\x1b[39;49mD",
        {"ABCD"}, {{0, 0, 0xCB}, {1, 0, 0xC3}, {2, 0, 0x43}, {3, 0, 0x07}}},
-      {"other SGR codes are skipped", "\x1b[4;7;3;38;2;1;5;1m\x1b[48;5;1;32mA", {"A"}, {{0, 0, 0x02}}},
+      {"other SGR codes are skipped", "\x1b[4;3;38;2;1;5;1m\x1b[48;5;1;32mA", {"A"}, {{0, 0, 0x02}}},
       {"an empty parameter is 0", "\x1b[1m\x1b[;32mA", {"A"}, {{0, 0, 0x02}}},
       {"erasing fills in the pen's attribute", "\x1b[44m\x1b[2J", {}, {{0, 0, 0x17}, {79, 24, 0x17}}},
-      {"code page 437 bytes are glyphs", "\x01\x09\x07\x08\x7F\xDB\xFF", {"\x01\x09\x07\x08\x7F\xDB\xFF"}},
+      {"code page 437 bytes are glyphs", "\x01\x07\x08\x7F\xDB\xFF", {"\x01\x07\x08\x7F\xDB\xFF"}},
       {"end of file", "AB\x1a" "CD", {"AB"}},
       {"private and unknown sequences", "\x1b[?7hA\x1b[=1hB\x1b[5nC\x1b[1 qD", {"ABCD"}},
       {"a lone ESC is dropped", "\x1bXA\x1b", {"XA"}},
@@ -102,11 +130,7 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       {"huge numbers are held", "\x1b[99999999999999999999CX", {std::string(79, ' ') + "X"}},
       {"too many parameters: the sequence does nothing",
        "\x1b[1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;31mA", {"A"}, {{0, 0, 0x07}}},
-      {"taller art is cut", [] {
-         std::string art;
-         for (int row = 0; row < 30; ++row) art += "L" + std::to_string(row) + "\r\n";
-         return art;
-       }(),
+      {"taller art is cut", MakeTallArt(30),
        {"L0", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "L11", "L12", "L13", "L14", "L15", "L16",
         "L17", "L18", "L19", "L20", "L21", "L22", "L23", "L24"},
        {}, 30},
@@ -135,6 +159,43 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       EXPECT_EQ(result.Notes.RowCount, c.RowCount);
     }
   }
+}
+
+TEST(AnsiReader, WindowOfTallArt) {
+  const std::string art = MakeTallArt(40);
+  for (int fromRow : {0, 10, 30, 39}) {
+    SCOPED_TRACE(fromRow);
+    const ReadResult result = Read(art, fromRow);
+    EXPECT_EQ(result.Notes.RowCount, 40);
+    for (int row = 0; row < 25; ++row) {
+      const int artRow = fromRow + row;
+      EXPECT_EQ(RowText(result.Screen, row), artRow < 40 ? RowLabel(artRow) : "") << "row " << row;
+    }
+  }
+  // Cursor moves reach the rows below the screen, and erasing all of it clears them.
+  const ReadResult moved = Read("\x1b[30;3HX\x1b[41m\x1b[AY", 28);
+  EXPECT_EQ(RowText(moved.Screen, 0), "   Y");
+  EXPECT_EQ(RowText(moved.Screen, 1), "  X");
+  EXPECT_EQ(moved.Screen[6 + 1], 0x47);
+  EXPECT_EQ(Read("\x1b[30;3HX\x1b[2J", 29).Screen, Read("\x1b[2J", 29).Screen);
+  // Erasing the display reaches the 25 rows that end at the lowest row reached, as DOS scrolled.
+  const ReadResult scrolled = Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 15);
+  EXPECT_EQ(RowText(scrolled.Screen, 0), "Y");
+  EXPECT_EQ(scrolled.Screen[1], 0x17);
+  EXPECT_EQ(scrolled.Screen[24 * 160 + 1], 0x17);
+  EXPECT_EQ(Read("\x1b[40;1HX\x1b[44m\x1b[2J", 14).Screen[1], 0x07);  // row 14 is above that screen
+  const ReadResult above = Read("\x1b[31;5HZ\x1b[44m\x1b[1J", 5);
+  EXPECT_EQ(above.Screen[1], 0x07);                   // row 5: above the screen of rows 6 to 30
+  EXPECT_EQ(above.Screen[160 + 1], 0x17);             // row 6
+  EXPECT_EQ(above.Screen[24 * 160 + 1], 0x17);      // row 29
+  const ReadResult cursorRow = Read("\x1b[31;5HZ\x1b[44m\x1b[1J", 6);
+  EXPECT_EQ(RowText(cursorRow.Screen, 24), "");        // row 30 up to the cursor: erased, Z too
+  EXPECT_EQ(cursorRow.Screen[24 * 160 + 5 * 2 + 1], 0x17);  // the cursor's column, after Z
+  EXPECT_EQ(cursorRow.Screen[24 * 160 + 6 * 2 + 1], 0x07);
+  // The art's last row kept: what lies below is drawn on it.
+  const ReadResult deep = Read("\x1b[20000BA\r\nB", authoring::kMaxArtRows - 25);
+  EXPECT_EQ(deep.Notes.RowCount, authoring::kMaxArtRows);
+  EXPECT_EQ(RowText(deep.Screen, 24), "B");
 }
 
 TEST(AnsiReader, Sauce) {
@@ -188,14 +249,14 @@ TEST(AnsiReader, AnyBytesAreSafe) {
   }
 }
 
-// A screen of random cells in stretches, without the four codes ANSI art cannot hold.
+// A screen of random cells in stretches, without the five codes ANSI art cannot hold.
 Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
   authoring::ImageCells cells = MakeCells(false, false);
   FillRandom(cells, random, maxStretch);
   Bytes screen(4000);
   for (int i = 0; i < 2000; ++i) {
     uint8_t code = cells.Chars[i];
-    if (code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
+    if (code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
     screen[i * 2] = code;
     screen[i * 2 + 1] = cells.Attrs[i];
   }
@@ -205,7 +266,7 @@ Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
 // The art the writer makes of `screen`.
 std::string WriteArt(const Bytes& screen) {
   static char out[authoring::kAnsiArtCapacity];
-  const size_t length = authoring::WriteAnsiArt(screen.data(), "20240229", out, sizeof out);
+  const size_t length = authoring::WriteAnsiArt(screen.data(), "20240229", false, out, sizeof out);
   return std::string(out, length);
 }
 
@@ -232,7 +293,7 @@ TEST(AnsiWriter, ReadingTheArtGivesTheCells) {
     Bytes expected = screen;
     for (size_t i = 0; i < expected.size(); i += 2) {
       const uint8_t code = expected[i];
-      if (code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) expected[i] = ' ';
+      if (code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) expected[i] = ' ';
     }
     EXPECT_EQ(Read(art).Screen, expected);
     // Never a line break straight after a full row, where readers differ:
@@ -276,7 +337,7 @@ TEST(AnsiWriter, ColoursAsAnsiSysReadsThem) {
   const uint32_t fileSize = static_cast<uint8_t>(sauce[90]) | static_cast<uint8_t>(sauce[91]) << 8;
   EXPECT_EQ(fileSize, art.size() - 129);
   EXPECT_EQ(art.substr(art.size() - 133, 4), "\x1b[0m");
-  EXPECT_EQ(authoring::WriteAnsiArt(screen.data(), "20240229", nullptr, 0), 0u);
+  EXPECT_EQ(authoring::WriteAnsiArt(screen.data(), "20240229", false, nullptr, 0), 0u);
 }
 
 // A folder for scrtool runs.
@@ -329,15 +390,21 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
   };
   const Case cases[] = {
       {{"encode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
-       "tall.ans: warning: the art is 30 rows tall; rows past 25 are cut\n"},
+       "tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
+      {{"encode", "--ansi", "tall.ans", "--from-row", "10", "-o", "out.scr"}, 0,
+       "tall.ans: warning: the art is 30 rows tall; rows 10 to 29 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
+      {{"encode", "--ansi", "tall.ans", "--from-row", "30", "-o", "out.scr"}, 1,
+       "tall.ans: --from-row 30 is past the art, which is 30 rows tall\n"},
       {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
        "wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
       {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
       {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "missing.ans: cannot open: No such file or directory\n"},
       {{"encode", "--ansi", "--raw", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool encode: --raw and --ansi exclude each other; try 'scrtool encode --help'\n"},
+       "scrtool encode: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--block", "0,0,1,1", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool encode: --block and --rotated need --raw or --ansi; try 'scrtool encode --help'\n"},
+       "scrtool encode: --block and --rotated need --raw, --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
       {{"ansi", "--cp437", "--depth", "16", "raw.bin"}, 2,
        "scrtool ansi: --cp437 and --depth exclude each other; try 'scrtool ansi --help'\n"},
       {{"decode", "--ansi", "tall.ans", "-o", "out.scr"}, 2,
@@ -358,6 +425,39 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
   size_t rowCount = 0;
   for (size_t at = source.find("|row "); at != std::string::npos; at = source.find("|row ", at + 1)) ++rowCount;
   EXPECT_EQ(rowCount, 25u);
+}
+
+TEST(ScrtoolAnsiArt, IceColours) {
+  ArtRun run;
+  Bytes screen = ComposeWithLibrary({});
+  screen[0] = 0xDB;
+  screen[1] = 0x9E;  // yellow on bright blue in iCE colours, blinking otherwise
+  WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
+  const RunResult ice = run.Run({"ansi", "--depth", "16", "--ice", "raw.bin"});
+  ASSERT_EQ(ice.ExitCode, 0) << ice.Err;
+  EXPECT_EQ(ice.Out.substr(0, 11), "\x1b[0;93;104m");
+  const RunResult ice256 = run.Run({"ansi", "--depth", "256", "--ice", "raw.bin"});
+  // At 256 colours the reset goes apart, so the colours lead their SGR.
+  EXPECT_EQ(ice256.Out.substr(0, 22), "\x1b[m\x1b[38;5;227;48;5;63m");
+  const RunResult blinking = run.Run({"ansi", "--depth", "16", "raw.bin"});
+  EXPECT_EQ(blinking.Out.substr(0, 12), "\x1b[0;93;44;5m");
+  // For the editors: SGR 5 as ever, and SAUCE's flag that makes it the bright background.
+  const RunResult art = run.Run({"ansi", "--cp437", "--ice", "raw.bin"});
+  ASSERT_EQ(art.ExitCode, 0) << art.Err;
+  ASSERT_GT(art.Out.size(), 128u);
+  EXPECT_EQ(art.Out[art.Out.size() - 128 + 105], 1);
+  EXPECT_NE(art.Out.find("\x1b[1;5;33;44m\xdb"), std::string::npos);
+  const RunResult plainArt = run.Run({"ansi", "--cp437", "raw.bin"});
+  EXPECT_EQ(plainArt.Out[plainArt.Out.size() - 128 + 105], 0);
+  WriteText(run.Folder / "ice.ans", art.Out);
+  const RunResult encoded = run.Run({"encode", "--ansi", "ice.ans", "-o", "ice.scr"});
+  EXPECT_EQ(encoded.ExitCode, 0);
+  EXPECT_EQ(encoded.Err,
+            "ice.ans: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen image "
+            "cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as made\n");
+  ASSERT_EQ(run.Run({"encode", "--raw", "raw.bin", "-o", "raw.scr"}).ExitCode, 0);
+  EXPECT_EQ(ReadBytes(run.Folder / "ice.scr"), ReadBytes(run.Folder / "raw.scr"));
+  ExpectRun(run.Run({"ansi", "--ice", "--mono", "raw.bin"}), 2, "scrtool ansi: --ice needs colour; no --mono");
 }
 
 TEST(ScrtoolAnsiArt, RefusesCp437ToATerminal) {

@@ -3,6 +3,8 @@
 // monochrome adapter's looks and the two blink phases of an animation.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "png_test_util.h"
 #include "tools/authoring/screen_pixels.h"
 
@@ -175,6 +177,72 @@ TEST(ScrtoolPng, BlinkingCellsShowTheirForeground) {
   const Picture picture = PngRun(screen).Draw({});
   EXPECT_EQ(CountCellPixels(picture, 0, 0, 8, 16, kYellow), 8 * 16);
   EXPECT_EQ(CountCellPixels(picture, 1, 0, 8, 16, kYellow), 8 * 16);
+}
+
+TEST(ScrtoolPng, IceDrawsBit7AsABrightBackground) {
+  Bytes screen = BlankScreen();
+  for (int colour = 0; colour < 8; ++colour) {
+    SetCell(screen, colour, 0, ' ', static_cast<uint8_t>(0x80 | colour << 4 | 0x0F));  // bit 7 set
+    SetCell(screen, colour, 1, ' ', static_cast<uint8_t>(colour << 4 | 0x0F));         // bit 7 clear
+  }
+  SetCell(screen, 8, 0, 0xDB, 0x8E);  // a blinking foreground is steady
+  const PngRun run(screen);
+  const Picture ice = run.Draw({"--ice"});
+  const Picture plain = run.Draw({});
+  for (int colour = 0; colour < 8; ++colour) {
+    SCOPED_TRACE(colour);
+    EXPECT_EQ(CountCellPixels(ice, colour, 0, 8, 16, PaletteColour(colour + 8)), 8 * 16);
+    EXPECT_EQ(CountCellPixels(ice, colour, 1, 8, 16, PaletteColour(colour)), 8 * 16);
+    EXPECT_EQ(CountCellPixels(plain, colour, 0, 8, 16, PaletteColour(colour)), 8 * 16);
+  }
+  EXPECT_EQ(CountCellPixels(ice, 8, 0, 8, 16, kYellow), 8 * 16);
+  ExpectRun(run.Run({"png", "--ice", "--blink", "screen.bin", "-o", "x.png"}), 2,
+            "scrtool png: --ice draws bit 7 as a background, which does not blink; no --blink");
+  ExpectRun(run.Run({"png", "--ice", "--mono", "screen.bin", "-o", "x.png"}), 2,
+            "scrtool png: --ice needs colour; no --mono");
+}
+
+TEST(ScrtoolPng, EachImageItsOwnPicture) {
+  Bytes red = BlankScreen();
+  Bytes blue = BlankScreen();
+  for (int i = 0; i < 2000; ++i) {
+    red[i * 2] = 0xDB;
+    red[i * 2 + 1] = 0x04;
+    blue[i * 2] = 0xDB;
+    blue[i * 2 + 1] = 0x81;
+  }
+  const PngRun run(red);
+  ASSERT_EQ(mkdir((run.Folder / "in").c_str(), 0777), 0);
+  WriteBytes(run.Folder / "in/blue.raw", blue.data(), blue.size());
+  WriteText(run.Folder / "pics", "");  // a file where the folder should be
+  const RunResult result = run.Run({"png", "--each", "--ice", "--scale", "2", "screen.bin", "in/blue.raw", "-d", "out"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Err, "");
+  const Picture first = DecodePng(ReadBytes(run.Folder / "out/screen.png"));
+  const Picture second = DecodePng(ReadBytes(run.Folder / "out/blue.png"));
+  ASSERT_EQ(first.Width, 1280);
+  ASSERT_EQ(second.Width, 1280);
+  // Each image on a fresh screen, not composed over the one before.
+  EXPECT_EQ(CountCellPixels(first, 79, 24, 16, 32, PaletteColour(4)), 16 * 32);
+  EXPECT_EQ(CountCellPixels(second, 0, 0, 16, 32, PaletteColour(1)), 16 * 32);
+  // The same as one picture of each.
+  run.Run({"png", "--ice", "--scale", "2", "in/blue.raw", "-o", "one.png"});
+  EXPECT_EQ(ReadBytes(run.Folder / "one.png"), ReadBytes(run.Folder / "out/blue.png"));
+  // An existing picture is replaced; a bad file is named and the others still drawn.
+  WriteText(run.Folder / "bad.scr", "not an image");
+  ExpectRun(run.Run({"png", "--each", "bad.scr", "in/blue.raw", "-d", "out"}), 1, "bad.scr: not a screen image\n");
+  EXPECT_EQ(DecodePng(ReadBytes(run.Folder / "out/blue.png")).Width, 640);
+  EXPECT_FALSE(FileExists(run.Folder / "out/bad.png"));
+  // Refusals, before anything is written.
+  WriteBytes(run.Folder / "in/screen.bin", red.data(), red.size());
+  ExpectRun(run.Run({"png", "--each", "screen.bin", "in/screen.bin", "-d", "clash"}), 1,
+            "in/screen.bin: would make the same picture as screen.bin; nothing written\n");
+  EXPECT_FALSE(FileExists(run.Folder / "clash"));
+  ExpectRun(run.Run({"png", "--each", "in/", "-d", "out"}), 1, "in/: names no file\n");
+  ExpectRun(run.Run({"png", "--each", "screen.bin", "-d", "pics"}), 1, "pics: not a folder\n");
+  ExpectRun(run.Run({"png", "--each", "screen.bin", "-o", "x.png"}), 2, "scrtool png: --each writes into -d DIR; no -o");
+  ExpectRun(run.Run({"png", "--each", "screen.bin"}), 2, "scrtool png: --each needs -d DIR");
+  ExpectRun(run.Run({"png", "screen.bin", "-d", "out"}), 2, "scrtool png: -d DIR needs --each");
 }
 
 TEST(ScrtoolPng, BlinkAnimatesTheTwoPhases) {

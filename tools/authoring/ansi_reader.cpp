@@ -1,21 +1,32 @@
 // Reading ANSI art: the SAUCE record found first, then a small state machine
 // (text, escape, control sequence) over the art's bytes with a cursor and a
-// pen, as ANSI.SYS drew them on the text screen.
+// pen, as ANSI.SYS drew them over the BIOS teletype, onto a canvas as tall
+// as the art; the window asked for is then copied to the screen.
 //
-// Choices for what the editors leave open, made for the art as they save it:
-// - Wrapping is deferred: a character in the last column leaves the cursor
-//   there, and only the next character goes on to the next row. So a full
-//   row that ends in CR LF takes one row, and so does one without them.
+// Choices, made for the art as the DOS editors save it:
+// - Wrapping is immediate, as on DOS: a character in the last column moves
+//   the cursor to column 0 of the next row at once. So a full row followed
+//   by CR LF leaves an empty row, as DOS showed it.
+// - TAB goes to the next multiple of 8, wrapping past the last column.
 // - LF also goes back to column 0, as art saved with bare LFs expects.
-// - Every other byte below 0x20 (tab, bell, backspace) is drawn as its glyph;
+// - Every other byte below 0x20 (bell, backspace) is drawn as its glyph;
 //   the editors use them as pictures.
-// - Erasing fills with spaces in the current attribute, as ANSI.SYS does;
-//   ESC [ 2 J also takes the cursor home.
-// - Unknown sequences, private ones (ESC [ ? 7 h) and SGR codes other than
-//   the colours, bold and blink are skipped (38 and 48 with their colour);
-//   a control byte inside a sequence ends it and is then read as text.
+// - SGR 7 draws the background colour as the foreground and the foreground
+//   as the background, the bright bit staying on the foreground; SGR 8
+//   makes the foreground the background's colour, not bright. Only SGR 0
+//   ends them, as in ANSI.SYS.
+// - Erasing fills with spaces in the current attribute, as ANSI.SYS does.
+//   Erasing the display reaches the 25-row screen DOS would show: the rows
+//   that end at the lowest row the cursor has been on (rows 0 to 24 until
+//   it goes further); ESC [ 2 J also takes the cursor to that screen's top.
+//   So no sequence costs more than a screen's cells. Cursor positions count
+//   from the art's first row, as the art viewers take them.
+// - Unknown sequences, private ones (ESC [ ? 7 h) and other SGR codes are
+//   skipped (38 and 48 with their colour); a control byte inside a
+//   sequence ends it and is then read as text.
 #include "tools/authoring/ansi_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "console/cell_store.h"
@@ -27,20 +38,24 @@ using console::kScreenColumns;
 using console::kScreenRows;
 constexpr int kRowBytes = kScreenColumns * 2;
 
-// Bounds that keep the cursor and the numbers small whatever the bytes say.
-constexpr int kMaxArtRows = 10000;
+// Bounds that keep the numbers small whatever the bytes say; the cursor
+// stays below kMaxArtRows.
 constexpr int kMaxParams = 16;
 constexpr int kMaxParamValue = 9999;
 
 constexpr uint8_t kEscape = 0x1B;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kTab = 0x09;
+constexpr int kTabStop = 8;
 
 // Where the SAUCE record keeps its fields.
 constexpr size_t kSauceDataTypeOffset = 94;
 constexpr size_t kSauceFileTypeOffset = 95;
 constexpr size_t kSauceInfo1Offset = 96;  // 16 bits, little-endian: the width of a character file
 constexpr size_t kSauceCommentsOffset = 104;
+constexpr size_t kSauceFlagsOffset = 105;
+constexpr uint8_t kSauceIceFlag = 0x01;
 constexpr uint8_t kSauceCharacterData = 1;
 constexpr uint8_t kSauceLastTextFileType = 2;  // ASCII 0, ANSi 1, ANSiMation 2
 
@@ -50,19 +65,26 @@ enum class ParseState : uint8_t {
   Sequence,  // after ESC [: parameters, then the final byte
 };
 
+// The art as drawn: the first 80 columns of every row. A row holds this
+// art's cells only once IsRowInUse says so; until then it is blank, so a
+// read clears only the rows it writes in.
+uint8_t Canvas[kMaxArtRows][kRowBytes];
+bool IsRowInUse[kMaxArtRows];
+
 // The reader's cursor, pen and sequence in progress.
 struct ArtReader {
-  uint8_t* Screen;
   int Width;
   int Column;          // 0-based; may lie past the screen's 80 for wider art
-  int Row;             // 0-based; may lie past the screen's 25 for taller art
-  bool IsWrapPending;  // a character went into the last column
+  int Row;             // 0-based, below kMaxArtRows
+  int LowestRow;       // the lowest row the cursor has been on
   int SavedColumn;
   int SavedRow;
   uint8_t Foreground;  // attribute colour 0-7
   uint8_t Background;
   bool IsBold;
   bool IsBlink;
+  bool IsReverse;
+  bool IsConcealed;
   ParseState State;
   int Params[kMaxParams];  // -1 where a parameter was left out
   int ParamIndex;          // the parameter being read
@@ -78,26 +100,58 @@ void ResetPen() {
   Reader.Background = 0;
   Reader.IsBold = false;
   Reader.IsBlink = false;
+  Reader.IsReverse = false;
+  Reader.IsConcealed = false;
 }
 
 // The attribute byte the pen draws with.
 uint8_t FindPenAttribute() {
-  return static_cast<uint8_t>(Reader.Foreground | (Reader.IsBold ? 0x08 : 0) | (Reader.Background << 4) |
-                              (Reader.IsBlink ? 0x80 : 0));
+  int foreground = Reader.IsReverse ? Reader.Background : Reader.Foreground;
+  const int background = Reader.IsReverse ? Reader.Foreground : Reader.Background;
+  bool isBright = Reader.IsBold;
+  if (Reader.IsConcealed) {
+    foreground = background;
+    isBright = false;
+  }
+  return static_cast<uint8_t>(foreground | (isBright ? 0x08 : 0) | (background << 4) | (Reader.IsBlink ? 0x80 : 0));
 }
 
-// Writes one cell when it lies on the screen.
+// Fills one row's cells with spaces in attribute 0x07.
+void FillBlankRow(uint8_t* line) {
+  for (int column = 0; column < kScreenColumns; ++column) {
+    line[column * 2] = ' ';
+    line[column * 2 + 1] = 0x07;
+  }
+}
+
+// Makes `row` of the canvas this art's, blank at first.
+void TakeRow(int row) {
+  if (IsRowInUse[row]) return;
+  FillBlankRow(Canvas[row]);
+  IsRowInUse[row] = true;
+}
+
+// Writes one cell when it lies on the canvas's columns.
 void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
-  if (column < 0 || column >= kScreenColumns || row < 0 || row >= kScreenRows) return;
-  uint8_t* cell = Reader.Screen + row * kRowBytes + column * 2;
+  if (column < 0 || column >= kScreenColumns || row < 0 || row >= kMaxArtRows) return;
+  TakeRow(row);
+  uint8_t* cell = Canvas[row] + column * 2;
   cell[0] = code;
   cell[1] = attribute;
 }
 
+// The first row of the screen that erasing the display reaches: the 25 rows
+// that end at the lowest row the cursor has reached, as DOS scrolled them.
+int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow - (kScreenRows - 1) : 0; }
+
 // Fills columns `from` to `to` (inclusive) of `row` with spaces in the pen's attribute.
 void EraseLine(int row, int from, int to) {
-  for (int column = from; column <= to && column < kScreenColumns; ++column) {
-    PutCell(column, row, ' ', FindPenAttribute());
+  if (row < 0 || row >= kMaxArtRows) return;
+  TakeRow(row);
+  const uint8_t attribute = FindPenAttribute();
+  for (int column = from < 0 ? 0 : from; column <= to && column < kScreenColumns; ++column) {
+    Canvas[row][column * 2] = ' ';
+    Canvas[row][column * 2 + 1] = attribute;
   }
 }
 
@@ -105,18 +159,28 @@ void EraseLine(int row, int from, int to) {
 void MoveCursor(int column, int row) {
   Reader.Column = column < 0 ? 0 : (column >= Reader.Width ? Reader.Width - 1 : column);
   Reader.Row = row < 0 ? 0 : (row >= kMaxArtRows ? kMaxArtRows - 1 : row);
-  Reader.IsWrapPending = false;
+  if (Reader.Row > Reader.LowestRow) Reader.LowestRow = Reader.Row;
 }
 
-// Draws a character at the cursor and moves on.
+// Draws a character at the cursor and moves on, to the next row at once
+// after the last column.
 void DrawCharacter(uint8_t code) {
-  if (Reader.IsWrapPending) MoveCursor(0, Reader.Row + 1);
   PutCell(Reader.Column, Reader.Row, code, FindPenAttribute());
   if (Reader.Row + 1 > Reader.RowCount) Reader.RowCount = Reader.Row + 1;
   if (Reader.Column + 1 >= Reader.Width) {
-    Reader.IsWrapPending = true;
+    MoveCursor(0, Reader.Row + 1);
   } else {
     ++Reader.Column;
+  }
+}
+
+// Moves the cursor to the next tab stop, or to the next row past the last column.
+void MoveToTabStop() {
+  const int stop = (Reader.Column / kTabStop + 1) * kTabStop;
+  if (stop >= Reader.Width) {
+    MoveCursor(0, Reader.Row + 1);
+  } else {
+    MoveCursor(stop, Reader.Row);
   }
 }
 
@@ -144,6 +208,10 @@ void ApplyRendition(int code) {
     Reader.IsBlink = true;  // attribute bit 7
   } else if (code == 25) {
     Reader.IsBlink = false;
+  } else if (code == 7) {
+    Reader.IsReverse = true;
+  } else if (code == 8) {
+    Reader.IsConcealed = true;
   } else if (code >= 30 && code <= 37) {
     Reader.Foreground = kAttributeColourOfAnsi[code - 30];
   } else if (code == 39) {
@@ -157,15 +225,17 @@ void ApplyRendition(int code) {
 
 // Erases part of the screen: 0 from the cursor on, 1 up to it, 2 all of it.
 void EraseDisplay(int mode) {
+  const int top = FindScreenTop();
+  const int end = top + kScreenRows;
   if (mode == 0) {
     EraseLine(Reader.Row, Reader.Column, kScreenColumns - 1);
-    for (int row = Reader.Row + 1; row < kScreenRows; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, kScreenColumns - 1);
   } else if (mode == 1) {
-    for (int row = 0; row < Reader.Row && row < kScreenRows; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, kScreenColumns - 1);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
-    for (int row = 0; row < kScreenRows; ++row) EraseLine(row, 0, kScreenColumns - 1);
-    MoveCursor(0, 0);
+    for (int row = top; row < end; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    MoveCursor(0, top);
   }
 }
 
@@ -225,6 +295,8 @@ bool ReadTextByte(uint8_t byte) {
     MoveCursor(0, Reader.Row);
   } else if (byte == kLineFeed) {
     MoveCursor(0, Reader.Row + 1);
+  } else if (byte == kTab) {
+    MoveToTabStop();
   } else {
     DrawCharacter(byte);
   }
@@ -261,7 +333,7 @@ bool ReadSequenceByte(uint8_t byte) {
 }  // namespace
 
 SauceInfo FindSauce(const uint8_t* bytes, size_t length) {
-  SauceInfo info = {false, length, 0};
+  SauceInfo info = {false, length, 0, 0, 0, false};
   if (length < kSauceBytes) return info;
   const uint8_t* record = bytes + length - kSauceBytes;
   if (std::memcmp(record, "SAUCE00", 7) != 0) return info;
@@ -273,22 +345,21 @@ SauceInfo FindSauce(const uint8_t* bytes, size_t length) {
   if (hasComments) end -= commentBytes;
   if (end > 0 && bytes[end - 1] == kDosEndOfFile) --end;
   info.ArtLength = end;
+  info.DataType = record[kSauceDataTypeOffset];
+  info.FileType = record[kSauceFileTypeOffset];
+  info.IsIce = (record[kSauceFlagsOffset] & kSauceIceFlag) != 0;
   const bool isText = record[kSauceDataTypeOffset] == kSauceCharacterData &&
                       record[kSauceFileTypeOffset] <= kSauceLastTextFileType;
   if (isText) info.Width = record[kSauceInfo1Offset] | (record[kSauceInfo1Offset + 1] << 8);
   return info;
 }
 
-void ReadAnsiArt(const uint8_t* bytes, size_t length, uint8_t* screen, AnsiArtNotes& notes) {
-  for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
-    screen[i * 2] = ' ';
-    screen[i * 2 + 1] = 0x07;
-  }
+void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_t* screen, ArtNotes& notes) {
   const SauceInfo sauce = FindSauce(bytes, length);
   int width = sauce.Width > 0 ? sauce.Width : kScreenColumns;
   if (width > kMaxAnsiArtWidth) width = kMaxAnsiArtWidth;
   Reader = {};
-  Reader.Screen = screen;
+  std::memset(IsRowInUse, 0, sizeof IsRowInUse);
   Reader.Width = width;
   Reader.State = ParseState::Text;
   ResetPen();
@@ -305,7 +376,16 @@ void ReadAnsiArt(const uint8_t* bytes, size_t length, uint8_t* screen, AnsiArtNo
     }
     if (!ReadTextByte(byte)) break;
   }
-  notes = {width, Reader.RowCount, sauce.IsPresent};
+  const int top = fromRow < 0 ? 0 : (fromRow > kMaxArtRows - kScreenRows ? kMaxArtRows - kScreenRows : fromRow);
+  for (int row = 0; row < kScreenRows; ++row) {
+    uint8_t* line = screen + row * kRowBytes;
+    if (IsRowInUse[top + row]) {
+      std::memcpy(line, Canvas[top + row], kRowBytes);
+    } else {
+      FillBlankRow(line);
+    }
+  }
+  notes = {width, Reader.RowCount, sauce.IsPresent, sauce.IsIce, false, false};
 }
 
 }  // namespace authoring

@@ -68,9 +68,9 @@ void ChangePen(ByteSink& sink, uint8_t& pen, uint8_t attribute) {
   pen = attribute;
 }
 
-// The byte that draws `code`: a reader acts on LF, CR, SUB and ESC, so those are spaces.
+// The byte that draws `code`: a reader acts on TAB, LF, CR, SUB and ESC, so those are spaces.
 char FindArtByte(uint8_t code) {
-  const bool isActedOn = code == 0x0A || code == 0x0D || code == kDosEndOfFile || code == 0x1B;
+  const bool isActedOn = code == 0x09 || code == 0x0A || code == 0x0D || code == kDosEndOfFile || code == 0x1B;
   return static_cast<char>(isActedOn ? ' ' : code);
 }
 
@@ -80,7 +80,7 @@ void PutLittleEndian(char* out, uint32_t value, int count) {
 }
 
 // Adds the end-of-file byte and the SAUCE record of an 80 x 25 ANSi file of `artLength` bytes.
-void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9]) {
+void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9], bool isIce) {
   char record[kSauceBytes];
   for (char& byte : record) byte = ' ';  // title, author and group stay blank
   const char id[] = "SAUCE00";
@@ -93,7 +93,7 @@ void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9]) {
   PutLittleEndian(record + 98, kScreenRows, 2);
   PutLittleEndian(record + 100, 0, 4);  // TInfo3 and TInfo4 unused
   record[104] = 0;  // no comments
-  record[105] = 0;  // flags: bit 7 blinks rather than brightening the background
+  record[105] = isIce ? 1 : 0;  // flags bit 0: bit 7 brightens the background rather than blinking
   const char font[] = "IBM VGA";
   for (size_t i = 0; i < 22; ++i) record[106 + i] = i < sizeof font - 1 ? font[i] : '\0';
   const char endOfFile = static_cast<char>(kDosEndOfFile);
@@ -103,7 +103,7 @@ void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9]) {
 
 }  // namespace
 
-size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], char* out, size_t capacity) {
+size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
   AppendBytes(sink, "\x1b[0m", 4);
   uint8_t pen = kBlankAttribute;
@@ -125,7 +125,7 @@ size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], char* out, size
     if (end < kScreenColumns && row + 1 < kScreenRows) AppendBytes(sink, "\r\n", 2);
   }
   AppendBytes(sink, "\x1b[0m", 4);
-  AppendSauce(sink, sink.Count, date);
+  AppendSauce(sink, sink.Count, date, isIce);
   return sink.IsFull ? 0 : sink.Count;
 }
 

@@ -14,8 +14,10 @@ constexpr size_t kAnsiArtCapacity = 40 * 1024;
 // Writes the 4000 bytes of `cells` as ANSI art into `out` and returns its
 // length (0 when `capacity` is too small). `date` is the SAUCE date, eight
 // digits CCYYMMDD. Each row's trailing spaces in 0x07 are left out and the
-// row ended by CR LF; a full row goes on to the next by wrapping. Codes 0x0A,
-// 0x0D, 0x1A and 0x1B, which a reader acts on, are written as spaces.
-size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], char* out, size_t capacity);
+// row ended by CR LF; a full row goes on to the next by wrapping. Codes 0x09,
+// 0x0A, 0x0D, 0x1A and 0x1B, which a reader acts on, are written as spaces.
+// With `isIce`, SAUCE flags the art iCE: SGR 5 (attribute bit 7) is then a
+// bright background to the readers.
+size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, char* out, size_t capacity);
 
 }  // namespace authoring

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "tools/authoring/ansi_reader.h"
 #include "tools/authoring/image_cells.h"
@@ -24,11 +25,29 @@ bool CompileSourceFile(const char* path, ImageBytes& image, char (&message)[kCom
 bool CompileRawScreen(const char* path, const ImageCells& placement, ImageBytes& image,
                       char (&message)[kCompileMessageCapacity]);
 
-// Reads the ANSI art at `path` (at most kMaxSourceBytes), draws it on a
-// blank screen and encodes it as CompileRawScreen encodes a raw screen;
-// `notes` tells the art's width and height, for a warning about what was cut.
-// On failure returns false with `message` set to "PATH: problem".
-bool CompileAnsiFile(const char* path, const ImageCells& placement, ImageBytes& image, AnsiArtNotes& notes,
-                     char (&message)[kCompileMessageCapacity]);
+// The kinds of art encode reads.
+enum class ArtKind : uint8_t {
+  Ansi,        // ANSI art as the DOS editors save it
+  BinaryText,  // .bin: character and attribute pairs, row by row
+  XBin,        // .xb: header, palette, font, cells raw or compressed
+};
+
+// What to read of the art: its kind, the first row taken, and for BinaryText
+// the width when SAUCE does not give one (0: the default of 160).
+struct ArtRequest {
+  ArtKind Kind;
+  int FromRow;
+  int Width;
+};
+
+// Reads the art at `path` (at most kMaxSourceBytes), takes the 25 rows from
+// request.FromRow onto a blank screen and encodes it as CompileRawScreen
+// encodes a raw screen; `notes` tells the art's size and flags, for warnings
+// about what was cut or cannot be kept. ANSI art that is binary art (an
+// XBin signature, a SAUCE data type of BinaryText or XBin, a .bin or .xb
+// name) is refused, as is a first row past the art's last. On failure
+// returns false with `message` set to "PATH: problem".
+bool CompileArtFile(const char* path, const ArtRequest& request, const ImageCells& placement, ImageBytes& image,
+                    ArtNotes& notes, char (&message)[kCompileMessageCapacity]);
 
 }  // namespace authoring

@@ -15,8 +15,10 @@ struct CellLook {
   bool IsUnderlined;
 };
 
-// The look of `attribute` on the VGA in colour.
-CellLook FindColourLook(uint8_t attribute, bool isBlinkOn) {
+// The look of `attribute` on the VGA in colour; with `isIce` bit 7 is the
+// background's bright bit, as the VGA shows it with blinking turned off.
+CellLook FindColourLook(uint8_t attribute, bool isIce, bool isBlinkOn) {
+  if (isIce) return {static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>(attribute >> 4), false};
   CellLook look = {static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>((attribute >> 4) & 7), false};
   if ((attribute & 0x80) != 0 && !isBlinkOn) look.Foreground = look.Background;
   return look;
@@ -51,14 +53,14 @@ void DrawCell(uint8_t code, const CellLook& look, const CellFont& font, int left
 
 }  // namespace
 
-void DrawScreenPixels(const uint8_t* cells, const CellFont& font, bool isMonochrome, bool isBlinkOn,
+void DrawScreenPixels(const uint8_t* cells, const CellFont& font, bool isMonochrome, bool isIce, bool isBlinkOn,
                       ScreenPixels& pixels) {
   pixels.Width = console::kScreenColumns * font.Width;
   pixels.Height = console::kScreenRows * font.Height;
   for (int row = 0; row < console::kScreenRows; ++row) {
     for (int column = 0; column < console::kScreenColumns; ++column) {
       const uint8_t* cell = cells + row * kRowBytes + column * 2;
-      const CellLook look = isMonochrome ? FindMonoLook(cell[1], isBlinkOn) : FindColourLook(cell[1], isBlinkOn);
+      const CellLook look = isMonochrome ? FindMonoLook(cell[1], isBlinkOn) : FindColourLook(cell[1], isIce, isBlinkOn);
       DrawCell(cell[0], look, font, column * font.Width, row * font.Height, pixels);
     }
   }

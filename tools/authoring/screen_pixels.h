@@ -52,10 +52,11 @@ struct ScreenPixels {
 };
 
 // Draws the 4000 bytes of `cells` (character, attribute) with `font`. In
-// colour, foreground on background with bit 7 as blink; with `isMonochrome`,
-// as the monochrome adapter: underline, bright, reverse and invisible. Blinking
+// colour, foreground on background with bit 7 as blink, or with `isIce` as
+// the bright background of iCE colours; with `isMonochrome`, as the
+// monochrome adapter: underline, bright, reverse and invisible. Blinking
 // cells show their foreground when `isBlinkOn` and only their background when not.
-void DrawScreenPixels(const uint8_t* cells, const CellFont& font, bool isMonochrome, bool isBlinkOn,
+void DrawScreenPixels(const uint8_t* cells, const CellFont& font, bool isMonochrome, bool isIce, bool isBlinkOn,
                       ScreenPixels& pixels);
 
 }  // namespace authoring
