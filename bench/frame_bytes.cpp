@@ -20,7 +20,7 @@
 #include "console/cp437.h"
 #include "console/renderer.h"
 #include "demo/demo.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/screenlib.h"
 #include "tests/support/scripted_host.h"
 #include "viewer/viewer.h"
 
