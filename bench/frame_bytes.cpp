@@ -21,7 +21,7 @@
 #include "console/renderer.h"
 #include "console/terminal_caps.h"
 #include "demo/demo.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/screenlib.h"
 #include "tests/support/scripted_host.h"
 #include "viewer/viewer.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "console/cell_store.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/screenlib_internal.h"  // the planes and placement, to check the decoder itself
 #include "tests/support/reference_decoder.h"
 
 namespace {

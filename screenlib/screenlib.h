@@ -32,4 +32,12 @@ ImageKind DetectImageKind(uint16_t length, bool& isRotated);
 // Recognises, decodes and paints the first `length` bytes of ImageBuffer.
 void DisplayImage(uint16_t length);
 
+// The segment of the text cell memory that images are painted into, chosen
+// by InitVideo: for tools that read the painted screen back.
+uint16_t VideoSegment();
+
+// Puts every piece of library state back as it is at program start: for tests
+// and tools that show several independent sequences of images in one process.
+void ResetScreenLibrary();
+
 }  // namespace screenlib

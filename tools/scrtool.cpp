@@ -15,6 +15,7 @@
 
 #include "console/renderer.h"
 #include "console/terminal_caps.h"
+#include "screenlib/image_layout.h"
 #include "tools/authoring/ansi_writer.h"
 #include "tools/authoring/font_raster.h"
 #include "tools/authoring/image_compiler.h"
@@ -479,9 +480,9 @@ int RunInfo() {
     if (kind == screenlib::CompressedScreen) {
       std::snprintf(details, sizeof details, ", %s", isRotated ? "rotated" : "plain");
     } else if (kind == screenlib::CompressedBlock) {
-      // Stored as width, top row, height, left column.
+      const screenlib::BlockPlacement placement = screenlib::ReadBlockHeader(Image.Bytes);
       std::snprintf(details, sizeof details, ", %s, %d x %d at column %d, row %d", isRotated ? "rotated" : "plain",
-                    Image.Bytes[0], Image.Bytes[2], Image.Bytes[3], Image.Bytes[1]);
+                    placement.BlockWidth, placement.BlockHeight, placement.BlockLeft, placement.BlockTop);
     }
     std::printf("%s: %s%s, %llu bytes\n", name, authoring::KindText(kind), details,
                 static_cast<unsigned long long>(fileLength));

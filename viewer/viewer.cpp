@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "screenlib/image_layout.h"
 #include "screenlib/screenlib.h"
 #include "viewer/file_list.h"
 #include "viewer/frame_image.h"
@@ -33,17 +34,6 @@ constexpr char kArgumentsNote[] =
 console::RecordFile EntryFile;
 uint16_t BytesRead = 0;
 
-// The text row 15 shows for a kind; null for an image that is not recognised.
-const char* KindText(screenlib::ImageKind kind) {
-  switch (kind) {
-    case screenlib::CompressedScreen: return "compressed screen";
-    case screenlib::CompressedBlock: return "compressed block";
-    case screenlib::BinaryScreen: return "binary screen";
-    case screenlib::UnknownImage: break;
-  }
-  return nullptr;
-}
-
 // Shows one entry: frame, number, name and kind, a key, the image itself.
 void ShowEntry(int16_t number, const char* name) {
   ShowFrame();
@@ -60,7 +50,7 @@ void ShowEntry(int16_t number, const char* name) {
   console::CheckIo();
   console::MoveCursor(kValueColumn, kKindRow);
   bool isRotated = false;
-  const char* kindText = KindText(screenlib::DetectImageKind(BytesRead, isRotated));
+  const char* kindText = screenlib::KindText(screenlib::DetectImageKind(BytesRead, isRotated));
   if (kindText != nullptr) {
     console::WriteText(kindText);
     console::CheckIo();

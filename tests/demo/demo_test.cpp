@@ -10,7 +10,7 @@
 #include "console/console.h"
 #include "demo/demo.h"
 #include "screenlib/screenlib.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/screenlib_internal.h"  // BlockGeometry: the placement the library takes from each block
 #include "tests/support/scripted_host.h"
 
 namespace {

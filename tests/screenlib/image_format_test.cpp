@@ -1,6 +1,7 @@
 // Recognising and decoding screen images.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "screen_test_util.h"
@@ -87,6 +88,23 @@ TEST(DetectImageKind, BlockGeometryStoredOrderAndKeptAcrossOtherKinds) {
     EXPECT_EQ(BlockGeometry.BlockHeight, 14);
     EXPECT_EQ(BlockGeometry.BlockLeft, 19);
   }
+}
+
+TEST(BlockHeader, WrittenInTheStoredOrderAndReadBack) {
+  screenlib::BlockPlacement placement{};
+  placement.BlockWidth = 46;
+  placement.BlockLeft = 19;
+  placement.BlockHeight = 14;
+  placement.BlockTop = 7;
+  uint8_t bytes[5] = {0, 0, 0, 0, 0xEE};
+  screenlib::WriteBlockHeader(placement, bytes);
+  const uint8_t stored[5] = {46, 7, 14, 19, 0xEE};  // width, top row, height, left column; the tag's byte untouched
+  EXPECT_EQ(std::memcmp(bytes, stored, sizeof stored), 0);
+  const screenlib::BlockPlacement back = screenlib::ReadBlockHeader(bytes);
+  EXPECT_EQ(back.BlockWidth, 46);
+  EXPECT_EQ(back.BlockLeft, 19);
+  EXPECT_EQ(back.BlockHeight, 14);
+  EXPECT_EQ(back.BlockTop, 7);
 }
 
 TEST(ReadImageByte, RotatesRightInTheRotatedVariant) {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/image_layout.h"
 
 namespace reference {
 

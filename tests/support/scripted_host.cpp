@@ -10,7 +10,7 @@
 #include "console/console_core.h"
 #include "console/cp437.h"
 #include "console/host.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/screenlib.h"
 
 namespace scripted {
 namespace {

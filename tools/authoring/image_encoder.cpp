@@ -6,13 +6,12 @@
 
 #include <cstring>
 
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/image_layout.h"
 
 namespace authoring {
 namespace {
 
 constexpr int kLongestRun = 255;
-constexpr uint8_t kEscape = 0x00;
 constexpr uint8_t kScreenLeadingBytes[2] = {0x01, 0x00};  // what the programs' full screens carry
 
 // Cells left over after the full runs that are cheaper as literals than as
@@ -29,7 +28,7 @@ void PutStreamByte(uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
 
 // Stores a run item: n cells of `value`.
 void PutRun(int n, uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
-  PutStreamByte(kEscape, isRotated, out, at);
+  PutStreamByte(screenlib::kEscapeByte, isRotated, out, at);
   PutStreamByte(static_cast<uint8_t>(n), isRotated, out, at);
   PutStreamByte(value, isRotated, out, at);
 }
@@ -38,7 +37,7 @@ void PutRun(int n, uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
 void PutLiterals(int n, uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
   for (int i = 0; i < n; ++i) {
     PutStreamByte(value, isRotated, out, at);
-    if (value == 0) PutStreamByte(kEscape, isRotated, out, at);
+    if (value == 0) PutStreamByte(screenlib::kEscapeByte, isRotated, out, at);
   }
 }
 
@@ -75,17 +74,14 @@ void EncodeImage(const ImageCells& cells, ImageBytes& image) {
   const uint8_t* tag = isRotated ? screenlib::kRotatedSignature : screenlib::kPlainSignature;
   size_t at = 0;
   if (cells.IsBlock) {
-    // Stored as width, top row, height, left column.
-    image.Bytes[at++] = cells.Width;
-    image.Bytes[at++] = cells.Top;
-    image.Bytes[at++] = cells.Height;
-    image.Bytes[at++] = cells.Left;
+    screenlib::WriteBlockHeader({cells.Width, cells.Left, cells.Height, cells.Top}, image.Bytes);
+    at = screenlib::kBlockTagOffset;
   } else {
-    image.Bytes[at++] = kScreenLeadingBytes[0];
-    image.Bytes[at++] = kScreenLeadingBytes[1];
+    std::memcpy(image.Bytes, kScreenLeadingBytes, sizeof kScreenLeadingBytes);
+    at = screenlib::kScreenTagOffset;
   }
-  std::memcpy(&image.Bytes[at], tag, 4);
-  at += 4;
+  std::memcpy(&image.Bytes[at], tag, screenlib::kTagBytes);
+  at += screenlib::kTagBytes;
   const int count = CountCells(cells);
   at += EncodePlane(cells.Chars, count, isRotated, &image.Bytes[at]);
   at += EncodePlane(cells.Attrs, count, isRotated, &image.Bytes[at]);

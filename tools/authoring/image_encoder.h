@@ -5,14 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screenlib/screenlib.h"
+#include "screenlib/image_layout.h"
 #include "tools/authoring/image_cells.h"
 
 namespace authoring {
 
-// Room for any image the encoder writes: eight bytes before the stream and at
-// most two stream bytes per cell of each plane.
-constexpr size_t kImageCapacity = 8 + 2 * 2 * kMaxCells;
+// Room for any image the encoder writes: a block's bytes before the stream and
+// at most two stream bytes per cell of each plane.
+constexpr size_t kImageCapacity = screenlib::kBlockStreamOffset + 2 * 2 * kMaxCells;
 
 // The most bytes the programs read of an image; a longer one cannot be shown.
 constexpr size_t kMaxImageBytes = screenlib::kImageBufferSize;

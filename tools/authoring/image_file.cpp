@@ -12,13 +12,12 @@
 #include <cstring>
 
 #include "console/cell_store.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib/image_layout.h"
+#include "screenlib/screenlib.h"
 
 namespace authoring {
 namespace {
 
-constexpr size_t kScreenStreamStart = 6;  // image byte where a full screen's stream begins
-constexpr size_t kBlockStreamStart = 8;
 constexpr int kRowBytes = console::kScreenColumns * 2;
 
 ImageBytes ReencodedImage;  // the cells of a decoded image encoded again, to compare
@@ -151,13 +150,8 @@ screenlib::ImageKind DetectKind(const ImageBytes& image, bool& isRotated) {
 }
 
 const char* KindText(screenlib::ImageKind kind) {
-  switch (kind) {
-    case screenlib::CompressedScreen: return "compressed screen";
-    case screenlib::CompressedBlock: return "compressed block";
-    case screenlib::BinaryScreen: return "binary screen";
-    case screenlib::UnknownImage: break;
-  }
-  return "unknown";
+  const char* text = screenlib::KindText(kind);
+  return text != nullptr ? text : "unknown";
 }
 
 void StartComposing(bool isMonochrome) {
@@ -191,7 +185,7 @@ StreamExtent MeasureCellStream(const uint8_t* image, size_t length, size_t start
       size_t itemLength = 1;
       int itemCells = 1;
       if (at >= length) return extent;
-      if (streamByte(at) == 0) {
+      if (streamByte(at) == screenlib::kEscapeByte) {
         if (at + 1 >= length) return extent;
         const uint8_t runLength = streamByte(at + 1);
         itemLength = runLength == 0 ? 2 : 3;
@@ -213,7 +207,7 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
   bool isRotated = false;
   const screenlib::ImageKind kind = DetectKind(image, isRotated);
   const size_t length = std::min(image.Length, kMaxImageBytes);
-  size_t start = kScreenStreamStart;
+  size_t start = screenlib::kScreenStreamOffset;
   switch (kind) {
     case screenlib::UnknownImage:
       std::snprintf(problem.Message, sizeof problem.Message, "not a screen image");
@@ -227,14 +221,15 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
     case screenlib::CompressedScreen:
       SetFullScreenPlacement(cells, isRotated);
       break;
-    case screenlib::CompressedBlock:
+    case screenlib::CompressedBlock: {
+      const screenlib::BlockPlacement placement = screenlib::ReadBlockHeader(image.Bytes);
       cells.IsBlock = true;
       cells.IsRotated = isRotated;
-      cells.Width = image.Bytes[0];  // stored as width, top row, height, left column
-      cells.Top = image.Bytes[1];
-      cells.Height = image.Bytes[2];
-      cells.Left = image.Bytes[3];
-      start = kBlockStreamStart;
+      cells.Width = placement.BlockWidth;
+      cells.Top = placement.BlockTop;
+      cells.Height = placement.BlockHeight;
+      cells.Left = placement.BlockLeft;
+      start = screenlib::kBlockStreamOffset;
       if (!IsOnScreen(cells)) {
         std::snprintf(problem.Message, sizeof problem.Message,
                       "a block of %d x %d cells at column %d, row %d does not lie on the screen", cells.Width,
@@ -242,6 +237,7 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
         return false;
       }
       break;
+    }
   }
   if (!notes.IsBinaryScreen) {
     const StreamExtent extent = MeasureCellStream(image.Bytes, length, start, CountCells(cells), isRotated);
