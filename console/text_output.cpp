@@ -10,13 +10,13 @@
 
 #include "console/console.h"
 #include "console/console_core.h"
+#include "pcscreen/pc_display.h"
 
 namespace console {
 namespace {
 
 constexpr size_t kMaxTextLength = 255;  // longer texts are cut, as a string would be
 constexpr int kRowBytes = kScreenColumns * 2;
-constexpr uint8_t kBlinkBit = 0x80;
 
 int Column = 1;                // 1-based cursor
 int Row = 1;
@@ -53,7 +53,7 @@ bool IsTextOutputAllowed() {
 void StartTextOutput() {
   Column = 1;
   Row = 1;
-  TextAttribute = static_cast<uint8_t>(TextCellMemory(kColourSegment)[1] & ~kBlinkBit);
+  TextAttribute = pcscreen::WithoutBlink(TextCellMemory(kColourSegment)[1]);
 }
 
 void ResetTextOutput() {
