@@ -20,7 +20,7 @@ constexpr int kRowBytes = kScreenColumns * 2;
 
 int Column = 1;                // 1-based cursor
 int Row = 1;
-uint8_t TextAttribute = 0x07;  // CurrentAttribute
+uint8_t TextAttribute = pcscreen::kBlankAttribute;  // CurrentAttribute
 
 // Moves every row up one and blanks the last row in CurrentAttribute.
 void ScrollUp() {
@@ -59,7 +59,7 @@ void StartTextOutput() {
 void ResetTextOutput() {
   Column = 1;
   Row = 1;
-  TextAttribute = 0x07;
+  TextAttribute = pcscreen::kBlankAttribute;
 }
 
 uint8_t CurrentAttribute() { return TextAttribute; }
