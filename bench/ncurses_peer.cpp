@@ -22,7 +22,7 @@
 
 #include "bench/frame_file.h"
 #include "console/cp437.h"
-#include "console/renderer.h"
+#include "pcscreen/pc_display.h"
 
 namespace {
 
@@ -41,16 +41,16 @@ size_t MeasureSent(std::FILE* file) {
 
 // The colour pair of an attribute's foreground and background; pair 0 is the terminal's own.
 short FindPair(uint8_t attribute) {
-  return static_cast<short>(1 + (attribute & 0x0F) * kBackgrounds + ((attribute >> 4) & 0x07));
+  return static_cast<short>(1 + pcscreen::ForegroundOf(attribute) * kBackgrounds + pcscreen::BackgroundOf(attribute));
 }
 
 // One pair for every foreground and background, in the renderer's 256-colour stand-ins.
 bool InitPairs() {
   for (int foreground = 0; foreground < kForegrounds; ++foreground) {
     for (int background = 0; background < kBackgrounds; ++background) {
-      const uint8_t attribute = static_cast<uint8_t>(background << 4 | foreground);
-      if (init_pair(FindPair(attribute), renderer::FindXterm256Colour(foreground),
-                    renderer::FindXterm256Colour(background)) == ERR) {
+      const uint8_t attribute = pcscreen::MakeAttribute(foreground, background, false);
+      if (init_pair(FindPair(attribute), pcscreen::kVgaColours[foreground].Xterm256,
+                    pcscreen::kVgaColours[background].Xterm256) == ERR) {
         return false;
       }
     }
@@ -64,7 +64,7 @@ void DrawFrame(const bench::FrameCells& frame) {
     for (int column = 0; column < console::kScreenColumns; ++column) {
       const uint8_t* cell = frame.Cells + (row * console::kScreenColumns + column) * 2;
       const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::GlyphOf(cell[0])), L'\0'};
-      const attr_t attributes = (cell[1] & 0x80) != 0 ? A_BLINK : A_NORMAL;
+      const attr_t attributes = pcscreen::IsBlinking(cell[1]) ? A_BLINK : A_NORMAL;
       cchar_t character;
       setcchar(&character, glyph, attributes, FindPair(cell[1]), nullptr);
       // The bottom-right cell is placed although the cursor cannot move past it.

@@ -1,5 +1,7 @@
 #include "console/cell_store.h"
 
+#include "pcscreen/pc_display.h"
+
 namespace console {
 namespace {
 
@@ -17,7 +19,7 @@ void SetStartupVideoMode(uint16_t mode) { VideoModeAtStart = mode; }
 void ClearCellStore() {
   for (int offset = 0; offset < kScreenBytes; offset += 2) {
     CellStore[offset] = ' ';
-    CellStore[offset + 1] = 0x07;
+    CellStore[offset + 1] = pcscreen::kBlankAttribute;
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "console/byte_sink.h"
 #include "console/cp437.h"
+#include "pcscreen/pc_display.h"
 
 namespace renderer {
 namespace {
@@ -17,41 +18,6 @@ constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 constexpr int kRowBytes = kScreenColumns * 2;
 constexpr int kStoreBytes = kRowBytes * kScreenRows;
-
-struct Rgb {
-  uint8_t Red;
-  uint8_t Green;
-  uint8_t Blue;
-};
-
-// One colour of the attribute byte and how each depth shows it.
-struct PaletteColour {
-  Rgb Exact;         // the VGA's own value, for 24-bit colour
-  uint8_t Ansi;      // ANSI colour number: its bits run red, green, blue, the attribute's blue, green, red
-  uint8_t Xterm256;  // the nearest of the xterm cube (16-231) and grey ramp (232-255)
-};
-
-// Indexed by the attribute's colour number. Indices 0-15 of a 256-colour
-// terminal follow its theme, so the 256-colour stand-ins come from the fixed
-// part of its palette only.
-constexpr PaletteColour kPalette[16] = {
-    {{0x00, 0x00, 0x00}, 0, 16},    // 0 black
-    {{0x00, 0x00, 0xAA}, 4, 19},    // 1 blue
-    {{0x00, 0xAA, 0x00}, 2, 34},    // 2 green
-    {{0x00, 0xAA, 0xAA}, 6, 37},    // 3 cyan
-    {{0xAA, 0x00, 0x00}, 1, 124},   // 4 red
-    {{0xAA, 0x00, 0xAA}, 5, 127},   // 5 magenta
-    {{0xAA, 0x55, 0x00}, 3, 130},   // 6 brown: ANSI's dark yellow is the nearest it has
-    {{0xAA, 0xAA, 0xAA}, 7, 248},   // 7 light grey: grey 168 of the ramp beats cube 175
-    {{0x55, 0x55, 0x55}, 8, 240},   // 8 dark grey: grey 88 of the ramp beats cube 95
-    {{0x55, 0x55, 0xFF}, 12, 63},   // 9 light blue
-    {{0x55, 0xFF, 0x55}, 10, 83},   // 10 light green
-    {{0x55, 0xFF, 0xFF}, 14, 87},   // 11 light cyan
-    {{0xFF, 0x55, 0x55}, 9, 203},   // 12 light red
-    {{0xFF, 0x55, 0xFF}, 13, 207},  // 13 light magenta
-    {{0xFF, 0xFF, 0x55}, 11, 227},  // 14 yellow
-    {{0xFF, 0xFF, 0xFF}, 15, 231},  // 15 white
-};
 
 // The styles a monochrome terminal has; a cell's look in that depth is a set of them.
 constexpr int kStyleBold = 1;
@@ -70,34 +36,6 @@ constexpr StyleCodes kStyleCodes[] = {
     {kStyleUnderline, 4, 24},
     {kStyleReverse, 7, 27},
     {kStyleBlink, 5, 25},
-};
-
-// How the monochrome adapter draws a cell: it looks for three patterns of
-// the colour bits and draws every other attribute as normal text.
-enum class MdaKind : uint8_t { Blank, Normal, Underline, Reverse };
-
-// By background (row) and foreground bits 0-2 (column); the bright bit and
-// the blink bit are applied afterwards.
-constexpr MdaKind kMdaKinds[8][8] = {
-    // Background 0: foreground 0 is not displayed (0x00, 0x08, 0x80, 0x88), 1 is underlined.
-    {MdaKind::Blank, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
-    // Backgrounds 1-6 are ignored: foreground 0 still shows as normal text, 1 underlined.
-    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
-    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
-    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
-    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
-    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
-    {MdaKind::Normal, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
-    // Background 7: foreground 0 is reverse video (0x70); 7 on 7 (0x77) is plain text, as the card draws it.
-    {MdaKind::Reverse, MdaKind::Underline, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal, MdaKind::Normal,
-     MdaKind::Normal, MdaKind::Normal},
 };
 
 // Pen values that are not a look: the terminal's pen is not known, or it is
@@ -221,7 +159,7 @@ void AddParam(SgrParams& params, int value) {
 // Adds the parameters that set the foreground (or, when `isBackground`, the
 // background) to attribute colour `colour`.
 void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground) {
-  const PaletteColour& entry = kPalette[colour];
+  const pcscreen::VgaColour& entry = pcscreen::kVgaColours[colour];
   if (depth == ColourDepth::TrueColour) {
     AddParam(params, isBackground ? 48 : 38);
     AddParam(params, 2);
@@ -243,31 +181,31 @@ void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackgrou
 
 // The monochrome look of attribute `attribute`, as the monochrome adapter shows it.
 int FindMonoStyle(uint8_t attribute) {
-  const MdaKind kind = kMdaKinds[(attribute >> 4) & 7][attribute & 7];
-  if (kind == MdaKind::Blank) return 0;
+  const pcscreen::MonoLook look = pcscreen::FindMonoLook(attribute);
   int style = 0;
-  if (kind == MdaKind::Underline) style |= kStyleUnderline;
-  if (kind == MdaKind::Reverse) style |= kStyleReverse;
-  // The bright bit cannot brighten the black letters of reverse video.
-  if ((attribute & 0x08) != 0 && kind != MdaKind::Reverse) style |= kStyleBold;
-  if ((attribute & 0x80) != 0) style |= kStyleBlink;
+  if (look.Kind == pcscreen::MonoKind::Underline) style |= kStyleUnderline;
+  if (look.Kind == pcscreen::MonoKind::Reverse) style |= kStyleReverse;
+  if (look.IsBright) style |= kStyleBold;
+  if (look.IsBlinking) style |= kStyleBlink;
   return style;
 }
 
 // Whether the monochrome adapter shows nothing of a cell with `attribute`.
-bool IsMonoBlank(uint8_t attribute) { return kMdaKinds[(attribute >> 4) & 7][attribute & 7] == MdaKind::Blank; }
+bool IsMonoBlank(uint8_t attribute) { return pcscreen::FindMonoLook(attribute).Kind == pcscreen::MonoKind::Blank; }
 
 // The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
 // With `isIce`, bit 7 is a bright background in colour and nothing in monochrome.
 int FindLook(ColourDepth depth, uint8_t attribute, bool isIce = false) {
-  const bool isBrightBackground = isIce && (attribute & 0x80) != 0;
-  if (isIce) attribute &= 0x7F;
+  const bool isBrightBackground = isIce && pcscreen::IsBlinking(attribute);
+  if (isIce) attribute = pcscreen::WithoutBlink(attribute);
   if (depth == ColourDepth::Monochrome) return FindMonoStyle(attribute);
   return attribute | (isBrightBackground ? kLookBrightBackground : 0);
 }
 
 // The background colour (0-15) of a colour look.
-int FindBackground(int look) { return ((look >> 4) & 7) | ((look & kLookBrightBackground) != 0 ? 8 : 0); }
+int FindBackground(int look) {
+  return pcscreen::BackgroundOf(look) | ((look & kLookBrightBackground) != 0 ? pcscreen::kBrightBit : 0);
+}
 
 // The pen that SGR 0 leaves at `depth`.
 int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
@@ -280,9 +218,9 @@ void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
     }
     return;
   }
-  AddColour(params, depth, look & 0x0F, false);
+  AddColour(params, depth, pcscreen::ForegroundOf(look), false);
   AddColour(params, depth, FindBackground(look), true);
-  if ((look & 0x80) != 0) AddParam(params, 5);
+  if (pcscreen::IsBlinking(look)) AddParam(params, 5);
 }
 
 // Adds the parameters that turn look `pen` into `look`, changing only what
@@ -295,11 +233,13 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
     }
     return;
   }
-  if (((pen ^ look) & 0x0F) != 0) AddColour(params, depth, look & 0x0F, false);
-  if (((pen ^ look) & (0x70 | kLookBrightBackground)) != 0) AddColour(params, depth, FindBackground(look), true);
-  if (((pen ^ look) & 0x80) != 0) AddParam(params, (look & 0x80) != 0 ? 5 : 25);
+  const int foreground = pcscreen::ForegroundOf(look);
+  if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false);
+  if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true);
+  const bool isBlinking = pcscreen::IsBlinking(look);
+  if (pcscreen::IsBlinking(pen) != isBlinking) AddParam(params, isBlinking ? 5 : 25);
   // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
-  const bool isBrightLost = (pen & 0x08) != 0 && (look & 0x08) == 0;
+  const bool isBrightLost = pcscreen::IsBright(pen) && !pcscreen::IsBright(look);
   if (depth == ColourDepth::Ansi16 && isBrightLost) AddParam(params, 22);
 }
 
@@ -751,8 +691,6 @@ size_t RenderExit(char* out, size_t capacity) {
   View.CursorRow = kUnknownPosition;
   return sink.IsFull ? 0 : sink.Count;
 }
-
-uint8_t FindXterm256Colour(int colour) { return kPalette[colour & 0x0F].Xterm256; }
 
 size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity) {
   return RenderIcePicture(cells, depth, false, out, capacity);

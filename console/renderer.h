@@ -48,10 +48,6 @@ size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* 
 // prompt does not overwrite its bottom row. The next frame redraws whole.
 size_t RenderExit(char* out, size_t capacity);
 
-// The xterm 256-colour palette entry that Colour256 shows attribute colour
-// `colour` (0-15) with.
-uint8_t FindXterm256Colour(int colour);
-
 // Writes `cells` as one standalone picture (scrtool ansi): every row in full,
 // colours as `depth` gives them, a reset and line break after each row.
 size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity);

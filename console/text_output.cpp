@@ -10,17 +10,17 @@
 
 #include "console/console.h"
 #include "console/console_core.h"
+#include "pcscreen/pc_display.h"
 
 namespace console {
 namespace {
 
 constexpr size_t kMaxTextLength = 255;  // longer texts are cut, as a string would be
 constexpr int kRowBytes = kScreenColumns * 2;
-constexpr uint8_t kBlinkBit = 0x80;
 
 int Column = 1;                // 1-based cursor
 int Row = 1;
-uint8_t TextAttribute = 0x07;  // CurrentAttribute
+uint8_t TextAttribute = pcscreen::kBlankAttribute;  // CurrentAttribute
 
 // Moves every row up one and blanks the last row in CurrentAttribute.
 void ScrollUp() {
@@ -53,13 +53,13 @@ bool IsTextOutputAllowed() {
 void StartTextOutput() {
   Column = 1;
   Row = 1;
-  TextAttribute = static_cast<uint8_t>(TextCellMemory(kColourSegment)[1] & ~kBlinkBit);
+  TextAttribute = pcscreen::WithoutBlink(TextCellMemory(kColourSegment)[1]);
 }
 
 void ResetTextOutput() {
   Column = 1;
   Row = 1;
-  TextAttribute = 0x07;
+  TextAttribute = pcscreen::kBlankAttribute;
 }
 
 uint8_t CurrentAttribute() { return TextAttribute; }

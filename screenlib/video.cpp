@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cell_store.h"
+#include "pcscreen/pc_display.h"
 #include "screenlib/screenlib_internal.h"
 
 namespace screenlib {
@@ -54,18 +55,17 @@ void InitVideo() {
 
 void MapMonoAttribute(uint8_t& attribute) {
   if (IsColourDisplay) return;
-  const uint8_t foreground = attribute & 0x0F;
-  const uint8_t blink = attribute & 0x80;
-  const uint8_t background = (attribute >> 4) & 0x07;
-  uint8_t foldedForeground = 0;
+  const int foreground = pcscreen::ForegroundOf(attribute);
+  const int background = pcscreen::BackgroundOf(attribute);
+  int foldedForeground = 0;
   if (foreground >= 8) {
     foldedForeground = 15;
   } else if (foreground >= 1) {
     foldedForeground = 7;
   }
-  uint8_t foldedBackground = 7;
+  int foldedBackground = 7;
   if (background != 7) foldedBackground = foldedForeground != 0 ? 0 : 7;
-  attribute = static_cast<uint8_t>(blink | (foldedBackground << 4) | foldedForeground);
+  attribute = pcscreen::MakeAttribute(foldedForeground, foldedBackground, pcscreen::IsBlinking(attribute));
 }
 
 void ShowFullScreen() {

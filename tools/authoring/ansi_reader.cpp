@@ -30,6 +30,7 @@
 #include <cstring>
 
 #include "console/cell_store.h"
+#include "pcscreen/pc_display.h"
 
 namespace authoring {
 namespace {
@@ -96,8 +97,8 @@ ArtReader Reader;
 
 // Sets the pen to ANSI.SYS's start: grey on black.
 void ResetPen() {
-  Reader.Foreground = 7;
-  Reader.Background = 0;
+  Reader.Foreground = pcscreen::ForegroundOf(pcscreen::kBlankAttribute);
+  Reader.Background = pcscreen::BackgroundOf(pcscreen::kBlankAttribute);
   Reader.IsBold = false;
   Reader.IsBlink = false;
   Reader.IsReverse = false;
@@ -113,14 +114,14 @@ uint8_t FindPenAttribute() {
     foreground = background;
     isBright = false;
   }
-  return static_cast<uint8_t>(foreground | (isBright ? 0x08 : 0) | (background << 4) | (Reader.IsBlink ? 0x80 : 0));
+  return pcscreen::MakeAttribute(foreground | (isBright ? pcscreen::kBrightBit : 0), background, Reader.IsBlink);
 }
 
-// Fills one row's cells with spaces in attribute 0x07.
+// Fills one row's cells with spaces in the blank attribute.
 void FillBlankRow(uint8_t* line) {
   for (int column = 0; column < kScreenColumns; ++column) {
     line[column * 2] = ' ';
-    line[column * 2 + 1] = 0x07;
+    line[column * 2 + 1] = pcscreen::kBlankAttribute;
   }
 }
 
@@ -213,13 +214,13 @@ void ApplyRendition(int code) {
   } else if (code == 8) {
     Reader.IsConcealed = true;
   } else if (code >= 30 && code <= 37) {
-    Reader.Foreground = kAttributeColourOfAnsi[code - 30];
+    Reader.Foreground = pcscreen::ColourOfAnsi(code - 30);
   } else if (code == 39) {
-    Reader.Foreground = 7;
+    Reader.Foreground = pcscreen::ForegroundOf(pcscreen::kBlankAttribute);
   } else if (code >= 40 && code <= 47) {
-    Reader.Background = kAttributeColourOfAnsi[code - 40];
+    Reader.Background = pcscreen::ColourOfAnsi(code - 40);
   } else if (code == 49) {
-    Reader.Background = 0;
+    Reader.Background = pcscreen::BackgroundOf(pcscreen::kBlankAttribute);
   }
 }
 

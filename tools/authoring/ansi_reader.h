@@ -8,21 +8,6 @@
 
 namespace authoring {
 
-// ANSI colour n (black, red, green, yellow, blue, magenta, cyan, white) is
-// attribute colour kAttributeColourOfAnsi[n] (black, blue, green, cyan, red,
-// magenta, brown, grey). The order only swaps red with blue and yellow with
-// cyan, so the table also takes an attribute colour to its ANSI number.
-constexpr uint8_t kAttributeColourOfAnsi[8] = {
-    0,  // black
-    4,  // red
-    2,  // green
-    6,  // yellow: brown
-    1,  // blue
-    5,  // magenta
-    3,  // cyan
-    7,  // white: light grey
-};
-
 // The SAUCE record: 128 bytes at the very end of a file, after an optional
 // comment block ("COMNT" and 64 bytes a line) and the DOS end-of-file byte.
 constexpr size_t kSauceBytes = 128;

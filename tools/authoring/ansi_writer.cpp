@@ -7,6 +7,7 @@
 
 #include "console/byte_sink.h"
 #include "console/cell_store.h"
+#include "pcscreen/pc_display.h"
 #include "tools/authoring/ansi_reader.h"
 
 namespace authoring {
@@ -15,7 +16,7 @@ namespace {
 using console::kScreenColumns;
 using console::kScreenRows;
 constexpr int kRowBytes = kScreenColumns * 2;
-constexpr uint8_t kBlankAttribute = 0x07;
+using pcscreen::kBlankAttribute;
 
 // The longest colour change, "ESC[0;1;5;37;47m", and a glyph, in every cell.
 static_assert(kScreenColumns * kScreenRows * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
@@ -41,10 +42,12 @@ void AddParam(SgrText& sgr, int value) {
 SgrText FindWholeChange(uint8_t attribute) {
   SgrText sgr = {{}, 0};
   AddParam(sgr, 0);
-  if ((attribute & 0x08) != 0) AddParam(sgr, 1);
-  if ((attribute & 0x80) != 0) AddParam(sgr, 5);
-  if ((attribute & 0x07) != 7) AddParam(sgr, 30 + kAttributeColourOfAnsi[attribute & 0x07]);
-  if ((attribute & 0x70) != 0) AddParam(sgr, 40 + kAttributeColourOfAnsi[(attribute >> 4) & 0x07]);
+  const int foreground = pcscreen::BaseForegroundOf(attribute);
+  const int background = pcscreen::BackgroundOf(attribute);
+  if (pcscreen::IsBright(attribute)) AddParam(sgr, 1);
+  if (pcscreen::IsBlinking(attribute)) AddParam(sgr, 5);
+  if (foreground != pcscreen::BaseForegroundOf(kBlankAttribute)) AddParam(sgr, 30 + pcscreen::AnsiOf(foreground));
+  if (background != pcscreen::BackgroundOf(kBlankAttribute)) AddParam(sgr, 40 + pcscreen::AnsiOf(background));
   return sgr;
 }
 
@@ -52,15 +55,19 @@ SgrText FindWholeChange(uint8_t attribute) {
 // differs, unless bold or blink must go off, which only SGR 0 does in ANSI.SYS.
 void ChangePen(ByteSink& sink, uint8_t& pen, uint8_t attribute) {
   if (pen == attribute) return;
-  const bool isReset = (pen & ~attribute & 0x88) != 0;
+  const bool isBrightLost = pcscreen::IsBright(pen) && !pcscreen::IsBright(attribute);
+  const bool isBlinkLost = pcscreen::IsBlinking(pen) && !pcscreen::IsBlinking(attribute);
+  const bool isReset = isBrightLost || isBlinkLost;
   SgrText sgr = {{}, 0};
   if (isReset) {
     sgr = FindWholeChange(attribute);
   } else {
-    if ((attribute & ~pen & 0x08) != 0) AddParam(sgr, 1);
-    if ((attribute & ~pen & 0x80) != 0) AddParam(sgr, 5);
-    if (((attribute ^ pen) & 0x07) != 0) AddParam(sgr, 30 + kAttributeColourOfAnsi[attribute & 0x07]);
-    if (((attribute ^ pen) & 0x70) != 0) AddParam(sgr, 40 + kAttributeColourOfAnsi[(attribute >> 4) & 0x07]);
+    const int foreground = pcscreen::BaseForegroundOf(attribute);
+    const int background = pcscreen::BackgroundOf(attribute);
+    if (pcscreen::IsBright(attribute) && !pcscreen::IsBright(pen)) AddParam(sgr, 1);
+    if (pcscreen::IsBlinking(attribute) && !pcscreen::IsBlinking(pen)) AddParam(sgr, 5);
+    if (foreground != pcscreen::BaseForegroundOf(pen)) AddParam(sgr, 30 + pcscreen::AnsiOf(foreground));
+    if (background != pcscreen::BackgroundOf(pen)) AddParam(sgr, 40 + pcscreen::AnsiOf(background));
   }
   AppendBytes(sink, "\x1b[", 2);
   AppendBytes(sink, sgr.Text, sgr.Length);

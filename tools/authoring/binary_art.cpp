@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "console/cell_store.h"
+#include "pcscreen/pc_display.h"
 
 namespace authoring {
 namespace {
@@ -53,11 +54,11 @@ struct CellWindow {
   int FromRow;  // the art's row shown at the top
 };
 
-// Fills the screen with spaces in attribute 0x07.
+// Fills the screen with spaces in the blank attribute.
 void ClearScreen(uint8_t* screen) {
   for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
     screen[i * 2] = ' ';
-    screen[i * 2 + 1] = 0x07;
+    screen[i * 2 + 1] = pcscreen::kBlankAttribute;
   }
 }
 

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pcscreen/pc_display.h"
+
 namespace authoring {
 namespace {
 
@@ -143,7 +145,10 @@ bool WriteFrames(png_structp png, png_infop info, const ScreenPixels* const* fra
   png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = {kVgaPalette[i].Red, kVgaPalette[i].Green, kVgaPalette[i].Blue};
+  for (int i = 0; i < 16; ++i) {
+    const pcscreen::Rgb& exact = pcscreen::kVgaColours[i].Exact;
+    palette[i] = {exact.Red, exact.Green, exact.Blue};
+  }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   const bool isAnimated = frameCount > 1;

@@ -18,25 +18,21 @@ struct CellLook {
 // The look of `attribute` on the VGA in colour; with `isIce` bit 7 is the
 // background's bright bit, as the VGA shows it with blinking turned off.
 CellLook FindColourLook(uint8_t attribute, bool isIce, bool isBlinkOn) {
-  if (isIce) return {static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>(attribute >> 4), false};
-  CellLook look = {static_cast<uint8_t>(attribute & 0x0F), static_cast<uint8_t>((attribute >> 4) & 7), false};
-  if ((attribute & 0x80) != 0 && !isBlinkOn) look.Foreground = look.Background;
+  const auto foreground = static_cast<uint8_t>(pcscreen::ForegroundOf(attribute));
+  if (isIce) return {foreground, static_cast<uint8_t>(pcscreen::IceBackgroundOf(attribute)), false};
+  CellLook look = {foreground, static_cast<uint8_t>(pcscreen::BackgroundOf(attribute)), false};
+  if (pcscreen::IsBlinking(attribute) && !isBlinkOn) look.Foreground = look.Background;
   return look;
 }
 
-// The look of `attribute` on the monochrome adapter, which recognises three
-// patterns of the colour bits and draws every other attribute as normal text:
-// foreground 0 on background 0 shows nothing, on background 7 reverse video;
-// foreground 1 (on any background) is underlined. The bright bit brightens
-// the foreground, except the black letters of reverse video.
+// The look of `attribute` on the monochrome adapter, in its three levels.
 CellLook FindMonoLook(uint8_t attribute, bool isBlinkOn) {
-  const int foreground = attribute & 7;
-  const int background = (attribute >> 4) & 7;
-  const uint8_t level = (attribute & 0x08) != 0 ? kMdaBright : kMdaNormal;
-  CellLook look = {level, kMdaBlack, foreground == 1};
-  if (foreground == 0 && background == 0) look = {kMdaBlack, kMdaBlack, false};
-  if (foreground == 0 && background == 7) look = {kMdaBlack, kMdaNormal, false};
-  if ((attribute & 0x80) != 0 && !isBlinkOn) look = {look.Background, look.Background, false};
+  const pcscreen::MonoLook mono = pcscreen::FindMonoLook(attribute);
+  CellLook look = {mono.IsBright ? pcscreen::kMonoBright : pcscreen::kMonoNormal, pcscreen::kMonoBlack,
+                   mono.Kind == pcscreen::MonoKind::Underline};
+  if (mono.Kind == pcscreen::MonoKind::Blank) look = {pcscreen::kMonoBlack, pcscreen::kMonoBlack, false};
+  if (mono.Kind == pcscreen::MonoKind::Reverse) look = {pcscreen::kMonoBlack, pcscreen::kMonoNormal, false};
+  if (mono.IsBlinking && !isBlinkOn) look = {look.Background, look.Background, false};
   return look;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/cp437.h"
+#include "pcscreen/pc_display.h"
 #include "tools/authoring/screen_source.h"
 
 namespace authoring {
@@ -21,13 +22,6 @@ constexpr char kKeyAlphabet[] =
     "0123456789"                                            // digits
     "!\"$%&'()*+,-/:;<=>?@[\\]^_`{}~";                      // punctuation
 static_assert(sizeof kKeyAlphabet - 1 == kLegendKeyCount);
-
-// The sixteen colours of the text screen, by their number in an attribute.
-constexpr const char* kColourNames[16] = {
-    "black", "blue", "green", "cyan", "red", "magenta", "brown", "light grey",  // 0-7, also backgrounds
-    "dark grey", "bright blue", "bright green", "bright cyan",                  // 8-11
-    "bright red", "bright magenta", "yellow", "bright white",                   // 12-15
-};
 
 // The two codes without a visible glyph of their own, as sources write them.
 constexpr char kNullGlyphUtf8[] = "\u2400";   // ␀ for 0x00
@@ -162,8 +156,10 @@ void AppendAttributes(TextOut& text, const ImageCells& cells) {
 }  // namespace
 
 size_t DescribeAttribute(uint8_t attribute, char* out, size_t capacity) {
-  const int written = std::snprintf(out, capacity, "%s on %s%s", kColourNames[attribute & 0x0F],
-                                    kColourNames[(attribute >> 4) & 0x07], (attribute & 0x80) != 0 ? ", blinking" : "");
+  const char* foreground = pcscreen::kVgaColours[pcscreen::ForegroundOf(attribute)].Name;
+  const char* background = pcscreen::kVgaColours[pcscreen::BackgroundOf(attribute)].Name;
+  const char* blinking = pcscreen::IsBlinking(attribute) ? ", blinking" : "";
+  const int written = std::snprintf(out, capacity, "%s on %s%s", foreground, background, blinking);
   if (written < 0 || capacity == 0) return 0;
   return static_cast<size_t>(written) < capacity ? static_cast<size_t>(written) : capacity - 1;
 }
