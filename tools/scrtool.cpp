@@ -20,9 +20,11 @@
 #include "tools/authoring/font_raster.h"
 #include "tools/authoring/image_compiler.h"
 #include "tools/authoring/image_encoder.h"
+#include "tools/authoring/image_decoder.h"
 #include "tools/authoring/image_file.h"
 #include "tools/authoring/png_writer.h"
 #include "tools/authoring/safe_text.h"
+#include "tools/authoring/screen_composer.h"
 #include "tools/authoring/screen_pixels.h"
 #include "tools/authoring/screen_source.h"
 
@@ -187,8 +189,6 @@ constexpr NamedValue<authoring::CellFontName> kFontNames[] = {
     {"vga8", authoring::CellFontName::Vga8},
     {"vga9", authoring::CellFontName::Vga9},
 };
-
-constexpr char kResetAndBreak[] = "\x1b[0m\n";
 
 struct CommandLine {
   const CommandInfo* Info;
@@ -645,14 +645,10 @@ int RunAnsi() {
   if (Arguments.IsCp437) return RunAnsiArt();
   const renderer::ColourDepth depth =
       Arguments.HasDepth ? Arguments.Depth : console::DetectColourDepth(console::ReadTerminalEnvironment());
-  size_t length =
+  // Every row of the picture, the last too, ends in a reset and a line break.
+  const size_t length =
       renderer::RenderIcePicture(authoring::ComposedScreen(), depth, Arguments.IsIce, Picture, sizeof Picture);
-  // The picture's last row already ends in a reset and a line break; make sure.
-  const std::string_view ending(kResetAndBreak);
-  if (!std::string_view(Picture, length).ends_with(ending) && length + ending.size() <= sizeof Picture) {
-    std::memcpy(Picture + length, ending.data(), ending.size());
-    length += ending.size();
-  }
+  if (length == 0) return FailFile("standard output", "the picture does not fit in its buffer");
   return WriteStandardOutput(Picture, length);
 }
 

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "authoring_test_util.h"
 #include "tools/authoring/screen_source.h"
 
@@ -248,6 +250,19 @@ TEST(Scrtool, AnsiShowsTheComposedScreen) {
   }
   EXPECT_EQ(rows, 25u);
   EXPECT_EQ(result.Out.substr(result.Out.size() - 5), "\x1b[0m\n");
+  // The picture ends so at every depth and with iCE colours too, since scrtool adds nothing after it.
+  for (const char* depth : {"mono", "16", "256", "truecolor"}) {
+    for (const bool isIce : {false, true}) {
+      std::vector<std::string> arguments = {"ansi", "--depth", depth, "shades.scr"};
+      if (isIce) arguments.insert(arguments.begin() + 1, "--ice");
+      const RunResult shown = inputs.Run(arguments);
+      SCOPED_TRACE(std::string(depth) + (isIce ? " --ice" : ""));
+      ASSERT_EQ(shown.ExitCode, 0);
+      ASSERT_GE(shown.Out.size(), 5u);
+      EXPECT_EQ(shown.Out.substr(shown.Out.size() - 5), "\x1b[0m\n");
+      EXPECT_EQ(std::count(shown.Out.begin(), shown.Out.end(), '\n'), 25);
+    }
+  }
   EXPECT_NE(result.Out.find("12 x 4"), std::string::npos);
   EXPECT_NE(result.Out.find("Full screen, rotated variant"), std::string::npos);
   // NO_COLOR is read as the console reads it.
