@@ -164,6 +164,48 @@ TEST(Scrtool, HelpNamesEveryCommand) {
   }
 }
 
+// Every option a command takes is in its help, at the start of a line, and
+// every way to call it is in the top-level help too.
+TEST(Scrtool, HelpDocumentsEveryOptionAndForm) {
+  Inputs inputs;
+  struct Case {
+    const char* command;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"info", {}},
+      {"decode", {"--mono", "-o OUT"}},
+      {"encode",
+       {"--raw", "--ansi", "--bin", "--xbin", "--width COLUMNS", "--from-row N", "--block L,T,W,H", "--rotated",
+        "-o OUT"}},
+      {"source", {"-o OUT"}},
+      {"ansi", {"--mono", "--depth DEPTH", "--cp437", "--ice"}},
+      {"png", {"--mono", "--font FONT", "--scale N", "--blink", "--ice", "-o OUT", "--each", "-d DIR"}},
+  };
+  const std::string toolHelp = inputs.Run({"--help"}).Out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const RunResult result = inputs.Run({c.command, "--help"});
+    ASSERT_EQ(result.ExitCode, 0);
+    for (const std::string& option : c.options) {
+      // Its text follows on the line or, for a long name, on the next.
+      const bool isListed = result.Out.find("\n  " + option + " ") != std::string::npos ||
+                            result.Out.find("\n  " + option + "\n") != std::string::npos;
+      EXPECT_TRUE(isListed) << option;
+    }
+    // The usage lines, up to the first blank line, each name a form the top-level help shows.
+    size_t forms = 0;
+    for (size_t at = 0; at < result.Out.size() && result.Out[at] != '\n'; ++forms) {
+      const size_t end = result.Out.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string synopsis = result.Out.substr(at + 7, end - at - 7);  // after "Usage: " or its indent
+      EXPECT_NE(toolHelp.find("  " + synopsis), std::string::npos) << synopsis;
+      at = end + 1;
+    }
+    EXPECT_GE(forms, 1u);
+  }
+}
+
 TEST(Scrtool, InfoLines) {
   Inputs inputs;
   const RunResult result = inputs.Run({"info", "notice.blk", "shades.scr", "raw.bin", "junk.scr", "long.blk"});
