@@ -32,9 +32,8 @@ char PicturePath[4096 + kPictureNameCapacity];
 
 // Loads the font the options name into Font; false with the problem printed.
 bool LoadPictureFont(const CommandLine& line) {
-  const authoring::CellFontName fontName = line.IsMono ? authoring::CellFontName::Mda
-                                                            : (line.HasFont ? line.Font
-                                                                                 : authoring::CellFontName::Vga8);
+  const authoring::CellFontName fontName =
+      line.IsMono ? authoring::CellFontName::Mda : (line.HasFont ? line.Font : authoring::CellFontName::Vga8);
   authoring::FontProblem fontProblem;
   if (authoring::LoadCellFont(fontName, authoring::kPcFontDirectory, Font, fontProblem)) return true;
   std::fprintf(stderr, "%s\n", fontProblem.Message);
@@ -48,8 +47,7 @@ bool WritePicture(const CommandLine& line, const char* path) {
   const authoring::ScreenPixels* frames[authoring::kMaxPngFrames];
   for (int i = 0; i < frameCount; ++i) {
     // Frame 0 is the phase with the foreground shown.
-    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, line.IsMono, line.IsIce, i == 0,
-                                Frames[i]);
+    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, line.IsMono, line.IsIce, i == 0, Frames[i]);
     frames[i] = &Frames[i];
   }
   authoring::FileProblem problem;

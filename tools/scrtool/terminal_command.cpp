@@ -29,8 +29,7 @@ void FormatToday(char (&date)[9]) {
 int RunAnsiArt(const CommandLine& line) {
   char date[9];
   FormatToday(date);
-  const size_t length =
-      authoring::WriteAnsiArt(authoring::ComposedScreen(), date, line.IsIce, AnsiArt, sizeof AnsiArt);
+  const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), date, line.IsIce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
   return WriteStandardOutput(AnsiArt, length);
 }
