@@ -20,7 +20,9 @@
 #include "console/cell_store.h"
 #include "tools/authoring/image_cells.h"
 #include "tools/authoring/image_encoder.h"
+#include "tools/authoring/image_decoder.h"
 #include "tools/authoring/image_file.h"
+#include "tools/authoring/screen_composer.h"
 
 namespace authoring_test {
 

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
 #include "authoring_test_util.h"
 #include "tools/authoring/screen_source.h"
 
@@ -162,6 +164,48 @@ TEST(Scrtool, HelpNamesEveryCommand) {
   }
 }
 
+// Every option a command takes is in its help, at the start of a line, and
+// every way to call it is in the top-level help too.
+TEST(Scrtool, HelpDocumentsEveryOptionAndForm) {
+  Inputs inputs;
+  struct Case {
+    const char* command;
+    std::vector<std::string> options;
+  };
+  const Case cases[] = {
+      {"info", {}},
+      {"decode", {"--mono", "-o OUT"}},
+      {"encode",
+       {"--raw", "--ansi", "--bin", "--xbin", "--width COLUMNS", "--from-row N", "--block L,T,W,H", "--rotated",
+        "-o OUT"}},
+      {"source", {"-o OUT"}},
+      {"ansi", {"--mono", "--depth DEPTH", "--cp437", "--ice"}},
+      {"png", {"--mono", "--font FONT", "--scale N", "--blink", "--ice", "-o OUT", "--each", "-d DIR"}},
+  };
+  const std::string toolHelp = inputs.Run({"--help"}).Out;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const RunResult result = inputs.Run({c.command, "--help"});
+    ASSERT_EQ(result.ExitCode, 0);
+    for (const std::string& option : c.options) {
+      // Its text follows on the line or, for a long name, on the next.
+      const bool isListed = result.Out.find("\n  " + option + " ") != std::string::npos ||
+                            result.Out.find("\n  " + option + "\n") != std::string::npos;
+      EXPECT_TRUE(isListed) << option;
+    }
+    // The usage lines, up to the first blank line, each name a form the top-level help shows.
+    size_t forms = 0;
+    for (size_t at = 0; at < result.Out.size() && result.Out[at] != '\n'; ++forms) {
+      const size_t end = result.Out.find('\n', at);
+      ASSERT_NE(end, std::string::npos);
+      const std::string synopsis = result.Out.substr(at + 7, end - at - 7);  // after "Usage: " or its indent
+      EXPECT_NE(toolHelp.find("  " + synopsis), std::string::npos) << synopsis;
+      at = end + 1;
+    }
+    EXPECT_GE(forms, 1u);
+  }
+}
+
 TEST(Scrtool, InfoLines) {
   Inputs inputs;
   const RunResult result = inputs.Run({"info", "notice.blk", "shades.scr", "raw.bin", "junk.scr", "long.blk"});
@@ -248,6 +292,19 @@ TEST(Scrtool, AnsiShowsTheComposedScreen) {
   }
   EXPECT_EQ(rows, 25u);
   EXPECT_EQ(result.Out.substr(result.Out.size() - 5), "\x1b[0m\n");
+  // The picture ends so at every depth and with iCE colours too, since scrtool adds nothing after it.
+  for (const char* depth : {"mono", "16", "256", "truecolor"}) {
+    for (const bool isIce : {false, true}) {
+      std::vector<std::string> arguments = {"ansi", "--depth", depth, "shades.scr"};
+      if (isIce) arguments.insert(arguments.begin() + 1, "--ice");
+      const RunResult shown = inputs.Run(arguments);
+      SCOPED_TRACE(std::string(depth) + (isIce ? " --ice" : ""));
+      ASSERT_EQ(shown.ExitCode, 0);
+      ASSERT_GE(shown.Out.size(), 5u);
+      EXPECT_EQ(shown.Out.substr(shown.Out.size() - 5), "\x1b[0m\n");
+      EXPECT_EQ(std::count(shown.Out.begin(), shown.Out.end(), '\n'), 25);
+    }
+  }
   EXPECT_NE(result.Out.find("12 x 4"), std::string::npos);
   EXPECT_NE(result.Out.find("Full screen, rotated variant"), std::string::npos);
   // NO_COLOR is read as the console reads it.

@@ -1,0 +1,47 @@
+// What scrtool's command line asked for, as the commands receive it, and the
+// exit codes every command returns.
+#pragma once
+
+#include "console/renderer.h"
+#include "tools/authoring/font_raster.h"
+
+namespace scrtool {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitBadFile = 1;  // a file that cannot be used, named on standard error
+constexpr int kExitUsage = 2;    // a wrong command line, with a hint to --help
+
+constexpr int kMaxFiles = 1024;
+
+struct CommandLine {
+  const char* Files[kMaxFiles];
+  int FileCount;
+  const char* Output;  // -o OUT, null when not given
+  bool IsHelp;
+  bool IsMono;
+  bool IsRaw;
+  bool IsAnsiArt;     // --ansi
+  bool IsBinaryText;  // --bin
+  bool IsXBin;        // --xbin
+  int ArtWidth;       // --width, 0 when not given
+  bool HasFromRow;
+  int FromRow;        // --from-row
+  bool IsRotated;
+  bool HasBlock;
+  int Block[4];  // left, top, width, height
+  bool HasDepth;
+  renderer::ColourDepth Depth;
+  bool IsCp437;
+  bool HasFont;
+  authoring::CellFontName Font;
+  int Scale;  // 0 when not given
+  bool IsBlink;
+  bool IsIce;
+  bool IsEach;
+  const char* Folder;  // -d DIR, null when not given
+};
+
+// A command's work once its command line is checked; returns the exit code.
+using CommandHandler = int (*)(const CommandLine& line);
+
+}  // namespace scrtool
