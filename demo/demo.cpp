@@ -86,6 +86,8 @@ void WaitKeyOrPrompt() {
       if (console::KeyWaiting()) break;
     }
     if (countdown <= 0) ShowDemoImage(kPromptImage);
+    // This does not spin: a second empty KeyWaiting in a row sleeps in the
+    // console until input comes.
     while (!console::KeyWaiting()) {
     }
   }
