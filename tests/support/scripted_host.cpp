@@ -278,16 +278,20 @@ void CtrlBreak(When when) { AddItem(ItemKind::CtrlBreak, when, "", 0, 0); }
 
 void Resume(When when) { AddItem(ItemKind::Resume, when, "", 0, 0); }
 
-RunResult RunProgram(void (*mainRoutine)()) {
+void ResetForTest(uint16_t startupVideoMode) {
   ResetRecord();
   console::ResetConsole();
   console::TakeIoStatus();
-  console::SetStartupVideoMode(console::kColourTextMode);
+  console::SetStartupVideoMode(startupVideoMode);
   console::ClearCellStore();
   screenlib::ResetScreenLibrary();
+}
+
+RunResult RunMainRoutine(MainRoutine mainRoutine) {
+  ResetForTest();
   IsRunning = true;
   if (setjmp(RunJump) == 0) {
-    mainRoutine();
+    mainRoutine.Call(mainRoutine.Callable);
     EndOfRun = RunEnd::Returned;
   }
   IsRunning = false;

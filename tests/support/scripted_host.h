@@ -16,9 +16,20 @@
 //   EXPECT_EQ(scripted::ScreenRows()[0], "...");
 //
 // The script set up before RunProgram is used up by that run; the record of
-// the run (frames, output) stays until the next one. A main routine is left
-// by longjmp when it ends through the host, so it must hold no objects with
-// destructors at that moment (a captureless lambda with plain locals is fine).
+// the run (frames, output) stays until the next one.
+//
+// The main routine is any callable: a function, or a lambda that captures a
+// case by reference and notes what it sees into the test's own locals:
+//
+//   int64_t endNs = 0;
+//   scripted::RunProgram([&] { demo::WaitTicks(c.Ticks); endNs = scripted::NowNs(); });
+//
+// A run that ends through the host (ExitProgram, Ctrl-Break, the end of the
+// script) leaves the routine by longjmp, which skips destructors. So the
+// routine's body holds no objects with destructors of its own (plain locals
+// only), and whatever it fills in that must outlive the run (a string, a
+// vector) is owned by the caller and captured by reference. The callable
+// itself stays with the caller and must be trivially destructible.
 #pragma once
 
 #include <array>
@@ -26,6 +37,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "console/cell_store.h"
@@ -87,9 +99,34 @@ struct RunResult {
   uint64_t HostCalls;  // host calls during the run
 };
 
-// Resets the console, the key decoder, the I/O status and the screen
-// library, runs `mainRoutine` with the script, and tells how it ended.
-RunResult RunProgram(void (*mainRoutine)());
+// A call of a callable that the caller owns: no copy, no allocation.
+struct MainRoutine {
+  void* Callable;
+  void (*Call)(void* callable);
+};
+
+// Resets every module (ResetForTest), runs `mainRoutine` with the script, and
+// tells how it ended.
+RunResult RunMainRoutine(MainRoutine mainRoutine);
+
+template <typename Callable>
+RunResult RunProgram(Callable&& mainRoutine) {
+  using Type = std::remove_reference_t<Callable>;
+  static_assert(std::is_trivially_destructible_v<Type>,
+                "a run may end by longjmp: keep the main routine's state trivially destructible");
+  return RunMainRoutine(MainRoutine{const_cast<void*>(static_cast<const void*>(&mainRoutine)),
+                                    [](void* callable) { (*static_cast<Type*>(callable))(); }});
+}
+
+// A plain function, also an overloaded one named without its arguments
+// (RunProgram(demo::RunDemo) takes the one without parameters).
+inline RunResult RunProgram(void (*mainRoutine)()) { return RunProgram<void (*&)()>(mainRoutine); }
+
+// Puts every module back as at program start: the console with its key
+// decoder and I/O status, the cell store, the screen library and this host's
+// record; the machine starts in `startupVideoMode`. RunProgram starts with it; a test that calls product
+// code outside a run calls it first.
+void ResetForTest(uint16_t startupVideoMode = console::kColourTextMode);
 
 // ---- the record of the run ----
 
