@@ -18,9 +18,7 @@ constexpr int kKindRow = 14;
 constexpr int kValueColumn = 39;
 
 struct ViewerTest : ::testing::Test {
-  TempDir Dir;
-  void SetUp() override { Dir = EnterTempDir(); }
-  void TearDown() override { Leave(Dir); }
+  CurrentTempFolder Dir;
 };
 
 // The number, name and kind shown in the frame at `timeNs`.
