@@ -395,9 +395,67 @@ TEST(RunDemo, LeavesTheClosingScreenAndTheCursorAtColumn79Row25) {
   const scripted::Frame& last = scripted::Frames().back();
   EXPECT_EQ(last.CursorColumn, 79);
   EXPECT_EQ(last.CursorRow, 25);
-  const std::vector<std::string> rows = scripted::ScreenRows(last);
-  EXPECT_NE(rows[8].find("for watching"), std::string::npos);
-  EXPECT_EQ(rows[24], std::string(80, ' '));
+  // The closing slide, whole, as the terminal got it.
+  const std::vector<std::string> kGlyphs = {
+      "╔══════════════════════════════════════════════════════════════════════════════╗",
+      "║                                                                              ║",
+      "║    ██████████  ██      ██    ██████    ██      ██  ██      ██    ████████    ║",
+      "║     ░░░██░░░░░ ██░     ██░ ██ ░░░░░██  ████    ██░ ██░   ██ ░░ ██ ░░░░░░░░   ║",
+      "║        ██░     ██████████░ ██████████░ ██░░██  ██░ ██████ ░░    ░██████      ║",
+      "║        ██░     ██░░░░░░██░ ██░░░░░░██░ ██░  ░████░ ██░░░░██       ░░░░░██    ║",
+      "║        ██░     ██░     ██░ ██░     ██░ ██░    ░██░ ██░    ░██  ████████ ░░   ║",
+      "║         ░░      ░░      ░░  ░░      ░░  ░░      ░░  ░░      ░░  ░░░░░░░░     ║",
+      "║                                 for watching                                 ║",
+      "║                                                                              ║",
+      "║     Now try the others, in the folder where you ran ./run-demo:              ║",
+      "║                                                                              ║",
+      "║       (cd build/samples && ../bin/viewer)               views the samples    ║",
+      "║       build/bin/scrtool info build/samples/sunset.scr   tells of an image    ║",
+      "║       ./run-demo                                        plays this again     ║",
+      "║                                                                              ║",
+      "║     Draw your own: write a .screen text source (docs/screen-source.md)       ║",
+      "║     and turn it into an image with build/bin/scrtool encode.                 ║",
+      "║                                                                              ║",
+      "║        screenshow  ·  demo, viewer and scrtool  ·  80 x 25 text mode         ║",
+      "║            built for Linux terminals from a design for the DOS PC            ║",
+      "║                                                                              ║",
+      "╚══════════════════════════════════════════════════════════════════════════════╝",
+      "                                                                                ",
+      "                                                                                ",
+  };
+  EXPECT_EQ(scripted::ScreenRows(last), kGlyphs);
+  // '.' light grey, 's' dark grey, 'c' cyan, 'C' bright cyan, 'b' brown,
+  // 'Y' yellow, 'W' bright white, all on black.
+  const std::vector<std::string> kColours = {
+      "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+      "c..............................................................................c",
+      "c....YYYYYYYYYY..YY......YY....YYYYYY....YY......YY..YY......YY....YYYYYYYY....c",
+      "c.....sssYYsssss.YYs.....YYs.YY.sssssYY..YYYY....YYs.YYs...YY.ss.YY.ssssssss...c",
+      "c........YYs.....YYYYYYYYYYs.YYYYYYYYYYs.YYssYY..YYs.YYYYYY.ss....sYYYYYY......c",
+      "c........bbs.....bbssssssbbs.bbssssssbbs.bbs..sbbbbs.bbssssbb.......sssssbb....c",
+      "c........bbs.....bbs.....bbs.bbs.....bbs.bbs....sbbs.bbs....sbb..bbbbbbbb.ss...c",
+      "c.........ss......ss......ss..ss......ss..ss......ss..ss......ss..ssssssss.....c",
+      "c.................................WWWWWWWWWWWW.................................c",
+      "c..............................................................................c",
+      "c.....YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY..............c",
+      "c..............................................................................c",
+      "c.......CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC....................................c",
+      "c.......CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC........................c",
+      "c.......CCCCCCCCCC.............................................................c",
+      "c..............................................................................c",
+      "c............................CCCCCCC..............CCCCCCCCCCCCCCCCCCCCC........c",
+      "c....................................CCCCCCCCCCCCCCCCCCCCCCCC..................c",
+      "c..............................................................................c",
+      "c........sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss.........c",
+      "c............ssssssssssssssssssssssssssssssssssssssssssssssssssssss............c",
+      "c..............................................................................c",
+      "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+      "................................................................................",
+      "................................................................................",
+  };
+  EXPECT_EQ(scripted::AttributeRows(last, {{'.', 0x07}, {'s', 0x08}, {'c', 0x03}, {'C', 0x0B}, {'b', 0x06},
+                                           {'Y', 0x0E}, {'W', 0x0F}}),
+            kColours);
 }
 
 TEST(RunDemo, CtrlCInAWaitEndsWithCode255) {

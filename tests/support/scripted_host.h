@@ -35,6 +35,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -155,6 +156,17 @@ bool IsRestoredBeforeOutput();
 // The cell store as 25 rows of UTF-8 glyphs; of now, or of a frame.
 std::vector<std::string> ScreenRows();
 std::vector<std::string> ScreenRows(const Frame& frame);
+// A character that stands for an attribute in AttributeRows.
+struct AttributeKey {
+  char Key;
+  uint8_t Attribute;
+};
+// The attributes of the cell store, of now or of a frame, as 25 rows of 80
+// key characters; '?' for an attribute without a key. With ScreenRows this
+// makes a golden screen: one string per row for the glyphs, one for the colours.
+std::vector<std::string> AttributeRows(std::initializer_list<AttributeKey> keys);
+std::vector<std::string> AttributeRows(const Frame& frame, std::initializer_list<AttributeKey> keys);
+
 // Character code and attribute of a cell, 0-based row and column.
 uint8_t CharacterAt(int row, int column);
 uint8_t AttributeAt(int row, int column);
