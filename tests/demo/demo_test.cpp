@@ -145,6 +145,10 @@ TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
 TEST(DemoImages, ShowTheirSourcesCellForCell) {
   for (const ImageCase& c : kImageCases) {
     SCOPED_TRACE("image " + std::to_string(c.Number));
+    // The source is found by the table's name for the image; the name's
+    // number ties the table's place to the source's.
+    const std::string number = (c.Number < 10 ? "0" : "") + std::to_string(c.Number) + "-";
+    EXPECT_EQ(std::string(demo::DemoImage(c.Number).Name).substr(0, 3), number);
     const authoring::ImageCells& source = demotest::SourceCells(c.Number);
     ASSERT_EQ(source.IsBlock, c.Kind == screenlib::CompressedBlock);
     if (source.IsBlock) {
