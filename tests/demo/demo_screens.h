@@ -29,9 +29,9 @@ int NewlyShownImage(uint32_t before, uint32_t after);
 // The images the frames show, in order: each frame's newly shown image.
 std::vector<int> ImagesInFrames(const std::vector<scripted::Frame>& frames);
 
-// The image the cell store showed right after each screenlib::DisplayImage of
-// the last run, in order, including those that the next image replaced
-// before any frame went out. Taken by the test build's link-time wrapper of
+// For each screenlib::DisplayImage of the last run, in order, the image it
+// newly put whole into the cell store (0: none, or several), including those
+// that the next image replaced before any frame went out. Taken by the test build's link-time wrapper of
 // DisplayImage (-Wl,--wrap), not by the program.
 const std::vector<int>& ImagesDrawn();
 void ForgetImagesDrawn();
