@@ -21,7 +21,6 @@
 #include "console/renderer.h"
 #include "console/terminal_caps.h"
 #include "demo/demo.h"
-#include "screenlib/screenlib.h"
 #include "tests/support/scripted_host.h"
 #include "viewer/viewer.h"
 
@@ -52,6 +51,7 @@ char RenderedBytes[renderer::kFrameCapacity];
 bool IsVerbose = false;
 bench::FrameSequence DemoFrames;
 bench::FrameSequence ViewerFrames;
+bool IsCollectingDemo = false;  // every drawing goes into DemoFrames
 
 // Takes the cell store and a cursor as the next frame of `sequence`.
 void AddFrame(bench::FrameSequence& sequence, const uint8_t* cells, int cursorColumn, int cursorRow) {
@@ -62,27 +62,15 @@ void AddFrame(bench::FrameSequence& sequence, const uint8_t* cells, int cursorCo
   frame.CursorRow = static_cast<uint8_t>(cursorRow);
 }
 
-// The show with a key every half second, to learn the script's drawings.
-void PlayDemoThrough() {
-  demo::ResetDemo();
-  for (int key = 1; key <= kDemoKeys; ++key) scripted::Type(scripted::At(key * kDemoKeyGapNs), " ");
-  scripted::RunProgram(demo::RunDemo);
-}
-
-// The demo's drawings in script order, each decoded into a store that starts
-// as the console's, one frame per drawing.
+// The demo's drawings in script order, one frame each: the cell store right
+// after every DisplayImage of the show, with a key every half second so that
+// no prompt comes. Also the drawings that the next one replaces before the
+// terminal sees them count.
 void CollectDemoFrames() {
-  PlayDemoThrough();
-  // Taken first: the drawings below add to the same log.
-  int order[demo::kDrawLogSize];
-  const int drawings = demo::DrawCount() < demo::kDrawLogSize ? demo::DrawCount() : demo::kDrawLogSize;
-  for (int drawing = 1; drawing <= drawings; ++drawing) order[drawing - 1] = demo::DrawnImage(drawing);
-  console::ClearCellStore();
-  screenlib::ResetScreenLibrary();
-  for (int drawing = 0; drawing < drawings; ++drawing) {
-    demo::ShowDemoImage(order[drawing]);
-    AddFrame(DemoFrames, console::TextCellMemory(console::kColourSegment), kDemoCursorColumn, kDemoCursorRow);
-  }
+  for (int key = 1; key <= kDemoKeys; ++key) scripted::Type(scripted::At(key * kDemoKeyGapNs), " ");
+  IsCollectingDemo = true;
+  scripted::RunProgram(demo::RunDemo);
+  IsCollectingDemo = false;
 }
 
 // Whether frame `frame` shows what the last frame of `sequence` shows.
@@ -144,6 +132,16 @@ void ReportSequence(const char* name, const bench::FrameSequence& sequence, cons
 }
 
 }  // namespace
+
+// The linker sends calls of screenlib::DisplayImage(uint16_t) here
+// (-Wl,--wrap=_ZN9screenlib12DisplayImageEt); __real_ is the library's own.
+extern "C" void __real__ZN9screenlib12DisplayImageEt(uint16_t length);
+extern "C" void __wrap__ZN9screenlib12DisplayImageEt(uint16_t length) {
+  __real__ZN9screenlib12DisplayImageEt(length);
+  if (IsCollectingDemo) {
+    AddFrame(DemoFrames, console::TextCellMemory(console::kColourSegment), kDemoCursorColumn, kDemoCursorRow);
+  }
+}
 
 int main(int argc, char** argv) {
   IsVerbose = argc == 5 && std::strcmp(argv[1], "-v") == 0;

@@ -24,14 +24,6 @@ constexpr int16_t kAnimationCycles = 4;
 constexpr char kArgumentsNote[] = "demo: takes no arguments and ignored them; it plays its built-in slide show";
 
 int16_t CycleCount = 0;
-int DrawLog[kDrawLogSize + 1];  // 1-based; slot 0 unused
-int DrawLogLength = 0;
-
-// Notes a drawing for the tests; drawings past the log's end are counted only.
-void LogDrawing(int number) {
-  ++DrawLogLength;
-  if (DrawLogLength <= kDrawLogSize) DrawLog[DrawLogLength] = number;
-}
 
 // The three frames of the animation, four cycles with timed pauses, no key wait.
 void PlayAnimation() {
@@ -57,7 +49,6 @@ const screenlib::EmbeddedImage& DemoImage(int number) { return kDemoImages[numbe
 void ShowDemoImage(int number) {
   const screenlib::EmbeddedImage& image = DemoImage(number);
   std::memcpy(&screenlib::ImageBuffer[1], image.Bytes, image.Length);
-  LogDrawing(number);
   screenlib::DisplayImage(image.Length);
 }
 
@@ -86,6 +77,8 @@ void WaitKeyOrPrompt() {
       if (console::KeyWaiting()) break;
     }
     if (countdown <= 0) ShowDemoImage(kPromptImage);
+    // This does not spin: a second empty KeyWaiting in a row sleeps in the
+    // console until input comes.
     while (!console::KeyWaiting()) {
     }
   }
@@ -136,20 +129,6 @@ void RunDemo(int argumentCount) {
 // The animation's cycle counter.
 int16_t CycleCounter() { return CycleCount; }
 
-// How many images the show has drawn.
-int DrawCount() { return DrawLogLength; }
-
-// The number of drawing `index`, or 0 outside the log.
-int DrawnImage(int index) {
-  return index >= 1 && index <= DrawLogLength && index <= kDrawLogSize ? DrawLog[index] : 0;
-}
-
-// Back to the state at program start.
 void RunDemo() { RunDemo(0); }
-
-void ResetDemo() {
-  CycleCount = 0;
-  DrawLogLength = 0;
-}
 
 }  // namespace demo

@@ -33,16 +33,7 @@ void WaitKeyOrPrompt();
 void RunDemo(int argumentCount);
 void RunDemo();  // without arguments
 
-// The animation's cycle counter: 0 before the animation, 4 after it.
+// The animation's cycle counter: 0 before the first animation, 4 after it.
 int16_t CycleCounter();
-
-// The images drawn so far, in order, for tests: how many, and the number of
-// the drawing at `index` (1-based). The log keeps the first kDrawLogSize.
-constexpr int kDrawLogSize = 64;
-int DrawCount();
-int DrawnImage(int index);
-
-// Puts the module state back as at program start.
-void ResetDemo();
 
 }  // namespace demo

@@ -26,17 +26,18 @@ void StoreName(int16_t number, const char* name, const char* suffix) {
   slot[length + suffixLength] = '\0';
 }
 
+// Sets every entry to the empty string and the count to 0.
+void ClearFileList() {
+  for (int16_t number = 1; number <= kFileListCapacity; ++number) FileNames[number][0] = '\0';
+  EntryCount = 0;
+}
+
 }  // namespace
 
 // Mask 0x10 alone asks for directories only, so it turns away plain files.
 bool IsAcceptedEntry(uint8_t attribute, uint8_t mask) {
   if ((attribute & mask) != 0) return true;
   return attribute == 0 && mask != console::kAttrDirectory;
-}
-
-void ClearFileList() {
-  for (int16_t number = 1; number <= kFileListCapacity; ++number) FileNames[number][0] = '\0';
-  EntryCount = 0;
 }
 
 void ScanDirectory(std::string_view pattern, uint8_t mask, bool append) {

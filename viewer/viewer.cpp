@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
+#include "console/console.h"
 #include "screenlib/image_layout.h"
 #include "screenlib/screenlib.h"
 #include "viewer/file_list.h"
@@ -34,12 +36,40 @@ constexpr char kArgumentsNote[] =
 console::RecordFile EntryFile;
 uint16_t BytesRead = 0;
 
+// Whether `name` opens as a file for reading and writing; leaves no error pending.
+bool CanOpenFile(console::RecordFile& file, std::string_view name) {
+  console::OpenFile(file, name.substr(0, kNameLength), 128);
+  console::CloseFile(file);
+  return console::TakeIoStatus() == 0;
+}
+
+// Paints the built-in information frame.
+void ShowFrame() {
+  const screenlib::EmbeddedImage& frame = FrameImage();
+  std::memcpy(&screenlib::ImageBuffer[1], frame.Bytes, frame.Length);
+  screenlib::DisplayImage(frame.Length);
+}
+
+// Waits for a keystroke, then discards every keystroke waiting.
+void WaitKey() {
+  if (!console::KeyWaiting()) {
+    for (int pause = 0; pause < kPausesBeforePolling; ++pause) {
+      console::PauseMs(kPauseMs);
+      if (console::KeyWaiting()) break;
+    }
+  }
+  // This does not spin: a second empty KeyWaiting in a row sleeps in the
+  // console until input comes.
+  while (!console::KeyWaiting()) {
+  }
+  while (console::KeyWaiting()) console::TakeKey();
+}
+
 // Shows one entry: frame, number, name and kind, a key, the image itself.
 void ShowEntry(int16_t number, const char* name) {
   ShowFrame();
   console::OpenFile(EntryFile, name, 1);
   console::CheckIo();
-  BytesRead = 0;
   BytesRead = console::ReadRecords(EntryFile, &screenlib::ImageBuffer[1], kMaxImageBytes);
 
   console::MoveCursor(kValueColumn, kNumberRow);
@@ -62,32 +92,6 @@ void ShowEntry(int16_t number, const char* name) {
   console::CheckIo();
 }
 
-}  // namespace
-
-bool CanOpenFile(console::RecordFile& file, std::string_view name) {
-  console::OpenFile(file, name.substr(0, kNameLength), 128);
-  console::CloseFile(file);
-  return console::TakeIoStatus() == 0;
-}
-
-void ShowFrame() {
-  const screenlib::EmbeddedImage& frame = FrameImage();
-  std::memcpy(&screenlib::ImageBuffer[1], frame.Bytes, frame.Length);
-  screenlib::DisplayImage(frame.Length);
-}
-
-void WaitKey() {
-  if (!console::KeyWaiting()) {
-    for (int pause = 0; pause < kPausesBeforePolling; ++pause) {
-      console::PauseMs(kPauseMs);
-      if (console::KeyWaiting()) break;
-    }
-  }
-  while (!console::KeyWaiting()) {
-  }
-  while (console::KeyWaiting()) console::TakeKey();
-}
-
 // The note at the end when entries were passed over: how many, and why.
 void NoteSkippedEntries(int count) {
   if (count == 0) return;
@@ -98,6 +102,8 @@ void NoteSkippedEntries(int count) {
                 count, count == 1 ? "entry was" : "entries were");
   console::AddExitNote(note);
 }
+
+}  // namespace
 
 void RunViewer(int argumentCount) {
   console::StartConsole();

@@ -2,10 +2,6 @@
 // the last entry found first, each in an information frame and then whole.
 #pragma once
 
-#include <string_view>
-
-#include "console/console.h"
-
 namespace viewer {
 
 // The main routine: start-up, the two scans, the loop, exit code 0.
@@ -13,14 +9,5 @@ namespace viewer {
 // as it says how many entries were skipped.
 void RunViewer(int argumentCount);
 void RunViewer();  // without arguments
-
-// Whether `name` opens as a file for reading and writing; leaves no error pending.
-bool CanOpenFile(console::RecordFile& file, std::string_view name);
-
-// Paints the built-in information frame.
-void ShowFrame();
-
-// Waits for a keystroke, then discards every keystroke waiting.
-void WaitKey();
 
 }  // namespace viewer

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "console/cell_store.h"
+#include "tests/support/temp_folder.h"
 #include "tools/authoring/image_cells.h"
 #include "tools/authoring/image_encoder.h"
 #include "tools/authoring/image_decoder.h"
@@ -153,15 +154,7 @@ inline void WriteText(const std::string& path, const std::string& text) { WriteB
 inline bool FileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 // A fresh temporary folder, removed with its files at the end of the test.
-struct TempFolder {
-  std::string Path;
-  TempFolder() {
-    char pattern[] = "/tmp/authoring_test.XXXXXX";
-    Path = mkdtemp(pattern);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + Path + "'").c_str()); }
-  std::string operator/(const std::string& name) const { return Path + "/" + name; }
-};
+using testsupport::TempFolder;
 
 // AUTHORING_FIXTURES is the fixtures folder, set by the build.
 inline std::string FixturePath(const std::string& name) { return std::string(AUTHORING_FIXTURES) + "/" + name; }

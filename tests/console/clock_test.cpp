@@ -74,20 +74,20 @@ struct Change {
   uint8_t Value;
   int64_t TimeNs;
 };
-std::vector<Change> Changes;
-int ChangesWanted = 0;
 
-// Polls ClockHundredths without pause and notes every change.
-void NoteClockChanges() {
-  console::StartConsole();
-  uint8_t last = console::ClockHundredths();
-  Changes.clear();
-  while (static_cast<int>(Changes.size()) < ChangesWanted) {
-    const uint8_t now = console::ClockHundredths();
-    if (now != last) Changes.push_back(Change{now, scripted::NowNs()});
-    last = now;
-  }
-  console::ExitProgram(0);
+// Polls ClockHundredths without pause and notes the first `wanted` changes.
+scripted::RunResult NoteClockChanges(size_t wanted, std::vector<Change>& changes) {
+  changes.clear();
+  return RunProgram([wanted, &changes] {
+    console::StartConsole();
+    uint8_t last = console::ClockHundredths();
+    while (changes.size() < wanted) {
+      const uint8_t now = console::ClockHundredths();
+      if (now != last) changes.push_back(Change{now, scripted::NowNs()});
+      last = now;
+    }
+    console::ExitProgram(0);
+  });
 }
 
 TEST(ClockHundredths, ChangesExactlyOncePerTickAtItsBoundary) {
@@ -103,58 +103,54 @@ TEST(ClockHundredths, ChangesExactlyOncePerTickAtItsBoundary) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
     scripted::SetMidnightOffset(c.TimeOfDayNs);
-    ChangesWanted = 300;
-    const scripted::RunResult result = RunProgram(NoteClockChanges);
+    std::vector<Change> changes;
+    const scripted::RunResult result = NoteClockChanges(300, changes);
     ASSERT_EQ(result.End, RunEnd::Exited);
-    ASSERT_EQ(Changes.size(), 300u);
+    ASSERT_EQ(changes.size(), 300u);
     const uint64_t firstTick = TickAt(c.TimeOfDayNs) + 1;
-    for (size_t i = 0; i < Changes.size(); ++i) {
+    for (size_t i = 0; i < changes.size(); ++i) {
       const uint64_t tick = firstTick + i;
-      ASSERT_EQ(Changes[i].TimeNs, TickStartNs(tick) - c.TimeOfDayNs) << i;
-      ASSERT_EQ(Changes[i].Value, HundredthsOfTick(tick)) << i;
+      ASSERT_EQ(changes[i].TimeNs, TickStartNs(tick) - c.TimeOfDayNs) << i;
+      ASSERT_EQ(changes[i].Value, HundredthsOfTick(tick)) << i;
     }
     // Three readings and a handful of host calls per tick, not a spin.
     EXPECT_LT(result.HostCalls, 300u * 16);
   }
 }
 
-uint16_t TicksToWait = 0;
-int64_t WaitStartNs = 0;
-
-// Starts at a set moment inside a tick and waits TicksToWait ticks.
-void WaitTicksFromMidTick() {
-  console::StartConsole();
-  console::PauseMs(100);  // tick 1 at 54.9 ms, tick 2 at 109.8 ms: 100 ms is mid-tick
-  WaitStartNs = scripted::NowNs();
-  WaitTicks(TicksToWait);
-  console::ExitProgram(0);
+// Starts at a set moment inside a tick and waits `ticks` ticks; notes when the wait started.
+scripted::RunResult WaitTicksFromMidTick(uint16_t ticks, int64_t& waitStartNs) {
+  return RunProgram([ticks, &waitStartNs] {
+    console::StartConsole();
+    console::PauseMs(100);  // tick 1 at 54.9 ms, tick 2 at 109.8 ms: 100 ms is mid-tick
+    waitStartNs = scripted::NowNs();
+    WaitTicks(ticks);
+    console::ExitProgram(0);
+  });
 }
 
 TEST(ClockHundredths, AWaitOfNTicksEndsAtTheNthTickBoundary) {
   for (uint16_t ticks : {uint16_t{0}, uint16_t{1}, uint16_t{4}, uint16_t{5}, uint16_t{100}}) {
     SCOPED_TRACE(ticks);
-    TicksToWait = ticks;
-    const scripted::RunResult result = RunProgram(WaitTicksFromMidTick);
+    int64_t waitStartNs = 0;
+    const scripted::RunResult result = WaitTicksFromMidTick(ticks, waitStartNs);
     ASSERT_EQ(result.End, RunEnd::Exited);
-    EXPECT_EQ(WaitStartNs, Ms(100));
+    EXPECT_EQ(waitStartNs, Ms(100));
     const int64_t expectedEndNs = ticks == 0 ? Ms(100) : TickStartNs(TickAt(Ms(100)) + ticks);
     EXPECT_EQ(result.EndNs, expectedEndNs);
     EXPECT_LE(scripted::WaitCount(), 2u + 2u * ticks);
   }
 }
 
-// What the test below does between two pairs of clock readings.
-void (*ActionBetween)() = nullptr;
-
 // Two readings come back at once; the third identical one sleeps to the tick,
-// unless another console call or a screen change came in between.
-void ReadAroundAnAction() {
+// unless another console call or a screen change came in between (`actionBetween`).
+void ReadAroundAnAction(void (*actionBetween)()) {
   console::StartConsole();
   console::PauseMs(10);
   const uint8_t first = console::ClockHundredths();
   EXPECT_EQ(console::ClockHundredths(), first);
   EXPECT_EQ(scripted::NowNs(), Ms(10));
-  ActionBetween();
+  actionBetween();
   EXPECT_EQ(console::ClockHundredths(), first);
   EXPECT_EQ(console::ClockHundredths(), first);
   EXPECT_EQ(scripted::NowNs(), Ms(10));
@@ -176,8 +172,7 @@ TEST(ClockHundredths, OnlyTheThirdIdenticalReadingInARowWaits) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
-    ActionBetween = c.Action;
-    EXPECT_EQ(RunProgram(ReadAroundAnAction).End, RunEnd::Exited);
+    EXPECT_EQ(RunProgram([&c] { ReadAroundAnAction(c.Action); }).End, RunEnd::Exited);
   }
 }
 
@@ -197,20 +192,17 @@ TEST(ClockHundredths, KeysTypedWhileItSleepsAreQueued) {
   EXPECT_EQ(result.EndNs, TickStartNs(10));
 }
 
-uint16_t PauseLength = 0;
-
-// One pause of PauseLength milliseconds.
-void PauseOnce() {
+// One pause of `length` milliseconds.
+void PauseOnce(uint16_t length) {
   console::StartConsole();
-  console::PauseMs(PauseLength);
+  console::PauseMs(length);
   console::ExitProgram(0);
 }
 
 TEST(PauseMs, LastsExactlyThatLongAndSleeps) {
   for (uint16_t length : {uint16_t{0}, uint16_t{1}, uint16_t{100}, uint16_t{65535}}) {
     SCOPED_TRACE(length);
-    PauseLength = length;
-    const scripted::RunResult result = RunProgram(PauseOnce);
+    const scripted::RunResult result = RunProgram([length] { PauseOnce(length); });
     ASSERT_EQ(result.End, RunEnd::Exited);
     EXPECT_EQ(result.EndNs, Ms(length));
     EXPECT_LE(scripted::WaitCount(), 1u);
@@ -220,10 +212,9 @@ TEST(PauseMs, LastsExactlyThatLongAndSleeps) {
 TEST(PauseMs, KeysThatArriveDuringThePauseWaitInTheQueue) {
   scripted::Type(scripted::At(Ms(30)), "a");
   scripted::Type(scripted::At(Ms(60)), "b");
-  PauseLength = 100;
   const scripted::RunResult result = RunProgram([] {
     console::StartConsole();
-    console::PauseMs(PauseLength);
+    console::PauseMs(100);
     EXPECT_EQ(scripted::NowNs(), Ms(100));
     EXPECT_TRUE(console::KeyWaiting());
     EXPECT_EQ(console::TakeKey(), 'a');

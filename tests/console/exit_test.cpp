@@ -45,17 +45,16 @@ TEST(ExitProgram, EndsWithTheCodeAndLeavesThePictureAndCursor) {
   EXPECT_EQ(frames[0].Bytes.substr(frames[0].Bytes.size() - tidy.size()), tidy);
 }
 
-// The status and the place of the check, for the report the run gives.
-uint16_t StatusToReport = 0;
-uint32_t LineOfCheck = 0;
-
-// Fails with StatusToReport pending and checks it.
-void CheckAFailure() {
-  console::StartConsole();
-  console::WriteText("before");
-  console::RecordIoStatus(StatusToReport);
-  LineOfCheck = __LINE__; console::CheckIo();  // one line, so that the report names it
-  console::ExitProgram(0);
+// Fails with `status` pending and checks it; notes the line of the check,
+// which the report names.
+scripted::RunResult CheckAFailure(uint16_t status, uint32_t& lineOfCheck) {
+  return RunProgram([status, &lineOfCheck] {
+    console::StartConsole();
+    console::WriteText("before");
+    console::RecordIoStatus(status);
+    lineOfCheck = __LINE__; console::CheckIo();  // one line, so that the report names it
+    console::ExitProgram(0);
+  });
 }
 
 TEST(CheckIo, ReportsTheErrorOnStandardOutputAndEndsWithItsNumber) {
@@ -64,12 +63,12 @@ TEST(CheckIo, ReportsTheErrorOnStandardOutputAndEndsWithItsNumber) {
                                     console::kFileNotOpen};
   for (uint16_t status : kStatuses) {
     SCOPED_TRACE(status);
-    StatusToReport = status;
-    const scripted::RunResult result = RunProgram(CheckAFailure);
+    uint32_t lineOfCheck = 0;
+    const scripted::RunResult result = CheckAFailure(status, lineOfCheck);
     EXPECT_EQ(result.End, RunEnd::Exited);
     EXPECT_EQ(result.ExitCode, status);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "Runtime error %03u at 8BFA:%04X.\n", status, LineOfCheck);
+    std::snprintf(expected, sizeof expected, "Runtime error %03u at 8BFA:%04X.\n", status, lineOfCheck);
     EXPECT_EQ(scripted::StandardOutput(), expected);
     EXPECT_TRUE(scripted::IsRestoredBeforeOutput());
     // The picture went out whole before the report.

@@ -169,8 +169,6 @@ TEST(WriteText, WritesNothingWhileIoStatusIsSet) {
 }
 
 // The numbers written by a separate run each, into row 1 from column 1.
-int32_t NumberToWrite = 0;
-
 TEST(WriteNumber, WritesDecimalWithAMinusSignWhenNegative) {
   struct Case {
     int32_t Value;
@@ -188,10 +186,9 @@ TEST(WriteNumber, WritesDecimalWithAMinusSignWhenNegative) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Text);
-    NumberToWrite = c.Value;
-    RunProgram([] {
+    RunProgram([&c] {
       console::StartConsole();
-      console::WriteNumber(NumberToWrite);
+      console::WriteNumber(c.Value);
       console::ExitProgram(0);
     });
     EXPECT_EQ(TopRows(1)[0], c.Text);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "demo/demo.h"
 #include "screenlib/screenlib.h"
 #include "screenlib/screenlib_internal.h"  // BlockGeometry: the placement the library takes from each block
+#include "tests/demo/demo_screens.h"
 #include "tests/support/scripted_host.h"
 
 namespace {
@@ -23,55 +23,41 @@ int64_t Ticks(double ticks) { return static_cast<int64_t>(ticks * kTickNs); }
 // The script's drawings without any prompt.
 const std::vector<int> kShowOrder = {1,  3,  4,  5,  6,  12, 9,  10, 11, 9,  10, 11, 9, 10,
                                      11, 9,  10, 11, 13, 7,  14, 8,  14, 15, 16, 17, 18, 19};
+// What of it reaches the terminal: images 3 and 14 are replaced at once, in
+// the same stretch without a console call, so no frame shows them.
+const std::vector<int> kShowOrderOnScreen = {1,  4,  5,  6,  12, 9,  10, 11, 9, 10, 11, 9, 10,
+                                             11, 9,  10, 11, 13, 7,  8,  15, 16, 17, 18, 19};
 
-std::vector<int> DrawLog() {
-  std::vector<int> log;
-  for (int i = 1; i <= demo::DrawCount(); ++i) log.push_back(demo::DrawnImage(i));
-  return log;
+// Runs `mainRoutine` with the record of drawings emptied first.
+template <typename Callable>
+scripted::RunResult RunShow(Callable&& mainRoutine) {
+  demotest::ForgetImagesDrawn();
+  return scripted::RunProgram(mainRoutine);
 }
 
-// Runs the whole show with the demo's state reset.
-scripted::RunResult RunDemoScript() {
-  demo::ResetDemo();
-  return scripted::RunProgram(demo::RunDemo);
-}
-
-// Virtual times noted by the routines below.
-int64_t StartNs = 0;
-int64_t EndNs = 0;
-uint64_t CallsBefore = 0;
-uint64_t CallsAfter = 0;
-uint16_t TicksToWait = 0;
+// Runs the whole show.
+scripted::RunResult RunDemoScript() { return RunShow([] { demo::RunDemo(); }); }
 
 void StartUp() {
   console::StartConsole();
   screenlib::InitVideo();
 }
 
+// Virtual times of a key wait's start and end.
+struct WaitTimes {
+  int64_t StartNs;
+  int64_t EndNs;
+};
+
 // Image 1, then one key wait timed from its start.
-void WaitAfterTitle() {
-  StartUp();
-  demo::ShowDemoImage(1);
-  StartNs = scripted::NowNs();
-  demo::WaitKeyOrPrompt();
-  EndNs = scripted::NowNs();
-}
-
-// One WaitTicks(TicksToWait), timed and counted in host calls.
-void WaitSomeTicks() {
-  StartUp();
-  StartNs = scripted::NowNs();
-  CallsBefore = scripted::HostCallCount();
-  demo::WaitTicks(TicksToWait);
-  CallsAfter = scripted::HostCallCount();
-  EndNs = scripted::NowNs();
-}
-
-int ShownImageNumber = 1;
-// Shows one image on the blank screen of a fresh start.
-void ShowOneImage() {
-  StartUp();
-  demo::ShowDemoImage(ShownImageNumber);
+scripted::RunResult WaitAfterTitle(WaitTimes& times) {
+  return RunShow([&times] {
+    StartUp();
+    demo::ShowDemoImage(1);
+    times.StartNs = scripted::NowNs();
+    demo::WaitKeyOrPrompt();
+    times.EndNs = scripted::NowNs();
+  });
 }
 
 // The image that a screen shows, from its footer ("image N: ..."); 0 for none.
@@ -153,68 +139,38 @@ TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
   }
 }
 
-// The picture rows, colour rows and legend of a text source.
-struct ScreenSource {
-  std::vector<std::string> Picture;
-  std::vector<std::string> Colours;
-  int Legend[128];
-};
-
-// Splits a UTF-8 row into its glyphs.
-std::vector<std::string> Glyphs(const std::string& row) {
-  std::vector<std::string> glyphs;
-  for (size_t i = 0; i < row.size();) {
-    size_t n = 1;
-    while (i + n < row.size() && (static_cast<uint8_t>(row[i + n]) & 0xC0) == 0x80) ++n;
-    glyphs.push_back(row.substr(i, n));
-    i += n;
-  }
-  return glyphs;
-}
-
-bool ReadSource(const std::string& path, ScreenSource& source) {
-  std::ifstream file(path);
-  if (!file) return false;
-  std::string line;
-  std::vector<std::string>* grid = nullptr;
-  bool isLegend = false;
-  for (int& a : source.Legend) a = -1;
-  while (std::getline(file, line)) {
-    if (line == "picture") grid = &source.Picture;
-    if (line == "colours") grid = &source.Colours;
-    if (line == "legend") isLegend = true, grid = nullptr;
-    if (grid != nullptr && line.size() >= 2 && line.front() == '|') {
-      grid->push_back(line.substr(1, line.size() - 2));
-    } else if (isLegend && !line.empty() && line[0] != '#' && line != "legend") {
-      source.Legend[static_cast<uint8_t>(line[0]) & 0x7F] = std::stoi(line.substr(2, 2), nullptr, 16);
-    }
-  }
-  return true;
-}
-
 // Every image, shown on the blank screen of a fresh start, shows exactly the
-// glyphs and colours of its text source at its place: this also proves that
-// the table holds the sources in their numbered order.
+// glyphs and colours of its text source at its place, and blanks elsewhere:
+// this also proves that the table holds the sources in their numbered order.
 TEST(DemoImages, ShowTheirSourcesCellForCell) {
   for (const ImageCase& c : kImageCases) {
     SCOPED_TRACE("image " + std::to_string(c.Number));
-    ScreenSource source;
-    const std::string path = std::string(DEMO_IMAGES_DIR "/") + demo::DemoImage(c.Number).Name + ".screen";
-    ASSERT_TRUE(ReadSource(path, source)) << path;
-    ShownImageNumber = c.Number;
-    ASSERT_EQ(scripted::RunProgram(ShowOneImage).End, scripted::RunEnd::Returned);
-    const std::vector<std::string> rows = scripted::ScreenRows();
-    const int top = c.Kind == screenlib::CompressedBlock ? c.Top : 0;
-    const int left = c.Kind == screenlib::CompressedBlock ? c.Left : 0;
-    ASSERT_EQ(source.Picture.size(), c.Kind == screenlib::CompressedBlock ? size_t(c.Height) : 25u);
-    for (size_t r = 0; r < source.Picture.size(); ++r) {
-      const std::vector<std::string> want = Glyphs(source.Picture[r]);
-      const std::vector<std::string> got = Glyphs(rows[top + r]);
-      ASSERT_GE(got.size(), left + want.size());
-      for (size_t x = 0; x < want.size(); ++x) {
-        ASSERT_EQ(got[left + x], want[x]) << "row " << top + r << " column " << left + x;
-        const int attribute = source.Legend[static_cast<uint8_t>(source.Colours[r][x]) & 0x7F];
-        ASSERT_EQ(scripted::AttributeAt(top + r, left + x), attribute) << "row " << top + r << " column " << left + x;
+    // The source is found by the table's name for the image; the name's
+    // number ties the table's place to the source's.
+    const std::string number = (c.Number < 10 ? "0" : "") + std::to_string(c.Number) + "-";
+    EXPECT_EQ(std::string(demo::DemoImage(c.Number).Name).substr(0, 3), number);
+    const authoring::ImageCells& source = demotest::SourceCells(c.Number);
+    ASSERT_EQ(source.IsBlock, c.Kind == screenlib::CompressedBlock);
+    if (source.IsBlock) {
+      EXPECT_EQ(source.Left, c.Left);
+      EXPECT_EQ(source.Top, c.Top);
+      EXPECT_EQ(source.Width, c.Width);
+      EXPECT_EQ(source.Height, c.Height);
+    }
+    ASSERT_EQ(scripted::RunProgram([&c] {
+                StartUp();
+                demo::ShowDemoImage(c.Number);
+              }).End,
+              scripted::RunEnd::Returned);
+    for (int row = 0; row < console::kScreenRows; ++row) {
+      for (int column = 0; column < console::kScreenColumns; ++column) {
+        const bool isInside = row >= source.Top && row < source.Top + source.Height && column >= source.Left &&
+                              column < source.Left + source.Width;
+        const int k = (row - source.Top) * source.Width + (column - source.Left);
+        ASSERT_EQ(scripted::CharacterAt(row, column), isInside ? source.Chars[k] : ' ')
+            << "row " << row << " column " << column;
+        ASSERT_EQ(scripted::AttributeAt(row, column), isInside ? source.Attrs[k] : 0x07)
+            << "row " << row << " column " << column;
       }
     }
   }
@@ -222,12 +178,31 @@ TEST(DemoImages, ShowTheirSourcesCellForCell) {
 
 // ---- WaitTicks ----
 
+// What one WaitTicks noted: virtual times and host calls before and after.
+struct TickWait {
+  int64_t StartNs, EndNs;
+  uint64_t CallsBefore, CallsAfter;
+};
+
+TickWait WaitSomeTicks(uint16_t ticks) {
+  TickWait wait{};
+  EXPECT_EQ(scripted::RunProgram([&] {
+              StartUp();
+              wait.StartNs = scripted::NowNs();
+              wait.CallsBefore = scripted::HostCallCount();
+              demo::WaitTicks(ticks);
+              wait.CallsAfter = scripted::HostCallCount();
+              wait.EndNs = scripted::NowNs();
+            }).End,
+            scripted::RunEnd::Returned);
+  return wait;
+}
+
 TEST(WaitTicks, ZeroReturnsAtOnceWithoutReadingTheClock) {
-  TicksToWait = 0;
   scripted::SetMidnightOffset(Ticks(0.5));
-  ASSERT_EQ(scripted::RunProgram(WaitSomeTicks).End, scripted::RunEnd::Returned);
-  EXPECT_EQ(EndNs, StartNs);
-  EXPECT_EQ(CallsAfter, CallsBefore);
+  const TickWait wait = WaitSomeTicks(0);
+  EXPECT_EQ(wait.EndNs, wait.StartNs);
+  EXPECT_EQ(wait.CallsAfter, wait.CallsBefore);
 }
 
 struct TickCase {
@@ -241,10 +216,9 @@ TEST(WaitTicks, LastsMoreThanNMinusOneAndAtMostNTicks) {
   constexpr TickCase kCases[] = {{1, 0.0}, {1, 0.99}, {4, 0.0}, {4, 0.5}, {5, 0.01}, {5, 0.9}, {100, 0.3}};
   for (const TickCase& c : kCases) {
     SCOPED_TRACE("ticks " + std::to_string(c.Ticks) + ", phase " + std::to_string(c.StartPhase));
-    TicksToWait = c.Ticks;
     scripted::SetMidnightOffset(Ticks(1000 + c.StartPhase));
-    ASSERT_EQ(scripted::RunProgram(WaitSomeTicks).End, scripted::RunEnd::Returned);
-    const int64_t elapsed = EndNs - StartNs;
+    const TickWait wait = WaitSomeTicks(c.Ticks);
+    const int64_t elapsed = wait.EndNs - wait.StartNs;
     EXPECT_GT(elapsed, Ticks(c.Ticks - 1));
     EXPECT_LE(elapsed, Ticks(c.Ticks) + 1);
   }
@@ -255,14 +229,14 @@ TEST(WaitTicks, LastsMoreThanNMinusOneAndAtMostNTicks) {
 TEST(WaitKeyOrPrompt, DrawsThePromptAfterOneHundredTicksWithoutAKey) {
   scripted::SetMidnightOffset(Ticks(0.5));
   scripted::Type(scripted::At(scripted::Ms(20000)), "x");
-  demo::ResetDemo();
-  ASSERT_EQ(scripted::RunProgram(WaitAfterTitle).End, scripted::RunEnd::Returned);
-  EXPECT_EQ(DrawLog(), (std::vector<int>{1, 2}));
-  const int64_t promptNs = FirstPromptNs() - StartNs;
+  WaitTimes times{};
+  ASSERT_EQ(WaitAfterTitle(times).End, scripted::RunEnd::Returned);
+  EXPECT_EQ(demotest::ImagesInFrames(scripted::Frames()), (std::vector<int>{1, 2}));
+  const int64_t promptNs = FirstPromptNs() - times.StartNs;
   EXPECT_GT(promptNs, Ticks(99));
   EXPECT_LE(promptNs, Ticks(100) + 1);
   // Then the wait goes on, without a limit, until the key.
-  EXPECT_NEAR(static_cast<double>(EndNs), static_cast<double>(scripted::Ms(20000)), 1000.0);
+  EXPECT_NEAR(static_cast<double>(times.EndNs), static_cast<double>(scripted::Ms(20000)), 1000.0);
 }
 
 struct KeyTimeCase {
@@ -287,22 +261,26 @@ TEST(WaitKeyOrPrompt, AKeyBeforeTheHundredthTickPreventsThePrompt) {
     SCOPED_TRACE(c.Name);
     scripted::SetMidnightOffset(Ticks(0.5));
     scripted::Type(scripted::At(Ticks(c.KeyTick)), "k");
-    demo::ResetDemo();
-    ASSERT_EQ(scripted::RunProgram(WaitAfterTitle).End, scripted::RunEnd::Returned);
-    EXPECT_EQ(DrawLog(), (c.IsPromptDrawn ? std::vector<int>{1, 2} : std::vector<int>{1}));
+    WaitTimes times{};
+    ASSERT_EQ(WaitAfterTitle(times).End, scripted::RunEnd::Returned);
+    EXPECT_EQ(demotest::ImagesInFrames(scripted::Frames()),
+              (c.IsPromptDrawn ? std::vector<int>{1, 2} : std::vector<int>{1}));
     EXPECT_EQ(FirstPromptNs() >= 0, c.IsPromptDrawn);
-    EXPECT_NEAR(static_cast<double>(EndNs - StartNs), kTickNs * c.EndTick, 1000.0);
+    EXPECT_NEAR(static_cast<double>(times.EndNs - times.StartNs), kTickNs * c.EndTick, 1000.0);
   }
 }
 
 // ---- the script ----
 
+// The frames show the script's images in order; the two transitions that no
+// frame shows are seen in the cell store right after their drawing.
 TEST(RunDemo, DrawsTheTwentyEightImagesInScriptOrderAndEndsWithZero) {
   TypeEverySecond(40);
   const scripted::RunResult result = RunDemoScript();
   EXPECT_EQ(result.End, scripted::RunEnd::Exited);
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(DrawLog(), kShowOrder);
+  EXPECT_EQ(demotest::ImagesInFrames(scripted::Frames()), kShowOrderOnScreen);
+  EXPECT_EQ(demotest::ImagesDrawn(), kShowOrder);
   EXPECT_EQ(demo::CycleCounter(), 4);
 }
 
@@ -311,16 +289,14 @@ TEST(RunDemo, DrawsTheTwentyEightImagesInScriptOrderAndEndsWithZero) {
 TEST(RunDemo, ArgumentsAreIgnoredAndTheEndSaysSo) {
   const std::string kNote = "demo: takes no arguments and ignored them; it plays its built-in slide show\n";
   TypeEverySecond(40);
-  demo::ResetDemo();
-  scripted::RunResult result = scripted::RunProgram([] { demo::RunDemo(1); });
+  scripted::RunResult result = RunShow([] { demo::RunDemo(1); });
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(DrawLog(), kShowOrder);
+  EXPECT_EQ(demotest::ImagesDrawn(), kShowOrder);
   EXPECT_EQ(scripted::StandardError(), kNote);
   EXPECT_TRUE(scripted::IsRestoredBeforeOutput());
 
   scripted::Type(scripted::At(scripted::Ms(1000)), "\x03");
-  demo::ResetDemo();
-  result = scripted::RunProgram([] { demo::RunDemo(3); });
+  result = RunShow([] { demo::RunDemo(3); });
   EXPECT_EQ(result.ExitCode, 255);
   EXPECT_EQ(scripted::StandardError(), kNote);
 
@@ -332,7 +308,8 @@ TEST(RunDemo, ArgumentsAreIgnoredAndTheEndSaysSo) {
 TEST(RunDemo, WithoutAnyKeyDrawsThePromptOverTheTitleAndWaitsOn) {
   const scripted::RunResult result = RunDemoScript();
   EXPECT_EQ(result.End, scripted::RunEnd::ScriptExhausted);
-  EXPECT_EQ(DrawLog(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(demotest::ImagesDrawn(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(demotest::ImagesInFrames(scripted::Frames()), (std::vector<int>{1, 2}));
   const std::vector<std::string> rows = scripted::ScreenRows();
   EXPECT_TRUE(HasPrompt(rows));
   EXPECT_EQ(FooterImage(rows), 1);
@@ -368,7 +345,7 @@ TEST(RunDemo, KeysTypedAheadEndTheNextWaitAndAreUsedUp) {
     for (int64_t ms : c.KeyTimesMs) scripted::Type(scripted::At(scripted::Ms(ms)), " ");
     scripted::Type(scripted::At(scripted::Ms(c.LastKeyMs)), c.LastKey);
     EXPECT_EQ(RunDemoScript().End, scripted::RunEnd::ScriptExhausted);
-    EXPECT_EQ(DrawLog(), c.Drawings);
+    EXPECT_EQ(demotest::ImagesDrawn(), c.Drawings);
   }
 }
 
@@ -410,7 +387,7 @@ TEST(RunDemo, PromptAfterImage17StaysVisibleUnderImage18) {
   EXPECT_TRUE(isBlockSeen);
   std::vector<int> expected = kShowOrder;
   expected.insert(expected.end() - 2, 2);  // the prompt, between 17 and 18
-  EXPECT_EQ(DrawLog(), expected);
+  EXPECT_EQ(demotest::ImagesDrawn(), expected);
 }
 
 TEST(RunDemo, LeavesTheClosingScreenAndTheCursorAtColumn79Row25) {
@@ -422,9 +399,67 @@ TEST(RunDemo, LeavesTheClosingScreenAndTheCursorAtColumn79Row25) {
   const scripted::Frame& last = scripted::Frames().back();
   EXPECT_EQ(last.CursorColumn, 79);
   EXPECT_EQ(last.CursorRow, 25);
-  const std::vector<std::string> rows = scripted::ScreenRows(last);
-  EXPECT_NE(rows[8].find("for watching"), std::string::npos);
-  EXPECT_EQ(rows[24], std::string(80, ' '));
+  // The closing slide, whole, as the terminal got it.
+  const std::vector<std::string> kGlyphs = {
+      "╔══════════════════════════════════════════════════════════════════════════════╗",
+      "║                                                                              ║",
+      "║    ██████████  ██      ██    ██████    ██      ██  ██      ██    ████████    ║",
+      "║     ░░░██░░░░░ ██░     ██░ ██ ░░░░░██  ████    ██░ ██░   ██ ░░ ██ ░░░░░░░░   ║",
+      "║        ██░     ██████████░ ██████████░ ██░░██  ██░ ██████ ░░    ░██████      ║",
+      "║        ██░     ██░░░░░░██░ ██░░░░░░██░ ██░  ░████░ ██░░░░██       ░░░░░██    ║",
+      "║        ██░     ██░     ██░ ██░     ██░ ██░    ░██░ ██░    ░██  ████████ ░░   ║",
+      "║         ░░      ░░      ░░  ░░      ░░  ░░      ░░  ░░      ░░  ░░░░░░░░     ║",
+      "║                                 for watching                                 ║",
+      "║                                                                              ║",
+      "║     Now try the others, in the folder where you ran ./run-demo:              ║",
+      "║                                                                              ║",
+      "║       (cd build/samples && ../bin/viewer)               views the samples    ║",
+      "║       build/bin/scrtool info build/samples/sunset.scr   tells of an image    ║",
+      "║       ./run-demo                                        plays this again     ║",
+      "║                                                                              ║",
+      "║     Draw your own: write a .screen text source (docs/screen-source.md)       ║",
+      "║     and turn it into an image with build/bin/scrtool encode.                 ║",
+      "║                                                                              ║",
+      "║        screenshow  ·  demo, viewer and scrtool  ·  80 x 25 text mode         ║",
+      "║            built for Linux terminals from a design for the DOS PC            ║",
+      "║                                                                              ║",
+      "╚══════════════════════════════════════════════════════════════════════════════╝",
+      "                                                                                ",
+      "                                                                                ",
+  };
+  EXPECT_EQ(scripted::ScreenRows(last), kGlyphs);
+  // '.' light grey, 's' dark grey, 'c' cyan, 'C' bright cyan, 'b' brown,
+  // 'Y' yellow, 'W' bright white, all on black.
+  const std::vector<std::string> kColours = {
+      "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+      "c..............................................................................c",
+      "c....YYYYYYYYYY..YY......YY....YYYYYY....YY......YY..YY......YY....YYYYYYYY....c",
+      "c.....sssYYsssss.YYs.....YYs.YY.sssssYY..YYYY....YYs.YYs...YY.ss.YY.ssssssss...c",
+      "c........YYs.....YYYYYYYYYYs.YYYYYYYYYYs.YYssYY..YYs.YYYYYY.ss....sYYYYYY......c",
+      "c........bbs.....bbssssssbbs.bbssssssbbs.bbs..sbbbbs.bbssssbb.......sssssbb....c",
+      "c........bbs.....bbs.....bbs.bbs.....bbs.bbs....sbbs.bbs....sbb..bbbbbbbb.ss...c",
+      "c.........ss......ss......ss..ss......ss..ss......ss..ss......ss..ssssssss.....c",
+      "c.................................WWWWWWWWWWWW.................................c",
+      "c..............................................................................c",
+      "c.....YYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYYY..............c",
+      "c..............................................................................c",
+      "c.......CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC....................................c",
+      "c.......CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC........................c",
+      "c.......CCCCCCCCCC.............................................................c",
+      "c..............................................................................c",
+      "c............................CCCCCCC..............CCCCCCCCCCCCCCCCCCCCC........c",
+      "c....................................CCCCCCCCCCCCCCCCCCCCCCCC..................c",
+      "c..............................................................................c",
+      "c........sssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss.........c",
+      "c............ssssssssssssssssssssssssssssssssssssssssssssssssssssss............c",
+      "c..............................................................................c",
+      "cccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccccc",
+      "................................................................................",
+      "................................................................................",
+  };
+  EXPECT_EQ(scripted::AttributeRows(last, {{'.', 0x07}, {'s', 0x08}, {'c', 0x03}, {'C', 0x0B}, {'b', 0x06},
+                                           {'Y', 0x0E}, {'W', 0x0F}}),
+            kColours);
 }
 
 TEST(RunDemo, CtrlCInAWaitEndsWithCode255) {
@@ -432,7 +467,7 @@ TEST(RunDemo, CtrlCInAWaitEndsWithCode255) {
   const scripted::RunResult result = RunDemoScript();
   EXPECT_EQ(result.End, scripted::RunEnd::Exited);
   EXPECT_EQ(result.ExitCode, 255);
-  EXPECT_EQ(DrawLog(), (std::vector<int>{1}));
+  EXPECT_EQ(demotest::ImagesDrawn(), (std::vector<int>{1}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "demo/demo.h"
 #include "screenlib/screenlib.h"
+#include "tests/demo/demo_screens.h"
 #include "tests/renderer/emulator.h"
 #include "tests/support/scripted_host.h"
 
@@ -43,13 +44,8 @@ void SetLink(const Link& link) {
   scripted::StallOutput(scripted::Ms(link.StallFromMs), scripted::Ms(link.StallUntilMs));
 }
 
-std::vector<int> DrawLog() {
-  std::vector<int> log;
-  for (int i = 1; i <= demo::DrawCount(); ++i) log.push_back(demo::DrawnImage(i));
-  return log;
-}
-
-// What a run left: its end, its drawings, every frame, and the bytes sent.
+// What a run left: its end, the images its drawings put into the cell store,
+// every frame, and the bytes sent.
 struct ShowRecord {
   scripted::RunResult Result;
   std::vector<int> Drawings;
@@ -58,10 +54,11 @@ struct ShowRecord {
   uint64_t UnsentAtEnd;
 };
 
-ShowRecord RecordRun(void (*mainRoutine)()) {
-  demo::ResetDemo();
-  ShowRecord record{scripted::RunProgram(mainRoutine), DrawLog(), scripted::Frames(), 0,
-                    scripted::UnsentBytesAtRestore()};
+template <typename Callable>
+ShowRecord RecordRun(Callable&& mainRoutine) {
+  demotest::ForgetImagesDrawn();
+  const scripted::RunResult result = scripted::RunProgram(mainRoutine);
+  ShowRecord record{result, demotest::ImagesDrawn(), scripted::Frames(), 0, scripted::UnsentBytesAtRestore()};
   for (const scripted::Frame& frame : record.Frames) record.ByteCount += frame.Bytes.size();
   return record;
 }
@@ -107,14 +104,14 @@ void TypeThroughTheShow() {
 
 TEST(SlowLink, TheShowKeepsItsTimeAndEndsWithTheFastTerminalsPicture) {
   TypeThroughTheShow();
-  const ShowRecord fast = RecordRun(demo::RunDemo);
+  const ShowRecord fast = RecordRun([] { demo::RunDemo(); });
   ASSERT_EQ(fast.Result.End, scripted::RunEnd::Exited);
   const std::vector<std::string> fastScreen = ShowOnTerminal(fast.Frames);
   for (const Link& link : kSlowLinks) {
     SCOPED_TRACE(link.Name);
     TypeThroughTheShow();
     SetLink(link);
-    const ShowRecord slow = RecordRun(demo::RunDemo);
+    const ShowRecord slow = RecordRun([] { demo::RunDemo(); });
     EXPECT_EQ(slow.Result.End, scripted::RunEnd::Exited);
     EXPECT_EQ(slow.Result.ExitCode, 0);
     // The same show at the same moments: every frame shows the state the
@@ -131,15 +128,15 @@ TEST(SlowLink, TheShowKeepsItsTimeAndEndsWithTheFastTerminalsPicture) {
 }
 
 // Image 1, then one key wait timed from its start, as the show's first wait.
-int64_t WaitStartNs = 0;
-int64_t WaitEndNs = 0;
-void WaitAfterTitle() {
-  console::StartConsole();
-  screenlib::InitVideo();
-  demo::ShowDemoImage(1);
-  WaitStartNs = scripted::NowNs();
-  demo::WaitKeyOrPrompt();
-  WaitEndNs = scripted::NowNs();
+ShowRecord WaitAfterTitle(int64_t& startNs, int64_t& endNs) {
+  return RecordRun([&] {
+    console::StartConsole();
+    screenlib::InitVideo();
+    demo::ShowDemoImage(1);
+    startNs = scripted::NowNs();
+    demo::WaitKeyOrPrompt();
+    endNs = scripted::NowNs();
+  });
 }
 
 struct PromptCase {
@@ -164,10 +161,12 @@ TEST(SlowLink, ThePromptStillComesAfterOneHundredTicks) {
       SetLink(link);
       scripted::SetMidnightOffset(Ticks(0.5));
       scripted::Type(scripted::At(Ticks(c.KeyTick)), "k");
-      const ShowRecord record = RecordRun(WaitAfterTitle);
+      int64_t waitStartNs = 0;
+      int64_t waitEndNs = 0;
+      const ShowRecord record = WaitAfterTitle(waitStartNs, waitEndNs);
       ASSERT_EQ(record.Result.End, scripted::RunEnd::Returned);
       EXPECT_EQ(record.Drawings, (c.IsPromptDrawn ? std::vector<int>{1, 2} : std::vector<int>{1}));
-      EXPECT_NEAR(static_cast<double>(WaitEndNs - WaitStartNs), kTickNs * c.EndTick, 1000.0);
+      EXPECT_NEAR(static_cast<double>(waitEndNs - waitStartNs), kTickNs * c.EndTick, 1000.0);
     }
   }
 }
@@ -176,7 +175,7 @@ TEST(SlowLink, CtrlCTypedIntoAStalledTerminalEndsTheShowOnceTheTerminalTakesAgai
   // Typed at 1 s, read at once; the end waits for the terminal, from 20 s on.
   scripted::StallOutput(scripted::Ms(100), scripted::Ms(20000));
   scripted::Type(scripted::At(scripted::Ms(1000)), "\x03");
-  const ShowRecord record = RecordRun(demo::RunDemo);
+  const ShowRecord record = RecordRun([] { demo::RunDemo(); });
   EXPECT_EQ(record.Result.End, scripted::RunEnd::Exited);
   EXPECT_EQ(record.Result.ExitCode, 255);
   EXPECT_EQ(record.Result.EndNs, scripted::Ms(20000));

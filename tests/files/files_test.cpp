@@ -1,7 +1,6 @@
 // Directory search and record files, on real folders made for each test.
 #include <dirent.h>
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/sysmacros.h>
@@ -23,6 +22,7 @@
 #include "console/console.h"
 #include "console/dir_listing.h"
 #include "console/console_internal.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -30,30 +30,12 @@ using Rows = std::vector<std::string>;
 
 constexpr unsigned kGuardSeconds = 5;  // a call that blocks this long kills the test
 
-// Removes one entry during the clean-up walk.
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
 // Runs each test in a fresh folder of its own as the current directory.
 class InTempFolder : public testing::Test {
  protected:
-  void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    previous_ = cwd;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/filestest.XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    ASSERT_EQ(chdir(folder_.c_str()), 0);
-    console::TakeIoStatus();
-  }
-  void TearDown() override {
-    console::TakeIoStatus();
-    ASSERT_EQ(chdir(previous_.c_str()), 0);
-    nftw(folder_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-  }
-  std::string previous_;
-  std::string folder_;
+  void SetUp() override { console::TakeIoStatus(); }
+  void TearDown() override { console::TakeIoStatus(); }
+  const testsupport::TempFolder Folder{testsupport::FolderUse::AsCurrentDirectory};
 };
 
 // Creates the file `name` holding `contents`, then gives it `mode`.

@@ -9,15 +9,12 @@
 
 #include "console/cell_store.h"
 #include "screenlib/screenlib_internal.h"
+#include "tests/support/scripted_host.h"
 
 namespace screentest {
 
-// A fresh start: video mode as given, blank screen, library state zeroed.
-inline void ResetAll(uint16_t videoMode = console::kColourTextMode) {
-  console::SetStartupVideoMode(videoMode);
-  console::ClearCellStore();
-  screenlib::ResetScreenLibrary();
-}
+// A fresh start in the video mode given: every module reset.
+inline void ResetAll(uint16_t videoMode = console::kColourTextMode) { scripted::ResetForTest(videoMode); }
 
 inline uint16_t Load(const std::vector<uint8_t>& bytes) {
   if (!bytes.empty()) std::memcpy(&screenlib::ImageBuffer[1], bytes.data(), bytes.size());

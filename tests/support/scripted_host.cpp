@@ -248,6 +248,22 @@ std::vector<std::string> RowsOfCells(const uint8_t* cells) {
   return rows;
 }
 
+// The attributes of `cells` as rows of key characters.
+std::vector<std::string> AttributeRowsOfCells(const uint8_t* cells, std::initializer_list<AttributeKey> keys) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < console::kScreenRows; ++row) {
+    std::string text(console::kScreenColumns, '?');
+    for (int column = 0; column < console::kScreenColumns; ++column) {
+      const uint8_t attribute = cells[(row * console::kScreenColumns + column) * 2 + 1];
+      for (const AttributeKey& key : keys) {
+        if (key.Attribute == attribute) text[column] = key.Key;
+      }
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
 }  // namespace
 
 void SetTerminal(renderer::ColourDepth depth, int columns, int rows) {
@@ -278,16 +294,20 @@ void CtrlBreak(When when) { AddItem(ItemKind::CtrlBreak, when, "", 0, 0); }
 
 void Resume(When when) { AddItem(ItemKind::Resume, when, "", 0, 0); }
 
-RunResult RunProgram(void (*mainRoutine)()) {
+void ResetForTest(uint16_t startupVideoMode) {
   ResetRecord();
   console::ResetConsole();
   console::TakeIoStatus();
-  console::SetStartupVideoMode(console::kColourTextMode);
+  console::SetStartupVideoMode(startupVideoMode);
   console::ClearCellStore();
   screenlib::ResetScreenLibrary();
+}
+
+RunResult RunMainRoutine(MainRoutine mainRoutine) {
+  ResetForTest();
   IsRunning = true;
   if (setjmp(RunJump) == 0) {
-    mainRoutine();
+    mainRoutine.Call(mainRoutine.Callable);
     EndOfRun = RunEnd::Returned;
   }
   IsRunning = false;
@@ -318,6 +338,14 @@ bool IsRestoredBeforeOutput() { return IsRestoredAtOutput; }
 std::vector<std::string> ScreenRows() { return RowsOfCells(console::TextCellMemory(console::kColourSegment)); }
 
 std::vector<std::string> ScreenRows(const Frame& frame) { return RowsOfCells(frame.Cells.data()); }
+
+std::vector<std::string> AttributeRows(std::initializer_list<AttributeKey> keys) {
+  return AttributeRowsOfCells(console::TextCellMemory(console::kColourSegment), keys);
+}
+
+std::vector<std::string> AttributeRows(const Frame& frame, std::initializer_list<AttributeKey> keys) {
+  return AttributeRowsOfCells(frame.Cells.data(), keys);
+}
 
 uint8_t CharacterAt(int row, int column) {
   return console::TextCellMemory(console::kColourSegment)[(row * console::kScreenColumns + column) * 2];

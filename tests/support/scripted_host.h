@@ -16,16 +16,29 @@
 //   EXPECT_EQ(scripted::ScreenRows()[0], "...");
 //
 // The script set up before RunProgram is used up by that run; the record of
-// the run (frames, output) stays until the next one. A main routine is left
-// by longjmp when it ends through the host, so it must hold no objects with
-// destructors at that moment (a captureless lambda with plain locals is fine).
+// the run (frames, output) stays until the next one.
+//
+// The main routine is any callable: a function, or a lambda that captures a
+// case by reference and notes what it sees into the test's own locals:
+//
+//   int64_t endNs = 0;
+//   scripted::RunProgram([&] { demo::WaitTicks(c.Ticks); endNs = scripted::NowNs(); });
+//
+// A run that ends through the host (ExitProgram, Ctrl-Break, the end of the
+// script) leaves the routine by longjmp, which skips destructors. So the
+// routine's body holds no objects with destructors of its own (plain locals
+// only), and whatever it fills in that must outlive the run (a string, a
+// vector) is owned by the caller and captured by reference. The callable
+// itself stays with the caller and must be trivially destructible.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "console/cell_store.h"
@@ -87,9 +100,34 @@ struct RunResult {
   uint64_t HostCalls;  // host calls during the run
 };
 
-// Resets the console, the key decoder, the I/O status and the screen
-// library, runs `mainRoutine` with the script, and tells how it ended.
-RunResult RunProgram(void (*mainRoutine)());
+// A call of a callable that the caller owns: no copy, no allocation.
+struct MainRoutine {
+  void* Callable;
+  void (*Call)(void* callable);
+};
+
+// Resets every module (ResetForTest), runs `mainRoutine` with the script, and
+// tells how it ended.
+RunResult RunMainRoutine(MainRoutine mainRoutine);
+
+template <typename Callable>
+RunResult RunProgram(Callable&& mainRoutine) {
+  using Type = std::remove_reference_t<Callable>;
+  static_assert(std::is_trivially_destructible_v<Type>,
+                "a run may end by longjmp: keep the main routine's state trivially destructible");
+  return RunMainRoutine(MainRoutine{const_cast<void*>(static_cast<const void*>(&mainRoutine)),
+                                    [](void* callable) { (*static_cast<Type*>(callable))(); }});
+}
+
+// A plain function, also an overloaded one named without its arguments
+// (RunProgram(demo::RunDemo) takes the one without parameters).
+inline RunResult RunProgram(void (*mainRoutine)()) { return RunProgram<void (*&)()>(mainRoutine); }
+
+// Puts every module back as at program start: the console with its key
+// decoder and I/O status, the cell store, the screen library and this host's
+// record; the machine starts in `startupVideoMode`. RunProgram starts with it; a test that calls product
+// code outside a run calls it first.
+void ResetForTest(uint16_t startupVideoMode = console::kColourTextMode);
 
 // ---- the record of the run ----
 
@@ -118,6 +156,17 @@ bool IsRestoredBeforeOutput();
 // The cell store as 25 rows of UTF-8 glyphs; of now, or of a frame.
 std::vector<std::string> ScreenRows();
 std::vector<std::string> ScreenRows(const Frame& frame);
+// A character that stands for an attribute in AttributeRows.
+struct AttributeKey {
+  char Key;
+  uint8_t Attribute;
+};
+// The attributes of the cell store, of now or of a frame, as 25 rows of 80
+// key characters; '?' for an attribute without a key. With ScreenRows this
+// makes a golden screen: one string per row for the glyphs, one for the colours.
+std::vector<std::string> AttributeRows(std::initializer_list<AttributeKey> keys);
+std::vector<std::string> AttributeRows(const Frame& frame, std::initializer_list<AttributeKey> keys);
+
 // Character code and attribute of a cell, 0-based row and column.
 uint8_t CharacterAt(int row, int column);
 uint8_t AttributeAt(int row, int column);

@@ -14,9 +14,7 @@ namespace {
 using namespace viewertest;
 
 struct FileListTest : ::testing::Test {
-  TempDir Dir;
-  void SetUp() override { Dir = EnterTempDir(); }
-  void TearDown() override { Leave(Dir); }
+  CurrentTempFolder Dir;
 };
 
 // The list as the last scan routine left it.

@@ -38,12 +38,11 @@ void RefuseLaterOpens(int watch, std::atomic<bool>& isDone) {
 }
 
 TEST(ViewerOpenFailure, SecondOpenEndsThroughTheReport) {
-  TempDir dir = EnterTempDir();
+  const CurrentTempFolder dir;
   WriteFile("only.scr", FullScreenImage('o', 0x07));
   const int watch = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
   if (watch < 0 || fanotify_mark(watch, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, "only.scr") != 0) {
     if (watch >= 0) close(watch);
-    Leave(dir);
     GTEST_SKIP() << "fanotify permission events need root and kernel support";
   }
   std::atomic<bool> isDone = false;
@@ -54,7 +53,6 @@ TEST(ViewerOpenFailure, SecondOpenEndsThroughTheReport) {
   isDone = true;
   refuser.join();
   close(watch);
-  Leave(dir);
 
   EXPECT_EQ(result.End, scripted::RunEnd::Exited);
   EXPECT_EQ(result.ExitCode, 5);

@@ -18,9 +18,7 @@ constexpr int kKindRow = 14;
 constexpr int kValueColumn = 39;
 
 struct ViewerTest : ::testing::Test {
-  TempDir Dir;
-  void SetUp() override { Dir = EnterTempDir(); }
-  void TearDown() override { Leave(Dir); }
+  CurrentTempFolder Dir;
 };
 
 // The number, name and kind shown in the frame at `timeNs`.
@@ -57,15 +55,75 @@ TEST_F(ViewerTest, EntriesShownLastFirstWithTheirNumbers) {
   EXPECT_EQ(scripted::AttributeAt(24, 79), 0x1E);
 }
 
+// The first entry's information frame, as the terminal got it: the frame at
+// its place with its shadow, the texts in their fields, and the scan's
+// message still at the top.
 TEST_F(ViewerTest, FrameIsPaintedAtItsPlace) {
   WriteFile("a.scr", FullScreenImage('a', 0x07));
   TypeKeysEverySecond(2);
   scripted::RunProgram(viewer::RunViewer);
   const scripted::Frame& frame = FrameAt(AfterKey(0));
-  EXPECT_EQ(frame.Cells[7 * 160 + 19 * 2], 0xC9) << "top left corner at row 7, column 19";
-  EXPECT_EQ(frame.Cells[20 * 160 + 64 * 2 + 1], 0x08) << "its shadow reaches row 20, column 64";
-  EXPECT_EQ(frame.Cells[kNumberRow * 160 + kValueColumn * 2 + 1], 0x70) << "texts in black on light grey";
-  EXPECT_EQ(frame.Cells[6 * 160 + 19 * 2], ' ') << "nothing above the frame";
+  const std::vector<std::string> kGlyphs = {
+      " Reading Directory                                                              ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                   ╔══════════╡ Screen Image Viewer ╞══════════╗                ",
+      "                   ║                                           ║░               ",
+      "                   ║                                           ║░               ",
+      "                   ║           Number  1                       ║░               ",
+      "                   ║                                           ║░               ",
+      "                   ║        File name  A.SCR                   ║░               ",
+      "                   ║                                           ║░               ",
+      "                   ║       Image kind  compressed screen       ║░               ",
+      "                   ║                                           ║░               ",
+      "                   ╟───────────────────────────────────────────╢░               ",
+      "                   ║      Press any key to show the image      ║░               ",
+      "                   ║                                           ║░               ",
+      "                   ╚═══════════════════════════════════════════╝░               ",
+      "                    ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░               ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+      "                                                                                ",
+  };
+  EXPECT_EQ(scripted::ScreenRows(frame), kGlyphs);
+  // '.' light grey on black, 'C' bright cyan on blue (the border), 'Y'
+  // yellow on blue (the title), 'W' bright white on blue, 'v' black on light
+  // grey (the fields), 'c' cyan on blue (the hint), 's' dark grey (the shadow).
+  const std::vector<std::string> kColours = {
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "....................CCCCCCCCCCCYYYYYYYYYYYYYYYYYYYYYCCCCCCCCCCCC................",
+      "...................CWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWvvvvvvvvvvvvvvvvvvvvWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWvvvvvvvvvvvvvvvvvvvvWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWvvvvvvvvvvvvvvvvvvvvWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCs...............",
+      "...................CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCs...............",
+      "...................CWWWWWWcccccccccccccccccccccccccccccccWWWWWWCs...............",
+      "...................CWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWCs...............",
+      "...................CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCs...............",
+      "....................sssssssssssssssssssssssssssssssssssssssssssss...............",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+      "................................................................................",
+  };
+  EXPECT_EQ(scripted::AttributeRows(frame, {{'.', 0x07}, {'C', 0x1B}, {'Y', 0x1E}, {'W', 0x1F}, {'v', 0x70},
+                                            {'c', 0x13}, {'s', 0x08}}),
+            kColours);
 }
 
 TEST_F(ViewerTest, KindTextsAndWhatEachImageShows) {

@@ -2,11 +2,6 @@
 // files, and the screen as text at a moment of the run.
 #pragma once
 
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -14,32 +9,14 @@
 #include <vector>
 
 #include "tests/support/scripted_host.h"
+#include "tests/support/temp_folder.h"
 
 namespace viewertest {
 
-// A fresh directory that is the current one until Leave().
-struct TempDir {
-  std::string Path;
-  std::string PreviousPath;
+// A fresh directory that is the current one while the object lives.
+struct CurrentTempFolder : testsupport::TempFolder {
+  CurrentTempFolder() : TempFolder(testsupport::FolderUse::AsCurrentDirectory) {}
 };
-
-inline TempDir EnterTempDir() {
-  char previous[PATH_MAX];
-  if (getcwd(previous, sizeof previous) == nullptr) std::abort();
-  char pattern[] = "/tmp/viewer-test-XXXXXX";
-  if (mkdtemp(pattern) == nullptr || chdir(pattern) != 0) std::abort();
-  return TempDir{pattern, previous};
-}
-
-inline int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) {
-  chmod(path, 0700);
-  return remove(path);
-}
-
-inline void Leave(const TempDir& dir) {
-  if (chdir(dir.PreviousPath.c_str()) != 0) std::abort();
-  nftw(dir.Path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
 
 inline void WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   std::ofstream out(name, std::ios::binary);
