@@ -11,18 +11,18 @@
 #include <cstring>
 #include <iterator>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "demo/demo_images.h"
 #include "screenlib/screenlib.h"
 
 namespace {
 
 constexpr int kRawSourceImage = 18;  // the closing screen, decoded, is the raw screen
-constexpr uint16_t kRawScreenLength = console::kScreenBytes;
+constexpr uint16_t kRawScreenLength = pcscreen::kScreenBytes;
 
-uint8_t RawScreen[console::kScreenBytes];
-uint8_t CopySource[console::kScreenBytes];
-uint8_t CopyTarget[console::kScreenBytes];
+uint8_t RawScreen[pcscreen::kScreenBytes];
+uint8_t CopySource[pcscreen::kScreenBytes];
+uint8_t CopyTarget[pcscreen::kScreenBytes];
 
 // Loads `length` bytes of an image into ImageBuffer and shows it over and over.
 void MeasureDisplayImage(benchmark::State& state, const uint8_t* bytes, uint16_t length) {
@@ -48,7 +48,7 @@ bool MakeRawScreen() {
   const screenlib::EmbeddedImage& source = demo::kDemoImages[kRawSourceImage];
   std::memcpy(&screenlib::ImageBuffer[1], source.Bytes, source.Length);
   screenlib::DisplayImage(source.Length);
-  std::memcpy(RawScreen, console::TextCellMemory(console::kColourSegment), sizeof RawScreen);
+  std::memcpy(RawScreen, pcscreen::TextCellMemory(pcscreen::kColourSegment), sizeof RawScreen);
   std::memcpy(&screenlib::ImageBuffer[1], RawScreen, sizeof RawScreen);
   bool isRotated = false;
   return screenlib::DetectImageKind(kRawScreenLength, isRotated) == screenlib::BinaryScreen;

@@ -16,10 +16,10 @@
 #include <cstring>
 
 #include "bench/frame_file.h"
-#include "console/cell_store.h"
-#include "console/cp437.h"
-#include "console/renderer.h"
-#include "console/terminal_caps.h"
+#include "pcscreen/cell_store.h"
+#include "pcscreen/cp437.h"
+#include "terminal/renderer.h"
+#include "terminal/terminal_caps.h"
 #include "demo/demo.h"
 #include "tests/support/scripted_host.h"
 #include "viewer/viewer.h"
@@ -36,18 +36,18 @@ constexpr int kViewerKeys = 2 * bench::kMaxFrames;
 // The terminals measured: a depth, and the terminfo entry whose repeat and
 // erase the renderer may use. xterm-256color has both, tmux-256color neither.
 struct TerminalSetup {
-  renderer::ColourDepth Depth;
+  terminal::ColourDepth Depth;
   const char* Term;
   const char* Name;
 };
 constexpr TerminalSetup kTerminals[] = {
-    {renderer::ColourDepth::Colour256, "tmux-256color", "tmux-256color"},
-    {renderer::ColourDepth::Colour256, "xterm-256color", "xterm-256color"},
-    {renderer::ColourDepth::TrueColour, "tmux-256color", "truecolour-tmux"},
-    {renderer::ColourDepth::TrueColour, "xterm-256color", "truecolour-xterm"},
+    {terminal::ColourDepth::Colour256, "tmux-256color", "tmux-256color"},
+    {terminal::ColourDepth::Colour256, "xterm-256color", "xterm-256color"},
+    {terminal::ColourDepth::TrueColour, "tmux-256color", "truecolour-tmux"},
+    {terminal::ColourDepth::TrueColour, "xterm-256color", "truecolour-xterm"},
 };
 
-char RenderedBytes[renderer::kFrameCapacity];
+char RenderedBytes[terminal::kFrameCapacity];
 bool IsVerbose = false;
 bench::FrameSequence DemoFrames;
 bench::FrameSequence ViewerFrames;
@@ -103,25 +103,25 @@ bool CollectViewerFrames(const char* samplesDir) {
 // cell when there is no previous frame.
 size_t MeasureGlyphFloor(const bench::FrameCells& frame, const bench::FrameCells* previous) {
   size_t bytes = 0;
-  for (int offset = 0; offset < console::kScreenBytes; offset += 2) {
+  for (int offset = 0; offset < pcscreen::kScreenBytes; offset += 2) {
     const bool isChanged = previous == nullptr || frame.Cells[offset] != previous->Cells[offset] ||
                            frame.Cells[offset + 1] != previous->Cells[offset + 1];
     char glyph[4];
-    if (isChanged) bytes += cp437::EncodeGlyphUtf8(frame.Cells[offset], glyph);
+    if (isChanged) bytes += pcscreen::EncodeGlyphUtf8(frame.Cells[offset], glyph);
   }
   return bytes;
 }
 
 // Renders `sequence` on an 80 x 25 `terminal` and prints its line.
 void ReportSequence(const char* name, const bench::FrameSequence& sequence, const TerminalSetup& terminal) {
-  const console::TerminalEnvironment environment = {nullptr, nullptr, terminal.Term, nullptr, nullptr};
-  renderer::ResetRenderer(terminal.Depth, console::kScreenColumns, console::kScreenRows,
-                          console::DetectTerminalFeatures(environment));
+  const terminal::TerminalEnvironment environment = {nullptr, nullptr, terminal.Term, nullptr, nullptr};
+  terminal::ResetRenderer(terminal.Depth, pcscreen::kScreenColumns, pcscreen::kScreenRows,
+                          terminal::DetectTerminalFeatures(environment));
   size_t rendered = 0;
   size_t floor = 0;
   for (int i = 0; i < sequence.Count; ++i) {
     const bench::FrameCells& frame = sequence.Frames[i];
-    const size_t frameBytes = renderer::RenderFrame(frame.Cells, frame.CursorColumn, frame.CursorRow,
+    const size_t frameBytes = terminal::RenderFrame(frame.Cells, frame.CursorColumn, frame.CursorRow,
                                                     RenderedBytes, sizeof RenderedBytes);
     const size_t frameFloor = MeasureGlyphFloor(frame, i == 0 ? nullptr : &sequence.Frames[i - 1]);
     if (IsVerbose) std::printf("%s %s frame %d renderer %zu floor %zu\n", name, terminal.Name, i + 1, frameBytes, frameFloor);
@@ -139,7 +139,7 @@ extern "C" void __real__ZN9screenlib12DisplayImageEt(uint16_t length);
 extern "C" void __wrap__ZN9screenlib12DisplayImageEt(uint16_t length) {
   __real__ZN9screenlib12DisplayImageEt(length);
   if (IsCollectingDemo) {
-    AddFrame(DemoFrames, console::TextCellMemory(console::kColourSegment), kDemoCursorColumn, kDemoCursorRow);
+    AddFrame(DemoFrames, pcscreen::TextCellMemory(pcscreen::kColourSegment), kDemoCursorColumn, kDemoCursorRow);
   }
 }
 

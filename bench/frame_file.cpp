@@ -6,7 +6,7 @@
 namespace bench {
 namespace {
 
-constexpr size_t kRecordBytes = console::kScreenBytes + 2;
+constexpr size_t kRecordBytes = pcscreen::kScreenBytes + 2;
 
 }  // namespace
 
@@ -17,9 +17,9 @@ bool WriteFrameFile(const char* path, const FrameSequence& sequence) {
   for (int i = 0; i < sequence.Count; ++i) {
     const FrameCells& frame = sequence.Frames[i];
     uint8_t record[kRecordBytes];
-    for (int offset = 0; offset < console::kScreenBytes; ++offset) record[offset] = frame.Cells[offset];
-    record[console::kScreenBytes] = frame.CursorColumn;
-    record[console::kScreenBytes + 1] = frame.CursorRow;
+    for (int offset = 0; offset < pcscreen::kScreenBytes; ++offset) record[offset] = frame.Cells[offset];
+    record[pcscreen::kScreenBytes] = frame.CursorColumn;
+    record[pcscreen::kScreenBytes + 1] = frame.CursorRow;
     isWritten = isWritten && std::fwrite(record, 1, kRecordBytes, file) == kRecordBytes;
   }
   return std::fclose(file) == 0 && isWritten;
@@ -38,9 +38,9 @@ bool ReadFrameFile(const char* path, FrameSequence& sequence) {
       break;
     }
     FrameCells& frame = sequence.Frames[sequence.Count++];
-    for (int offset = 0; offset < console::kScreenBytes; ++offset) frame.Cells[offset] = record[offset];
-    frame.CursorColumn = record[console::kScreenBytes];
-    frame.CursorRow = record[console::kScreenBytes + 1];
+    for (int offset = 0; offset < pcscreen::kScreenBytes; ++offset) frame.Cells[offset] = record[offset];
+    frame.CursorColumn = record[pcscreen::kScreenBytes];
+    frame.CursorRow = record[pcscreen::kScreenBytes + 1];
   }
   // A short last record means the file is not one of ours.
   isWhole = isWhole && got == 0 && std::ferror(file) == 0;

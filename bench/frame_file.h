@@ -5,14 +5,14 @@
 
 #include <cstdint>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 
 namespace bench {
 
 constexpr int kMaxFrames = 128;
 
 struct FrameCells {
-  uint8_t Cells[console::kScreenBytes];  // character then attribute, row by row
+  uint8_t Cells[pcscreen::kScreenBytes];  // character then attribute, row by row
   uint8_t CursorColumn;                  // 0-based
   uint8_t CursorRow;
 };

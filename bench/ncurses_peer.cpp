@@ -21,7 +21,7 @@
 #include <cstring>
 
 #include "bench/frame_file.h"
-#include "console/cp437.h"
+#include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
 
 namespace {
@@ -60,10 +60,10 @@ bool InitPairs() {
 
 // Puts every cell of `frame` into stdscr and the cursor where the frame has it.
 void DrawFrame(const bench::FrameCells& frame) {
-  for (int row = 0; row < console::kScreenRows; ++row) {
-    for (int column = 0; column < console::kScreenColumns; ++column) {
-      const uint8_t* cell = frame.Cells + (row * console::kScreenColumns + column) * 2;
-      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::GlyphOf(cell[0])), L'\0'};
+  for (int row = 0; row < pcscreen::kScreenRows; ++row) {
+    for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
+      const uint8_t* cell = frame.Cells + (row * pcscreen::kScreenColumns + column) * 2;
+      const wchar_t glyph[2] = {static_cast<wchar_t>(pcscreen::GlyphOf(cell[0])), L'\0'};
       const attr_t attributes = pcscreen::IsBlinking(cell[1]) ? A_BLINK : A_NORMAL;
       cchar_t character;
       setcchar(&character, glyph, attributes, FindPair(cell[1]), nullptr);

@@ -5,7 +5,7 @@
 // its original length.
 #include "console/console.h"
 #include "console/console_core.h"
-#include "console/host.h"
+#include "host/host.h"
 
 namespace console {
 namespace {

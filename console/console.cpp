@@ -11,9 +11,9 @@
 // first. The last picture arrives whole before the end.
 #include "console/console.h"
 #include "console/console_core.h"
-#include "console/host.h"
-#include "console/key_decoder.h"
-#include "console/renderer.h"
+#include "host/host.h"
+#include "terminal/key_decoder.h"
+#include "terminal/renderer.h"
 
 #include <cstring>
 
@@ -32,12 +32,12 @@ constexpr int kLargestRequestedSide = 9999;
 constexpr size_t kExitNoteLength = 160;  // with its line break
 
 bool IsConsoleStarted = false;
-renderer::ColourDepth TerminalDepth = renderer::ColourDepth::Ansi16;
-renderer::TerminalFeatures TerminalFeatureFlags = {false, false};
+terminal::ColourDepth TerminalDepth = terminal::ColourDepth::Ansi16;
+terminal::TerminalFeatures TerminalFeatureFlags = {false, false};
 bool IsBreakNoted = false;
 ConsoleCall LastCall = ConsoleCall::Other;
-char FrameBytes[kSizeRequestRoom + renderer::kFrameCapacity + kExitBytesRoom];
-uint8_t SeenCells[kScreenBytes];  // the store and cursor as the last FlushScreen saw them
+char FrameBytes[kSizeRequestRoom + terminal::kFrameCapacity + kExitBytesRoom];
+uint8_t SeenCells[pcscreen::kScreenBytes];  // the store and cursor as the last FlushScreen saw them
 int SeenCursorColumn = 0;
 int SeenCursorRow = 0;
 bool IsFrameOnItsWay = false;  // the terminal had not taken all of the last frame when last asked
@@ -97,14 +97,14 @@ void NoteTerminalSize(int columns, int rows) {
 // the request is ignored and the size stays.
 void AskForWholeScreen(int columns, int rows) {
   Size = {};
-  Size.SmallestColumns = kScreenColumns;
-  Size.SmallestRows = kScreenRows;
+  Size.SmallestColumns = pcscreen::kScreenColumns;
+  Size.SmallestRows = pcscreen::kScreenRows;
   Size.FoundColumns = columns;
   Size.FoundRows = rows;
-  Size.IsGrowthAsked = columns < kScreenColumns || rows < kScreenRows;
+  Size.IsGrowthAsked = columns < pcscreen::kScreenColumns || rows < pcscreen::kScreenRows;
   if (!Size.IsGrowthAsked) return;
-  Size.RequestLength = MakeSizeRequest(Size.Request, columns < kScreenColumns ? kScreenColumns : columns,
-                                       rows < kScreenRows ? kScreenRows : rows);
+  Size.RequestLength = MakeSizeRequest(Size.Request, columns < pcscreen::kScreenColumns ? pcscreen::kScreenColumns : columns,
+                                       rows < pcscreen::kScreenRows ? pcscreen::kScreenRows : rows);
 }
 
 // Renders the changes since the last frame into FrameBytes, after a pending
@@ -112,8 +112,8 @@ void AskForWholeScreen(int columns, int rows) {
 size_t RenderChanges() {
   const size_t requestLength = Size.RequestLength;
   for (size_t i = 0; i < requestLength; ++i) FrameBytes[i] = Size.Request[i];
-  const size_t count = renderer::RenderFrame(TextCellMemory(kColourSegment), CursorColumn() - 1, CursorRow() - 1,
-                                             FrameBytes + requestLength, renderer::kFrameCapacity);
+  const size_t count = terminal::RenderFrame(pcscreen::TextCellMemory(pcscreen::kColourSegment), CursorColumn() - 1, CursorRow() - 1,
+                                             FrameBytes + requestLength, terminal::kFrameCapacity);
   if (count == 0) return 0;
   Size.RequestLength = 0;
   return requestLength + count;
@@ -129,10 +129,10 @@ size_t AppendSizeGiveBack(char* out) {
 
 // Whether the store or the cursor changed since the last call; notes them as they are now.
 bool NoteScreenChange() {
-  const uint8_t* cells = TextCellMemory(kColourSegment);
-  const bool isChanged = std::memcmp(cells, SeenCells, kScreenBytes) != 0 || CursorColumn() != SeenCursorColumn ||
+  const uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
+  const bool isChanged = std::memcmp(cells, SeenCells, pcscreen::kScreenBytes) != 0 || CursorColumn() != SeenCursorColumn ||
                          CursorRow() != SeenCursorRow;
-  if (isChanged) std::memcpy(SeenCells, cells, kScreenBytes);
+  if (isChanged) std::memcpy(SeenCells, cells, pcscreen::kScreenBytes);
   SeenCursorColumn = CursorColumn();
   SeenCursorRow = CursorRow();
   return isChanged;
@@ -149,7 +149,7 @@ bool IsFrameSending() {
 void WriteExitBytes(bool isWithFrame) {
   if (!IsConsoleStarted) return;
   size_t count = isWithFrame ? RenderChanges() : 0;
-  count += renderer::RenderExit(FrameBytes + count, sizeof FrameBytes - count);
+  count += terminal::RenderExit(FrameBytes + count, sizeof FrameBytes - count);
   if (isWithFrame) count += AppendSizeGiveBack(FrameBytes + count);
   if (count > 0) host::WriteTerminal(FrameBytes, count);
 }
@@ -160,7 +160,7 @@ void RedrawWhole() {
   int rows = 0;
   host::QueryTerminalSize(columns, rows);
   NoteTerminalSize(columns, rows);
-  renderer::ResetRenderer(TerminalDepth, columns, rows, TerminalFeatureFlags);
+  terminal::ResetRenderer(TerminalDepth, columns, rows, TerminalFeatureFlags);
   FlushScreen();
 }
 
@@ -209,15 +209,15 @@ void NoteFinalTerminalSize() {
 // Adds the exit note that says how much of the screen the terminal could not
 // show at its smallest, and how to see it all; nothing when it showed all.
 void NoteCutOffScreen() {
-  const int missingColumns = kScreenColumns - Size.SmallestColumns;
-  const int missingRows = kScreenRows - Size.SmallestRows;
+  const int missingColumns = pcscreen::kScreenColumns - Size.SmallestColumns;
+  const int missingRows = pcscreen::kScreenRows - Size.SmallestRows;
   if (missingColumns <= 0 && missingRows <= 0) return;
   char line[kMaxProgramNameLength + 200];
   size_t length = AppendProgramName(line);
   length += AppendText(line + length, ": the terminal showed ");
-  length += AppendDecimal(line + length, missingColumns > 0 ? Size.SmallestColumns : kScreenColumns);
+  length += AppendDecimal(line + length, missingColumns > 0 ? Size.SmallestColumns : pcscreen::kScreenColumns);
   line[length++] = 'x';
-  length += AppendDecimal(line + length, missingRows > 0 ? Size.SmallestRows : kScreenRows);
+  length += AppendDecimal(line + length, missingRows > 0 ? Size.SmallestRows : pcscreen::kScreenRows);
   length += AppendText(line + length, " of the 80x25 screen; ");
   if (missingRows > 0) length += AppendCutPart(line + length, "bottom", missingRows, "row", "rows");
   if (missingRows > 0 && missingColumns > 0) length += AppendText(line + length, " and ");
@@ -297,14 +297,14 @@ void NoteCall(ConsoleCall call) { LastCall = call; }
 
 void ResetConsole() {
   IsConsoleStarted = false;
-  TerminalDepth = renderer::ColourDepth::Ansi16;
+  TerminalDepth = terminal::ColourDepth::Ansi16;
   TerminalFeatureFlags = {false, false};
   IsBreakNoted = false;
   IsFrameOnItsWay = false;
   LastCall = ConsoleCall::Other;
   ExitNoteCount = 0;
   Size = {};
-  keys::ResetKeyDecoder();
+  terminal::ResetKeyDecoder();
   ResetTextOutput();
   ResetKeyboard();
   ResetClock();
@@ -320,11 +320,11 @@ void StartConsole() {
   TerminalDepth = terminal.Depth;
   TerminalFeatureFlags = terminal.Features;
   // A terminal without colours stands for the monochrome adapter, mode 7.
-  const bool isMonochrome = terminal.Depth == renderer::ColourDepth::Monochrome;
-  SetStartupVideoMode(isMonochrome ? kMonoTextMode : kColourTextMode);
-  ClearCellStore();
+  const bool isMonochrome = terminal.Depth == terminal::ColourDepth::Monochrome;
+  pcscreen::SetStartupVideoMode(isMonochrome ? pcscreen::kMonoTextMode : pcscreen::kColourTextMode);
+  pcscreen::ClearCellStore();
   AskForWholeScreen(terminal.Columns, terminal.Rows);
-  renderer::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows, terminal.Features);
+  terminal::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows, terminal.Features);
   StartTextOutput();
   NoteScreenChange();
   StartClock();

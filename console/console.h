@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 
 namespace console {
 
 // ---- start-up and exit ----
 
 // Prepares the terminal, clears the store and the terminal, records
-// StartupVideoMode and CurrentAttribute. Without a terminal it prints one
+// pcscreen::StartupVideoMode and CurrentAttribute. Without a terminal it prints one
 // line to standard error and ends the program with code 1.
 void StartConsole();
 

@@ -15,14 +15,14 @@
 
 #include "console/console.h"
 #include "console/console_internal.h"
-#include "console/dir_listing.h"
-#include "console/dos_names.h"
+#include "dosfs/dir_listing.h"
+#include "dosfs/dos_names.h"
 
 namespace console {
 namespace {
 
 // A search finds at most every kept name and "." and "..".
-constexpr int kSearchCapacity = dirlisting::kListingCapacity + 2;
+constexpr int kSearchCapacity = dosfs::kListingCapacity + 2;
 
 // The attributes that keep an entry out of a search unless the mask asks for them.
 constexpr uint8_t kAttrAskedFor = kAttrHidden | kAttrSystem | kAttrDirectory;
@@ -146,20 +146,20 @@ bool IsMatchBefore(const DirEntry& left, const DirEntry& right) {
 
 // Collects the entries of the listed folder that match, in the order they
 // are handed out.
-void CollectMatches(int folderFd, const dosnames::SearchPattern& pattern, uint8_t mask) {
+void CollectMatches(int folderFd, const dosfs::SearchPattern& pattern, uint8_t mask) {
   const bool isDirectoryAskedFor = IsAskedFor(kAttrDirectory, mask);
-  if (dirlisting::HasDotEntry() && isDirectoryAskedFor && dosnames::MatchesPattern(pattern, ".", false)) {
+  if (dosfs::HasDotEntry() && isDirectoryAskedFor && dosfs::MatchesPattern(pattern, ".", false)) {
     AddMatch(kAttrDirectory, ".");
   }
-  if (dirlisting::HasDotDotEntry() && isDirectoryAskedFor &&
-      dosnames::MatchesPattern(pattern, "..", false)) {
+  if (dosfs::HasDotDotEntry() && isDirectoryAskedFor &&
+      dosfs::MatchesPattern(pattern, "..", false)) {
     AddMatch(kAttrDirectory, "..");
   }
-  for (int index = 0; index < dirlisting::ListedCount(); ++index) {
-    const std::string_view dosName = dirlisting::ListedDosName(index);
-    if (!dosnames::MatchesPattern(pattern, dosName, dirlisting::IsListedExtensionCut(index))) continue;
+  for (int index = 0; index < dosfs::ListedCount(); ++index) {
+    const std::string_view dosName = dosfs::ListedDosName(index);
+    if (!dosfs::MatchesPattern(pattern, dosName, dosfs::IsListedExtensionCut(index))) continue;
     // Names from a directory end in a NUL; ListedName points into that storage.
-    const uint8_t attribute = AttributeOf(folderFd, dirlisting::ListedName(index).data());
+    const uint8_t attribute = AttributeOf(folderFd, dosfs::ListedName(index).data());
     if (IsAskedFor(attribute, mask)) AddMatch(attribute, dosName);
   }
   std::sort(Matches, Matches + MatchCount, IsMatchBefore);
@@ -171,10 +171,10 @@ uint16_t SearchFolder(std::string_view pattern, uint8_t mask) {
   if (!SplitPath(pattern.substr(0, kFileNameLength), parts)) return kPathNotFound;
   int folderFd = -1;
   if (const uint16_t status = OpenFolder(parts, folderFd); status != 0) return status;
-  const int error = dirlisting::ListDirectory(folderFd);
+  const int error = dosfs::ListDirectory(folderFd);
   if (error == 0) {
-    dosnames::SearchPattern compiled{};
-    dosnames::CompilePattern(parts.Last, compiled);
+    dosfs::SearchPattern compiled{};
+    dosfs::CompilePattern(parts.Last, compiled);
     CollectMatches(folderFd, compiled, mask);
   }
   close(folderFd);
@@ -195,16 +195,16 @@ uint16_t ResolveName(int folderFd, std::string_view name, char* realName) {
   // The name itself, even a link that leads nowhere: opening it reports that.
   if (fstatat(folderFd, realName, &info, AT_SYMLINK_NOFOLLOW) == 0) return 0;
   if (errno != ENOENT) return StatusOfError(errno);
-  if (const int error = dirlisting::ListDirectory(folderFd); error != 0) return FolderStatusOfError(error);
+  if (const int error = dosfs::ListDirectory(folderFd); error != 0) return FolderStatusOfError(error);
   int found = -1;
-  for (int index = 0; index < dirlisting::ListedCount() && found < 0; ++index) {
-    if (dosnames::EqualsIgnoringCase(dirlisting::ListedDosName(index), name)) found = index;
+  for (int index = 0; index < dosfs::ListedCount() && found < 0; ++index) {
+    if (dosfs::EqualsIgnoringCase(dosfs::ListedDosName(index), name)) found = index;
   }
-  for (int index = 0; index < dirlisting::ListedCount() && found < 0; ++index) {
-    if (dosnames::EqualsIgnoringCase(dirlisting::ListedName(index), name)) found = index;
+  for (int index = 0; index < dosfs::ListedCount() && found < 0; ++index) {
+    if (dosfs::EqualsIgnoringCase(dosfs::ListedName(index), name)) found = index;
   }
   if (found < 0) return kFileNotFound;
-  const std::string_view real = dirlisting::ListedName(found);
+  const std::string_view real = dosfs::ListedName(found);
   std::memcpy(realName, real.data(), real.size());
   realName[real.size()] = '\0';
   return 0;

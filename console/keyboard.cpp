@@ -2,8 +2,8 @@
 // PC key bytes, as the BIOS keyboard buffer held them.
 #include "console/console.h"
 #include "console/console_core.h"
-#include "console/host.h"
-#include "console/key_decoder.h"
+#include "host/host.h"
+#include "terminal/key_decoder.h"
 
 namespace console {
 namespace {
@@ -21,16 +21,16 @@ int QueueCount = 0;
 int64_t LastKeyByteNs = 0;  // when the decoder was last fed, for its timeout
 
 // Puts decoded keys where they belong: the queue, the Ctrl-Break note, a suspension.
-void HandleDecodedKeys(const keys::DecodedKey* decoded, size_t count) {
+void HandleDecodedKeys(const terminal::DecodedKey* decoded, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     switch (decoded[i].Action) {
-      case keys::KeyAction::Key:
+      case terminal::KeyAction::Key:
         QueueKey(decoded[i].Bytes, decoded[i].Count);
         break;
-      case keys::KeyAction::CtrlBreak:
+      case terminal::KeyAction::CtrlBreak:
         NoteCtrlBreak();
         break;
-      case keys::KeyAction::Suspend:
+      case terminal::KeyAction::Suspend:
         SuspendConsole();
         break;
     }
@@ -69,24 +69,24 @@ void QueueKey(const uint8_t* bytes, int count) {
 
 void TakeHostKeyBytes() {
   uint8_t bytes[kReadChunk];
-  keys::DecodedKey decoded[keys::kMaxKeysPerByte];
+  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
   for (int read = 0; read < kMaxReadsPerPump; ++read) {
     const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
     if (count == 0) return;
     LastKeyByteNs = host::NowNs();
-    for (size_t i = 0; i < count; ++i) HandleDecodedKeys(decoded, keys::FeedKeyByte(bytes[i], decoded));
+    for (size_t i = 0; i < count; ++i) HandleDecodedKeys(decoded, terminal::FeedKeyByte(bytes[i], decoded));
     if (count < kReadChunk) return;
   }
 }
 
 void FlushStaleKeySequence() {
-  if (!keys::IsSequencePending() || host::NowNs() < KeySequenceDeadlineNs()) return;
-  keys::DecodedKey decoded[keys::kMaxKeysPerByte];
-  HandleDecodedKeys(decoded, keys::FlushKeyDecoder(decoded));
+  if (!terminal::IsSequencePending() || host::NowNs() < KeySequenceDeadlineNs()) return;
+  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
+  HandleDecodedKeys(decoded, terminal::FlushKeyDecoder(decoded));
 }
 
 int64_t KeySequenceDeadlineNs() {
-  return keys::IsSequencePending() ? LastKeyByteNs + keys::kSequenceTimeoutNs : host::kNoDeadline;
+  return terminal::IsSequencePending() ? LastKeyByteNs + terminal::kSequenceTimeoutNs : host::kNoDeadline;
 }
 
 bool KeyWaiting() {

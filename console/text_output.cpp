@@ -16,7 +16,7 @@ namespace console {
 namespace {
 
 constexpr size_t kMaxTextLength = 255;  // longer texts are cut, as a string would be
-constexpr int kRowBytes = kScreenColumns * 2;
+constexpr int kRowBytes = pcscreen::kScreenColumns * 2;
 
 int Column = 1;                // 1-based cursor
 int Row = 1;
@@ -24,9 +24,9 @@ uint8_t TextAttribute = pcscreen::kBlankAttribute;  // CurrentAttribute
 
 // Moves every row up one and blanks the last row in CurrentAttribute.
 void ScrollUp() {
-  uint8_t* cells = TextCellMemory(kColourSegment);
-  std::memmove(cells, cells + kRowBytes, kScreenBytes - kRowBytes);
-  for (int offset = kScreenBytes - kRowBytes; offset < kScreenBytes; offset += 2) {
+  uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
+  std::memmove(cells, cells + kRowBytes, pcscreen::kScreenBytes - kRowBytes);
+  for (int offset = pcscreen::kScreenBytes - kRowBytes; offset < pcscreen::kScreenBytes; offset += 2) {
     cells[offset] = ' ';
     cells[offset + 1] = TextAttribute;
   }
@@ -34,11 +34,11 @@ void ScrollUp() {
 
 // Puts one character at the cursor and moves the cursor on.
 void PutCharacter(uint8_t code) {
-  uint8_t* cells = TextCellMemory(kColourSegment);
+  uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
   const int offset = (Row - 1) * kRowBytes + (Column - 1) * 2;
   cells[offset] = code;
   cells[offset + 1] = TextAttribute;
-  if (++Column > kScreenColumns) WriteLineBreak();
+  if (++Column > pcscreen::kScreenColumns) WriteLineBreak();
 }
 
 // Acts on a pending Ctrl-Break; true when text output may go on.
@@ -53,7 +53,7 @@ bool IsTextOutputAllowed() {
 void StartTextOutput() {
   Column = 1;
   Row = 1;
-  TextAttribute = pcscreen::WithoutBlink(TextCellMemory(kColourSegment)[1]);
+  TextAttribute = pcscreen::WithoutBlink(pcscreen::TextCellMemory(pcscreen::kColourSegment)[1]);
 }
 
 void ResetTextOutput() {
@@ -71,7 +71,7 @@ void SetCurrentAttribute(uint8_t attribute) {
 
 void MoveCursor(int column, int row) {
   NoteCall(ConsoleCall::Other);
-  if (column < 1 || column > kScreenColumns || row < 1 || row > kScreenRows) return;
+  if (column < 1 || column > pcscreen::kScreenColumns || row < 1 || row > pcscreen::kScreenRows) return;
   Column = column;
   Row = row;
 }
@@ -82,9 +82,9 @@ int CursorRow() { return Row; }
 
 void WriteLineBreak() {
   Column = 1;
-  if (++Row > kScreenRows) {
+  if (++Row > pcscreen::kScreenRows) {
     ScrollUp();
-    Row = kScreenRows;
+    Row = pcscreen::kScreenRows;
   }
 }
 

@@ -4,21 +4,21 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "tools/authoring/ansi_reader.h"
 #include "tools/authoring/binary_art.h"
 
 namespace {
 
-uint8_t Screen[console::kScreenBytes + 16];
+uint8_t Screen[pcscreen::kScreenBytes + 16];
 
 // A guard past the screen's end shows a write beyond the 4000 bytes.
 void SetGuard() {
-  for (int i = console::kScreenBytes; i < console::kScreenBytes + 16; ++i) Screen[i] = 0xA5;
+  for (int i = pcscreen::kScreenBytes; i < pcscreen::kScreenBytes + 16; ++i) Screen[i] = 0xA5;
 }
 
 void CheckGuard() {
-  for (int i = console::kScreenBytes; i < console::kScreenBytes + 16; ++i) {
+  for (int i = pcscreen::kScreenBytes; i < pcscreen::kScreenBytes + 16; ++i) {
     if (Screen[i] != 0xA5) std::abort();
   }
 }

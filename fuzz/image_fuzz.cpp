@@ -8,28 +8,28 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "screenlib/screenlib_internal.h"  // the planes and placement, to check the decoder itself
 #include "tests/support/reference_decoder.h"
 
 namespace {
 
 struct LibraryState {
-  uint8_t Cells[console::kScreenBytes];
+  uint8_t Cells[pcscreen::kScreenBytes];
   uint8_t CharPlane[screenlib::kPlaneCells + 1];
   uint8_t AttrPlane[screenlib::kPlaneCells + 1];
   screenlib::BlockPlacement Geometry;
 };
 
 void SaveState(LibraryState& state) {
-  std::memcpy(state.Cells, console::TextCellMemory(console::kColourSegment), console::kScreenBytes);
+  std::memcpy(state.Cells, pcscreen::TextCellMemory(pcscreen::kColourSegment), pcscreen::kScreenBytes);
   std::memcpy(state.CharPlane, screenlib::CharPlane, sizeof state.CharPlane);
   std::memcpy(state.AttrPlane, screenlib::AttrPlane, sizeof state.AttrPlane);
   state.Geometry = screenlib::BlockGeometry;
 }
 
 void RestoreState(const LibraryState& state) {
-  std::memcpy(console::TextCellMemory(console::kColourSegment), state.Cells, console::kScreenBytes);
+  std::memcpy(pcscreen::TextCellMemory(pcscreen::kColourSegment), state.Cells, pcscreen::kScreenBytes);
   std::memcpy(screenlib::CharPlane, state.CharPlane, sizeof state.CharPlane);
   std::memcpy(screenlib::AttrPlane, state.AttrPlane, sizeof state.AttrPlane);
   screenlib::BlockGeometry = state.Geometry;
@@ -75,8 +75,8 @@ bool IsDecodedAsThePlainDecoder(const uint8_t* image, uint16_t length, bool isMo
 // by a two-byte length (taken modulo 4011 and cut to what remains).
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  console::SetStartupVideoMode((data[0] & 1) ? console::kMonoTextMode : console::kColourTextMode);
-  console::ClearCellStore();
+  pcscreen::SetStartupVideoMode((data[0] & 1) ? pcscreen::kMonoTextMode : pcscreen::kColourTextMode);
+  pcscreen::ClearCellStore();
   screenlib::ResetScreenLibrary();
   size_t at = 1;
   while (at + 2 <= size) {

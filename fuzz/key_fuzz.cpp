@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
-void CheckKeys(const keys::DecodedKey* decoded, size_t count) {
-  if (count > keys::kMaxKeysPerByte) std::abort();
+void CheckKeys(const terminal::DecodedKey* decoded, size_t count) {
+  if (count > terminal::kMaxKeysPerByte) std::abort();
   for (size_t i = 0; i < count; ++i) {
-    const keys::DecodedKey& key = decoded[i];
-    if (key.Action != keys::KeyAction::Key) continue;
+    const terminal::DecodedKey& key = decoded[i];
+    if (key.Action != terminal::KeyAction::Key) continue;
     if (key.Count != 1 && key.Count != 2) std::abort();
     if (key.Count == 1 && key.Bytes[0] == 0) std::abort();  // a lone 0 would swallow the next key
     if (key.Count == 2 && key.Bytes[0] != 0) std::abort();
@@ -26,18 +26,18 @@ void CheckKeys(const keys::DecodedKey* decoded, size_t count) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const size_t flushEvery = data[0] % 16 + 1;
-  keys::ResetKeyDecoder();
-  keys::DecodedKey decoded[keys::kMaxKeysPerByte];
+  terminal::ResetKeyDecoder();
+  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
   for (size_t i = 1; i < size; ++i) {
-    CheckKeys(decoded, keys::FeedKeyByte(data[i], decoded));
-    if (i % flushEvery == 0 && keys::IsSequencePending()) CheckKeys(decoded, keys::FlushKeyDecoder(decoded));
+    CheckKeys(decoded, terminal::FeedKeyByte(data[i], decoded));
+    if (i % flushEvery == 0 && terminal::IsSequencePending()) CheckKeys(decoded, terminal::FlushKeyDecoder(decoded));
   }
-  CheckKeys(decoded, keys::FlushKeyDecoder(decoded));
-  if (keys::IsSequencePending()) std::abort();  // a flush ends every open sequence
+  CheckKeys(decoded, terminal::FlushKeyDecoder(decoded));
+  if (terminal::IsSequencePending()) std::abort();  // a flush ends every open sequence
   const auto feedWhole = [&decoded](const char* bytes) {
     size_t keyCount = 0;
     for (const char* byte = bytes; *byte != '\0'; ++byte) {
-      const size_t count = keys::FeedKeyByte(static_cast<uint8_t>(*byte), decoded);
+      const size_t count = terminal::FeedKeyByte(static_cast<uint8_t>(*byte), decoded);
       CheckKeys(decoded, count);
       keyCount += count;
     }

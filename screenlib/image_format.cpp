@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "screenlib/screenlib_internal.h"
 
 namespace screenlib {
@@ -176,7 +176,7 @@ void DisplayImage(uint16_t length) {
       break;
     case BinaryScreen:
       // Copied as stored: no decoding, rotation or monochrome folding.
-      std::memcpy(console::TextCellMemory(VideoSegment()), &ImageBuffer[1], kBinaryScreenLength);
+      std::memcpy(pcscreen::TextCellMemory(VideoSegment()), &ImageBuffer[1], kBinaryScreenLength);
       break;
     case UnknownImage:
       break;

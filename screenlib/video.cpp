@@ -2,7 +2,7 @@
 // of attributes for a monochrome display, and painting the planes.
 #include <algorithm>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
 #include "screenlib/screenlib_internal.h"
 
@@ -10,9 +10,9 @@ namespace screenlib {
 namespace {
 
 bool IsColourDisplay = true;
-uint16_t TextSegment = console::kColourSegment;
+uint16_t TextSegment = pcscreen::kColourSegment;
 
-constexpr int kRowBytes = console::kScreenColumns * 2;
+constexpr int kRowBytes = pcscreen::kScreenColumns * 2;
 
 // Writes `count` cells into `out`, each its character then its attribute.
 // The three never overlap; saying so lets the compiler copy many cells at once.
@@ -44,12 +44,12 @@ uint16_t VideoSegment() { return TextSegment; }
 
 void InitVideo() {
   // Only the low byte is the mode; the high byte tells about extra rows.
-  if ((console::StartupVideoMode() & 0xFF) == console::kMonoTextMode) {
+  if ((pcscreen::StartupVideoMode() & 0xFF) == pcscreen::kMonoTextMode) {
     IsColourDisplay = false;
-    TextSegment = console::kMonoSegment;
+    TextSegment = pcscreen::kMonoSegment;
   } else {
     IsColourDisplay = true;
-    TextSegment = console::kColourSegment;
+    TextSegment = pcscreen::kColourSegment;
   }
 }
 
@@ -69,7 +69,7 @@ void MapMonoAttribute(uint8_t& attribute) {
 }
 
 void ShowFullScreen() {
-  PaintCells(console::TextCellMemory(TextSegment), &CharPlane[1], &AttrPlane[1], kPlaneCells);
+  PaintCells(pcscreen::TextCellMemory(TextSegment), &CharPlane[1], &AttrPlane[1], kPlaneCells);
 }
 
 void ShowBlock() {
@@ -83,10 +83,10 @@ void ShowBlock() {
   const int left = BlockGeometry.BlockLeft;
   const int top = BlockGeometry.BlockTop;
   if (width == 0 || height == 0) return;
-  const int lastRow = std::min(top + height - 1, console::kScreenRows - 1);
-  const int lastColumn = std::min(left + width - 1, console::kScreenColumns - 1);
+  const int lastRow = std::min(top + height - 1, pcscreen::kScreenRows - 1);
+  const int lastColumn = std::min(left + width - 1, pcscreen::kScreenColumns - 1);
   if (left > lastColumn) return;
-  uint8_t* cells = console::TextCellMemory(TextSegment);
+  uint8_t* cells = pcscreen::TextCellMemory(TextSegment);
   const int rowCells = lastColumn - left + 1;
   for (int row = top; row <= lastRow; ++row) {
     const int firstIndex = (row - top) * width + 1;

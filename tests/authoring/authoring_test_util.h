@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "tests/support/temp_folder.h"
 #include "tools/authoring/image_cells.h"
 #include "tools/authoring/image_encoder.h"
@@ -94,14 +94,14 @@ inline Bytes ComposeWithLibrary(const std::vector<Bytes>& images, bool isMonochr
   authoring::StartComposing(isMonochrome);
   for (const Bytes& image : images) authoring::ComposeImage(ToImage(image));
   const uint8_t* screen = authoring::ComposedScreen();
-  return Bytes(screen, screen + console::kScreenBytes);
+  return Bytes(screen, screen + pcscreen::kScreenBytes);
 }
 
 // Returns "" when the rectangle of `cells` on `screen` holds exactly its cells
 // and every other cell is blank (space in 0x07), or a description of the first difference.
 inline std::string CompareScreen(const Bytes& screen, const authoring::ImageCells& cells) {
-  for (int row = 0; row < console::kScreenRows; ++row) {
-    for (int column = 0; column < console::kScreenColumns; ++column) {
+  for (int row = 0; row < pcscreen::kScreenRows; ++row) {
+    for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
       const bool isInside = column >= cells.Left && column < cells.Left + cells.Width && row >= cells.Top &&
                             row < cells.Top + cells.Height;
       uint8_t character = ' ';

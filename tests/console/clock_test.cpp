@@ -168,7 +168,7 @@ TEST(ClockHundredths, OnlyTheThirdIdenticalReadingInARowWaits) {
       {"a cursor move", [] { console::MoveCursor(2, 2); }},
       {"text output", [] { console::WriteText("t"); }},
       {"a key poll", [] { console::KeyWaiting(); }},
-      {"a cell written as the image library writes", [] { console::TextCellMemory(console::kColourSegment)[0] = 'A'; }},
+      {"a cell written as the image library writes", [] { pcscreen::TextCellMemory(pcscreen::kColourSegment)[0] = 'A'; }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);

@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/console_internal.h"
-#include "console/renderer.h"
+#include "terminal/renderer.h"
 #include "tests/console/console_test_util.h"
 #include "tests/support/scripted_host.h"
 
@@ -19,7 +19,7 @@ using scripted::RunProgram;
 // The bytes that leave the terminal tidy after the last frame.
 std::string ExitBytes() {
   char bytes[256];
-  return std::string(bytes, renderer::RenderExit(bytes, sizeof bytes));
+  return std::string(bytes, terminal::RenderExit(bytes, sizeof bytes));
 }
 
 TEST(ExitProgram, EndsWithTheCodeAndLeavesThePictureAndCursor) {

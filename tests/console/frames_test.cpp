@@ -19,8 +19,8 @@ using scripted::RunProgram;
 
 // Fills the whole store with `character` in `attribute`, as an image does.
 void PaintScreen(uint8_t character, uint8_t attribute) {
-  uint8_t* cells = console::TextCellMemory(console::kColourSegment);
-  for (int offset = 0; offset < console::kScreenBytes; offset += 2) {
+  uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
+  for (int offset = 0; offset < pcscreen::kScreenBytes; offset += 2) {
     cells[offset] = character;
     cells[offset + 1] = attribute;
   }
@@ -79,8 +79,8 @@ TEST(Frames, EveryStoreChangeBetweenTwoWaitsArrivesInOneFrame) {
     console::ExitProgram(0);
   });
   const scripted::Frame& frame = scripted::Frames()[1];
-  EXPECT_EQ(0, std::memcmp(frame.Cells.data(), console::TextCellMemory(console::kColourSegment),
-                           console::kScreenBytes));
+  EXPECT_EQ(0, std::memcmp(frame.Cells.data(), pcscreen::TextCellMemory(pcscreen::kColourSegment),
+                           pcscreen::kScreenBytes));
   EXPECT_EQ(scripted::ScreenRows(frame)[0].substr(0, 6), "textbb");
   EXPECT_EQ(frame.Bytes.find('a'), std::string::npos);  // the covered picture never went out
 }
@@ -91,7 +91,7 @@ TEST(Frames, OnlyTheChangedCellsAreSent) {
     console::StartConsole();
     PaintScreen('x', 0x07);
     console::PauseMs(10);
-    console::TextCellMemory(console::kColourSegment)[2 * 40] = 'Q';
+    pcscreen::TextCellMemory(pcscreen::kColourSegment)[2 * 40] = 'Q';
     console::PauseMs(10);
     console::ExitProgram(0);
   });
@@ -127,7 +127,7 @@ TEST(Frames, AResizeOrAResumeSendsTheWholeScreenAgain) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
     // What a fresh terminal of that size gets first is the reference.
-    scripted::SetTerminal(renderer::ColourDepth::TrueColour, c.Columns, c.Rows);
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, c.Columns, c.Rows);
     scripted::Type(At(Ms(10)), "k");
     RunProgram(ShowAPictureAndWait);
     const std::string whole = scripted::Frames()[0].Bytes;

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "console/console_core.h"
 #include "console/console_internal.h"
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 #include "tests/console/console_test_util.h"
 #include "tests/support/scripted_host.h"
 
@@ -56,7 +56,7 @@ TEST(Keyboard, ALoneEscapeIsEscOnceTheSequenceTimeoutHasPassed) {
   const scripted::RunResult result = RunProgram([] {
     console::StartConsole();
     EXPECT_EQ(console::TakeKey(), 27);
-    EXPECT_EQ(scripted::NowNs(), Ms(5) + keys::kSequenceTimeoutNs);
+    EXPECT_EQ(scripted::NowNs(), Ms(5) + terminal::kSequenceTimeoutNs);
     console::ExitProgram(0);
   });
   EXPECT_EQ(result.End, RunEnd::Exited);

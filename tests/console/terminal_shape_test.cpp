@@ -77,8 +77,8 @@ constexpr EndCase kEnds[] = {
 };
 
 TEST(CursorShape, UnderlineWhileRunningAndTheTerminalsOwnAtEveryEnd) {
-  constexpr renderer::ColourDepth kDepths[] = {renderer::ColourDepth::TrueColour, renderer::ColourDepth::Monochrome};
-  for (renderer::ColourDepth depth : kDepths) {
+  constexpr terminal::ColourDepth kDepths[] = {terminal::ColourDepth::TrueColour, terminal::ColourDepth::Monochrome};
+  for (terminal::ColourDepth depth : kDepths) {
     for (const EndCase& end : kEnds) {
       SCOPED_TRACE(end.Name);
       SCOPED_TRACE(static_cast<int>(depth));
@@ -99,7 +99,7 @@ TEST(CursorShape, UnderlineWhileRunningAndTheTerminalsOwnAtEveryEnd) {
 }
 
 TEST(CursorShape, CtrlZGivesTheShapeBackAndTheResumeSetsItAgain) {
-  scripted::SetTerminal(renderer::ColourDepth::TrueColour);
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour);
   scripted::Type(At(Ms(100)), "\x1a");
   scripted::Type(At(Ms(200)), "q");
   const scripted::RunResult result = RunProgram([] {
@@ -147,7 +147,7 @@ TEST(TerminalSize, ASmallTerminalIsAskedToGrowGivenItsSizeBackAndTheCutIsNoted) 
     for (const EndCase& end : kEnds) {
       SCOPED_TRACE(size.Name);
       SCOPED_TRACE(end.Name);
-      scripted::SetTerminal(renderer::ColourDepth::TrueColour, size.Columns, size.Rows);
+      scripted::SetTerminal(terminal::ColourDepth::TrueColour, size.Columns, size.Rows);
       scripted::Type(At(Ms(50)), "\x03");
       const scripted::RunResult result = RunProgram(end.Program);
       EXPECT_EQ(result.ExitCode, end.ExitCode);
@@ -180,7 +180,7 @@ TEST(TerminalSize, AGrowthThatTookEffectLeavesNoNoteAndAShrinkDuringTheRunDoes) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    scripted::SetTerminal(renderer::ColourDepth::TrueColour, 80, c.StartRows);
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, 80, c.StartRows);
     scripted::Resize(At(Ms(20)), 80, c.LaterRows);
     scripted::Resize(At(Ms(40)), 80, 25);
     RunProgram([] {

@@ -16,33 +16,33 @@ using scripted::RunProgram;
 
 TEST(StartConsole, ClearsTheStoreAndSetsCursorAttributeAndMode) {
   struct Case {
-    renderer::ColourDepth Depth;
+    terminal::ColourDepth Depth;
     uint16_t Mode;
   };
   constexpr Case kCases[] = {
-      {renderer::ColourDepth::Monochrome, console::kMonoTextMode},
-      {renderer::ColourDepth::Ansi16, console::kColourTextMode},
-      {renderer::ColourDepth::Colour256, console::kColourTextMode},
-      {renderer::ColourDepth::TrueColour, console::kColourTextMode},
+      {terminal::ColourDepth::Monochrome, pcscreen::kMonoTextMode},
+      {terminal::ColourDepth::Ansi16, pcscreen::kColourTextMode},
+      {terminal::ColourDepth::Colour256, pcscreen::kColourTextMode},
+      {terminal::ColourDepth::TrueColour, pcscreen::kColourTextMode},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.Depth));
     scripted::SetTerminal(c.Depth);
     const scripted::RunResult result = RunProgram([] {
       // Left-overs of an earlier program must not survive start-up.
-      console::TextCellMemory(console::kColourSegment)[0] = 'X';
-      console::TextCellMemory(console::kColourSegment)[1] = 0x9F;
+      pcscreen::TextCellMemory(pcscreen::kColourSegment)[0] = 'X';
+      pcscreen::TextCellMemory(pcscreen::kColourSegment)[1] = 0x9F;
       console::StartConsole();
       console::ExitProgram(0);
     });
     EXPECT_EQ(result.End, RunEnd::Exited);
-    EXPECT_EQ(console::StartupVideoMode(), c.Mode);
+    EXPECT_EQ(pcscreen::StartupVideoMode(), c.Mode);
     EXPECT_EQ(console::CursorColumn(), 1);
     EXPECT_EQ(console::CursorRow(), 1);
     EXPECT_EQ(console::CurrentAttribute(), 0x07);
     EXPECT_EQ(console::AccessMode(), console::kReadWriteAccess);
-    for (int row = 0; row < console::kScreenRows; ++row) {
-      for (int column = 0; column < console::kScreenColumns; ++column) {
+    for (int row = 0; row < pcscreen::kScreenRows; ++row) {
+      for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
         ASSERT_EQ(scripted::CharacterAt(row, column), ' ');
         ASSERT_EQ(scripted::AttributeAt(row, column), 0x07);
       }
@@ -120,7 +120,7 @@ TEST(WriteText, ScrollsPastRow25WithTheNewRowBlankInCurrentAttribute) {
   EXPECT_EQ(rows[0], "second");
   EXPECT_EQ(rows[23], std::string(74, ' ') + "bottom");
   EXPECT_EQ(rows[24], "next");
-  for (int column = 4; column < console::kScreenColumns; ++column) {
+  for (int column = 4; column < pcscreen::kScreenColumns; ++column) {
     ASSERT_EQ(scripted::AttributeAt(24, column), 0x2A) << column;
   }
   EXPECT_EQ(scripted::AttributeAt(23, 0), 0x07);  // the old rows keep their attributes

@@ -40,7 +40,7 @@ bool IsShown(const uint8_t* cells, const authoring::ImageCells& image) {
   for (int row = 0; row < image.Height; ++row) {
     for (int column = 0; column < image.Width; ++column) {
       const int k = row * image.Width + column;
-      const uint8_t* cell = cells + ((image.Top + row) * console::kScreenColumns + image.Left + column) * 2;
+      const uint8_t* cell = cells + ((image.Top + row) * pcscreen::kScreenColumns + image.Left + column) * 2;
       if (cell[0] != image.Chars[k] || cell[1] != image.Attrs[k]) return false;
     }
   }
@@ -96,7 +96,7 @@ void ForgetImagesDrawn() {
 extern "C" void __wrap__ZN9screenlib12DisplayImageEt(uint16_t length) {
   __real__ZN9screenlib12DisplayImageEt(length);
   using namespace demotest;
-  const uint32_t shown = ShownImages(console::TextCellMemory(console::kColourSegment));
+  const uint32_t shown = ShownImages(pcscreen::TextCellMemory(pcscreen::kColourSegment));
   Drawn.push_back(NewlyShownImage(ShownBeforeDrawing, shown));
   ShownBeforeDrawing = shown;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "tests/support/scripted_host.h"
 #include "tools/authoring/image_cells.h"
 

@@ -162,8 +162,8 @@ TEST(DemoImages, ShowTheirSourcesCellForCell) {
                 demo::ShowDemoImage(c.Number);
               }).End,
               scripted::RunEnd::Returned);
-    for (int row = 0; row < console::kScreenRows; ++row) {
-      for (int column = 0; column < console::kScreenColumns; ++column) {
+    for (int row = 0; row < pcscreen::kScreenRows; ++row) {
+      for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
         const bool isInside = row >= source.Top && row < source.Top + source.Height && column >= source.Left &&
                               column < source.Left + source.Width;
         const int k = (row - source.Top) * source.Width + (column - source.Left);

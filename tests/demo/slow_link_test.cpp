@@ -11,7 +11,7 @@
 #include "demo/demo.h"
 #include "screenlib/screenlib.h"
 #include "tests/demo/demo_screens.h"
-#include "tests/renderer/emulator.h"
+#include "tests/support/emulator.h"
 #include "tests/support/scripted_host.h"
 
 namespace {

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/renderer/emulator.h"
+#include "tests/support/emulator.h"
 
 namespace {
 

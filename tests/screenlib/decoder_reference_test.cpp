@@ -34,7 +34,7 @@ TEST(DecodeImage, MatchesThePlainDecoderOnRandomStreams) {
     const bool isMono = round % 3 == 0;
     const bool isRotated = round % 2 == 0;
     const bool isFullScreen = round % 5 < 2;
-    ResetAll(isMono ? console::kMonoTextMode : console::kColourTextMode);
+    ResetAll(isMono ? pcscreen::kMonoTextMode : pcscreen::kColourTextMode);
     // Earlier contents of the planes, which cells not produced keep.
     for (int i = 1; i <= screenlib::kPlaneCells; ++i) {
       screenlib::CharPlane[i] = static_cast<uint8_t>(random());

@@ -166,10 +166,10 @@ TEST(DisplayImage, EscapedZeroAgainstRunOfZero) {
   const auto run = Concat({header, kPlain, {0x41, 0x00, 0x01, 0x00}});
   struct Case { const char* name; const std::vector<uint8_t>* image; uint16_t mode; uint8_t attribute; };
   const Case cases[] = {
-      {"escaped, mono", &escaped, console::kMonoTextMode, 0x00},
-      {"run, mono", &run, console::kMonoTextMode, 0x70},
-      {"escaped, colour", &escaped, console::kColourTextMode, 0x00},
-      {"run, colour", &run, console::kColourTextMode, 0x00},
+      {"escaped, mono", &escaped, pcscreen::kMonoTextMode, 0x00},
+      {"run, mono", &run, pcscreen::kMonoTextMode, 0x70},
+      {"escaped, colour", &escaped, pcscreen::kColourTextMode, 0x00},
+      {"run, colour", &run, pcscreen::kColourTextMode, 0x00},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,7 +181,7 @@ TEST(DisplayImage, EscapedZeroAgainstRunOfZero) {
 }
 
 TEST(DisplayImage, MonochromeFoldsAttributesNotCharacters) {
-  ResetAll(console::kMonoTextMode);
+  ResetAll(pcscreen::kMonoTextMode);
   // Characters 0x1E (literal) and a run of 0x4E; attributes 0x1E literal, run of 0x4E.
   Show(Concat({{0x03, 0x00, 0x01, 0x00}, kPlain, {0x1E, 0x00, 0x02, 0x4E, 0x1E, 0x00, 0x02, 0x4E}}));
   EXPECT_EQ(CharAt(0, 0), 0x1E);
@@ -191,7 +191,7 @@ TEST(DisplayImage, MonochromeFoldsAttributesNotCharacters) {
 }
 
 TEST(DisplayImage, BinaryScreenIsCopiedUnfolded) {
-  ResetAll(console::kMonoTextMode);
+  ResetAll(pcscreen::kMonoTextMode);
   std::vector<uint8_t> raw(4000);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + 3);
   raw[2] = 0x11;  // no tag anywhere
@@ -289,7 +289,7 @@ TEST(DisplayImage, RandomImagesDependOnlyOnLoadedBytes) {
 
     std::vector<uint8_t> screens[2];
     for (int fill = 0; fill < 2; ++fill) {
-      ResetAll(isMono ? console::kMonoTextMode : console::kColourTextMode);
+      ResetAll(isMono ? pcscreen::kMonoTextMode : pcscreen::kColourTextMode);
       std::memset(&screenlib::ImageBuffer[1], fill == 0 ? 0x00 : 0xA5, screenlib::kImageBufferSize);
       screenlib::DisplayImage(Load(image));
       screens[fill] = Screen();

@@ -7,14 +7,14 @@
 #include <initializer_list>
 #include <vector>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "screenlib/screenlib_internal.h"
 #include "tests/support/scripted_host.h"
 
 namespace screentest {
 
 // A fresh start in the video mode given: every module reset.
-inline void ResetAll(uint16_t videoMode = console::kColourTextMode) { scripted::ResetForTest(videoMode); }
+inline void ResetAll(uint16_t videoMode = pcscreen::kColourTextMode) { scripted::ResetForTest(videoMode); }
 
 inline uint16_t Load(const std::vector<uint8_t>& bytes) {
   if (!bytes.empty()) std::memcpy(&screenlib::ImageBuffer[1], bytes.data(), bytes.size());
@@ -24,15 +24,15 @@ inline uint16_t Load(const std::vector<uint8_t>& bytes) {
 inline void Show(const std::vector<uint8_t>& bytes) { screenlib::DisplayImage(Load(bytes)); }
 
 inline uint8_t CharAt(int row, int column) {
-  return console::TextCellMemory(console::kColourSegment)[row * 160 + column * 2];
+  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[row * 160 + column * 2];
 }
 inline uint8_t AttrAt(int row, int column) {
-  return console::TextCellMemory(console::kColourSegment)[row * 160 + column * 2 + 1];
+  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[row * 160 + column * 2 + 1];
 }
 
 inline std::vector<uint8_t> Screen() {
-  const uint8_t* cells = console::TextCellMemory(console::kColourSegment);
-  return std::vector<uint8_t>(cells, cells + console::kScreenBytes);
+  const uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
+  return std::vector<uint8_t>(cells, cells + pcscreen::kScreenBytes);
 }
 
 // Rotates every byte of `stream` left by one bit, as the rotated variant stores it.

@@ -30,7 +30,7 @@ TEST(InitVideo, ModeLowByteSevenIsMonochrome) {
 }
 
 TEST(MapMonoAttribute, FoldingTable) {
-  ResetAll(console::kMonoTextMode);
+  ResetAll(pcscreen::kMonoTextMode);
   const uint8_t table[][2] = {
       {0x07, 0x07}, {0x01, 0x07}, {0x17, 0x07}, {0x08, 0x0F}, {0x1F, 0x0F}, {0x4E, 0x0F},
       {0x6F, 0x0F}, {0x00, 0x70}, {0x10, 0x70}, {0x60, 0x70}, {0x70, 0x70}, {0x71, 0x77},
@@ -44,7 +44,7 @@ TEST(MapMonoAttribute, FoldingTable) {
 }
 
 TEST(MapMonoAttribute, EveryFoldingIsOneOfTenValues) {
-  ResetAll(console::kMonoTextMode);
+  ResetAll(pcscreen::kMonoTextMode);
   const std::set<int> allowed = {0x07, 0x0F, 0x70, 0x77, 0x7F, 0x87, 0x8F, 0xF0, 0xF7, 0xFF};
   for (int a = 0; a < 256; ++a) {
     uint8_t attribute = static_cast<uint8_t>(a);
@@ -55,7 +55,7 @@ TEST(MapMonoAttribute, EveryFoldingIsOneOfTenValues) {
 }
 
 TEST(MapMonoAttribute, ColourLeavesEveryValue) {
-  ResetAll(console::kColourTextMode);
+  ResetAll(pcscreen::kColourTextMode);
   for (int a = 0; a < 256; ++a) {
     uint8_t attribute = static_cast<uint8_t>(a);
     screenlib::MapMonoAttribute(attribute);
@@ -75,7 +75,7 @@ TEST(ShowFullScreen, PaintsPlaneCellsRowByRow) {
   ResetAll();
   FillPlanes();
   screenlib::ShowFullScreen();
-  const uint8_t* cells = console::TextCellMemory(console::kColourSegment);
+  const uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
   EXPECT_EQ(cells[3998], CharPlane[2000]);
   EXPECT_EQ(cells[3999], AttrPlane[2000]);
   EXPECT_EQ(cells[160], CharPlane[81]);

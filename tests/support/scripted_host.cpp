@@ -8,8 +8,8 @@
 
 #include "console/console.h"
 #include "console/console_core.h"
-#include "console/cp437.h"
-#include "console/host.h"
+#include "pcscreen/cp437.h"
+#include "host/host.h"
 #include "screenlib/screenlib.h"
 
 namespace scripted {
@@ -32,9 +32,9 @@ struct ScheduledItem {
 
 // ---- the script ----
 bool HasTerminal = true;
-renderer::ColourDepth Depth = renderer::ColourDepth::TrueColour;
-int StartColumns = console::kScreenColumns;
-int StartRows = console::kScreenRows;
+terminal::ColourDepth Depth = terminal::ColourDepth::TrueColour;
+int StartColumns = pcscreen::kScreenColumns;
+int StartRows = pcscreen::kScreenRows;
 int64_t MidnightOffset = 0;
 uint64_t SpinLimit = kDefaultSpinLimit;
 std::vector<ScheduledItem> Schedule;
@@ -53,8 +53,8 @@ uint64_t Waits = 0;
 uint64_t CallsSinceClockMoved = 0;
 std::string DueBytes;     // arrived, not yet read
 uint32_t DueEvents = 0;   // arrived, not yet taken
-int Columns = console::kScreenColumns;
-int Rows = console::kScreenRows;
+int Columns = pcscreen::kScreenColumns;
+int Rows = pcscreen::kScreenRows;
 int Suspends = 0;
 bool IsRestored = false;
 bool IsOutputWritten = false;
@@ -71,9 +71,9 @@ uint64_t UnsentAtRestore = 0;
 // Puts the script back to its defaults.
 void ClearScript() {
   HasTerminal = true;
-  Depth = renderer::ColourDepth::TrueColour;
-  StartColumns = console::kScreenColumns;
-  StartRows = console::kScreenRows;
+  Depth = terminal::ColourDepth::TrueColour;
+  StartColumns = pcscreen::kScreenColumns;
+  StartRows = pcscreen::kScreenRows;
   MidnightOffset = 0;
   SpinLimit = kDefaultSpinLimit;
   Schedule.clear();
@@ -236,11 +236,11 @@ void NoteRestore() {
 // The rows of a 4000-byte cell store as UTF-8 text.
 std::vector<std::string> RowsOfCells(const uint8_t* cells) {
   std::vector<std::string> rows;
-  for (int row = 0; row < console::kScreenRows; ++row) {
+  for (int row = 0; row < pcscreen::kScreenRows; ++row) {
     std::string text;
-    for (int column = 0; column < console::kScreenColumns; ++column) {
+    for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
       char glyph[4];
-      const size_t length = cp437::EncodeGlyphUtf8(cells[(row * console::kScreenColumns + column) * 2], glyph);
+      const size_t length = pcscreen::EncodeGlyphUtf8(cells[(row * pcscreen::kScreenColumns + column) * 2], glyph);
       text.append(glyph, length);
     }
     rows.push_back(text);
@@ -251,10 +251,10 @@ std::vector<std::string> RowsOfCells(const uint8_t* cells) {
 // The attributes of `cells` as rows of key characters.
 std::vector<std::string> AttributeRowsOfCells(const uint8_t* cells, std::initializer_list<AttributeKey> keys) {
   std::vector<std::string> rows;
-  for (int row = 0; row < console::kScreenRows; ++row) {
-    std::string text(console::kScreenColumns, '?');
-    for (int column = 0; column < console::kScreenColumns; ++column) {
-      const uint8_t attribute = cells[(row * console::kScreenColumns + column) * 2 + 1];
+  for (int row = 0; row < pcscreen::kScreenRows; ++row) {
+    std::string text(pcscreen::kScreenColumns, '?');
+    for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
+      const uint8_t attribute = cells[(row * pcscreen::kScreenColumns + column) * 2 + 1];
       for (const AttributeKey& key : keys) {
         if (key.Attribute == attribute) text[column] = key.Key;
       }
@@ -266,7 +266,7 @@ std::vector<std::string> AttributeRowsOfCells(const uint8_t* cells, std::initial
 
 }  // namespace
 
-void SetTerminal(renderer::ColourDepth depth, int columns, int rows) {
+void SetTerminal(terminal::ColourDepth depth, int columns, int rows) {
   HasTerminal = true;
   Depth = depth;
   StartColumns = columns;
@@ -298,8 +298,8 @@ void ResetForTest(uint16_t startupVideoMode) {
   ResetRecord();
   console::ResetConsole();
   console::TakeIoStatus();
-  console::SetStartupVideoMode(startupVideoMode);
-  console::ClearCellStore();
+  pcscreen::SetStartupVideoMode(startupVideoMode);
+  pcscreen::ClearCellStore();
   screenlib::ResetScreenLibrary();
 }
 
@@ -335,12 +335,12 @@ uint64_t UnsentBytesAtRestore() { return UnsentAtRestore; }
 
 bool IsRestoredBeforeOutput() { return IsRestoredAtOutput; }
 
-std::vector<std::string> ScreenRows() { return RowsOfCells(console::TextCellMemory(console::kColourSegment)); }
+std::vector<std::string> ScreenRows() { return RowsOfCells(pcscreen::TextCellMemory(pcscreen::kColourSegment)); }
 
 std::vector<std::string> ScreenRows(const Frame& frame) { return RowsOfCells(frame.Cells.data()); }
 
 std::vector<std::string> AttributeRows(std::initializer_list<AttributeKey> keys) {
-  return AttributeRowsOfCells(console::TextCellMemory(console::kColourSegment), keys);
+  return AttributeRowsOfCells(pcscreen::TextCellMemory(pcscreen::kColourSegment), keys);
 }
 
 std::vector<std::string> AttributeRows(const Frame& frame, std::initializer_list<AttributeKey> keys) {
@@ -348,11 +348,11 @@ std::vector<std::string> AttributeRows(const Frame& frame, std::initializer_list
 }
 
 uint8_t CharacterAt(int row, int column) {
-  return console::TextCellMemory(console::kColourSegment)[(row * console::kScreenColumns + column) * 2];
+  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[(row * pcscreen::kScreenColumns + column) * 2];
 }
 
 uint8_t AttributeAt(int row, int column) {
-  return console::TextCellMemory(console::kColourSegment)[(row * console::kScreenColumns + column) * 2 + 1];
+  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[(row * pcscreen::kScreenColumns + column) * 2 + 1];
 }
 
 }  // namespace scripted
@@ -386,7 +386,7 @@ void WriteTerminal(const char* bytes, size_t count) {
   using namespace scripted;
   CountCall();
   Frame frame{VirtualNs, std::string(bytes, count), {}, console::CursorColumn(), console::CursorRow()};
-  std::memcpy(frame.Cells.data(), console::TextCellMemory(console::kColourSegment), console::kScreenBytes);
+  std::memcpy(frame.Cells.data(), pcscreen::TextCellMemory(pcscreen::kColourSegment), pcscreen::kScreenBytes);
   FrameRecord.push_back(std::move(frame));
   ResolveFrameItems();
   UpdateLink();

@@ -41,8 +41,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "console/cell_store.h"
-#include "console/renderer.h"
+#include "pcscreen/cell_store.h"
+#include "terminal/renderer.h"
 
 namespace scripted {
 
@@ -62,7 +62,7 @@ constexpr When AfterFrames(size_t frameCount, int64_t delayNs = 0) { return When
 // ---- the script of the next run ----
 
 // The terminal the program finds (default: TrueColour, 80 x 25).
-void SetTerminal(renderer::ColourDepth depth, int columns = console::kScreenColumns, int rows = console::kScreenRows);
+void SetTerminal(terminal::ColourDepth depth, int columns = pcscreen::kScreenColumns, int rows = pcscreen::kScreenRows);
 // Standard input or output is no terminal: StartHost fails.
 void SetNoTerminal();
 // The time of day (ns since midnight) at virtual time 0 (default 0: midnight).
@@ -127,14 +127,14 @@ inline RunResult RunProgram(void (*mainRoutine)()) { return RunProgram<void (*&)
 // decoder and I/O status, the cell store, the screen library and this host's
 // record; the machine starts in `startupVideoMode`. RunProgram starts with it; a test that calls product
 // code outside a run calls it first.
-void ResetForTest(uint16_t startupVideoMode = console::kColourTextMode);
+void ResetForTest(uint16_t startupVideoMode = pcscreen::kColourTextMode);
 
 // ---- the record of the run ----
 
 struct Frame {
   int64_t TimeNs;
   std::string Bytes;                                 // what the terminal got
-  std::array<uint8_t, console::kScreenBytes> Cells;  // the cell store then
+  std::array<uint8_t, pcscreen::kScreenBytes> Cells;  // the cell store then
   int CursorColumn;                                  // the console's cursor then, 1-based
   int CursorRow;
 };

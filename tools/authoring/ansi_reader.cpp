@@ -29,14 +29,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
 
 namespace authoring {
 namespace {
 
-using console::kScreenColumns;
-using console::kScreenRows;
+using pcscreen::kScreenColumns;
+using pcscreen::kScreenRows;
 constexpr int kRowBytes = kScreenColumns * 2;
 
 // Bounds that keep the numbers small whatever the bytes say; the cursor

@@ -5,16 +5,16 @@
 // bytes, and codes below 0x20 go out as they are.
 #include "tools/authoring/ansi_writer.h"
 
-#include "console/byte_sink.h"
-#include "console/cell_store.h"
+#include "terminal/byte_sink.h"
+#include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
 #include "tools/authoring/ansi_reader.h"
 
 namespace authoring {
 namespace {
 
-using console::kScreenColumns;
-using console::kScreenRows;
+using pcscreen::kScreenColumns;
+using pcscreen::kScreenRows;
 constexpr int kRowBytes = kScreenColumns * 2;
 using pcscreen::kBlankAttribute;
 
@@ -22,8 +22,8 @@ using pcscreen::kBlankAttribute;
 static_assert(kScreenColumns * kScreenRows * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
               "the art of any screen must fit");
 
-using bytesink::AppendBytes;
-using bytesink::ByteSink;
+using terminal::AppendBytes;
+using terminal::ByteSink;
 
 // SGR parameters being collected, separated by ';'.
 struct SgrText {

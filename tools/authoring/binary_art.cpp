@@ -11,14 +11,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
 
 namespace authoring {
 namespace {
 
-using console::kScreenColumns;
-using console::kScreenRows;
+using pcscreen::kScreenColumns;
+using pcscreen::kScreenRows;
 constexpr int kRowBytes = kScreenColumns * 2;
 
 // The XBin header: signature, width and height (16 bits, little-endian),

@@ -1,12 +1,12 @@
 // The cells of one image: its placement, and its cells taken from a screen.
 #include "tools/authoring/image_cells.h"
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 
 namespace authoring {
 namespace {
 
-constexpr int kRowBytes = console::kScreenColumns * 2;
+constexpr int kRowBytes = pcscreen::kScreenColumns * 2;
 
 }  // namespace
 
@@ -15,8 +15,8 @@ void SetFullScreenPlacement(ImageCells& cells, bool isRotated) {
   cells.IsRotated = isRotated;
   cells.Left = 0;
   cells.Top = 0;
-  cells.Width = console::kScreenColumns;
-  cells.Height = console::kScreenRows;
+  cells.Width = pcscreen::kScreenColumns;
+  cells.Height = pcscreen::kScreenRows;
 }
 
 void CopyCellsFromScreen(const uint8_t* screenBytes, ImageCells& cells) {

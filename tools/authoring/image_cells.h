@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 
 namespace authoring {
 
-constexpr int kMaxCells = console::kScreenColumns * console::kScreenRows;  // 2000
+constexpr int kMaxCells = pcscreen::kScreenColumns * pcscreen::kScreenRows;  // 2000
 
 struct ImageCells {
   bool IsBlock;    // false: a full screen, 80 x 25 at column 0, row 0
@@ -27,8 +27,8 @@ inline int CountCells(const ImageCells& cells) { return cells.Width * cells.Heig
 
 // Whether the image has at least one cell and lies wholly on the 80 x 25 screen.
 inline bool IsOnScreen(const ImageCells& cells) {
-  return cells.Width >= 1 && cells.Height >= 1 && cells.Left + cells.Width <= console::kScreenColumns &&
-         cells.Top + cells.Height <= console::kScreenRows;
+  return cells.Width >= 1 && cells.Height >= 1 && cells.Left + cells.Width <= pcscreen::kScreenColumns &&
+         cells.Top + cells.Height <= pcscreen::kScreenRows;
 }
 
 // Sets `cells` to a full screen (80 x 25 at 0, 0) in the given variant.

@@ -18,7 +18,7 @@ namespace {
 char SourceText[kMaxSourceBytes];
 ImageCells InputCells;
 ImageBytes RawScreen;
-uint8_t ArtScreen[console::kScreenBytes];
+uint8_t ArtScreen[pcscreen::kScreenBytes];
 
 // Whether ANSI art to read is binary art: by its XBin signature, its SAUCE
 // data type, or its name ending in .bin or .xb (in any case).
@@ -74,9 +74,9 @@ bool CompileRawScreen(const char* path, const ImageCells& placement, ImageBytes&
     std::snprintf(message, sizeof message, "%s: %s", name, problem.Message);
     return false;
   }
-  if (fileLength != console::kScreenBytes) {
+  if (fileLength != pcscreen::kScreenBytes) {
     std::snprintf(message, sizeof message, "%s: a raw screen has %d bytes; this file has %llu", name,
-                  console::kScreenBytes, static_cast<unsigned long long>(fileLength));
+                  pcscreen::kScreenBytes, static_cast<unsigned long long>(fileLength));
     return false;
   }
   InputCells = placement;

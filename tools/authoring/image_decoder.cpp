@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "screenlib/image_layout.h"
 #include "screenlib/screenlib.h"
 #include "tools/authoring/screen_composer.h"
@@ -97,7 +97,7 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
     // The library paints every cell of an on-screen rectangle, so the screen
     // holds exactly the decoded cells.
     screenlib::DisplayImage(static_cast<uint16_t>(length));
-    CopyCellsFromScreen(console::TextCellMemory(screenlib::VideoSegment()), cells);
+    CopyCellsFromScreen(pcscreen::TextCellMemory(screenlib::VideoSegment()), cells);
   }
   EncodeImage(cells, ReencodedImage);
   notes.EncodedLength = ReencodedImage.Length;

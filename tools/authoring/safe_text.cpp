@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/cp437.h"
+#include "pcscreen/cp437.h"
 
 namespace authoring {
 namespace {
@@ -37,7 +37,7 @@ void FormatSafeText(const char* text, char* out, size_t capacity) {
     char piece[8];
     size_t pieceLength = 0;
     char32_t codePoint = 0;
-    size_t consumed = cp437::DecodeUtf8(bytes + in, length - in, codePoint);
+    size_t consumed = pcscreen::DecodeUtf8(bytes + in, length - in, codePoint);
     if (consumed != 0 && codePoint == U'\\') {
       std::memcpy(piece, "\\\\", 2);
       pieceLength = 2;

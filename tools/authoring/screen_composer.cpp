@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "console/cell_store.h"
+#include "pcscreen/cell_store.h"
 #include "screenlib/screenlib.h"
 
 namespace authoring {
@@ -21,15 +21,15 @@ uint16_t LoadImageBuffer(const ImageBytes& image) {
 
 // A fresh library on a blank screen, as at program start.
 void ResetLibrary(uint16_t videoMode) {
-  console::SetStartupVideoMode(videoMode);
-  console::ClearCellStore();
+  pcscreen::SetStartupVideoMode(videoMode);
+  pcscreen::ClearCellStore();
   screenlib::ResetScreenLibrary();  // zeroes the buffer, planes and placement, then InitVideo
 }
 
 }  // namespace
 
 screenlib::ImageKind DetectKind(const ImageBytes& image, bool& isRotated) {
-  ResetLibrary(console::kColourTextMode);
+  ResetLibrary(pcscreen::kColourTextMode);
   return screenlib::DetectImageKind(LoadImageBuffer(image), isRotated);
 }
 
@@ -39,7 +39,7 @@ const char* KindText(screenlib::ImageKind kind) {
 }
 
 void StartComposing(bool isMonochrome) {
-  ResetLibrary(isMonochrome ? console::kMonoTextMode : console::kColourTextMode);
+  ResetLibrary(isMonochrome ? pcscreen::kMonoTextMode : pcscreen::kColourTextMode);
 }
 
 screenlib::ImageKind ComposeImage(const ImageBytes& image) {
@@ -50,6 +50,6 @@ screenlib::ImageKind ComposeImage(const ImageBytes& image) {
   return kind;
 }
 
-const uint8_t* ComposedScreen() { return console::TextCellMemory(screenlib::VideoSegment()); }
+const uint8_t* ComposedScreen() { return pcscreen::TextCellMemory(screenlib::VideoSegment()); }
 
 }  // namespace authoring

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "pcscreen/cp437.h"
 #include "tools/authoring/screen_source.h"
 
 namespace authoring {
 namespace {
 
-constexpr int kScreenColumns = console::kScreenColumns;
-constexpr int kScreenRows = console::kScreenRows;
+constexpr int kScreenColumns = pcscreen::kScreenColumns;
+constexpr int kScreenRows = pcscreen::kScreenRows;
 constexpr int kKeySlots = 128;  // keys are ASCII
 
 // The two codes without a visible glyph of their own, as sources write them.
@@ -164,7 +164,7 @@ bool FailBadKey(ParseState& state, const Line& line, size_t offset) {
   const int column = ColumnOf(line, offset);
   const auto* bytes = reinterpret_cast<const uint8_t*>(line.Text.data()) + offset;
   char32_t codePoint = 0;
-  if (cp437::DecodeUtf8(bytes, line.Text.size() - offset, codePoint) == 0) {
+  if (pcscreen::DecodeUtf8(bytes, line.Text.size() - offset, codePoint) == 0) {
     return Fail(state, line.Number, column, "not valid UTF-8");
   }
   if (codePoint == ' ' || codePoint == '\t') {
@@ -182,7 +182,7 @@ bool FailBadKey(ParseState& state, const Line& line, size_t offset) {
 int CodeOfPictureGlyph(char32_t glyph) {
   if (glyph == kNullGlyph) return 0x00;
   if (glyph == kBlankGlyph) return 0xFF;
-  return cp437::CodeOfGlyph(glyph);
+  return pcscreen::CodeOfGlyph(glyph);
 }
 
 // Hex digit value, or -1.
@@ -344,7 +344,7 @@ bool ParsePictureRow(ParseState& state, const Line& line, size_t begin, size_t e
   size_t at = begin;
   while (at < end) {
     char32_t glyph = 0;
-    const size_t length = cp437::DecodeUtf8(bytes + at, end - at, glyph);
+    const size_t length = pcscreen::DecodeUtf8(bytes + at, end - at, glyph);
     if (length == 0) return Fail(state, line.Number, ColumnOf(line, at), "not valid UTF-8");
     const int code = CodeOfPictureGlyph(glyph);
     if (code < 0) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/cp437.h"
+#include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
 #include "tools/authoring/screen_source.h"
 
@@ -53,7 +53,7 @@ void AppendGlyph(TextOut& text, uint8_t code) {
   if (code == 0x00) return Append(text, kNullGlyphUtf8);
   if (code == 0xFF) return Append(text, kBlankGlyphUtf8);
   char glyph[4];
-  Append(text, glyph, cp437::EncodeGlyphUtf8(code, glyph));
+  Append(text, glyph, pcscreen::EncodeGlyphUtf8(code, glyph));
 }
 
 // Appends the note as comment lines, one per line of the note.

@@ -2,8 +2,8 @@
 // exit codes every command returns.
 #pragma once
 
-#include "console/renderer.h"
-#include "tools/authoring/font_raster.h"
+#include "terminal/renderer.h"
+#include "tools/picture/font_raster.h"
 
 namespace scrtool {
 
@@ -30,10 +30,10 @@ struct CommandLine {
   bool HasBlock;
   int Block[4];  // left, top, width, height
   bool HasDepth;
-  renderer::ColourDepth Depth;
+  terminal::ColourDepth Depth;
   bool IsCp437;
   bool HasFont;
-  authoring::CellFontName Font;
+  picture::CellFontName Font;
   int Scale;  // 0 when not given
   bool IsBlink;
   bool IsIce;

@@ -24,17 +24,17 @@ char SourceText[authoring::kSourceTextCapacity];
 void WarnOfCutArt(const char* path, int fromRow, const authoring::ArtNotes& notes) {
   char name[authoring::kSafeNameCapacity];
   authoring::FormatSafeText(path, name, sizeof name);
-  if (notes.RowCount > console::kScreenRows) {
+  if (notes.RowCount > pcscreen::kScreenRows) {
     const int top = fromRow;
-    const int last = std::min(top + console::kScreenRows, notes.RowCount) - 1;
+    const int last = std::min(top + pcscreen::kScreenRows, notes.RowCount) - 1;
     std::fprintf(stderr,
                  "%s: warning: the art is %d rows tall; rows %d to %d are taken, and --from-row N takes the 25 from "
                  "row N\n",
                  name, notes.RowCount, top, last);
   }
-  if (notes.Width > console::kScreenColumns) {
+  if (notes.Width > pcscreen::kScreenColumns) {
     std::fprintf(stderr, "%s: warning: the art is %d columns wide; columns past %d are cut\n", name, notes.Width,
-                 console::kScreenColumns);
+                 pcscreen::kScreenColumns);
   }
   if (notes.HasPalette || notes.HasFont) {
     const char* what = notes.HasPalette && notes.HasFont ? "palette and font" : (notes.HasPalette ? "palette" : "font");
@@ -99,7 +99,7 @@ int RunInfo(const CommandLine& line) {
 // scrtool decode: the composed screen's 4000 bytes.
 int RunDecode(const CommandLine& line) {
   if (!ComposeFiles(line)) return kExitBadFile;
-  return WriteOutput(line, authoring::ComposedScreen(), console::kScreenBytes);
+  return WriteOutput(line, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
 // scrtool encode: a text source, ANSI art, or a raw screen or a rectangle of it, to an image.

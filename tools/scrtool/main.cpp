@@ -14,11 +14,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "console/cell_store.h"
-#include "console/renderer.h"
+#include "pcscreen/cell_store.h"
+#include "terminal/renderer.h"
 #include "tools/authoring/ansi_reader.h"
-#include "tools/authoring/font_raster.h"
-#include "tools/authoring/png_writer.h"
+#include "tools/picture/font_raster.h"
+#include "tools/picture/png_writer.h"
 #include "tools/authoring/safe_text.h"
 #include "tools/scrtool/command_line.h"
 #include "tools/scrtool/image_commands.h"
@@ -100,17 +100,17 @@ struct NamedValue {
 };
 
 // The depths --depth names.
-constexpr NamedValue<renderer::ColourDepth> kDepthNames[] = {
-    {"mono", renderer::ColourDepth::Monochrome},
-    {"16", renderer::ColourDepth::Ansi16},
-    {"256", renderer::ColourDepth::Colour256},
-    {"truecolor", renderer::ColourDepth::TrueColour},
+constexpr NamedValue<terminal::ColourDepth> kDepthNames[] = {
+    {"mono", terminal::ColourDepth::Monochrome},
+    {"16", terminal::ColourDepth::Ansi16},
+    {"256", terminal::ColourDepth::Colour256},
+    {"truecolor", terminal::ColourDepth::TrueColour},
 };
 
 // The fonts --font names.
-constexpr NamedValue<authoring::CellFontName> kFontNames[] = {
-    {"vga8", authoring::CellFontName::Vga8},
-    {"vga9", authoring::CellFontName::Vga9},
+constexpr NamedValue<picture::CellFontName> kFontNames[] = {
+    {"vga8", picture::CellFontName::Vga8},
+    {"vga9", picture::CellFontName::Vga9},
 };
 
 int FailUsage(const char* format, ...);
@@ -161,11 +161,11 @@ bool ParseNumber(const char* text, int low, int high, int& value) {
 bool ParseScale(const char* text, int& scale) {
   if (text[0] < '1' || text[0] > '9' || text[1] != '\0') return false;
   scale = text[0] - '0';
-  return scale <= authoring::kMaxPngScale;
+  return scale <= picture::kMaxPngScale;
 }
 
 // The last row --from-row may name: 25 rows must follow it.
-constexpr int kLastFromRow = authoring::kMaxArtRows - console::kScreenRows;
+constexpr int kLastFromRow = authoring::kMaxArtRows - pcscreen::kScreenRows;
 
 // Every option: its name, its value's name and how it is stored, one row each.
 constexpr OptionInfo kOptions[] = {
@@ -232,7 +232,7 @@ constexpr OptionInfo kOptions[] = {
     {Option::Scale, "--scale", "N", nullptr,
      [](CommandLine& line, const char* value) {
        if (value == nullptr || !ParseScale(value, line.Scale)) {
-         return FailUsage("--scale needs a whole number from 1 to %d", authoring::kMaxPngScale);
+         return FailUsage("--scale needs a whole number from 1 to %d", picture::kMaxPngScale);
        }
        return -1;
      }},
@@ -491,8 +491,8 @@ int CheckArguments() {
   if (line.IsMono && line.HasFont) return FailUsage("--mono draws with the monochrome adapter's font; no --font");
   if (line.HasBlock) {
     const int* block = line.Block;
-    if (block[2] < 1 || block[3] < 1 || block[0] + block[2] > console::kScreenColumns ||
-        block[1] + block[3] > console::kScreenRows) {
+    if (block[2] < 1 || block[3] < 1 || block[0] + block[2] > pcscreen::kScreenColumns ||
+        block[1] + block[3] > pcscreen::kScreenRows) {
       return FailUsage("--block %d,%d,%d,%d does not lie on the 80 x 25 screen", block[0], block[1], block[2],
                        block[3]);
     }

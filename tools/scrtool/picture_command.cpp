@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/authoring/font_raster.h"
-#include "tools/authoring/png_writer.h"
+#include "tools/picture/font_raster.h"
+#include "tools/picture/png_writer.h"
 #include "tools/authoring/safe_text.h"
 #include "tools/authoring/screen_composer.h"
-#include "tools/authoring/screen_pixels.h"
+#include "tools/picture/screen_pixels.h"
 #include "tools/scrtool/command_files.h"
 
 namespace scrtool {
@@ -20,10 +20,10 @@ namespace {
 
 // An animation shows each blink phase for 16 frames of the VGA's 70 Hz
 // display: one blink cycle every 32 frames, about 229 ms a phase.
-constexpr authoring::FrameDelay kBlinkPhase = {16, 70};
+constexpr picture::FrameDelay kBlinkPhase = {16, 70};
 
-authoring::CellFont Font;
-authoring::ScreenPixels Frames[authoring::kMaxPngFrames];
+picture::CellFont Font;
+picture::ScreenPixels Frames[picture::kMaxPngFrames];
 
 // The longest name --each gives a picture: a file name's, and ".png".
 constexpr size_t kPictureNameCapacity = 256 + 4;
@@ -32,10 +32,10 @@ char PicturePath[4096 + kPictureNameCapacity];
 
 // Loads the font the options name into Font; false with the problem printed.
 bool LoadPictureFont(const CommandLine& line) {
-  const authoring::CellFontName fontName =
-      line.IsMono ? authoring::CellFontName::Mda : (line.HasFont ? line.Font : authoring::CellFontName::Vga8);
-  authoring::FontProblem fontProblem;
-  if (authoring::LoadCellFont(fontName, authoring::kPcFontDirectory, Font, fontProblem)) return true;
+  const picture::CellFontName fontName =
+      line.IsMono ? picture::CellFontName::Mda : (line.HasFont ? line.Font : picture::CellFontName::Vga8);
+  picture::FontProblem fontProblem;
+  if (picture::LoadCellFont(fontName, picture::kPcFontDirectory, Font, fontProblem)) return true;
   std::fprintf(stderr, "%s\n", fontProblem.Message);
   return false;
 }
@@ -44,15 +44,15 @@ bool LoadPictureFont(const CommandLine& line) {
 // false with the problem printed.
 bool WritePicture(const CommandLine& line, const char* path) {
   const int frameCount = line.IsBlink ? 2 : 1;
-  const authoring::ScreenPixels* frames[authoring::kMaxPngFrames];
+  const picture::ScreenPixels* frames[picture::kMaxPngFrames];
   for (int i = 0; i < frameCount; ++i) {
     // Frame 0 is the phase with the foreground shown.
-    authoring::DrawScreenPixels(authoring::ComposedScreen(), Font, line.IsMono, line.IsIce, i == 0, Frames[i]);
+    picture::DrawScreenPixels(authoring::ComposedScreen(), Font, line.IsMono, line.IsIce, i == 0, Frames[i]);
     frames[i] = &Frames[i];
   }
   authoring::FileProblem problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
-  if (authoring::WriteScreenPng(path, frames, frameCount, scale, kBlinkPhase, problem)) return true;
+  if (picture::WriteScreenPng(path, frames, frameCount, scale, kBlinkPhase, problem)) return true;
   FailFile(path, problem.Message);
   return false;
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "console/renderer.h"
-#include "console/terminal_caps.h"
+#include "terminal/renderer.h"
+#include "terminal/terminal_caps.h"
 #include "tools/authoring/ansi_writer.h"
 #include "tools/authoring/screen_composer.h"
 #include "tools/scrtool/command_files.h"
@@ -13,7 +13,7 @@
 namespace scrtool {
 namespace {
 
-char Picture[renderer::kFrameCapacity];
+char Picture[terminal::kFrameCapacity];
 char AnsiArt[authoring::kAnsiArtCapacity];
 
 // The SAUCE date of today, CCYYMMDD.
@@ -40,11 +40,11 @@ int RunAnsiArt(const CommandLine& line) {
 int RunAnsi(const CommandLine& line) {
   if (!ComposeFiles(line)) return kExitBadFile;
   if (line.IsCp437) return RunAnsiArt(line);
-  const renderer::ColourDepth depth =
-      line.HasDepth ? line.Depth : console::DetectColourDepth(console::ReadTerminalEnvironment());
+  const terminal::ColourDepth depth =
+      line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
   // Every row of the picture, the last too, ends in a reset and a line break.
   const size_t length =
-      renderer::RenderIcePicture(authoring::ComposedScreen(), depth, line.IsIce, Picture, sizeof Picture);
+      terminal::RenderIcePicture(authoring::ComposedScreen(), depth, line.IsIce, Picture, sizeof Picture);
   if (length == 0) return FailFile("standard output", "the picture does not fit in its buffer");
   return WriteStandardOutput(Picture, length);
 }

@@ -1,0 +1,96 @@
+// The host seam under the console: terminal output, key bytes in, time and
+// sleeping. The programs link the real terminal host (terminal_host.cpp);
+// the tests link the scripted host (tests/support/scripted_host.cpp), which
+// runs a virtual clock, delivers keystrokes at set times and records every
+// byte that would reach the terminal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "terminal/renderer.h"
+
+namespace host {
+
+// What the host knows of the terminal; read once from the environment.
+struct TerminalInfo {
+  terminal::ColourDepth Depth;
+  int Columns;
+  int Rows;
+  terminal::TerminalFeatures Features;  // repeat and erase, where terminfo offers them
+};
+
+// Events that arrive outside the key stream (signals, resizes).
+enum HostEvent : uint32_t {
+  kEventNone = 0,
+  kEventResize = 1u << 0,      // the terminal changed size: send everything again
+  kEventCtrlBreak = 1u << 1,   // an interrupt that did not come as a key byte
+  kEventResumed = 1u << 2,     // back from a suspension: send everything again
+};
+
+// A deadline for WaitForInput that never comes: wait for input or an event only.
+constexpr int64_t kNoDeadline = INT64_MAX;
+
+// Takes the terminal (raw mode, no echo). False when there is no terminal;
+// then nothing has been written and nothing changed.
+bool StartHost(TerminalInfo& info);
+
+// Gives the terminal back as it was found, after the queued output has gone
+// out (DrainOutput). Safe to call more than once.
+void RestoreHost();
+
+// Ends the process with `code` once the terminal is restored.
+[[noreturn]] void EndHost(int code);
+
+// The program's name for its own messages, as the system started it.
+const char* ProgramName();
+
+// Queues bytes for the terminal and sends what it takes now, without
+// waiting; the rest goes out during the following waits. Bytes are never
+// dropped: only when the queue has no room for them does this wait, as
+// DrainOutput does, until it has.
+void WriteTerminal(const char* bytes, size_t count);
+
+// Whether queued bytes have not yet reached the terminal (a slow or stalled
+// link); it also sends what the terminal takes now.
+bool IsOutputPending();
+
+// Waits until the terminal has taken every queued byte: the last picture
+// arrives whole. SIGTERM and SIGHUP still end the process at once, SIGINT
+// within a bounded time (exit code 255); when the terminal has gone, the
+// rest is dropped.
+void DrainOutput();
+
+// Writes a line of the program's own text (the run-time error report) to
+// standard output, after the terminal has been restored.
+void WriteStandardOutput(const char* bytes, size_t count);
+
+// Writes a line to standard error (the message when there is no terminal).
+void WriteStandardError(const char* bytes, size_t count);
+
+// Key bytes that have arrived, without waiting; returns how many.
+size_t ReadKeyBytes(uint8_t* buffer, size_t capacity);
+
+// Blocks until key bytes or an event are waiting or the monotonic clock
+// reaches `deadlineNs` (kNoDeadline: no time limit), whichever comes first.
+// Meanwhile queued output goes out as the terminal takes it; the wait also
+// ends when the last queued byte has gone, so that the newest picture can
+// follow. true when input or an event is waiting.
+bool WaitForInput(int64_t deadlineNs);
+
+// Monotonic nanoseconds, and the time of day in nanoseconds since midnight
+// at the moment that NowNs() gave 0.
+int64_t NowNs();
+int64_t MidnightOffsetNs();
+
+// Takes the events that arrived since the last call (a HostEvent mask).
+uint32_t TakeEvents();
+
+// The terminal's current size (after a resize event).
+void QueryTerminalSize(int& columns, int& rows);
+
+// Stops the process as Ctrl-Z does, with the terminal restored; returns when
+// the process is resumed, with the terminal taken again.
+void SuspendHost();
+
+}  // namespace host

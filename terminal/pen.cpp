@@ -1,0 +1,181 @@
+// A cell's look at the terminal's depth and the SGR that sets it: the VGA colours
+// as 16 ANSI colours, the xterm 256 palette or 24-bit, and the monochrome
+// adapter's looks as bold, underline, reverse and blink.
+#include "terminal/renderer.h"
+#include "terminal/renderer_state.h"
+
+namespace terminal {
+namespace {
+
+// Each style with its SGR numbers to switch it on and off.
+struct StyleCodes {
+  int Style;
+  int On;
+  int Off;
+};
+constexpr StyleCodes kStyleCodes[] = {
+    {kStyleBold, 1, 22},
+    {kStyleUnderline, 4, 24},
+    {kStyleReverse, 7, 27},
+    {kStyleBlink, 5, 25},
+};
+
+// A look bit beside the attribute's 8: the background colour is bright
+// (attribute bit 7 read as iCE colours rather than blink).
+constexpr int kLookBrightBackground = 0x100;
+
+// SGR parameters being collected, separated by ';'.
+struct SgrParams {
+  char Text[64];
+  size_t Length;
+};
+
+// Adds one SGR parameter.
+void AddParam(SgrParams& params, int value) {
+  if (params.Length > 0) params.Text[params.Length++] = ';';
+  params.Length += FormatNumber(value, params.Text + params.Length);
+}
+
+// Adds the parameters that set the foreground (or, when `isBackground`, the
+// background) to attribute colour `colour`.
+void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground) {
+  const pcscreen::VgaColour& entry = pcscreen::kVgaColours[colour];
+  if (depth == ColourDepth::TrueColour) {
+    AddParam(params, isBackground ? 48 : 38);
+    AddParam(params, 2);
+    AddParam(params, entry.Exact.Red);
+    AddParam(params, entry.Exact.Green);
+    AddParam(params, entry.Exact.Blue);
+  } else if (depth == ColourDepth::Colour256) {
+    AddParam(params, isBackground ? 48 : 38);
+    AddParam(params, 5);
+    AddParam(params, entry.Xterm256);
+  } else if (isBackground) {
+    // The bright eight as 100-107, which only iCE colours use.
+    AddParam(params, entry.Ansi < 8 ? 40 + entry.Ansi : 100 + entry.Ansi - 8);
+  } else {
+    // The bright eight as 90-97 rather than bold, which some terminals draw as a heavier font only.
+    AddParam(params, entry.Ansi < 8 ? 30 + entry.Ansi : 90 + entry.Ansi - 8);
+  }
+}
+
+// The monochrome look of attribute `attribute`, as the monochrome adapter shows it.
+int FindMonoStyle(uint8_t attribute) {
+  const pcscreen::MonoLook look = pcscreen::FindMonoLook(attribute);
+  int style = 0;
+  if (look.Kind == pcscreen::MonoKind::Underline) style |= kStyleUnderline;
+  if (look.Kind == pcscreen::MonoKind::Reverse) style |= kStyleReverse;
+  if (look.IsBright) style |= kStyleBold;
+  if (look.IsBlinking) style |= kStyleBlink;
+  return style;
+}
+
+// The background colour (0-15) of a colour look.
+int FindBackground(int look) {
+  return pcscreen::BackgroundOf(look) | ((look & kLookBrightBackground) != 0 ? pcscreen::kBrightBit : 0);
+}
+
+// Adds the parameters that draw `look` starting from attributes off.
+void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
+  if (depth == ColourDepth::Monochrome) {
+    for (const StyleCodes& codes : kStyleCodes) {
+      if ((look & codes.Style) != 0) AddParam(params, codes.On);
+    }
+    return;
+  }
+  AddColour(params, depth, pcscreen::ForegroundOf(look), false);
+  AddColour(params, depth, FindBackground(look), true);
+  if (pcscreen::IsBlinking(look)) AddParam(params, 5);
+}
+
+// Adds the parameters that turn look `pen` into `look`, changing only what
+// differs: the colours first, then the attributes.
+void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
+  if (depth == ColourDepth::Monochrome) {
+    for (const StyleCodes& codes : kStyleCodes) {
+      const bool isOn = (look & codes.Style) != 0;
+      if (isOn != ((pen & codes.Style) != 0)) AddParam(params, isOn ? codes.On : codes.Off);
+    }
+    return;
+  }
+  const int foreground = pcscreen::ForegroundOf(look);
+  if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false);
+  if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true);
+  const bool isBlinking = pcscreen::IsBlinking(look);
+  if (pcscreen::IsBlinking(pen) != isBlinking) AddParam(params, isBlinking ? 5 : 25);
+  // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
+  const bool isBrightLost = pcscreen::IsBright(pen) && !pcscreen::IsBright(look);
+  if (depth == ColourDepth::Ansi16 && isBrightLost) AddParam(params, 22);
+}
+
+// Whether colours at `depth` go out as 256-colour or 24-bit parameters.
+// Some terminals (mlterm) drop such a colour when another parameter comes
+// before it in its SGR, so those SGRs begin with the colours, and a reset,
+// which would undo colours set before it, goes out in an SGR of its own.
+bool IsExtendedColour(ColourDepth depth) {
+  return depth == ColourDepth::Colour256 || depth == ColourDepth::TrueColour;
+}
+
+// Adds one SGR of `params`; a lone 0 is left out.
+void AppendSgr(ByteSink& sink, const SgrParams& params) {
+  AppendText(sink, "\x1b[");
+  const bool isLoneZero = params.Length == 1 && params.Text[0] == '0';
+  if (!isLoneZero) AppendBytes(sink, params.Text, params.Length);
+  AppendText(sink, "m");
+}
+
+}  // namespace
+
+// Whether the monochrome adapter shows nothing of a cell with `attribute`.
+bool IsMonoBlank(uint8_t attribute) { return pcscreen::FindMonoLook(attribute).Kind == pcscreen::MonoKind::Blank; }
+
+// The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
+// With `isIce`, bit 7 is a bright background in colour and nothing in monochrome.
+int FindLook(ColourDepth depth, uint8_t attribute, bool isIce) {
+  const bool isBrightBackground = isIce && pcscreen::IsBlinking(attribute);
+  if (isIce) attribute = pcscreen::WithoutBlink(attribute);
+  if (depth == ColourDepth::Monochrome) return FindMonoStyle(attribute);
+  return attribute | (isBrightBackground ? kLookBrightBackground : 0);
+}
+
+// The pen that SGR 0 leaves at `depth`.
+int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
+
+// Sends the shortest SGR that makes the terminal's pen `look`.
+void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look) {
+  if (pen == look) return;
+  // From attributes off: a reset first unless the pen is known to be reset.
+  const bool isResetNeeded = pen != kPenDefault;
+  const bool isResetApart = isResetNeeded && IsExtendedColour(depth);
+  SgrParams whole = {{}, 0};
+  if (isResetNeeded && !isResetApart) AddParam(whole, 0);
+  AddWholeLook(whole, depth, look);
+  const size_t wholeCost = whole.Length + (isResetApart ? sizeof kResetApart - 1 : 0);
+  SgrParams change = {{}, 0};
+  bool isChange = false;
+  if (pen >= 0) {
+    AddLookChange(change, depth, pen, look);
+    isChange = change.Length <= wholeCost;
+  }
+  if (!isChange && isResetApart) AppendText(sink, kResetApart);
+  AppendSgr(sink, isChange ? change : whole);
+  pen = look;
+}
+
+// Adds the glyph of character `code`, or a blank where the attribute shows nothing.
+void AppendGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute) {
+  char glyph[4];
+  const bool isBlank = depth == ColourDepth::Monochrome && IsMonoBlank(attribute);
+  const size_t length = isBlank ? 1 : pcscreen::EncodeGlyphUtf8(code, glyph);
+  if (isBlank) glyph[0] = ' ';
+  AppendBytes(sink, glyph, length);
+}
+
+// The number of glyph bytes of a cell.
+size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute) {
+  char glyph[4];
+  if (depth == ColourDepth::Monochrome && IsMonoBlank(attribute)) return 1;
+  return pcscreen::EncodeGlyphUtf8(code, glyph);
+}
+
+}  // namespace terminal

@@ -1,0 +1,95 @@
+// The cell store on a terminal emulator: glyphs, colours at the terminal's
+// depth, and frames that send only what changed, with the fewest bytes found
+// for each cursor move and colour change.
+//
+// Only CSI sequences and UTF-8 glyphs go out in a frame: no C0 control byte,
+// so no output setting of the tty (ONLCR and the like) changes what a frame
+// does, and no byte of the store can act as a control.
+#include "terminal/renderer.h"
+#include "terminal/renderer_state.h"
+
+namespace terminal {
+
+TerminalView View = {ColourDepth::Ansi16, {false, false}, kScreenColumns, kScreenRows, {}, {}, false, kPenUnknown,
+                     kUnknownPosition, kUnknownPosition, false, 0, 0};
+
+// Adds a NUL-terminated text without its NUL.
+void AppendText(ByteSink& sink, const char* text) {
+  size_t length = 0;
+  while (text[length] != '\0') ++length;
+  AppendBytes(sink, text, length);
+}
+
+// Writes `value` (0 or more) in decimal into `out`; returns the digit count.
+size_t FormatNumber(int value, char* out) {
+  char digits[12];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+// Adds `value` in decimal.
+void AppendNumber(ByteSink& sink, int value) {
+  char digits[12];
+  AppendBytes(sink, digits, FormatNumber(value, digits));
+}
+
+void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features) {
+  View.Depth = depth;
+  View.Features = features;
+  View.Columns = terminalColumns > 0 ? terminalColumns : 0;
+  View.Rows = terminalRows > 0 ? terminalRows : 0;
+  View.IsShownValid = false;
+  View.Pen = kPenUnknown;
+  View.CursorColumn = kUnknownPosition;
+  View.CursorRow = kUnknownPosition;
+  View.IsCursorShown = false;
+}
+
+size_t RenderExit(char* out, size_t capacity) {
+  ByteSink sink = {out, capacity, 0, false};
+  AppendText(sink, kResetAttributes);
+  AppendText(sink, kShowCursor);
+  AppendText(sink, kTerminalCursor);
+  if (View.Rows > kScreenRows) {
+    // Below the screen there is room for the shell's prompt.
+    AppendCursorPosition(sink, 0, kScreenRows);
+  } else {
+    // The screen fills the terminal: from its last row a line break scrolls
+    // the picture up by one, so the prompt does not overwrite the bottom row.
+    if (View.Rows > 0) AppendCursorPosition(sink, 0, View.Rows - 1);
+    AppendText(sink, "\r\n");
+  }
+  // Whatever comes next starts from a cleared terminal.
+  View.IsShownValid = false;
+  View.Pen = kPenUnknown;
+  View.CursorColumn = kUnknownPosition;
+  View.CursorRow = kUnknownPosition;
+  return sink.IsFull ? 0 : sink.Count;
+}
+
+size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity) {
+  return RenderIcePicture(cells, depth, false, out, capacity);
+}
+
+size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, char* out, size_t capacity) {
+  ByteSink sink = {out, capacity, 0, false};
+  int pen = kPenUnknown;
+  for (int row = 0; row < kScreenRows; ++row) {
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const uint8_t* cell = cells + row * kRowBytes + column * 2;
+      ChangePen(sink, depth, pen, FindLook(depth, cell[1], isIce));
+      AppendGlyph(sink, depth, cell[0], cell[1]);
+    }
+    AppendText(sink, kResetAttributes);
+    AppendText(sink, "\n");
+    pen = FindResetPen(depth);
+  }
+  return sink.IsFull ? 0 : sink.Count;
+}
+
+}  // namespace terminal

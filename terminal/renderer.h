@@ -1,0 +1,59 @@
+// Turns the 80 x 25 cell store into terminal bytes: code page 437 glyphs in
+// UTF-8, the VGA palette at the terminal's colour depth, and only the cells
+// that changed since the last frame.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace terminal {
+
+enum class ColourDepth : uint8_t {
+  Monochrome,  // plain, bold, reverse, underline, blink; no colours
+  Ansi16,      // the 16 ANSI colours
+  Colour256,   // nearest of the xterm 256-colour cube and grey ramp
+  TrueColour,  // exact 24-bit VGA palette
+};
+
+// Sequences beyond cursor moves and SGR that the terminal carries out, as
+// its terminfo entry says; without them a frame keeps to glyphs, moves and SGR.
+struct TerminalFeatures {
+  bool HasRepeat;  // REP, CSI n b: the glyph just written, n times more (terminfo rep)
+  bool HasErase;   // ECH, CSI n X, in the current background (terminfo ech and bce)
+};
+
+// Room for a frame in which every cell changes colour: no frame is larger.
+// With less room a frame that does not fit gives 0 bytes, and the next one
+// clears the terminal and draws it whole.
+constexpr size_t kFrameCapacity = 96 * 1024;
+
+// Forgets what the terminal shows, so the next frame is sent whole and begins
+// by clearing the terminal; the depth, the terminal's size and its features
+// take effect.
+void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features = {});
+
+// Bytes that bring the terminal from the last frame rendered to `cells`
+// (4000 bytes, character then attribute) with the cursor at 0-based
+// `cursorColumn`, `cursorRow`. Returns the number written to `out` (0 when
+// nothing changed). Cells beyond the terminal's size are not sent; no byte
+// of `cells` ever goes out as a control byte. The cursor is hidden while the
+// frame draws and shown at the end, unless it lies outside the terminal.
+// A whole frame also sets the cursor's shape to the PC's blinking underline.
+size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity);
+
+// Bytes that leave the terminal tidy at exit: attributes reset, cursor visible
+// in the terminal's own shape,
+// at column 1 of row 26 when the terminal has more than 25 rows; else on its
+// last row followed by CR LF, so the picture scrolls up by one and the shell's
+// prompt does not overwrite its bottom row. The next frame redraws whole.
+size_t RenderExit(char* out, size_t capacity);
+
+// Writes `cells` as one standalone picture (scrtool ansi): every row in full,
+// colours as `depth` gives them, a reset and line break after each row.
+size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t capacity);
+
+// RenderPicture, and with `isIce` attribute bit 7 drawn as the bright
+// background of iCE colours (SGR 100-107 at 16 colours) instead of blink.
+size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, char* out, size_t capacity);
+
+}  // namespace terminal

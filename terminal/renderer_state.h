@@ -1,0 +1,133 @@
+// What the renderer's files share: the terminal as the renderer knows it, the
+// pieces a frame is made of, and the steps that more than one file takes.
+// Private to terminal/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pcscreen/cell_store.h"
+#include "terminal/renderer.h"
+#include "terminal/byte_sink.h"
+#include "pcscreen/cp437.h"
+#include "pcscreen/pc_display.h"
+
+namespace terminal {
+
+constexpr int kScreenColumns = pcscreen::kScreenColumns;
+constexpr int kScreenRows = pcscreen::kScreenRows;
+constexpr int kRowBytes = kScreenColumns * 2;
+constexpr int kStoreBytes = kRowBytes * kScreenRows;
+
+// The styles a monochrome terminal has; a cell's look in that depth is a set of them.
+constexpr int kStyleBold = 1;
+constexpr int kStyleUnderline = 2;
+constexpr int kStyleReverse = 4;
+constexpr int kStyleBlink = 8;
+
+// Pen values that are not a look: the terminal's pen is not known, or it is
+// the terminal's own default (after SGR 0), which in colour is no colour of ours.
+constexpr int kPenUnknown = -1;
+constexpr int kPenDefault = -2;
+
+constexpr int kUnknownPosition = -1;
+
+constexpr char kBeginSynchronized[] = "\x1b[?2026h";
+constexpr char kEndSynchronized[] = "\x1b[?2026l";
+constexpr char kHideCursor[] = "\x1b[?25l";
+constexpr char kShowCursor[] = "\x1b[?25h";
+// The cursor's shape (DECSCUSR): the PC's blinking underline while a program
+// runs, and the terminal's own shape back at the end.
+constexpr char kUnderlineCursor[] = "\x1b[3 q";
+constexpr char kTerminalCursor[] = "\x1b[0 q";
+constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
+constexpr char kResetAttributes[] = "\x1b[0m";
+constexpr char kResetApart[] = "\x1b[m";
+
+// The longest pieces a frame is made of, to bound a frame's size. (A reset
+// apart from its SGR goes out only where it makes the change shorter.)
+constexpr size_t kLongestSgr = sizeof "\x1b[38;2;255;255;255;48;2;255;255;255;25m" - 1;
+constexpr size_t kLongestGlyph = 3;
+constexpr size_t kLongestMove = sizeof "\x1b[25;80H" - 1;
+// A move inside a row skips at least one unchanged cell, which costs less
+// than a changed one, so a row is at most one move plus 80 changed cells.
+// A repeat or an erase is chosen only where it, with the move after an
+// erase, costs less than the glyphs it stands for.
+constexpr size_t kLongestFrame = sizeof kBeginSynchronized + sizeof kHideCursor + sizeof kClearTerminal +
+                                 sizeof kUnderlineCursor +
+                                 kScreenRows * (kLongestMove + kScreenColumns * (kLongestSgr + kLongestGlyph)) +
+                                 kLongestMove + sizeof kShowCursor + sizeof kEndSynchronized;
+static_assert(kLongestFrame <= kFrameCapacity, "a frame must fit in kFrameCapacity");
+
+// What the renderer knows of the terminal.
+struct TerminalView {
+  ColourDepth Depth;
+  TerminalFeatures Features;
+  int Columns;  // the terminal's size
+  int Rows;
+  uint8_t Shown[kStoreBytes];  // the cells the terminal shows, where it shows them
+  bool IsCellKnown[kScreenColumns * kScreenRows];  // false: Shown holds a cell that a clear has wiped
+  bool IsShownValid;           // false: the next frame clears the terminal and draws it whole
+  int Pen;                     // the look the terminal writes with, or kPenUnknown / kPenDefault
+  int CursorColumn;            // where the terminal's cursor is, or kUnknownPosition
+  int CursorRow;
+  bool IsCursorShown;  // what the last frame did with the cursor
+  int ShownCursorColumn;
+  int ShownCursorRow;
+};
+
+// The cells of the frame being drawn that are still to go out: for each
+// look, a list of its cells in reading order.
+constexpr int kLookCount = 256;  // an attribute in colour, a set of styles in monochrome
+constexpr uint16_t kNoCell = 0xFFFF;
+
+struct PendingCells {
+  uint16_t First[kLookCount];                         // by look: its first cell, or kNoCell
+  uint16_t Last[kLookCount];                          // by look: its last cell
+  uint16_t Next[kScreenColumns * kScreenRows];        // by cell: the next cell of its look, or kNoCell
+  bool IsCellPending[kScreenColumns * kScreenRows];   // by cell: still to go out
+  int Count;
+};
+
+// How a run of cells goes out.
+enum class RunWay : uint8_t { Glyph, Repeat, Erase };
+
+extern TerminalView View;
+
+extern PendingCells Pending;
+
+// Adds a NUL-terminated text without its NUL.
+void AppendText(ByteSink& sink, const char* text);
+
+// Writes `value` (0 or more) in decimal into `out`; returns the digit count.
+size_t FormatNumber(int value, char* out);
+
+// Adds `value` in decimal.
+void AppendNumber(ByteSink& sink, int value);
+
+// Whether the monochrome adapter shows nothing of a cell with `attribute`.
+bool IsMonoBlank(uint8_t attribute);
+
+// The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
+// With `isIce`, bit 7 is a bright background in colour and nothing in monochrome.
+int FindLook(ColourDepth depth, uint8_t attribute, bool isIce = false);
+
+// The pen that SGR 0 leaves at `depth`.
+int FindResetPen(ColourDepth depth);
+
+// Sends the shortest SGR that makes the terminal's pen `look`.
+void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look);
+
+// Adds the glyph of character `code`, or a blank where the attribute shows nothing.
+void AppendGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute);
+
+// The number of glyph bytes of a cell.
+size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute);
+
+// Adds the cursor position sequence for 0-based (column, row).
+void AppendCursorPosition(ByteSink& sink, int column, int row);
+
+// Moves the terminal's cursor to (column, row) with the fewest bytes.
+void MoveCursor(ByteSink& sink, int column, int row);
+
+}  // namespace terminal

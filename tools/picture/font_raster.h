@@ -1,0 +1,47 @@
+// The IBM PC's text-mode fonts as cell bitmaps: the TrueType conversions of
+// the VGA and MDA ROM fonts (Debian's fonts-pc) rasterised in monochrome,
+// one glyph for each of the 256 codes of code page 437.
+#pragma once
+
+#include <cstdint>
+
+namespace picture {
+
+enum class CellFontName : uint8_t {
+  Vga8,  // the VGA's 8 x 16 font
+  Vga9,  // the VGA's 9 x 16 font: the ninth column repeats the eighth for 0xC0-0xDF
+  Mda,   // the monochrome adapter's 9 x 14 font, with the same ninth-column rule
+};
+
+constexpr int kMaxGlyphWidth = 9;
+constexpr int kMaxGlyphHeight = 16;
+
+// Where the fonts-pc package puts its fonts.
+constexpr char kPcFontDirectory[] = "/usr/share/fonts/pc";
+
+struct CellFont {
+  int Width;   // pixels across a cell
+  int Height;  // pixels down a cell
+  // Row y of the glyph for code c: bit x set where the pixel x (0 = left) is lit.
+  uint16_t Rows[256][kMaxGlyphHeight];
+};
+
+struct FontProblem {
+  char Message[512];  // one line, naming the font file
+};
+
+// Rasterises font `name` from its file in `directory` at pixel size 16 and
+// checks that every glyph fits the font's cell. Returns false with `problem`
+// set when the file is missing (naming the package), unreadable, of another
+// cell size, or lacks a glyph (naming the code).
+bool LoadCellFont(CellFontName name, const char* directory, CellFont& font, FontProblem& problem);
+
+// The font's file name, "Px_IBM_VGA8.ttf" and so on.
+const char* FontFileName(CellFontName name);
+
+// Whether pixel (x, y) of the glyph for `code` is lit.
+inline bool IsGlyphPixel(const CellFont& font, uint8_t code, int x, int y) {
+  return ((font.Rows[code][y] >> x) & 1) != 0;
+}
+
+}  // namespace picture

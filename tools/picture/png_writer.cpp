@@ -1,0 +1,210 @@
+// PNG with libpng: the header, palette and first frame through libpng; for an
+// animation the APNG chunks (acTL, fcTL, fdAT) written beside them, the later
+// frames compressed with zlib as libpng compresses its image data.
+//
+// libpng reports errors by longjmp to the setjmp in WriteFrames, so that
+// function holds only values set before the setjmp.
+#include "tools/picture/png_writer.h"
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "pcscreen/pc_display.h"
+
+namespace picture {
+namespace {
+
+constexpr int kBitDepth = 4;  // sixteen palette entries
+constexpr int kMaxRowBytes = kMaxScreenWidth * kMaxPngScale / 2;
+constexpr size_t kChunkDataCapacity = 64 * 1024;  // compressed bytes per fdAT chunk
+constexpr int kFrameControlBytes = 26;
+
+// Where the bytes go and what went wrong; reached from libpng's callbacks.
+struct PngOutput {
+  std::FILE* File;
+  int WriteError;      // errno of a failed write, 0 for none
+  char Message[128];   // libpng's message, "" for none
+};
+
+PngOutput Output;
+z_stream Deflater;  // the later frames' compressor, ended in WriteScreenPng after an error too
+bool IsDeflating;
+uint8_t PackedRow[kMaxRowBytes];
+uint8_t FilteredRow[1 + kMaxRowBytes];              // filter type byte, then the row
+uint8_t ChunkData[4 + kChunkDataCapacity];          // sequence number, then compressed bytes
+
+// Stores a big-endian 32-bit value, as PNG chunks hold numbers.
+void PutUint32(uint8_t* out, uint32_t value) {
+  out[0] = static_cast<uint8_t>(value >> 24);
+  out[1] = static_cast<uint8_t>(value >> 16);
+  out[2] = static_cast<uint8_t>(value >> 8);
+  out[3] = static_cast<uint8_t>(value);
+}
+
+// Stores a big-endian 16-bit value.
+void PutUint16(uint8_t* out, uint16_t value) {
+  out[0] = static_cast<uint8_t>(value >> 8);
+  out[1] = static_cast<uint8_t>(value);
+}
+
+// libpng's error callback: keeps the message and returns to WriteFrames.
+[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
+  std::snprintf(Output.Message, sizeof Output.Message, "%s", message);
+  std::longjmp(png_jmpbuf(png), 1);
+}
+
+// libpng's warnings concern nothing this writer can get wrong at run time.
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// libpng's write callback.
+void WriteData(png_structp png, png_bytep bytes, png_size_t length) {
+  if (std::fwrite(bytes, 1, length, Output.File) != length) {
+    Output.WriteError = errno != 0 ? errno : EIO;
+    png_error(png, "write error");
+  }
+}
+
+// libpng's flush callback.
+void FlushData(png_structp) { std::fflush(Output.File); }
+
+// Packs row `y` of `frame`, each pixel `scale` times, two pixels a byte.
+void PackScaledRow(const ScreenPixels& frame, int y, int scale, uint8_t* out) {
+  const int width = frame.Width * scale;
+  const uint8_t* pixels = frame.Pixels[y];
+  for (int x = 0; x < width; x += 2) {
+    const int high = pixels[x / scale];
+    const int low = x + 1 < width ? pixels[(x + 1) / scale] : 0;
+    out[x / 2] = static_cast<uint8_t>((high << 4) | low);
+  }
+}
+
+// Writes an fcTL chunk: frame `sequence` covers the whole image for `delay`.
+void WriteFrameControl(png_structp png, uint32_t sequence, uint32_t width, uint32_t height, FrameDelay delay) {
+  uint8_t data[kFrameControlBytes] = {};
+  PutUint32(data, sequence);
+  PutUint32(data + 4, width);
+  PutUint32(data + 8, height);
+  // x and y offsets stay 0; data[24] and data[25] stay 0: dispose none, blend source.
+  PutUint16(data + 20, delay.Numerator);
+  PutUint16(data + 22, delay.Denominator);
+  png_write_chunk(png, reinterpret_cast<png_const_bytep>("fcTL"), data, sizeof data);
+}
+
+// Compresses `frame` as fdAT chunks numbered from `sequence`; returns the next number.
+uint32_t WriteFrameData(png_structp png, const ScreenPixels& frame, int scale, uint32_t sequence) {
+  z_stream& stream = Deflater;
+  stream = {};
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) png_error(png, "zlib does not start");
+  IsDeflating = true;
+  const int rowBytes = (frame.Width * scale + 1) / 2;
+  FilteredRow[0] = 0;  // filter type None
+  const auto flushChunk = [&]() {
+    const size_t length = kChunkDataCapacity - stream.avail_out;
+    if (length > 0) {
+      PutUint32(ChunkData, sequence++);
+      png_write_chunk(png, reinterpret_cast<png_const_bytep>("fdAT"), ChunkData, 4 + length);
+    }
+    stream.next_out = ChunkData + 4;
+    stream.avail_out = kChunkDataCapacity;
+  };
+  stream.next_out = ChunkData + 4;
+  stream.avail_out = kChunkDataCapacity;
+  const int rowCount = frame.Height * scale;
+  for (int row = 0; row <= rowCount; ++row) {
+    const bool isLast = row == rowCount;
+    if (!isLast) {
+      PackScaledRow(frame, row / scale, scale, FilteredRow + 1);
+      stream.next_in = FilteredRow;
+      stream.avail_in = static_cast<uInt>(1 + rowBytes);
+    }
+    int result = Z_OK;
+    do {
+      result = deflate(&stream, isLast ? Z_FINISH : Z_NO_FLUSH);
+      if (result != Z_OK && result != Z_STREAM_END) png_error(png, "zlib cannot compress the frame");
+      if (stream.avail_out == 0 || result == Z_STREAM_END) flushChunk();
+    } while (isLast ? result != Z_STREAM_END : stream.avail_in > 0);
+  }
+  deflateEnd(&stream);
+  IsDeflating = false;
+  return sequence;
+}
+
+// Writes the whole PNG through `png`; false with Output.Message set on a libpng error.
+bool WriteFrames(png_structp png, png_infop info, const ScreenPixels* const* frames, int frameCount, int scale,
+                 FrameDelay delay) {
+  if (setjmp(png_jmpbuf(png)) != 0) return false;
+  const ScreenPixels& first = *frames[0];
+  const auto width = static_cast<uint32_t>(first.Width * scale);
+  const auto height = static_cast<uint32_t>(first.Height * scale);
+  png_set_write_fn(png, nullptr, WriteData, FlushData);
+  png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const pcscreen::Rgb& exact = pcscreen::kVgaColours[i].Exact;
+    palette[i] = {exact.Red, exact.Green, exact.Blue};
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  const bool isAnimated = frameCount > 1;
+  uint32_t sequence = 0;
+  if (isAnimated) {
+    uint8_t animation[8] = {};
+    PutUint32(animation, static_cast<uint32_t>(frameCount));  // and 0 plays: for ever
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("acTL"), animation, sizeof animation);
+    WriteFrameControl(png, sequence++, width, height, delay);
+  }
+  // The first frame is the image itself.
+  for (int row = 0; row < first.Height * scale; ++row) {
+    if (row % scale == 0) PackScaledRow(first, row / scale, scale, PackedRow);
+    png_write_row(png, PackedRow);
+  }
+  for (int i = 1; i < frameCount; ++i) {
+    WriteFrameControl(png, sequence++, width, height, delay);
+    sequence = WriteFrameData(png, *frames[i], scale, sequence);
+  }
+  png_write_end(png, info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteScreenPng(const char* path, const ScreenPixels* const* frames, int frameCount, int scale, FrameDelay delay,
+                    authoring::FileProblem& problem) {
+  if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
+    std::snprintf(problem.Message, sizeof problem.Message, "cannot write %d frames at scale %d", frameCount, scale);
+    return false;
+  }
+  const bool isStandardOutput = std::strcmp(path, "-") == 0;
+  Output = {isStandardOutput ? stdout : std::fopen(path, "wb"), 0, ""};
+  if (Output.File == nullptr) {
+    std::snprintf(problem.Message, sizeof problem.Message, "cannot create: %s", std::strerror(errno));
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  bool isWritten = info != nullptr && WriteFrames(png, info, frames, frameCount, scale, delay);
+  png_destroy_write_struct(&png, &info);
+  if (IsDeflating) deflateEnd(&Deflater);
+  IsDeflating = false;
+  const int closeResult = isStandardOutput ? std::fflush(Output.File) : std::fclose(Output.File);
+  if (isWritten && closeResult != 0) Output.WriteError = errno;
+  isWritten = isWritten && closeResult == 0;
+  if (!isWritten) {
+    if (Output.WriteError != 0) {
+      std::snprintf(problem.Message, sizeof problem.Message, "cannot write: %s", std::strerror(Output.WriteError));
+    } else {
+      std::snprintf(problem.Message, sizeof problem.Message, "cannot write: libpng: %s",
+                    Output.Message[0] != '\0' ? Output.Message : "out of memory");
+    }
+    if (!isStandardOutput) std::remove(path);
+  }
+  return isWritten;
+}
+
+}  // namespace picture
