@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,8 @@ TEST(DemoImages, ShowTheirSourcesCellForCell) {
     SCOPED_TRACE("image " + std::to_string(c.Number));
     // The source is found by the table's name for the image; the name's
     // number ties the table's place to the source's.
-    const std::string number = (c.Number < 10 ? "0" : "") + std::to_string(c.Number) + "-";
+    char number[8];
+    std::snprintf(number, sizeof number, "%02d-", c.Number);
     EXPECT_EQ(std::string(demo::DemoImage(c.Number).Name).substr(0, 3), number);
     const authoring::ImageCells& source = demotest::SourceCells(c.Number);
     ASSERT_EQ(source.IsBlock, c.Kind == screenlib::CompressedBlock);
