@@ -5,6 +5,10 @@
 // Only CSI sequences and UTF-8 glyphs go out in a frame: no C0 control byte,
 // so no output setting of the tty (ONLCR and the like) changes what a frame
 // does, and no byte of the store can act as a control.
+//
+// This file holds the renderer's view of the terminal, its reset, the exit
+// bytes and whole pictures; pen.cpp, cursor_motion.cpp and frame_diff.cpp
+// hold the rest.
 #include "terminal/renderer.h"
 #include "terminal/renderer_state.h"
 
