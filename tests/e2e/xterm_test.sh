@@ -3,11 +3,14 @@
 # screen of all 256 codes and many attributes, and its screenshot is compared
 # cell by cell with a plain printout of the same cells (xterm_cells.py) in the
 # same window and font. Skipped (77) where the X server or a tool is missing.
-#   xterm_test.sh VIEWER SCRTOOL XTERM_CELLS_PY
+# TERM is the terminfo entry xterm announces, which decides whether the
+# renderer repeats and erases (xterm carries both out whatever TERM says).
+#   xterm_test.sh VIEWER SCRTOOL XTERM_CELLS_PY [TERM]
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 viewer=$(absolute "$1")
 scrtool=$(absolute "$2")
 cells=$(absolute "$3")
+term=${4:-xterm-256color}
 
 for tool in Xvfb xterm xwd xwdtopnm xdotool python3; do
   if ! command -v "$tool" >/dev/null 2>&1; then
@@ -75,7 +78,7 @@ INSIDE
 
 # A core bitmap font with the box and block glyphs; blinking text shown as
 # bold, so that a screenshot does not depend on the blink phase.
-LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -b 0 -bw 0 -fn fixed -u8 -tn xterm-256color \
+LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -b 0 -bw 0 -fn fixed -u8 -tn "$term" \
   -xrm 'XTerm*showBlinkAsBold: true' -xrm 'XTerm*allowWindowOps: false' \
   -e sh "$work/inside.sh" 2>"$work/xterm.log" &
 xterm_pid=$!
@@ -122,4 +125,4 @@ press
 [ "$matched" = yes ] || { cat "$work/report"; fail "viewer's cells differ from the printout"; }
 wait_for_file "$work/rc" 10 || fail "viewer did not end after the last key"
 [ "$(cat "$work/rc")" = 0 ] || fail "viewer ended with $(cat "$work/rc")"
-echo "viewer's 2000 cells match the printout in xterm"
+echo "viewer's 2000 cells match the printout in xterm as $term"
