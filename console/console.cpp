@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "console/console_core.h"
 #include "host/host.h"
+#include "terminal/byte_sink.h"
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
 
@@ -59,18 +60,6 @@ struct TerminalSize {
 };
 TerminalSize Size = {};
 
-// Appends the decimal digits of `value` (0 or more).
-size_t AppendDecimal(char* out, int value) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value > 0);
-  for (int i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
-  return static_cast<size_t>(count);
-}
-
 // XTWINOPS "resize the text area to `rows` x `columns`" into `out`; returns its length.
 size_t MakeSizeRequest(char* out, int columns, int rows) {
   const auto clamp = [](int side) { return side < 1 ? 1 : (side > kLargestRequestedSide ? kLargestRequestedSide : side); };
@@ -79,9 +68,9 @@ size_t MakeSizeRequest(char* out, int columns, int rows) {
   out[length++] = '[';
   out[length++] = '8';
   out[length++] = ';';
-  length += AppendDecimal(out + length, clamp(rows));
+  length += terminal::FormatNumber(clamp(rows), out + length);
   out[length++] = ';';
-  length += AppendDecimal(out + length, clamp(columns));
+  length += terminal::FormatNumber(clamp(columns), out + length);
   out[length++] = 't';
   return length;
 }
@@ -191,7 +180,7 @@ size_t AppendCutPart(char* out, const char* side, int count, const char* singula
   length += AppendText(out + length, side);
   if (count > 1) {
     out[length++] = ' ';
-    length += AppendDecimal(out + length, count);
+    length += terminal::FormatNumber(count, out + length);
   }
   out[length++] = ' ';
   length += AppendText(out + length, count > 1 ? plural : singular);
@@ -215,9 +204,9 @@ void NoteCutOffScreen() {
   char line[kMaxProgramNameLength + 200];
   size_t length = AppendProgramName(line);
   length += AppendText(line + length, ": the terminal showed ");
-  length += AppendDecimal(line + length, missingColumns > 0 ? Size.SmallestColumns : pcscreen::kScreenColumns);
+  length += terminal::FormatNumber(missingColumns > 0 ? Size.SmallestColumns : pcscreen::kScreenColumns, line + length);
   line[length++] = 'x';
-  length += AppendDecimal(line + length, missingRows > 0 ? Size.SmallestRows : pcscreen::kScreenRows);
+  length += terminal::FormatNumber(missingRows > 0 ? Size.SmallestRows : pcscreen::kScreenRows, line + length);
   length += AppendText(line + length, " of the 80x25 screen; ");
   if (missingRows > 0) length += AppendCutPart(line + length, "bottom", missingRows, "row", "rows");
   if (missingRows > 0 && missingColumns > 0) length += AppendText(line + length, " and ");

@@ -23,4 +23,16 @@ inline void AppendBytes(ByteSink& sink, const char* bytes, size_t count) {
   sink.Count += count;
 }
 
+// Writes `value` (0 or more) in decimal into `out`; returns the digit count.
+inline size_t FormatNumber(int value, char* out) {
+  char digits[12];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  for (size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
 }  // namespace terminal

@@ -99,9 +99,6 @@ extern PendingCells Pending;
 // Adds a NUL-terminated text without its NUL.
 void AppendText(ByteSink& sink, const char* text);
 
-// Writes `value` (0 or more) in decimal into `out`; returns the digit count.
-size_t FormatNumber(int value, char* out);
-
 // Adds `value` in decimal.
 void AppendNumber(ByteSink& sink, int value);
 

@@ -67,22 +67,7 @@ ShowRecord RecordRun(Callable&& mainRoutine) {
 std::vector<std::string> ShowOnTerminal(const std::vector<scripted::Frame>& frames) {
   std::unique_ptr<testing_terminal::Emulator> terminal = testing_terminal::OpenEmulator(80, 25);
   for (const scripted::Frame& frame : frames) testing_terminal::FeedEmulator(*terminal, frame.Bytes);
-  std::vector<std::string> rows;
-  for (int row = 0; row < 25; ++row) {
-    std::string text = testing_terminal::ReadRowText(*terminal, row, 80) + " |";
-    for (int column = 0; column < 80; ++column) {
-      const VTermScreenCell cell = testing_terminal::ReadCell(*terminal, column, row);
-      VTermColor colours[2] = {cell.fg, cell.bg};
-      for (VTermColor& colour : colours) {
-        vterm_screen_convert_color_to_rgb(terminal->Screen, &colour);
-        text += ' ' + std::to_string(colour.rgb.red) + '.' + std::to_string(colour.rgb.green) + '.' +
-                std::to_string(colour.rgb.blue);
-      }
-      text += cell.attrs.blink != 0 ? "b" : "";
-    }
-    rows.push_back(text);
-  }
-  return rows;
+  return testing_terminal::DescribeScreen(*terminal);
 }
 
 // Where a slow frame does not show the program's state at its moment: the

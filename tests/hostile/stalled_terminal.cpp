@@ -272,21 +272,7 @@ std::vector<std::string> RunShow(const char* program, const char* folder, int64_
   CheckGivenBack(session);
   std::unique_ptr<testing_terminal::Emulator> terminal = testing_terminal::OpenEmulator(kColumns, kRows);
   testing_terminal::FeedEmulator(*terminal, session.Received);
-  std::vector<std::string> rows;
-  for (int row = 0; row < kRows; ++row) {
-    std::string text = testing_terminal::ReadRowText(*terminal, row, kColumns);
-    for (int column = 0; column < kColumns; ++column) {
-      const VTermScreenCell cell = testing_terminal::ReadCell(*terminal, column, row);
-      VTermColor colours[2] = {cell.fg, cell.bg};
-      for (VTermColor& colour : colours) {
-        vterm_screen_convert_color_to_rgb(terminal->Screen, &colour);
-        text += ' ' + std::to_string(colour.rgb.red) + '.' + std::to_string(colour.rgb.green) + '.' +
-                std::to_string(colour.rgb.blue);
-      }
-    }
-    rows.push_back(text);
-  }
-  return rows;
+  return testing_terminal::DescribeScreen(*terminal);
 }
 
 void RunThrottled(const char* program, const char* folder) {

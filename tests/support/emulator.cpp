@@ -85,6 +85,25 @@ std::string ReadRowText(const Emulator& emulator, int row, int columns) {
   return text;
 }
 
+std::vector<std::string> DescribeScreen(Emulator& emulator) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < emulator.Rows; ++row) {
+    std::string text = ReadRowText(emulator, row, emulator.Columns) + " |";
+    for (int column = 0; column < emulator.Columns; ++column) {
+      const VTermScreenCell cell = ReadCell(emulator, column, row);
+      VTermColor colours[2] = {cell.fg, cell.bg};
+      for (VTermColor& colour : colours) {
+        vterm_screen_convert_color_to_rgb(emulator.Screen, &colour);
+        text += ' ' + std::to_string(colour.rgb.red) + '.' + std::to_string(colour.rgb.green) + '.' +
+                std::to_string(colour.rgb.blue);
+      }
+      text += cell.attrs.blink != 0 ? "b" : "";
+    }
+    rows.push_back(text);
+  }
+  return rows;
+}
+
 VTermPos ReadCursor(const Emulator& emulator) {
   VTermPos position{};
   vterm_state_get_cursorpos(vterm_obtain_state(emulator.Terminal), &position);

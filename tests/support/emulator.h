@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_terminal {
 
@@ -38,6 +39,11 @@ char32_t ReadGlyph(const Emulator& emulator, int column, int row);
 
 // The glyphs of `row` from column 0 up to `columns`, in UTF-8, untouched cells as '.'.
 std::string ReadRowText(const Emulator& emulator, int row, int columns);
+
+// What the terminal shows, a row a string: the glyphs, then each cell's
+// foreground and background as RGB and a 'b' where it blinks. Two runs that
+// end on the same picture give the same rows.
+std::vector<std::string> DescribeScreen(Emulator& emulator);
 
 // Where the cursor is.
 VTermPos ReadCursor(const Emulator& emulator);
