@@ -16,6 +16,7 @@
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace console {
@@ -46,7 +47,6 @@ char ExitNotes[kMaxExitNotes][kExitNoteLength];
 size_t ExitNoteLengths[kMaxExitNotes];
 int ExitNoteCount = 0;
 
-
 // The terminal's size: asked to grow to the whole screen when it was smaller,
 // given back at the end, and the smallest it was while the program drew.
 struct TerminalSize {
@@ -62,7 +62,7 @@ TerminalSize Size = {};
 
 // XTWINOPS "resize the text area to `rows` x `columns`" into `out`; returns its length.
 size_t MakeSizeRequest(char* out, int columns, int rows) {
-  const auto clamp = [](int side) { return side < 1 ? 1 : (side > kLargestRequestedSide ? kLargestRequestedSide : side); };
+  const auto clamp = [](int side) { return std::clamp(side, 1, kLargestRequestedSide); };
   size_t length = 0;
   out[length++] = '\x1b';
   out[length++] = '[';
@@ -92,8 +92,8 @@ void AskForWholeScreen(int columns, int rows) {
   Size.FoundRows = rows;
   Size.IsGrowthAsked = columns < pcscreen::kScreenColumns || rows < pcscreen::kScreenRows;
   if (!Size.IsGrowthAsked) return;
-  Size.RequestLength = MakeSizeRequest(Size.Request, columns < pcscreen::kScreenColumns ? pcscreen::kScreenColumns : columns,
-                                       rows < pcscreen::kScreenRows ? pcscreen::kScreenRows : rows);
+  Size.RequestLength = MakeSizeRequest(Size.Request, std::max(columns, pcscreen::kScreenColumns),
+                                       std::max(rows, pcscreen::kScreenRows));
 }
 
 // Renders the changes since the last frame into FrameBytes, after a pending
@@ -101,8 +101,9 @@ void AskForWholeScreen(int columns, int rows) {
 size_t RenderChanges() {
   const size_t requestLength = Size.RequestLength;
   for (size_t i = 0; i < requestLength; ++i) FrameBytes[i] = Size.Request[i];
-  const size_t count = terminal::RenderFrame(pcscreen::TextCellMemory(pcscreen::kColourSegment), CursorColumn() - 1, CursorRow() - 1,
-                                             FrameBytes + requestLength, terminal::kFrameCapacity);
+  const uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
+  const size_t count = terminal::RenderFrame(cells, CursorColumn() - 1, CursorRow() - 1, FrameBytes + requestLength,
+                                             terminal::kFrameCapacity);
   if (count == 0) return 0;
   Size.RequestLength = 0;
   return requestLength + count;
@@ -119,8 +120,8 @@ size_t AppendSizeGiveBack(char* out) {
 // Whether the store or the cursor changed since the last call; notes them as they are now.
 bool NoteScreenChange() {
   const uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
-  const bool isChanged = std::memcmp(cells, SeenCells, pcscreen::kScreenBytes) != 0 || CursorColumn() != SeenCursorColumn ||
-                         CursorRow() != SeenCursorRow;
+  const bool isChanged = std::memcmp(cells, SeenCells, pcscreen::kScreenBytes) != 0 ||
+                         CursorColumn() != SeenCursorColumn || CursorRow() != SeenCursorRow;
   if (isChanged) std::memcpy(SeenCells, cells, pcscreen::kScreenBytes);
   SeenCursorColumn = CursorColumn();
   SeenCursorRow = CursorRow();
@@ -153,16 +154,20 @@ void RedrawWhole() {
   FlushScreen();
 }
 
-// Appends the program's name as the system started it: printable ASCII
-// only, so that no name can send a control sequence; returns the length.
-size_t AppendProgramName(char* out) {
+// Copies at most `most` bytes of the NUL-terminated `text` into `out` as
+// printable ASCII, anything else as '?', so that no name or note can send a
+// control sequence to the terminal; returns the length.
+size_t CopyPrintable(char* out, const char* text, size_t most) {
   size_t length = 0;
-  for (const char* name = host::ProgramName(); *name != '\0' && length < kMaxProgramNameLength; ++name) {
-    const bool isPrintable = *name >= 0x20 && *name < 0x7F;
-    out[length++] = isPrintable ? *name : '?';
+  for (; text[length] != '\0' && length < most; ++length) {
+    const bool isPrintable = text[length] >= 0x20 && text[length] < 0x7F;
+    out[length] = isPrintable ? text[length] : '?';
   }
   return length;
 }
+
+// Appends the program's name as the system started it, printable; returns the length.
+size_t AppendProgramName(char* out) { return CopyPrintable(out, host::ProgramName(), kMaxProgramNameLength); }
 
 // Appends `text` without its NUL.
 size_t AppendText(char* out, const char* text) {
@@ -272,12 +277,7 @@ ConsoleCall PreviousCall() { return LastCall; }
 void AddExitNote(const char* line) {
   if (line == nullptr || ExitNoteCount >= kMaxExitNotes) return;
   char* note = ExitNotes[ExitNoteCount];
-  size_t length = 0;
-  // Printable ASCII only, so that a note can never send a control sequence.
-  for (; line[length] != '\0' && length < kExitNoteLength - 1; ++length) {
-    const bool isPrintable = line[length] >= 0x20 && line[length] < 0x7F;
-    note[length] = isPrintable ? line[length] : '?';
-  }
+  size_t length = CopyPrintable(note, line, kExitNoteLength - 1);
   note[length++] = '\n';
   ExitNoteLengths[ExitNoteCount++] = length;
 }
