@@ -1,0 +1,143 @@
+// The one value every input becomes: a screen image or a piece of art from
+// the DOS editors, read once into its cells (any width and height up to the
+// limits below), its font, its palette, whether bit 7 is iCE, and its SAUCE
+// record. info, png, html, ansi, view and encode all take a Canvas; none of
+// them reads a file itself, so a fix to a reader reaches every output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pcscreen/pc_display.h"
+
+namespace art {
+
+// The largest art kept whole; a taller or wider piece is refused unless a
+// window of rows is asked for.
+constexpr int kMaxColumns = 1000;
+constexpr int kMaxRows = 10000;
+
+// What a file was found to be, by DetectFileKind's rules in order.
+enum class FileKind : uint8_t {
+  Unknown,
+  ScreenImage,  // the programs' own format: a tagged image or a raw 4000-byte screen
+  Ansi,         // code page 437 text with ANSI escape sequences
+  PlainText,    // code page 437 text without them (SAUCE's ASCII type, .asc, .diz, .nfo)
+  BinaryText,   // character and attribute bytes row by row
+  XBin,         // the XBin format: header, optional palette and font, cells
+};
+
+// The kind's name as info and view show it: "screen image", "ANSI", ...
+const char* FileKindName(FileKind kind);
+
+// The SAUCE record's fields, as written; text fields without their padding,
+// as code page 437 bytes ending in a zero byte.
+constexpr int kMaxSauceComments = 255;
+constexpr int kSauceCommentLineLength = 64;
+
+struct SauceRecord {
+  bool IsPresent;
+  char Title[35 + 1];
+  char Author[20 + 1];
+  char Group[20 + 1];
+  char Date[8 + 1];  // CCYYMMDD as the record has it, possibly blank
+  uint32_t FileSize;
+  uint8_t DataType;
+  uint8_t FileType;
+  uint16_t TypeInfo[4];  // TInfo1-4: for character art, width and height
+  uint8_t Flags;         // bit 0 iCE; bits 1-2 letter spacing; bits 3-4 aspect ratio
+  char FontName[22 + 1];  // TInfoS: "IBM VGA", "IBM VGA50", ...
+  int CommentCount;
+  char Comments[kMaxSauceComments][kSauceCommentLineLength + 1];
+};
+
+// The font a canvas is drawn in.
+enum class FontFace : uint8_t {
+  Vga,  // the VGA's 8 x 16 (9 x 16 with nine-pixel cells)
+  Ega,  // the EGA's 8 x 14
+  Cga,  // the 8 x 8 font of 43- and 50-row modes
+  Own,  // the file's own glyphs (XBin)
+};
+
+constexpr int kMaxOwnGlyphHeight = 32;
+constexpr int kMaxOwnGlyphs = 512;
+
+struct CanvasFont {
+  FontFace Face;
+  bool IsNinePixel;    // nine-pixel cells: SAUCE's letter spacing, or --font vga9
+  bool IsUnknownName;  // SAUCE named a font we lack; Face is then Vga
+  // For Face == Own: glyph g's row y has bit 7 as its leftmost pixel.
+  int GlyphHeight;  // 1 to kMaxOwnGlyphHeight
+  int GlyphCount;   // 256, or 512 where attribute bit 3 picks the second half
+  uint8_t Glyphs[kMaxOwnGlyphs][kMaxOwnGlyphHeight];
+};
+
+// A picture, read whole. Cell (column, row) is Cells[(row * Width + column) * 2]
+// (character) and the byte after it (attribute).
+//
+// 20 MB: keep a Canvas in static storage, never on the stack.
+struct Canvas {
+  FileKind Kind;
+  int Width;   // columns, 1 to kMaxColumns: 80 for screen images
+  int Height;  // rows, 1 to kMaxRows: 25 for screen images; art's trailing empty rows dropped
+  bool IsIce;  // attribute bit 7 is a bright background, not blink
+  bool HasOwnPalette;
+  pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
+  CanvasFont Font;
+  SauceRecord Sauce;
+  uint8_t Cells[static_cast<size_t>(kMaxColumns) * kMaxRows * 2];
+};
+
+// The character of cell (column, row), 0-based.
+inline uint8_t CharAt(const Canvas& canvas, int column, int row) {
+  return canvas.Cells[(static_cast<size_t>(row) * canvas.Width + column) * 2];
+}
+
+// The attribute of cell (column, row), 0-based.
+inline uint8_t AttrAt(const Canvas& canvas, int column, int row) {
+  return canvas.Cells[(static_cast<size_t>(row) * canvas.Width + column) * 2 + 1];
+}
+
+// Which reader to use: the detected one, or one an option forces.
+enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin };
+
+// What a command asks of the reading.
+struct LoadRequest {
+  ReaderChoice Reader;
+  int BinaryTextWidth;  // --width for BinaryText, 0 when not given
+  bool HasRowWindow;    // --rows FIRST,COUNT (or --from-row: COUNT 25)
+  int FirstRow;         // 0-based
+  int RowCount;
+};
+
+// Why a file could not be read, as one line without the file's name.
+struct LoadProblem {
+  char Message[160];
+};
+
+// What could not be carried whole, named once on standard error by the
+// command that meets it (for example, "the art is 132 columns wide; columns
+// past 80 are cut").
+constexpr int kMaxLoadWarnings = 8;
+struct LoadWarnings {
+  int Count;
+  char Messages[kMaxLoadWarnings][160];
+};
+
+// Decides what the `length` bytes named `name` are (the name may be null or
+// "-"), by the detection rules in order. `rule` receives the rule that
+// decided, for a message ("the XBin signature").
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
+
+// Reads the bytes whole into `canvas`. False with `problem` set when the
+// bytes are not a screen image nor art, are damaged beyond reading, or are
+// larger than the limits without a window.
+bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
+                LoadWarnings& warnings, LoadProblem& problem);
+
+// Reads the file at `path` ("-" for standard input) into `canvas`, as
+// ReadCanvas does.
+bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadWarnings& warnings,
+                LoadProblem& problem);
+
+}  // namespace art
