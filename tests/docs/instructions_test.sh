@@ -13,7 +13,10 @@
 # - demo/images/*.screen: in a picture row, a stretch that starts (after the
 #   frame and at least two blanks, or at the row's start) with "(cd ", "cd ",
 #   "build/" or "./", and ends at two blanks or a glyph that is not ASCII;
-#   and no slide may name a scrtool command without the program's path.
+#   and no slide may name a scrtool command without the program's path;
+#   the installed show's closing screen (19-thanks-installed.screen): the
+#   rows that start with mkdir, cd, cp, scrtool, viewer or demo, run as the
+#   installation's are (below).
 # - man/scrtool.1: the lines of EXAMPLES, run with the programs on PATH in a
 #   folder holding the samples, as the page says; man/viewer.1: the lines of
 #   FILES, with /usr read as the test's installation prefix.
@@ -125,16 +128,30 @@ done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|bu
 prelude=""
 slide_lines=0
 for slide in "$source_dir"/demo/images/*.screen; do
+  case $slide in *-installed.screen) continue ;; esac
   while IFS= read -r line; do
     slide_lines=$((slide_lines + 1))
     run_line "$(basename "$slide")" "$root" "$line"
   done < <(awk '/^picture/ { on = 1; next } on && !/^\|/ { on = 0 } on' "$slide" | sed 's/^|//; s/|$//; s/║/ /g' |
            LC_ALL=C grep -oE '(^|  )(\(cd |cd |build/|\./)[ -~]*' | LC_ALL=C sed -E 's/^ +//; s/  .*//')
 done
-if LC_ALL=C grep -nE '(^|[^/a-z])scrtool +(info|encode|decode|source|ansi|png)' "$source_dir"/demo/images/*.screen; then
+if LC_ALL=C grep -nE '(^|[^/a-z])scrtool +(info|encode|decode|source|ansi|png)' "$source_dir"/demo/images/[0-9]*[0-9a-z].screen |
+  LC_ALL=C grep -v -- '-installed.screen:'; then
   fail "slides: scrtool is named without its path (build/bin/scrtool), but it is not on PATH after the build"
 fi
 [ "$slide_lines" -ge 4 ] || fail "slides: only $slide_lines shell lines found"
+
+# The installed show's closing screen: its lines run with the installation's
+# programs on PATH, /usr/ read as the test's installation prefix.
+prelude=""
+installed_lines=0
+while IFS= read -r line; do
+  installed_lines=$((installed_lines + 1))
+  PATH=$HOME/.local/bin:$PATH run_line 19-thanks-installed.screen "$HOME" "${line//\/usr\//$HOME/.local/}"
+done < <(awk '/^picture/ { on = 1; next } on && !/^\|/ { on = 0 } on' "$source_dir/demo/images/19-thanks-installed.screen" |
+         sed 's/^|//; s/|$//; s/║/ /g' | LC_ALL=C grep -oE '^ {3,}(mkdir|cd|cp|scrtool|viewer|demo)( [ -~]*)?$' |
+         LC_ALL=C sed -E 's/^ +//; s/  .*//')
+[ "$installed_lines" -ge 4 ] || fail "the installed closing screen: only $installed_lines shell lines found"
 
 # ---- the manual pages ----
 # The lines between .nf and .fi of a section, with roff's escapes undone.
