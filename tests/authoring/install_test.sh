@@ -1,8 +1,8 @@
 #!/bin/sh
 # cmake --install puts the three programs, a manual page for each, the manual
-# page of the .screen source, the sample images, the licence and the
-# changelog under the prefix, and the installed scrtool runs there; with
-# --strip the programs are stripped.
+# page of the .screen source, the sample images, the licence, the changelog
+# and the bash completion under the prefix, and the installed scrtool runs
+# there; with --strip the programs are stripped.
 # Usage: install_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -41,6 +41,7 @@ case $info in
   *) fail "the installed scrtool says: $info" ;;
 esac
 
+[ -s "$prefix/share/bash-completion/completions/scrtool" ] || fail "share/bash-completion/completions/scrtool is missing"
 [ -s "$prefix/share/doc/screenshow/copyright" ] || fail "share/doc/screenshow/copyright is missing"
 gzip -dc "$prefix/share/doc/screenshow/changelog.gz" | head -n 1 | grep -q '^screenshow (' ||
   fail "share/doc/screenshow/changelog.gz is not the changelog"

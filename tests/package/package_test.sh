@@ -51,6 +51,7 @@ dpkg-deb -x "$deb" "$root"
 expected="./usr/bin/demo
 ./usr/bin/scrtool
 ./usr/bin/viewer
+./usr/share/bash-completion/completions/scrtool
 ./usr/share/doc/screenshow/changelog.gz
 ./usr/share/doc/screenshow/copyright
 ./usr/share/man/man1/demo.1.gz
@@ -92,6 +93,9 @@ sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//' >"$work/package
 cmp -s "$work/terms" "$work/packaged-terms" || fail "the copyright file's licence is not LICENSE's"
 gzip -dc "$root/usr/share/doc/screenshow/changelog.gz" | cmp -s - "$source_dir/CHANGELOG" ||
   fail "changelog.gz is not CHANGELOG"
+
+grep -q '^complete .* scrtool$' "$root/usr/share/bash-completion/completions/scrtool" ||
+  fail "the bash completion does not complete scrtool"
 
 # The packaged scrtool runs.
 help=$("$root/usr/bin/scrtool" --help) || fail "scrtool --help failed"

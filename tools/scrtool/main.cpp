@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "pcscreen/cell_store.h"
 #include "terminal/renderer.h"
@@ -564,6 +565,44 @@ void PrintCommandHelp(const CommandEntry& command) {
   if (command.Notes != nullptr) std::printf("\n%s", command.Notes);
 }
 
+// Prints how an option's value is completed: "file", "dir", the names it
+// takes (comma-separated), or nothing for a number.
+void PrintValueCompletion(const char* value) {
+  const std::string_view kind = value;
+  if (kind == "OUT") {
+    std::printf("file");
+  } else if (kind == "DIR") {
+    std::printf("dir");
+  } else if (kind == "DEPTH" || kind == "FONT") {
+    const char* separator = "";
+    if (kind == "DEPTH") {
+      for (const auto& named : kDepthNames) std::printf("%s%s", std::exchange(separator, ","), named.Name);
+    } else {
+      for (const auto& named : kFontNames) std::printf("%s%s", std::exchange(separator, ","), named.Name);
+    }
+  }
+}
+
+// Prints the table that the build makes the bash completion from (not in
+// the help): a line per command, its name and the options it takes, an
+// option with a value as NAME=COMPLETION. So the completion is made from the
+// same table as the help, and cannot drift from it.
+void PrintCompletionTable() {
+  for (const CommandEntry& command : kCommands) {
+    std::printf("%s", command.Name);
+    for (const OptionHelp& help : command.Options) {
+      if (help.Which == Option::None) break;
+      const OptionInfo& option = FindOption(help.Which);
+      std::printf(" %s", option.Name);
+      if (option.Value != nullptr) {
+        std::putchar('=');
+        PrintValueCompletion(option.Value);
+      }
+    }
+    std::printf(" --help\n");
+  }
+}
+
 // The exit code once the help or the version is printed: 1 when standard
 // output did not take it.
 int FinishStandardOutput() {
@@ -577,6 +616,10 @@ int RunScrtool(int argc, char** argv) {
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintToolHelp();
+    return FinishStandardOutput();
+  }
+  if (name == "--complete-table") {
+    PrintCompletionTable();
     return FinishStandardOutput();
   }
   if (name == "--version") {
