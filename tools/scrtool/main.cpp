@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <utility>
 
 #include "pcscreen/cell_store.h"
 #include "terminal/renderer.h"
@@ -565,22 +564,20 @@ void PrintCommandHelp(const CommandEntry& command) {
   if (command.Notes != nullptr) std::printf("\n%s", command.Notes);
 }
 
+// Prints the names of `table`, comma-separated.
+template <typename Value, size_t Count>
+void PrintNames(const NamedValue<Value> (&table)[Count]) {
+  for (size_t i = 0; i < Count; ++i) std::printf("%s%s", i == 0 ? "" : ",", table[i].Name);
+}
+
 // Prints how an option's value is completed: "file", "dir", the names it
 // takes (comma-separated), or nothing for a number.
 void PrintValueCompletion(const char* value) {
   const std::string_view kind = value;
-  if (kind == "OUT") {
-    std::printf("file");
-  } else if (kind == "DIR") {
-    std::printf("dir");
-  } else if (kind == "DEPTH" || kind == "FONT") {
-    const char* separator = "";
-    if (kind == "DEPTH") {
-      for (const auto& named : kDepthNames) std::printf("%s%s", std::exchange(separator, ","), named.Name);
-    } else {
-      for (const auto& named : kFontNames) std::printf("%s%s", std::exchange(separator, ","), named.Name);
-    }
-  }
+  if (kind == "OUT") std::printf("file");
+  if (kind == "DIR") std::printf("dir");
+  if (kind == "DEPTH") PrintNames(kDepthNames);
+  if (kind == "FONT") PrintNames(kFontNames);
 }
 
 // Prints the table that the build makes the bash completion from (not in
