@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# The shell lines that the README, the slides and the manual pages give run as
-# written, from the folder where they are given, in a fresh clone after the
+# The shell lines that the README, the docs/ pages, the slides and the manual
+# pages give run as written, from the folder where they are given, in a fresh clone after the
 # build: a temporary folder stands for the clone (a copy of the sources, with
 # build/ a link to this build), and HOME is a temporary folder too.
 #
 # Which lines are shell lines:
-# - README.md and docs/*.md: lines of an indented code block whose first word is a command
-#   of the project's or one the README uses: cmake, ctest, cd, (cd, cp,
-#   mkdir, man, ./run-*, bench/, fuzz/, build/, $VAR, VAR=..., and the
-#   programs' bare names (which are not on PATH after a build, so fail),
-#   and sudo.
+# - README.md and docs/*.md: lines of an indented code block whose first
+#   word is a command of the project's or one the pages use: cmake, ctest,
+#   cd, (cd, cp, mkdir, man, ./run-*, bench/, fuzz/, build/, $VAR, VAR=...,
+#   and the programs' bare names (which are not on PATH after a build, so
+#   fail), and sudo. Each page is one shell session from the clone's folder:
+#   its assignments, and the folder a line ends in (`... && cd DIR`), hold
+#   for the lines after it; a line that writes (-o, -d, >, cp, mkdir) must
+#   come after the page entered ~/screens-try; a README with sudo lines says
+#   that a root shell runs them without sudo.
 # - demo/images/*.screen: in a picture row, a stretch that starts (after the
 #   frame and at least two blanks, or at the row's start) with "(cd ", "cd ",
 #   "build/" or "./", and ends at two blanks or a glyph that is not ASCII;
