@@ -32,6 +32,8 @@ constexpr uint16_t kPauseMs = 100;
 constexpr size_t kNoteLength = 160;
 constexpr char kArgumentsNote[] =
     "viewer: takes no arguments and ignored them; it shows the *.scr and *.blk files of the current folder";
+// Said when the scans find nothing, so that the user knows the viewer looked.
+constexpr char kEmptyFolderNote[] = "viewer: no *.scr or *.blk files in this folder";
 
 console::RecordFile EntryFile;
 uint16_t BytesRead = 0;
@@ -111,6 +113,7 @@ void RunViewer(int argumentCount) {
   screenlib::InitVideo();
   ScanDirectory("*.scr", kSearchMask, false);
   ScanDirectory("*.blk", kSearchMask, true);
+  if (FileCount() == 0) console::AddExitNote(kEmptyFolderNote);
   console::SetCurrentAttribute(kTextAttribute);
 
   int skippedCount = 0;

@@ -390,25 +390,25 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
   };
   const Case cases[] = {
       {{"encode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
-       "tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
+       "scrtool: tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
        "N\n"},
       {{"encode", "--ansi", "tall.ans", "--from-row", "10", "-o", "out.scr"}, 0,
-       "tall.ans: warning: the art is 30 rows tall; rows 10 to 29 are taken, and --from-row N takes the 25 from row "
+       "scrtool: tall.ans: warning: the art is 30 rows tall; rows 10 to 29 are taken, and --from-row N takes the 25 from row "
        "N\n"},
       {{"encode", "--ansi", "tall.ans", "--from-row", "30", "-o", "out.scr"}, 1,
-       "tall.ans: --from-row 30 is past the art, which is 30 rows tall\n"},
+       "scrtool: tall.ans: --from-row 30 is past the art, which is 30 rows tall\n"},
       {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
-       "wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
+       "scrtool: wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
       {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
-      {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "missing.ans: cannot open: No such file or directory\n"},
+      {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "scrtool: missing.ans: cannot open: No such file or directory\n"},
       {{"encode", "--ansi", "--raw", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool encode: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
+       "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--block", "0,0,1,1", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool encode: --block and --rotated need --raw, --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
+       "scrtool: --block and --rotated need --raw, --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
       {{"ansi", "--cp437", "--depth", "16", "raw.bin"}, 2,
-       "scrtool ansi: --cp437 and --depth exclude each other; try 'scrtool ansi --help'\n"},
+       "scrtool: --cp437 and --depth exclude each other; try 'scrtool ansi --help'\n"},
       {{"decode", "--ansi", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool decode: unknown option '--ansi'; try 'scrtool decode --help'\n"},
+       "scrtool: unknown option '--ansi'; try 'scrtool decode --help'\n"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -453,11 +453,11 @@ TEST(ScrtoolAnsiArt, IceColours) {
   const RunResult encoded = run.Run({"encode", "--ansi", "ice.ans", "-o", "ice.scr"});
   EXPECT_EQ(encoded.ExitCode, 0);
   EXPECT_EQ(encoded.Err,
-            "ice.ans: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen image "
+            "scrtool: ice.ans: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen image "
             "cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as made\n");
   ASSERT_EQ(run.Run({"encode", "--raw", "raw.bin", "-o", "raw.scr"}).ExitCode, 0);
   EXPECT_EQ(ReadBytes(run.Folder / "ice.scr"), ReadBytes(run.Folder / "raw.scr"));
-  ExpectRun(run.Run({"ansi", "--ice", "--mono", "raw.bin"}), 2, "scrtool ansi: --ice needs colour; no --mono");
+  ExpectRun(run.Run({"ansi", "--ice", "--mono", "raw.bin"}), 2, "scrtool: --ice needs colour; no --mono");
 }
 
 TEST(ScrtoolAnsiArt, RefusesCp437ToATerminal) {
@@ -467,7 +467,7 @@ TEST(ScrtoolAnsiArt, RefusesCp437ToATerminal) {
   const PseudoTerminal pty;
   ASSERT_GE(pty.Terminal, 0);
   ExpectRun(run.Run({"ansi", "--cp437", "raw.bin"}, pty.Terminal), 2,
-            "scrtool ansi: refusing to write code page 437 bytes to a terminal; redirect to a file; try 'scrtool ansi "
+            "scrtool: refusing to write code page 437 bytes to a terminal; redirect to a file; try 'scrtool ansi "
             "--help'\n");
 }
 

@@ -287,43 +287,43 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
       "the programs show those cells blinking; png --ice and ansi --ice draw them as made\n";
   const Case cases[] = {
       {{"encode", "--bin", "wide.bin", "-o", "out.scr"}, 0,
-       "wide.bin: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row N\n"
-       "wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
+       "scrtool: wide.bin: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row N\n"
+       "scrtool: wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
       {{"encode", "--bin", "wide.bin", "--from-row", "5", "-o", "out.scr"}, 0,
-       "wide.bin: warning: the art is 30 rows tall; rows 5 to 29 are taken, and --from-row N takes the 25 from row N\n"
-       "wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
+       "scrtool: wide.bin: warning: the art is 30 rows tall; rows 5 to 29 are taken, and --from-row N takes the 25 from row N\n"
+       "scrtool: wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
       {{"encode", "--bin", "small.bin", "--width", "100", "-o", "out.scr"}, 0, ""},
-      {{"encode", "--bin", "ice.bin", "-o", "out.scr"}, 0, "ice.bin" + iceWarning},
-      {{"encode", "--ansi", "ice.ans", "-o", "out.scr"}, 0, "ice.ans" + iceWarning},
+      {{"encode", "--bin", "ice.bin", "-o", "out.scr"}, 0, "scrtool: ice.bin" + iceWarning},
+      {{"encode", "--ansi", "ice.ans", "-o", "out.scr"}, 0, "scrtool: ice.ans" + iceWarning},
       {{"encode", "--xbin", "art.xb", "--from-row=1", "-o", "out.scr"}, 0,
-       "art.xb: warning: the art is 26 rows tall; rows 1 to 25 are taken, and --from-row N takes the 25 from row N\n"
-       "art.xb: warning: a screen image cannot carry the art's own palette and font; its cells are kept, drawn in the "
+       "scrtool: art.xb: warning: the art is 26 rows tall; rows 1 to 25 are taken, and --from-row N takes the 25 from row N\n"
+       "scrtool: art.xb: warning: a screen image cannot carry the art's own palette and font; its cells are kept, drawn in the "
        "VGA's\n"
-       "art.xb" + iceWarning},
+       "scrtool: art.xb" + iceWarning},
       {{"encode", "--xbin", "plain.xb", "--block", "0,0,8,2", "-o", "out.blk"}, 0, ""},
       {{"encode", "--xbin", "plain.xb", "--from-row", "2", "-o", "out.scr"}, 1,
-       "plain.xb: --from-row 2 is past the art, which is 2 rows tall\n"},
-      {{"encode", "--xbin", "small.bin", "-o", "out.scr"}, 1, "small.bin: not XBin: no \"XBIN\" signature\n"},
+       "scrtool: plain.xb: --from-row 2 is past the art, which is 2 rows tall\n"},
+      {{"encode", "--xbin", "small.bin", "-o", "out.scr"}, 1, "scrtool: small.bin: not XBin: no \"XBIN\" signature\n"},
       {{"encode", "--ansi", "xbin.ans", "-o", "out.scr"}, 1,
-       "xbin.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "scrtool: xbin.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
       {{"encode", "--ansi", "sauce5.ans", "-o", "out.scr"}, 1,
-       "sauce5.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "scrtool: sauce5.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
       {{"encode", "--ansi", "sauce6.ans", "-o", "out.scr"}, 1,
-       "sauce6.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "scrtool: sauce6.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
       {{"encode", "--ansi", "named.BIN", "-o", "out.scr"}, 1,
-       "named.BIN: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "scrtool: named.BIN: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
       {{"encode", "--ansi", "named.xb", "-o", "out.scr"}, 1,
-       "named.xb: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "scrtool: named.xb: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
       {{"encode", "--bin", "--xbin", "plain.xb", "-o", "out.scr"}, 2,
-       "scrtool encode: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
+       "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--xbin", "plain.xb", "--width", "80", "-o", "out.scr"}, 2,
-       "scrtool encode: --width needs --bin; try 'scrtool encode --help'\n"},
+       "scrtool: --width needs --bin; try 'scrtool encode --help'\n"},
       {{"encode", "--raw", "plain.xb", "--from-row", "1", "-o", "out.scr"}, 2,
-       "scrtool encode: --from-row needs --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
+       "scrtool: --from-row needs --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--width", "0", "-o", "out.scr"}, 2,
-       "scrtool encode: --width needs a number of columns from 1 to 1000; try 'scrtool encode --help'\n"},
+       "scrtool: --width needs a number of columns from 1 to 1000; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--from-row", "-1", "-o", "out.scr"}, 2,
-       "scrtool encode: --from-row needs a row number from 0 to 9975; try 'scrtool encode --help'\n"},
+       "scrtool: --from-row needs a row number from 0 to 9975; try 'scrtool encode --help'\n"},
   };
   for (const Case& c : cases) {
     std::string shown;

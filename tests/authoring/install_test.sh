@@ -1,7 +1,8 @@
 #!/bin/sh
 # cmake --install puts the three programs, a manual page for each, the manual
-# page of the .screen source and the sample images under the prefix, and the
-# installed scrtool runs there.
+# page of the .screen source, the sample images, the licence, the changelog
+# and the bash completion under the prefix, and the installed scrtool runs
+# there; with --strip the programs are stripped.
 # Usage: install_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -39,3 +40,22 @@ case $info in
   *"compressed screen, rotated"*) ;;
   *) fail "the installed scrtool says: $info" ;;
 esac
+
+[ -s "$prefix/share/bash-completion/completions/scrtool" ] || fail "share/bash-completion/completions/scrtool is missing"
+[ -s "$prefix/share/doc/screenshow/copyright" ] || fail "share/doc/screenshow/copyright is missing"
+gzip -dc "$prefix/share/doc/screenshow/changelog.gz" | head -n 1 | grep -q '^screenshow (' ||
+  fail "share/doc/screenshow/changelog.gz is not the changelog"
+
+# The README's install line strips the programs.
+if command -v file >/dev/null; then
+  stripped=$(mktemp -d)
+  cmake --install "$build" --prefix "$stripped" --strip >/dev/null
+  for program in demo viewer scrtool; do
+    kind=$(file -b "$stripped/bin/$program")
+    case $kind in
+      *", stripped"*) ;;
+      *) rm -rf "$stripped"; fail "cmake --install --strip left bin/$program unstripped: $kind" ;;
+    esac
+  done
+  rm -rf "$stripped"
+fi

@@ -65,55 +65,55 @@ TEST(Scrtool, ExitCodesAndMessages) {
       {{"ansi", "--help"}, 0, ""},
       // info
       {{"info", "notice.blk", "shades.scr", "raw.bin", "junk.scr"}, 0, ""},
-      {{"info"}, 2, "scrtool info: no file given; try 'scrtool info --help'"},
-      {{"info", "-o", "x", "notice.blk"}, 2, "scrtool info: unknown option '-o'"},
-      {{"info", "missing.scr"}, 1, "missing.scr: cannot open: No such file or directory"},
-      {{"info", "missing.scr", "notice.blk"}, 1, "missing.scr: cannot open"},
-      {{"info", ".", "notice.blk"}, 1, ".: cannot read: Is a directory"},
+      {{"info"}, 2, "scrtool: no file given; try 'scrtool info --help'"},
+      {{"info", "-o", "x", "notice.blk"}, 2, "scrtool: unknown option '-o'"},
+      {{"info", "missing.scr"}, 1, "scrtool: missing.scr: cannot open: No such file or directory"},
+      {{"info", "missing.scr", "notice.blk"}, 1, "scrtool: missing.scr: cannot open"},
+      {{"info", ".", "notice.blk"}, 1, "scrtool: .: cannot read: Is a directory"},
       // decode
       {{"decode", "shades.scr", "notice.blk", "-o", "out.bin"}, 0, ""},
       {{"decode", "--mono", "long.blk", "-o", "out.bin"}, 0, ""},
-      {{"decode", "shades.scr"}, 2, "scrtool decode: missing -o OUT; try 'scrtool decode --help'"},
-      {{"decode", "-o", "out.bin"}, 2, "scrtool decode: no file given"},
-      {{"decode", "shades.scr", "-o"}, 2, "scrtool decode: -o needs a file name"},
-      {{"decode", "shades.scr", "-o", "a", "-o", "b"}, 2, "scrtool decode: -o given twice"},
-      {{"decode", "--depth", "16", "shades.scr", "-o", "a"}, 2, "scrtool decode: unknown option '--depth'"},
-      {{"decode", "junk.scr", "-o", "out.bin"}, 1, "junk.scr: not a screen image"},
+      {{"decode", "shades.scr"}, 2, "scrtool: missing -o OUT; try 'scrtool decode --help'"},
+      {{"decode", "-o", "out.bin"}, 2, "scrtool: no file given"},
+      {{"decode", "shades.scr", "-o"}, 2, "scrtool: -o needs a file name"},
+      {{"decode", "shades.scr", "-o", "a", "-o", "b"}, 2, "scrtool: -o given twice"},
+      {{"decode", "--depth", "16", "shades.scr", "-o", "a"}, 2, "scrtool: unknown option '--depth'"},
+      {{"decode", "junk.scr", "-o", "out.bin"}, 1, "scrtool: junk.scr: not a screen image"},
       {{"decode", "shades.scr", "-o", "no/such/folder/out.bin"}, 1,
-       "no/such/folder/out.bin: cannot create: No such file or directory"},
+       "scrtool: no/such/folder/out.bin: cannot create: No such file or directory"},
       // encode
       {{"encode", "notice.screen", "-o", "out.blk"}, 0, ""},
-      {{"encode", "broken.screen", "-o", "out.blk"}, 1, "broken.screen:6:4: the row has 2 of the picture's 3 cells"},
-      {{"encode", "missing.screen", "-o", "out.blk"}, 1, "missing.screen: cannot open"},
-      {{"encode", "notice.screen", "shades.screen", "-o", "out.blk"}, 2, "scrtool encode: one file only, 2 given"},
+      {{"encode", "broken.screen", "-o", "out.blk"}, 1, "scrtool: broken.screen:6:4: the row has 2 of the picture's 3 cells"},
+      {{"encode", "missing.screen", "-o", "out.blk"}, 1, "scrtool: missing.screen: cannot open"},
+      {{"encode", "notice.screen", "shades.screen", "-o", "out.blk"}, 2, "scrtool: one file only, 2 given"},
       {{"encode", "--rotated", "notice.screen", "-o", "out.blk"}, 2,
-       "scrtool encode: --block and --rotated need --raw"},
+       "scrtool: --block and --rotated need --raw"},
       {{"encode", "--raw", "raw.bin", "-o", "out.scr"}, 0, ""},
       {{"encode", "--raw", "raw.bin", "--block", "1,2,3,4", "--rotated", "-o", "out.blk"}, 0, ""},
       {{"encode", "--raw", "raw.bin", "--block=0,0,80,25", "-o", "out.blk"}, 0, ""},
       {{"encode", "--raw", "raw.bin", "--block", "70,0,20,1", "-o", "out.blk"}, 2,
-       "scrtool encode: --block 70,0,20,1 does not lie on the 80 x 25 screen"},
+       "scrtool: --block 70,0,20,1 does not lie on the 80 x 25 screen"},
       {{"encode", "--raw", "raw.bin", "--block", "1,2,0,4", "-o", "out.blk"}, 2,
-       "scrtool encode: --block 1,2,0,4 does not lie"},
+       "scrtool: --block 1,2,0,4 does not lie"},
       {{"encode", "--raw", "raw.bin", "--block", "1,2,3", "-o", "out.blk"}, 2,
-       "scrtool encode: --block needs four numbers: LEFT,TOP,WIDTH,HEIGHT"},
-      {{"encode", "--raw", "raw.bin", "--block"}, 2, "scrtool encode: --block needs LEFT,TOP,WIDTH,HEIGHT"},
-      {{"encode", "--raw", "junk.scr", "-o", "out.scr"}, 1, "junk.scr: a raw screen has 4000 bytes; this file has 100"},
-      {{"encode", "--raw", "long.blk", "-o", "out.scr"}, 1, "long.blk: a raw screen has 4000 bytes; this file has 5000"},
+       "scrtool: --block needs four numbers: LEFT,TOP,WIDTH,HEIGHT"},
+      {{"encode", "--raw", "raw.bin", "--block"}, 2, "scrtool: --block needs LEFT,TOP,WIDTH,HEIGHT"},
+      {{"encode", "--raw", "junk.scr", "-o", "out.scr"}, 1, "scrtool: junk.scr: a raw screen has 4000 bytes; this file has 100"},
+      {{"encode", "--raw", "long.blk", "-o", "out.scr"}, 1, "scrtool: long.blk: a raw screen has 4000 bytes; this file has 5000"},
       // source
       {{"source", "notice.blk", "-o", "out.screen"}, 0, ""},
       {{"source", "raw.bin", "-o", "out.screen"}, 0, ""},
-      {{"source", "junk.scr", "-o", "out.screen"}, 1, "junk.scr: not a screen image"},
-      {{"source", "notice.blk"}, 2, "scrtool source: missing -o OUT"},
+      {{"source", "junk.scr", "-o", "out.screen"}, 1, "scrtool: junk.scr: not a screen image"},
+      {{"source", "notice.blk"}, 2, "scrtool: missing -o OUT"},
       // ansi
       {{"ansi", "--depth", "16", "shades.scr", "notice.blk"}, 0, ""},
       {{"ansi", "--mono", "--depth=mono", "shades.scr"}, 0, ""},
-      {{"ansi", "--depth", "bogus", "shades.scr"}, 2, "scrtool ansi: --depth needs one of mono, 16, 256, truecolor"},
-      {{"ansi", "--depth"}, 2, "scrtool ansi: --depth needs one of mono, 16, 256, truecolor"},
-      {{"ansi"}, 2, "scrtool ansi: no file given"},
-      {{"ansi", "junk.scr"}, 1, "junk.scr: not a screen image"},
+      {{"ansi", "--depth", "bogus", "shades.scr"}, 2, "scrtool: --depth needs one of mono, 16, 256, truecolor"},
+      {{"ansi", "--depth"}, 2, "scrtool: --depth needs one of mono, 16, 256, truecolor"},
+      {{"ansi"}, 2, "scrtool: no file given"},
+      {{"ansi", "junk.scr"}, 1, "scrtool: junk.scr: not a screen image"},
       // "--" ends the options, so a file may start with '-'.
-      {{"info", "--", "-o"}, 1, "-o: cannot open"},
+      {{"info", "--", "-o"}, 1, "scrtool: -o: cannot open"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -136,7 +136,7 @@ TEST(Scrtool, RefusesSourcesTooLargeToUse) {
   WriteText(inputs.Folder / "huge.screen", std::string(2 * 1024 * 1024, '#'));
   RunResult result = inputs.Run({"encode", "huge.screen", "-o", "out.blk"});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Err, "huge.screen: longer than 1048576 bytes\n");
+  EXPECT_EQ(result.Err, "scrtool: huge.screen: longer than 1048576 bytes\n");
 
   // A full screen of nearly all different cells encodes to more than the
   // programs read of an image.
@@ -149,7 +149,7 @@ TEST(Scrtool, RefusesSourcesTooLargeToUse) {
   WriteBytes(inputs.Folder / "dense.screen", text, length);
   result = inputs.Run({"encode", "dense.screen", "-o", "out.blk"});
   EXPECT_EQ(result.ExitCode, 1);
-  EXPECT_EQ(result.Err, "dense.screen: the image takes " + std::to_string(Encode(cells).size()) +
+  EXPECT_EQ(result.Err, "scrtool: dense.screen: the image takes " + std::to_string(Encode(cells).size()) +
                             " bytes, more than the 4010 that the programs read\n");
   EXPECT_FALSE(FileExists(inputs.Folder / "out.blk"));
 }

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# The shell lines that the README, the slides and the manual pages give run as
-# written, from the folder where they are given, in a fresh clone after the
+# The shell lines that the README, the docs/ pages, the slides and the manual
+# pages give run as written, from the folder where they are given, in a fresh clone after the
 # build: a temporary folder stands for the clone (a copy of the sources, with
 # build/ a link to this build), and HOME is a temporary folder too.
 #
 # Which lines are shell lines:
-# - README.md: lines of an indented code block whose first word is a command
-#   of the project's or one the README uses: cmake, ctest, cd, (cd, cp,
-#   mkdir, man, ./run-*, bench/, fuzz/, build/, $VAR, VAR=..., and the
-#   programs' bare names (which are not on PATH after a build, so fail),
-#   and sudo.
+# - README.md and docs/*.md: lines of an indented code block whose first
+#   word is a command of the project's or one the pages use: cmake, ctest,
+#   cd, (cd, cp, mkdir, man, ./run-*, bench/, fuzz/, build/, $VAR, VAR=...,
+#   and the programs' bare names (which are not on PATH after a build, so
+#   fail), and sudo. Each page is one shell session from the clone's folder:
+#   its assignments, and the folder a line ends in (`... && cd DIR`), hold
+#   for the lines after it; a line that writes (-o, -d, >, cp, mkdir) must
+#   come after the page entered ~/screens-try; a README with sudo lines says
+#   that a root shell runs them without sudo.
 # - demo/images/*.screen: in a picture row, a stretch that starts (after the
 #   frame and at least two blanks, or at the row's start) with "(cd ", "cd ",
 #   "build/" or "./", and ends at two blanks or a glyph that is not ASCII;
-#   and no slide may name a scrtool command without the program's path.
+#   and no slide may name a scrtool command without the program's path;
+#   the installed show's closing screen (19-thanks-installed.screen): the
+#   rows that start with mkdir, cd, cp, scrtool, viewer or demo, run as the
+#   installation's are (below).
 # - man/scrtool.1: the lines of EXAMPLES, run with the programs on PATH in a
 #   folder holding the samples, as the page says; man/viewer.1: the lines of
 #   FILES, with /usr read as the test's installation prefix.
@@ -49,6 +56,7 @@ cmake --install "$build_dir" --prefix "$HOME/.local" >/dev/null || { echo "cmake
 
 failures=0
 checked=0
+is_scratch_checked=0
 fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
@@ -82,6 +90,12 @@ run_line() {
     [A-Za-z_]*=*)
       case $line in *' '*) ;; *) prelude+="$line"$'\n'; echo "assignment: $line"; return ;; esac ;;
   esac
+  # A document's examples write only into the scratch folder: a line that
+  # writes (-o, -d, >, cp, mkdir) comes after the document entered it.
+  if [ "$is_scratch_checked" = 1 ] && [[ $line =~ (\ -o\ |\ -d\ |\>|^cp\ |^mkdir\ ) ]] &&
+    [[ $line != "mkdir -p ~/screens-try && cd ~/screens-try" ]] && [[ $prelude != *"cd ~/screens-try"* ]]; then
+    fail "$where: '$line' writes outside the scratch folder (mkdir -p ~/screens-try && cd ~/screens-try first)"
+  fi
   local status
   if [[ $line =~ (^|[/ \$])(viewer|demo|V)\)?$ ]]; then
     (cd "$folder" && bash -c "$prelude$line" </dev/null >"$work/out" 2>"$work/err")
@@ -100,41 +114,79 @@ run_line() {
   else
     echo "ran: $line"
   fi
+  # A line that ends by entering a folder leaves the session there.
+  if [[ $line =~ (^|\&\&\ *)(cd\ +[^\ \;\&\|\(\)]+)$ ]]; then
+    prelude+="${BASH_REMATCH[2]}"$'\n'
+  fi
 }
 
-# ---- README.md ----
-# The worked example's source, as the README asks, saved in the clone's folder.
-awk '/^    # hello.screen/ { on = 1 } on && /^[^ ]/ { exit } on { sub(/^    /, ""); print }' \
-  "$source_dir/README.md" >"$root/hello.screen"
-[ -s "$root/hello.screen" ] || fail "README.md: no hello.screen example found"
-readme_lines=0
-is_package_installed=0
-while IFS= read -r line; do
-  line=${line#    }
-  readme_lines=$((readme_lines + 1))
-  if [ "$is_package_installed" = 1 ]; then
-    PATH=$HOME/.local/bin:$PATH run_line README.md "$root" "${line//\/usr\//$HOME/.local/}"
-  else
-    run_line README.md "$root" "$line"
-  fi
-done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|build/|\$[A-Z]|[A-Z_]+=|scrtool|viewer|demo|sudo)' \
-  "$source_dir/README.md")
-[ "$readme_lines" -ge 20 ] || fail "README.md: only $readme_lines shell lines found"
+# ---- README.md and docs/*.md ----
+# Each document runs as one shell session from the clone's folder: its
+# assignments and the folders its lines end in (`... && cd DIR`) hold for
+# the lines after them.
+check_document() {
+  local document=$1 minimum=$2 count=0 line
+  prelude=""
+  is_package_installed=0
+  is_scratch_checked=1
+  while IFS= read -r line; do
+    line=${line#    }
+    count=$((count + 1))
+    if [ "$is_package_installed" = 1 ]; then
+      PATH=$HOME/.local/bin:$PATH run_line "$document" "$root" "${line//\/usr\//$HOME/.local/}"
+    else
+      run_line "$document" "$root" "$line"
+    fi
+  done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|build/|\$[A-Z]|[A-Z_]+=|scrtool|viewer|demo|sudo)' \
+    "$source_dir/$document")
+  is_scratch_checked=0
+  [ "$count" -ge "$minimum" ] || fail "$document: only $count shell lines found"
+}
 
+# The worked example's source, saved in the scratch folder as the page asks.
+mkdir -p "$HOME/screens-try"
+awk '/^    # hello.screen/ { on = 1 } on && /^[^ ]/ { exit } on { sub(/^    /, ""); print }' \
+  "$source_dir/docs/making-images.md" >"$HOME/screens-try/hello.screen"
+[ -s "$HOME/screens-try/hello.screen" ] || fail "docs/making-images.md: no hello.screen example found"
+check_document README.md 12
+check_document docs/making-images.md 20
+for page in "$source_dir"/docs/*.md; do
+  case $(basename "$page") in making-images.md) continue ;; esac
+  check_document "docs/$(basename "$page")" 0
+done
+# Each of the README's "sudo" lines says how a root shell runs it.
+if grep -nE '^    sudo ' "$source_dir/README.md" >/dev/null; then
+  grep -qE 'in a root shell, the same line(s)? without `sudo`' "$source_dir/README.md" ||
+    fail "README.md: the sudo lines do not say that a root shell runs them without sudo"
+fi
 # ---- the slides ----
 prelude=""
 slide_lines=0
 for slide in "$source_dir"/demo/images/*.screen; do
+  case $slide in *-installed.screen) continue ;; esac
   while IFS= read -r line; do
     slide_lines=$((slide_lines + 1))
     run_line "$(basename "$slide")" "$root" "$line"
   done < <(awk '/^picture/ { on = 1; next } on && !/^\|/ { on = 0 } on' "$slide" | sed 's/^|//; s/|$//; s/║/ /g' |
            LC_ALL=C grep -oE '(^|  )(\(cd |cd |build/|\./)[ -~]*' | LC_ALL=C sed -E 's/^ +//; s/  .*//')
 done
-if LC_ALL=C grep -nE '(^|[^/a-z])scrtool +(info|encode|decode|source|ansi|png)' "$source_dir"/demo/images/*.screen; then
+if LC_ALL=C grep -nE '(^|[^/a-z])scrtool +(info|encode|decode|source|ansi|png)' "$source_dir"/demo/images/[0-9]*[0-9a-z].screen |
+  LC_ALL=C grep -v -- '-installed.screen:'; then
   fail "slides: scrtool is named without its path (build/bin/scrtool), but it is not on PATH after the build"
 fi
 [ "$slide_lines" -ge 4 ] || fail "slides: only $slide_lines shell lines found"
+
+# The installed show's closing screen: its lines run with the installation's
+# programs on PATH, /usr/ read as the test's installation prefix.
+prelude=""
+installed_lines=0
+while IFS= read -r line; do
+  installed_lines=$((installed_lines + 1))
+  PATH=$HOME/.local/bin:$PATH run_line 19-thanks-installed.screen "$HOME" "${line//\/usr\//$HOME/.local/}"
+done < <(awk '/^picture/ { on = 1; next } on && !/^\|/ { on = 0 } on' "$source_dir/demo/images/19-thanks-installed.screen" |
+         sed 's/^|//; s/|$//; s/║/ /g' | LC_ALL=C grep -oE '^ {3,}(mkdir|cd|cp|scrtool|viewer|demo)( [ -~]*)?$' |
+         LC_ALL=C sed -E 's/^ +//; s/  .*//')
+[ "$installed_lines" -ge 4 ] || fail "the installed closing screen: only $installed_lines shell lines found"
 
 # ---- the manual pages ----
 # The lines between .nf and .fi of a section, with roff's escapes undone.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # cpack -G DEB makes screenshow_VERSION_ARCH.deb holding the three programs in
 # /usr/bin, their compressed manual pages and that of the .screen source, and
-# the samples, and nothing else; its control fields name the version, a
+# the samples, the copyright file (the LICENSE's terms) and the changelog, and
+# nothing else; the programs are stripped; its control fields name the version, a
 # maintainer and the dependencies; the packaged scrtool runs from the
 # unpacked tree.
 # Usage: package_test.sh CPACK BUILD_DIR VERSION
@@ -50,6 +51,9 @@ dpkg-deb -x "$deb" "$root"
 expected="./usr/bin/demo
 ./usr/bin/scrtool
 ./usr/bin/viewer
+./usr/share/bash-completion/completions/scrtool
+./usr/share/doc/screenshow/changelog.gz
+./usr/share/doc/screenshow/copyright
 ./usr/share/man/man1/demo.1.gz
 ./usr/share/man/man1/scrtool.1.gz
 ./usr/share/man/man1/viewer.1.gz
@@ -72,6 +76,26 @@ for program in demo viewer scrtool; do
 done
 gzip -dc "$root/usr/share/man/man5/screen-source.5.gz" | head -n 1 | grep -q '^\.TH SCREEN-SOURCE 5 ' ||
   fail "screen-source.5.gz is not the manual page of the .screen source"
+
+for program in demo viewer scrtool; do
+  file -b "$root/usr/bin/$program" | grep -q ', stripped' || fail "usr/bin/$program is not stripped"
+done
+
+# The licence: the copyright file in Debian's machine-readable form, with
+# the terms of LICENSE; the changelog as kept in the clone.
+copyright=$root/usr/share/doc/screenshow/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'Copyright: [0-9]* The screenshow authors' "$copyright" || fail "the copyright file names no holder"
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")
+sed -n '/^Permission/,$p' "$source_dir/LICENSE" >"$work/terms"
+sed -n '/^ Permission/,$p' "$copyright" | sed 's/^ //; s/^\.$//' >"$work/packaged-terms"
+cmp -s "$work/terms" "$work/packaged-terms" || fail "the copyright file's licence is not LICENSE's"
+gzip -dc "$root/usr/share/doc/screenshow/changelog.gz" | cmp -s - "$source_dir/CHANGELOG" ||
+  fail "changelog.gz is not CHANGELOG"
+
+grep -q '^complete .* scrtool$' "$root/usr/share/bash-completion/completions/scrtool" ||
+  fail "the bash completion does not complete scrtool"
 
 # The packaged scrtool runs.
 help=$("$root/usr/bin/scrtool" --help) || fail "scrtool --help failed"

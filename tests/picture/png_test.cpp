@@ -197,9 +197,9 @@ TEST(ScrtoolPng, IceDrawsBit7AsABrightBackground) {
   }
   EXPECT_EQ(CountCellPixels(ice, 8, 0, 8, 16, kYellow), 8 * 16);
   ExpectRun(run.Run({"png", "--ice", "--blink", "screen.bin", "-o", "x.png"}), 2,
-            "scrtool png: --ice draws bit 7 as a background, which does not blink; no --blink");
+            "scrtool: --ice draws bit 7 as a background, which does not blink; no --blink");
   ExpectRun(run.Run({"png", "--ice", "--mono", "screen.bin", "-o", "x.png"}), 2,
-            "scrtool png: --ice needs colour; no --mono");
+            "scrtool: --ice needs colour; no --mono");
 }
 
 TEST(ScrtoolPng, EachImageItsOwnPicture) {
@@ -230,19 +230,19 @@ TEST(ScrtoolPng, EachImageItsOwnPicture) {
   EXPECT_EQ(ReadBytes(run.Folder / "one.png"), ReadBytes(run.Folder / "out/blue.png"));
   // An existing picture is replaced; a bad file is named and the others still drawn.
   WriteText(run.Folder / "bad.scr", "not an image");
-  ExpectRun(run.Run({"png", "--each", "bad.scr", "in/blue.raw", "-d", "out"}), 1, "bad.scr: not a screen image\n");
+  ExpectRun(run.Run({"png", "--each", "bad.scr", "in/blue.raw", "-d", "out"}), 1, "scrtool: bad.scr: not a screen image\n");
   EXPECT_EQ(DecodePng(ReadBytes(run.Folder / "out/blue.png")).Width, 640);
   EXPECT_FALSE(FileExists(run.Folder / "out/bad.png"));
   // Refusals, before anything is written.
   WriteBytes(run.Folder / "in/screen.bin", red.data(), red.size());
   ExpectRun(run.Run({"png", "--each", "screen.bin", "in/screen.bin", "-d", "clash"}), 1,
-            "in/screen.bin: would make the same picture as screen.bin; nothing written\n");
+            "scrtool: in/screen.bin: would make the same picture as screen.bin; nothing written\n");
   EXPECT_FALSE(FileExists(run.Folder / "clash"));
-  ExpectRun(run.Run({"png", "--each", "in/", "-d", "out"}), 1, "in/: names no file\n");
-  ExpectRun(run.Run({"png", "--each", "screen.bin", "-d", "pics"}), 1, "pics: not a folder\n");
-  ExpectRun(run.Run({"png", "--each", "screen.bin", "-o", "x.png"}), 2, "scrtool png: --each writes into -d DIR; no -o");
-  ExpectRun(run.Run({"png", "--each", "screen.bin"}), 2, "scrtool png: --each needs -d DIR");
-  ExpectRun(run.Run({"png", "screen.bin", "-d", "out"}), 2, "scrtool png: -d DIR needs --each");
+  ExpectRun(run.Run({"png", "--each", "in/", "-d", "out"}), 1, "scrtool: in/: names no file\n");
+  ExpectRun(run.Run({"png", "--each", "screen.bin", "-d", "pics"}), 1, "scrtool: pics: not a folder\n");
+  ExpectRun(run.Run({"png", "--each", "screen.bin", "-o", "x.png"}), 2, "scrtool: --each writes into -d DIR; no -o");
+  ExpectRun(run.Run({"png", "--each", "screen.bin"}), 2, "scrtool: --each needs -d DIR");
+  ExpectRun(run.Run({"png", "screen.bin", "-d", "out"}), 2, "scrtool: -d DIR needs --each");
 }
 
 TEST(ScrtoolPng, BlinkAnimatesTheTwoPhases) {
@@ -363,21 +363,21 @@ TEST(ScrtoolPng, ExitCodesAndMessages) {
   const Case cases[] = {
       {{"png", "--help"}, 0, ""},
       {{"png", "screen.bin", "-o", "out.png"}, 0, ""},
-      {{"png", "screen.bin"}, 2, "scrtool png: missing -o OUT"},
-      {{"png", "-o", "out.png"}, 2, "scrtool png: no file given"},
-      {{"png", "--font", "ega", "screen.bin", "-o", "out.png"}, 2, "scrtool png: --font needs vga8 or vga9"},
-      {{"png", "--font"}, 2, "scrtool png: --font needs vga8 or vga9"},
-      {{"png", "--scale", "0", "screen.bin", "-o", "out.png"}, 2, "scrtool png: --scale needs a whole number from 1 to 8"},
-      {{"png", "--scale", "9", "screen.bin", "-o", "out.png"}, 2, "scrtool png: --scale needs a whole number"},
-      {{"png", "--scale", "2x", "screen.bin", "-o", "out.png"}, 2, "scrtool png: --scale needs a whole number"},
-      {{"png", "--scale=", "screen.bin", "-o", "out.png"}, 2, "scrtool png: --scale needs a whole number"},
+      {{"png", "screen.bin"}, 2, "scrtool: missing -o OUT"},
+      {{"png", "-o", "out.png"}, 2, "scrtool: no file given"},
+      {{"png", "--font", "ega", "screen.bin", "-o", "out.png"}, 2, "scrtool: --font needs vga8 or vga9"},
+      {{"png", "--font"}, 2, "scrtool: --font needs vga8 or vga9"},
+      {{"png", "--scale", "0", "screen.bin", "-o", "out.png"}, 2, "scrtool: --scale needs a whole number from 1 to 8"},
+      {{"png", "--scale", "9", "screen.bin", "-o", "out.png"}, 2, "scrtool: --scale needs a whole number"},
+      {{"png", "--scale", "2x", "screen.bin", "-o", "out.png"}, 2, "scrtool: --scale needs a whole number"},
+      {{"png", "--scale=", "screen.bin", "-o", "out.png"}, 2, "scrtool: --scale needs a whole number"},
       {{"png", "--mono", "--font", "vga9", "screen.bin", "-o", "out.png"}, 2,
-       "scrtool png: --mono draws with the monochrome adapter's font; no --font"},
-      {{"png", "--depth", "16", "screen.bin", "-o", "out.png"}, 2, "scrtool png: unknown option '--depth'"},
-      {{"png", "missing.scr", "-o", "out.png"}, 1, "missing.scr: cannot open"},
+       "scrtool: --mono draws with the monochrome adapter's font; no --font"},
+      {{"png", "--depth", "16", "screen.bin", "-o", "out.png"}, 2, "scrtool: unknown option '--depth'"},
+      {{"png", "missing.scr", "-o", "out.png"}, 1, "scrtool: missing.scr: cannot open"},
       {{"png", "screen.bin", "-o", "no/such/folder/out.png"}, 1,
-       "no/such/folder/out.png: cannot create: No such file or directory"},
-      {{"decode", "--blink", "screen.bin", "-o", "out.png"}, 2, "scrtool decode: unknown option '--blink'"},
+       "scrtool: no/such/folder/out.png: cannot create: No such file or directory"},
+      {{"decode", "--blink", "screen.bin", "-o", "out.png"}, 2, "scrtool: unknown option '--blink'"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -401,7 +401,7 @@ TEST(ScrtoolPng, RefusesToWriteToATerminal) {
   const PseudoTerminal pty;
   ASSERT_GE(pty.Terminal, 0);
   ExpectRun(run.Run({"png", "screen.bin", "-o", "-"}, pty.Terminal), 2,
-            "scrtool png: refusing to write an image to a terminal");
+            "scrtool: refusing to write an image to a terminal");
 }
 
 }  // namespace

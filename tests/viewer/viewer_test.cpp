@@ -34,6 +34,9 @@ TEST_F(ViewerTest, EmptyDirectoryEndsAtOnce) {
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.EndNs, 0) << "no key is waited for";
   EXPECT_EQ(scripted::ScreenRows()[0].substr(0, 20), " Reading Directory  ");
+  // Once the terminal is given back, one line says that the viewer looked.
+  EXPECT_EQ(scripted::StandardError(), "viewer: no *.scr or *.blk files in this folder\n");
+  EXPECT_TRUE(scripted::IsRestoredBeforeOutput());
 }
 
 TEST_F(ViewerTest, EntriesShownLastFirstWithTheirNumbers) {

@@ -31,12 +31,23 @@ ssize_t ReadFully(int descriptor, uint8_t* out, size_t capacity) {
   return static_cast<ssize_t>(done);
 }
 
+// Opens an input for reading: "-" is standard input, which is not closed
+// after (CloseInput).
+int OpenInput(const char* path) {
+  if (std::strcmp(path, "-") == 0) return STDIN_FILENO;
+  return open(path, O_RDONLY | O_CLOEXEC);
+}
+
+void CloseInput(int descriptor) {
+  if (descriptor != STDIN_FILENO) close(descriptor);
+}
+
 }  // namespace
 
 bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, FileProblem& problem) {
   image.Length = 0;
   fileLength = 0;
-  const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  const int descriptor = OpenInput(path);
   if (descriptor < 0) {
     SetSystemProblem(problem, "cannot open", errno);
     return false;
@@ -45,7 +56,7 @@ bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Fi
   const int readError = errno;
   struct stat status {};
   const bool isRegular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-  close(descriptor);
+  CloseInput(descriptor);
   if (got < 0) {
     SetSystemProblem(problem, "cannot read", readError);
     return false;
@@ -60,7 +71,7 @@ bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Fi
 
 bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& length, FileProblem& problem) {
   length = 0;
-  const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  const int descriptor = OpenInput(path);
   if (descriptor < 0) {
     SetSystemProblem(problem, "cannot open", errno);
     return false;
@@ -69,7 +80,7 @@ bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& leng
   const int readError = errno;
   uint8_t extra = 0;
   const bool isLonger = got >= 0 && static_cast<size_t>(got) == capacity && ReadFully(descriptor, &extra, 1) == 1;
-  close(descriptor);
+  CloseInput(descriptor);
   if (got < 0) {
     SetSystemProblem(problem, "cannot read", readError);
     return false;

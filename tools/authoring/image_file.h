@@ -13,6 +13,8 @@ struct FileProblem {
   char Message[160];  // one line, without the file name
 };
 
+// A `path` of "-" reads standard input.
+//
 // Reads at most kMaxImageBytes of the file at `path` into `image`; `fileLength`
 // receives the whole file's length (for anything but a regular file, the
 // bytes read). Returns false with `problem` set when it cannot be read.

@@ -1,4 +1,4 @@
-// The files the commands read and write, with any problem printed.
+// The files the commands read and write, and the one form of every message.
 #include "tools/scrtool/command_files.h"
 
 #include <cerrno>
@@ -16,10 +16,18 @@ authoring::ImageBytes Image;  // the image being composed
 
 }  // namespace
 
-int FailFile(const char* path, const char* problem) {
+void PrintMessage(const char* path, const char* message) {
+  if (path == nullptr) {
+    std::fprintf(stderr, "scrtool: %s\n", message);
+    return;
+  }
   char name[authoring::kSafeNameCapacity];
   authoring::FormatSafeText(path, name, sizeof name);
-  std::fprintf(stderr, "%s: %s\n", name, problem);
+  std::fprintf(stderr, "scrtool: %s: %s\n", name, message);
+}
+
+int FailFile(const char* path, const char* problem) {
+  PrintMessage(path, problem);
   return kExitBadFile;
 }
 

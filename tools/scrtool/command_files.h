@@ -1,5 +1,5 @@
-// The files the commands read and write, with any problem printed on standard
-// error as one line that names the file.
+// The files the commands read and write, and the one form of every message
+// on standard error: "scrtool: FILE: message", or "scrtool: message".
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,13 @@
 
 namespace scrtool {
 
-// Prints that `path` cannot be used, and why; returns the exit code.
+// Prints one line on standard error in the form every message of scrtool
+// has: "scrtool: FILE: message", the file's name made safe to show, or
+// "scrtool: message" when `path` is null. A message is scrtool's own text
+// (any name inside it already made safe).
+void PrintMessage(const char* path, const char* message);
+
+// Prints that `path` cannot be used, and why; returns the exit code 1.
 int FailFile(const char* path, const char* problem);
 
 // Reads an image file into `image`; prints the problem when it cannot be read.

@@ -22,29 +22,29 @@ char SourceText[authoring::kSourceTextCapacity];
 // Warns on standard error of what the screen image cannot hold of the art:
 // rows and columns outside the window, an XBin's own palette and font, iCE.
 void WarnOfCutArt(const char* path, int fromRow, const authoring::ArtNotes& notes) {
-  char name[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(path, name, sizeof name);
+  char warning[256];
   if (notes.RowCount > pcscreen::kScreenRows) {
     const int top = fromRow;
     const int last = std::min(top + pcscreen::kScreenRows, notes.RowCount) - 1;
-    std::fprintf(stderr,
-                 "%s: warning: the art is %d rows tall; rows %d to %d are taken, and --from-row N takes the 25 from "
-                 "row N\n",
-                 name, notes.RowCount, top, last);
+    std::snprintf(warning, sizeof warning,
+                  "warning: the art is %d rows tall; rows %d to %d are taken, and --from-row N takes the 25 from row N",
+                  notes.RowCount, top, last);
+    PrintMessage(path, warning);
   }
   if (notes.Width > pcscreen::kScreenColumns) {
-    std::fprintf(stderr, "%s: warning: the art is %d columns wide; columns past %d are cut\n", name, notes.Width,
-                 pcscreen::kScreenColumns);
+    std::snprintf(warning, sizeof warning, "warning: the art is %d columns wide; columns past %d are cut", notes.Width,
+                  pcscreen::kScreenColumns);
+    PrintMessage(path, warning);
   }
   if (notes.HasPalette || notes.HasFont) {
     const char* what = notes.HasPalette && notes.HasFont ? "palette and font" : (notes.HasPalette ? "palette" : "font");
-    std::fprintf(stderr, "%s: warning: a screen image cannot carry the art's own %s; its cells are kept, drawn in the "
-                 "VGA's\n", name, what);
+    std::snprintf(warning, sizeof warning,
+                  "warning: a screen image cannot carry the art's own %s; its cells are kept, drawn in the VGA's", what);
+    PrintMessage(path, warning);
   }
   if (notes.IsIce) {
-    std::fprintf(stderr, "%s: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen "
-                 "image cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as "
-                 "made\n", name);
+    PrintMessage(path, "warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen image "
+                       "cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as made");
   }
 }
 
@@ -131,7 +131,7 @@ int RunEncode(const CommandLine& line) {
     isCompiled = authoring::CompileSourceFile(line.Files[0], Image, message);
   }
   if (!isCompiled) {
-    std::fprintf(stderr, "%s\n", message);
+    PrintMessage(nullptr, message);  // the message names the file (and the line) itself
     return kExitBadFile;
   }
   return WriteOutput(line, Image.Bytes, Image.Length);

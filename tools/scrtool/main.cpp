@@ -20,6 +20,7 @@
 #include "tools/picture/font_raster.h"
 #include "tools/picture/png_writer.h"
 #include "tools/authoring/safe_text.h"
+#include "tools/scrtool/command_files.h"
 #include "tools/scrtool/command_line.h"
 #include "tools/scrtool/image_commands.h"
 #include "tools/scrtool/picture_command.h"
@@ -370,8 +371,10 @@ constexpr CommandEntry kCommands[] = {
 
 constexpr char kToolAbout[] = "scrtool: inspects, converts and makes screen images.\n";
 constexpr char kToolNotes[] =
-    "'scrtool COMMAND --help' describes a command. Exit codes: 0 success, 1 a file\n"
-    "that cannot be used, 2 wrong usage.\n";
+    "'scrtool COMMAND --help' describes a command; 'scrtool --version' names the\n"
+    "version. A FILE of '-' is standard input, and -o - standard output; --opt=VALUE\n"
+    "is --opt VALUE, and -- ends the options. Messages read 'scrtool: FILE: message'.\n"
+    "Exit codes: 0 success, 1 a file that cannot be used, 2 wrong usage.\n";
 
 // Where the summaries of the top-level help and the options' help start.
 constexpr int kSummaryColumn = 44;
@@ -388,8 +391,10 @@ const CommandEntry* Chosen;  // the command named, null until one is
   std::vsnprintf(message, sizeof message, format, arguments);
   va_end(arguments);
   const char* command = Chosen != nullptr ? Chosen->Name : nullptr;
-  std::fprintf(stderr, "scrtool%s%s: %s; try 'scrtool%s%s --help'\n", command ? " " : "", command ? command : "",
-               message, command ? " " : "", command ? command : "");
+  char line[640];
+  std::snprintf(line, sizeof line, "%s; try 'scrtool%s%s --help'", message, command ? " " : "",
+                command ? command : "");
+  PrintMessage(nullptr, line);
   return kExitUsage;
 }
 
@@ -559,13 +564,64 @@ void PrintCommandHelp(const CommandEntry& command) {
   if (command.Notes != nullptr) std::printf("\n%s", command.Notes);
 }
 
+// Prints the names of `table`, comma-separated.
+template <typename Value, size_t Count>
+void PrintNames(const NamedValue<Value> (&table)[Count]) {
+  for (size_t i = 0; i < Count; ++i) std::printf("%s%s", i == 0 ? "" : ",", table[i].Name);
+}
+
+// Prints how an option's value is completed: "file", "dir", the names it
+// takes (comma-separated), or nothing for a number.
+void PrintValueCompletion(const char* value) {
+  const std::string_view kind = value;
+  if (kind == "OUT") std::printf("file");
+  if (kind == "DIR") std::printf("dir");
+  if (kind == "DEPTH") PrintNames(kDepthNames);
+  if (kind == "FONT") PrintNames(kFontNames);
+}
+
+// Prints the table that the build makes the bash completion from (not in
+// the help): a line per command, its name and the options it takes, an
+// option with a value as NAME=COMPLETION. So the completion is made from the
+// same table as the help, and cannot drift from it.
+void PrintCompletionTable() {
+  for (const CommandEntry& command : kCommands) {
+    std::printf("%s", command.Name);
+    for (const OptionHelp& help : command.Options) {
+      if (help.Which == Option::None) break;
+      const OptionInfo& option = FindOption(help.Which);
+      std::printf(" %s", option.Name);
+      if (option.Value != nullptr) {
+        std::putchar('=');
+        PrintValueCompletion(option.Value);
+      }
+    }
+    std::printf(" --help\n");
+  }
+}
+
+// The exit code once the help or the version is printed: 1 when standard
+// output did not take it.
+int FinishStandardOutput() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitSuccess;
+  return FailFile("standard output", "cannot write");
+}
+
 // Parses the whole command line and runs the command; returns the exit code.
 int RunScrtool(int argc, char** argv) {
   if (argc < 2) return FailUsage("no command given");
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintToolHelp();
-    return kExitSuccess;
+    return FinishStandardOutput();
+  }
+  if (name == "--complete-table") {
+    PrintCompletionTable();
+    return FinishStandardOutput();
+  }
+  if (name == "--version") {
+    std::printf("scrtool %s\n", SCREENSHOW_VERSION);
+    return FinishStandardOutput();
   }
   for (const CommandEntry& command : kCommands) {
     if (name == command.Name) Chosen = &command;
@@ -578,7 +634,7 @@ int RunScrtool(int argc, char** argv) {
   const int usage = ParseOptions(argc, argv);
   if (Arguments.IsHelp) {
     PrintCommandHelp(*Chosen);
-    return kExitSuccess;
+    return FinishStandardOutput();
   }
   if (usage >= 0) return usage;
   const int check = CheckArguments();

@@ -36,7 +36,7 @@ bool LoadPictureFont(const CommandLine& line) {
       line.IsMono ? picture::CellFontName::Mda : (line.HasFont ? line.Font : picture::CellFontName::Vga8);
   picture::FontProblem fontProblem;
   if (picture::LoadCellFont(fontName, picture::kPcFontDirectory, Font, fontProblem)) return true;
-  std::fprintf(stderr, "%s\n", fontProblem.Message);
+  PrintMessage(nullptr, fontProblem.Message);  // the message names the font's file
   return false;
 }
 
