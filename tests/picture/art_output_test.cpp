@@ -1,6 +1,7 @@
-// scrtool png of art, run as a user runs it on small pieces made here: art
-// drawn whole however tall, a window of rows, iCE from SAUCE, the ROM faces
-// --font names, png --each over art and screens, and the refusals.
+// scrtool png and ansi of art, run as a user runs them on small pieces made
+// here: art drawn whole however tall, a window of rows, iCE from SAUCE, the
+// ROM faces --font names, png --each over art and screens, the refusals, and
+// art on the terminal whole in its colours.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -212,6 +213,36 @@ TEST(ScrtoolArtPng, ArtIsDrawnOnItsOwn) {
   EXPECT_EQ(run.Draw({"screen.bin", "screen.bin"}).Height, 400);
   WriteText(run.Folder / "art.txt", TallAnsi(30));
   EXPECT_EQ(run.Draw({"--ansi", "art.txt"}).Height, 30 * 16);
+}
+
+TEST(ScrtoolArtAnsi, ArtWholeOnTheTerminalWithIce) {
+  const ArtRun run;
+  // 30 rows, the last a bright background by SGR 5 under iCE.
+  WriteText(run.Folder / "ice.ans", TallAnsi(29) + "\x1b[5;41;33mX\x1b[0m\r\n" + SauceRecord(80, 30, 0x01));
+  const RunResult ice = run.Run({"ansi", "--depth", "16", "ice.ans"});
+  ASSERT_EQ(ice.ExitCode, 0) << ice.Err;
+  EXPECT_EQ(ice.Err, "");
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < ice.Out.size();) {
+    const size_t end = ice.Out.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(ice.Out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 30u);
+  // Every row at the art's width, 80 glyphs, and a reset at its end.
+  for (const std::string& line : lines) EXPECT_TRUE(line.ends_with("\x1b[0m"));
+  // Bright red as the background (SGR 101), yellow on it, no blink.
+  EXPECT_NE(lines[29].find("101m"), std::string::npos) << lines[29];
+  EXPECT_EQ(lines[29].find(";5m"), std::string::npos);
+  // The same art without iCE blinks instead.
+  WriteText(run.Folder / "blink.ans", TallAnsi(29) + "\x1b[5;41;33mX\x1b[0m\r\n");
+  const RunResult blink = run.Run({"ansi", "--depth", "16", "blink.ans"});
+  EXPECT_NE(blink.Out.find("5m"), std::string::npos);
+  EXPECT_EQ(blink.Out.find("101m"), std::string::npos);
+  // --ice wins over a file without it; at 24 bits the VGA's colours by value.
+  EXPECT_NE(run.Run({"ansi", "--depth", "16", "--ice", "blink.ans"}).Out.find("101m"), std::string::npos);
+  EXPECT_NE(run.Run({"ansi", "--depth", "truecolor", "ice.ans"}).Out.find("48;2;255;85;85m"), std::string::npos);
 }
 
 }  // namespace
