@@ -343,4 +343,28 @@ TEST(CanvasPicture, GlyphLookupOf512GlyphFonts) {
   EXPECT_EQ(picture::FindGlyph(font, 0xFF, 0xF7), 255);
 }
 
+TEST(CanvasPicture, PackedRowsAreThePixelsTwoAByte) {
+  // The PNG's rows are drawn packed; they must be DrawPixelRow's pixels, in
+  // 8- and 9-pixel cells, an odd number of pixels across, any attribute.
+  for (const picture::FontChoice& choice : {picture::FontChoice{art::FontFace::Ega, false},
+                                            picture::FontChoice{art::FontFace::Cga, true}}) {
+    StartCanvas(7, 3);
+    for (int i = 0; i < 21; ++i) SetCell(i % 7, i / 7, static_cast<uint8_t>(i * 47), static_cast<uint8_t>(i * 89));
+    picture::FontProblem problem{};
+    ASSERT_TRUE(picture::LoadCanvasFont(Canvas, false, &choice, picture::kPcFontDirectory, Font, problem));
+    const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, false, false), 0, 3};
+    std::vector<uint8_t> pixels(picture::PictureWidth(picture));
+    std::vector<uint8_t> packed((pixels.size() + 1) / 2);
+    for (bool isBlinkOn : {true, false}) {
+      for (int y = 0; y < picture::PictureHeight(picture); ++y) {
+        picture::DrawPixelRow(picture, isBlinkOn, y, pixels.data());
+        picture::DrawPackedPixelRow(picture, isBlinkOn, y, packed.data());
+        for (size_t x = 0; x < pixels.size(); ++x) {
+          ASSERT_EQ(pixels[x], x % 2 == 0 ? packed[x / 2] >> 4 : packed[x / 2] & 0x0F) << "row " << y << " pixel " << x;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
