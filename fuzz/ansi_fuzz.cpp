@@ -3,6 +3,7 @@
 // canvas stays within its limits and a refusal says why.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "tools/art/canvas.h"
 
