@@ -126,6 +126,7 @@ TEST(ScrtoolArtPng, RowsDrawAWindow) {
   };
   const Case cases[] = {
       {{"png", "--rows", "60,1", "tall.ans", "-o", "x.png"}, 1, "tall.ans: --rows 60,1: the art has 60 rows, 0 to 59\n"},
+      {{"png", "--rows", "25,1", "screen.bin", "-o", "x.png"}, 1, "screen.bin: --rows 25,1: the screen has 25 rows, 0 to 24\n"},
       {{"png", "--rows", "10", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
       {{"png", "--rows", "1,0", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
       {{"png", "--rows", ",5", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},

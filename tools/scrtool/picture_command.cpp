@@ -46,7 +46,8 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
   if (line.HasRows) {
     if (line.Rows[0] >= Canvas.Height) {
       char problem[128];
-      std::snprintf(problem, sizeof problem, "--rows %d,%d: the art has %d rows, 0 to %d", line.Rows[0], line.Rows[1],
+      const char* what = Canvas.Kind == art::FileKind::ScreenImage ? "the screen" : "the art";
+      std::snprintf(problem, sizeof problem, "--rows %d,%d: %s has %d rows, 0 to %d", line.Rows[0], line.Rows[1], what,
                     Canvas.Height, Canvas.Height - 1);
       FailFile(source, problem);
       return false;
