@@ -212,7 +212,8 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
   authoring::FileProblem fileProblem;
   warnings.Count = 0;
   problem.IsUnknownKind = false;
-  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, fileProblem)) {
+  const char* source = std::strcmp(path, "-") == 0 ? "/dev/stdin" : path;
+  if (!authoring::ReadWholeFile(source, FileBytes, sizeof FileBytes, length, fileProblem)) {
     StartCanvas(canvas, FileKind::Unknown);
     return Fail(problem, "%s", fileProblem.Message);
   }
