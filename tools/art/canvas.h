@@ -134,7 +134,7 @@ struct LoadProblem {
 constexpr int kMaxLoadWarnings = 8;
 struct LoadWarnings {
   int Count;
-  char Messages[kMaxLoadWarnings][160];
+  char Messages[kMaxLoadWarnings][200];  // room for a SAUCE font name of 22 glyphs, 3 bytes each
 };
 
 // Decides what the `length` bytes named `name` are (the name may be null or
