@@ -153,7 +153,9 @@ bool ReadXBin(const uint8_t* bytes, size_t contentEnd, bool isBeforeSauce, const
               Canvas& canvas, LoadProblem& problem) {
   // The record starts "SAUCE", so a whole signature always lies before it.
   if (!HasXBinSignature(bytes, contentEnd)) return Fail(problem, "not XBin: no \"XBIN\" signature");
-  if (contentEnd < kXBinHeaderBytes) return FailCutShort(problem, "header", kXBinHeaderBytes, contentEnd, isBeforeSauce);
+  if (contentEnd < kXBinHeaderBytes) {
+    return FailCutShort(problem, "header", kXBinHeaderBytes, contentEnd, isBeforeSauce);
+  }
   const int width = ReadUint16(bytes + kXBinWidthOffset);
   const int height = ReadUint16(bytes + kXBinHeightOffset);
   const int fontHeight = bytes[kXBinFontHeightOffset];

@@ -111,7 +111,9 @@ bool CheckForcedReader(ReaderChoice reader, const uint8_t* bytes, size_t length,
   const uint8_t type = sauce.IsPresent ? sauce.DataType : 0;
   if (reader == ReaderChoice::Ansi) {
     if (isXBin) return Fail(problem, "XBin by its signature, not ANSI art; read it with --xbin");
-    if (type == kSauceBinaryText) return Fail(problem, "BinaryText by its SAUCE record, not ANSI art; read it with --bin");
+    if (type == kSauceBinaryText) {
+      return Fail(problem, "BinaryText by its SAUCE record, not ANSI art; read it with --bin");
+    }
     if (type == kSauceXBin) return Fail(problem, "XBin by its SAUCE record, not ANSI art; read it with --xbin");
   }
   if (reader == ReaderChoice::BinaryText) {
