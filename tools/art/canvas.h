@@ -47,7 +47,8 @@ struct SauceRecord {
   uint16_t TypeInfo[4];  // TInfo1-4: for character art, width and height
   uint8_t Flags;         // bit 0 iCE; bits 1-2 letter spacing; bits 3-4 aspect ratio
   char FontName[22 + 1];  // TInfoS: "IBM VGA", "IBM VGA50", ...
-  int CommentCount;
+  uint8_t DeclaredComments;  // the record's count of comment lines
+  int CommentCount;          // the lines found: DeclaredComments, or 0 when the block is not there
   char Comments[kMaxSauceComments][kSauceCommentLineLength + 1];
 };
 
@@ -79,7 +80,14 @@ struct CanvasFont {
 struct Canvas {
   FileKind Kind;
   int Width;   // columns, 1 to kMaxColumns: 80 for screen images
-  int Height;  // rows, 1 to kMaxRows: 25 for screen images; art's trailing empty rows dropped
+  int Height;  // rows held, 1 to kMaxRows: 25 for screen images; the window's rows that the art reaches,
+               // trailing empty rows of ANSI art dropped (empty: spaces, NULs or 0xFF on black)
+  // The rows are the art's from FirstRow (0 unless a window was asked for);
+  // the whole art is ArtHeight rows tall, which may be more than is held.
+  int FirstRow;
+  int ArtHeight;
+  int XBinFontHeight;  // the XBin header's font height, 0 for other kinds
+  uint64_t ByteCount;  // the bytes read: the file's length
   bool IsIce;  // attribute bit 7 is a bright background, not blink
   bool HasOwnPalette;
   pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
@@ -103,16 +111,21 @@ enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin };
 
 // What a command asks of the reading.
 struct LoadRequest {
-  ReaderChoice Reader;
-  int BinaryTextWidth;  // --width for BinaryText, 0 when not given
-  bool HasRowWindow;    // --rows FIRST,COUNT (or --from-row: COUNT 25)
-  int FirstRow;         // 0-based
-  int RowCount;
+  ReaderChoice Reader = ReaderChoice::Detect;
+  int BinaryTextWidth = 0;    // --width for BinaryText, 0 when not given
+  bool HasRowWindow = false;  // --rows FIRST,COUNT (or --from-row: COUNT 25)
+  int FirstRow = 0;           // 0-based, below kMaxCursorRow
+  int RowCount = 0;           // 1 to kMaxRows
 };
+
+// The deepest row the ANSI reader's cursor reaches: art is read this far
+// even when only a window of it is kept.
+constexpr int kMaxCursorRow = 1000000;
 
 // Why a file could not be read, as one line without the file's name.
 struct LoadProblem {
   char Message[160];
+  bool IsUnknownKind = false;  // the bytes were read but no rule knew them
 };
 
 // What could not be carried whole, named once on standard error by the
@@ -121,7 +134,7 @@ struct LoadProblem {
 constexpr int kMaxLoadWarnings = 8;
 struct LoadWarnings {
   int Count;
-  char Messages[kMaxLoadWarnings][160];
+  char Messages[kMaxLoadWarnings][200];  // room for a SAUCE font name of 22 glyphs, 3 bytes each
 };
 
 // Decides what the `length` bytes named `name` are (the name may be null or
@@ -129,9 +142,12 @@ struct LoadWarnings {
 // decided, for a message ("the XBin signature").
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
 
-// Reads the bytes whole into `canvas`. False with `problem` set when the
-// bytes are not a screen image nor art, are damaged beyond reading, or are
-// larger than the limits without a window.
+// Reads the bytes whole into `canvas` (or the window's rows of them). False
+// with `problem` set when the bytes are not a screen image nor art, when a
+// forced reader meets content of another kind (an XBin signature, a SAUCE
+// data type), when a part of an XBin runs past the bytes or into the SAUCE
+// record, or when the art is larger than the limits without a window.
+// `warnings` names what is read but not as the file asks (a SAUCE font we lack).
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadWarnings& warnings, LoadProblem& problem);
 

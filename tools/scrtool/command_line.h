@@ -3,7 +3,7 @@
 #pragma once
 
 #include "terminal/renderer.h"
-#include "tools/picture/font_raster.h"
+#include "tools/picture/canvas_font.h"
 
 namespace scrtool {
 
@@ -33,12 +33,20 @@ struct CommandLine {
   terminal::ColourDepth Depth;
   bool IsCp437;
   bool HasFont;
-  picture::CellFontName Font;
+  picture::FontChoice Font;  // --font
+  bool HasRows;
+  int Rows[2];  // --rows FIRST,COUNT
   int Scale;  // 0 when not given
   bool IsBlink;
   bool IsIce;
   bool IsEach;
   const char* Folder;  // -d DIR, null when not given
+  bool IsJson;         // info --json
+  // ansi --cp437: the SAUCE record's fields, as given (UTF-8); null when not given.
+  const char* Title;
+  const char* Author;
+  const char* Group;
+  const char* Date;  // YYYYMMDD
 };
 
 // A command's work once its command line is checked; returns the exit code.

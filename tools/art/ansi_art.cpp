@@ -1,46 +1,48 @@
-// Reading ANSI art: the SAUCE record found first, then a small state machine
-// (text, escape, control sequence) over the art's bytes with a cursor and a
-// pen, as ANSI.SYS drew them over the BIOS teletype, onto a canvas as tall
-// as the art; the window asked for is then copied to the screen.
+// Reading ANSI art: a small state machine (text, escape, control sequence)
+// over the art's bytes with a cursor and a pen, as ANSI.SYS drew them over
+// the BIOS teletype, onto a canvas as wide as the art and as tall as it
+// reaches; only the rows of the window asked for are kept.
 //
 // Choices, made for the art as the DOS editors save it:
 // - Wrapping is immediate, as on DOS: a character in the last column moves
 //   the cursor to column 0 of the next row at once. So a full row followed
 //   by CR LF leaves an empty row, as DOS showed it.
 // - TAB goes to the next multiple of 8, wrapping past the last column.
-// - LF also goes back to column 0, as art saved with bare LFs expects.
+// - LF also goes back to column 0, as art saved with bare LFs expects
+//   (ANSI.SYS keeps the column).
 // - Every other byte below 0x20 (bell, backspace) is drawn as its glyph;
 //   the editors use them as pictures.
 // - SGR 7 draws the background colour as the foreground and the foreground
-//   as the background, the bright bit staying on the foreground; SGR 8
-//   makes the foreground the background's colour, not bright. Only SGR 0
-//   ends them, as in ANSI.SYS.
+//   as the background, the bright bit staying on the foreground (ANSI.SYS
+//   sets 0x70); SGR 8 makes the foreground the background's colour, not
+//   bright. Only SGR 0 ends them. SGR 4 is skipped (ANSI.SYS gives a blue
+//   foreground on a colour display).
 // - Erasing fills with spaces in the current attribute, as ANSI.SYS does.
-//   Erasing the display reaches the 25-row screen DOS would show: the rows
-//   that end at the lowest row the cursor has been on (rows 0 to 24 until
-//   it goes further); ESC [ 2 J also takes the cursor to that screen's top.
-//   So no sequence costs more than a screen's cells. Cursor positions count
-//   from the art's first row, as the art viewers take them.
+//   ESC [ 0 J and ESC [ 1 J erase below and above the cursor within the 25
+//   rows that end at the lowest row the cursor has been on (rows 0 to 24
+//   until it goes further), as DOS scrolled them.
+// - ESC [ 2 J clears the whole art, not only the last 25 rows, and homes the
+//   cursor: the art starts again on a fresh screen, as DOS showed a cleared
+//   screen with nothing kept above it. Cursor positions count from the art's
+//   first row, as the art viewers take them.
 // - Unknown sequences, private ones (ESC [ ? 7 h) and other SGR codes are
 //   skipped (38 and 48 with their colour); a control byte inside a
 //   sequence ends it and is then read as text.
-#include "tools/authoring/ansi_reader.h"
-
 #include <algorithm>
 #include <cstring>
 
 #include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
+#include "tools/art/art_readers.h"
+#include "tools/art/sauce.h"
 
-namespace authoring {
+namespace art {
 namespace {
 
-using pcscreen::kScreenColumns;
 using pcscreen::kScreenRows;
-constexpr int kRowBytes = kScreenColumns * 2;
 
 // Bounds that keep the numbers small whatever the bytes say; the cursor
-// stays below kMaxArtRows.
+// stays above kMaxCursorRow.
 constexpr int kMaxParams = 16;
 constexpr int kMaxParamValue = 9999;
 
@@ -50,33 +52,21 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kTab = 0x09;
 constexpr int kTabStop = 8;
 
-// Where the SAUCE record keeps its fields.
-constexpr size_t kSauceDataTypeOffset = 94;
-constexpr size_t kSauceFileTypeOffset = 95;
-constexpr size_t kSauceInfo1Offset = 96;  // 16 bits, little-endian: the width of a character file
-constexpr size_t kSauceCommentsOffset = 104;
-constexpr size_t kSauceFlagsOffset = 105;
-constexpr uint8_t kSauceIceFlag = 0x01;
-constexpr uint8_t kSauceCharacterData = 1;
-constexpr uint8_t kSauceLastTextFileType = 2;  // ASCII 0, ANSi 1, ANSiMation 2
-
 enum class ParseState : uint8_t {
   Text,      // characters and the control bytes CR, LF, SUB and ESC
   Escape,    // after ESC: '[' starts a sequence
   Sequence,  // after ESC [: parameters, then the final byte
 };
 
-// The art as drawn: the first 80 columns of every row. A row holds this
-// art's cells only once IsRowInUse says so; until then it is blank, so a
-// read clears only the rows it writes in.
-uint8_t Canvas[kMaxArtRows][kRowBytes];
-bool IsRowInUse[kMaxArtRows];
-
-// The reader's cursor, pen and sequence in progress.
+// The reader's canvas, cursor, pen and sequence in progress.
 struct ArtReader {
+  Canvas* Target;
   int Width;
-  int Column;          // 0-based; may lie past the screen's 80 for wider art
-  int Row;             // 0-based, below kMaxArtRows
+  RowWindow Window;
+  int HeldRows;        // rows of the window made blank so far: the rest are not yet the art's
+  int ArtHeight;       // one past the lowest row holding a cell that shows
+  int Column;          // 0-based, below Width
+  int Row;             // 0-based, below kMaxCursorRow
   int LowestRow;       // the lowest row the cursor has been on
   int SavedColumn;
   int SavedRow;
@@ -90,10 +80,10 @@ struct ArtReader {
   int Params[kMaxParams];  // -1 where a parameter was left out
   int ParamIndex;          // the parameter being read
   bool IsIgnored;          // a private or intermediate byte: the sequence does nothing
-  int RowCount;
 };
 
 ArtReader Reader;
+uint8_t BlankRow[kMaxColumns * 2];  // spaces in the blank attribute: a row not yet drawn on
 
 // Sets the pen to ANSI.SYS's start: grey on black.
 void ResetPen() {
@@ -117,57 +107,52 @@ uint8_t FindPenAttribute() {
   return pcscreen::MakeAttribute(foreground | (isBright ? pcscreen::kBrightBit : 0), background, Reader.IsBlink);
 }
 
-// Fills one row's cells with spaces in the blank attribute.
-void FillBlankRow(uint8_t* line) {
-  for (int column = 0; column < kScreenColumns; ++column) {
-    line[column * 2] = ' ';
-    line[column * 2 + 1] = pcscreen::kBlankAttribute;
+// The first byte of art row `row` in the canvas, making the window's rows
+// down to it blank first; null when the window does not hold the row.
+uint8_t* TakeRow(int row) {
+  const int held = row - Reader.Window.FirstRow;
+  if (held < 0 || held >= Reader.Window.RowCount) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
+  while (Reader.HeldRows <= held) {
+    std::memcpy(Reader.Target->Cells + static_cast<size_t>(Reader.HeldRows) * rowBytes, BlankRow, rowBytes);
+    ++Reader.HeldRows;
   }
+  return Reader.Target->Cells + static_cast<size_t>(held) * rowBytes;
 }
 
-// Makes `row` of the canvas this art's, blank at first.
-void TakeRow(int row) {
-  if (IsRowInUse[row]) return;
-  FillBlankRow(Canvas[row]);
-  IsRowInUse[row] = true;
-}
-
-// Writes one cell when it lies on the canvas's columns.
+// Writes one cell; a cell that shows makes the art reach its row.
 void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
-  if (column < 0 || column >= kScreenColumns || row < 0 || row >= kMaxArtRows) return;
-  TakeRow(row);
-  uint8_t* cell = Canvas[row] + column * 2;
-  cell[0] = code;
-  cell[1] = attribute;
+  if (!IsBlankCell(code, attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
+  uint8_t* line = TakeRow(row);
+  if (line == nullptr) return;
+  line[column * 2] = code;
+  line[column * 2 + 1] = attribute;
 }
 
-// The first row of the screen that erasing the display reaches: the 25 rows
-// that end at the lowest row the cursor has reached, as DOS scrolled them.
+// The first row of the screen that erasing reaches: the 25 rows that end at
+// the lowest row the cursor has reached, as DOS scrolled them.
 int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow - (kScreenRows - 1) : 0; }
 
-// Fills columns `from` to `to` (inclusive) of `row` with spaces in the pen's attribute.
+// Fills columns `from` to `to` (inclusive, held to the art's columns) of `row`
+// with spaces in the pen's attribute.
 void EraseLine(int row, int from, int to) {
-  if (row < 0 || row >= kMaxArtRows) return;
-  TakeRow(row);
   const uint8_t attribute = FindPenAttribute();
-  for (int column = from < 0 ? 0 : from; column <= to && column < kScreenColumns; ++column) {
-    Canvas[row][column * 2] = ' ';
-    Canvas[row][column * 2 + 1] = attribute;
+  for (int column = std::max(from, 0); column <= to && column < Reader.Width; ++column) {
+    PutCell(column, row, ' ', attribute);
   }
 }
 
 // Moves the cursor to (column, row), held inside the art's bounds.
 void MoveCursor(int column, int row) {
-  Reader.Column = column < 0 ? 0 : (column >= Reader.Width ? Reader.Width - 1 : column);
-  Reader.Row = row < 0 ? 0 : (row >= kMaxArtRows ? kMaxArtRows - 1 : row);
-  if (Reader.Row > Reader.LowestRow) Reader.LowestRow = Reader.Row;
+  Reader.Column = std::clamp(column, 0, Reader.Width - 1);
+  Reader.Row = std::clamp(row, 0, kMaxCursorRow - 1);
+  Reader.LowestRow = std::max(Reader.LowestRow, Reader.Row);
 }
 
 // Draws a character at the cursor and moves on, to the next row at once
 // after the last column.
 void DrawCharacter(uint8_t code) {
   PutCell(Reader.Column, Reader.Row, code, FindPenAttribute());
-  if (Reader.Row + 1 > Reader.RowCount) Reader.RowCount = Reader.Row + 1;
   if (Reader.Column + 1 >= Reader.Width) {
     MoveCursor(0, Reader.Row + 1);
   } else {
@@ -224,27 +209,36 @@ void ApplyRendition(int code) {
   }
 }
 
+// Clears the whole art: no row is kept, the fresh 25-row screen is filled
+// in the pen's attribute and the cursor goes home.
+void ClearArt() {
+  Reader.HeldRows = 0;
+  Reader.ArtHeight = 0;
+  Reader.LowestRow = 0;
+  for (int row = 0; row < kScreenRows; ++row) EraseLine(row, 0, Reader.Width - 1);
+  MoveCursor(0, 0);
+}
+
 // Erases part of the screen: 0 from the cursor on, 1 up to it, 2 all of it.
 void EraseDisplay(int mode) {
   const int top = FindScreenTop();
   const int end = top + kScreenRows;
   if (mode == 0) {
-    EraseLine(Reader.Row, Reader.Column, kScreenColumns - 1);
-    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    EraseLine(Reader.Row, Reader.Column, Reader.Width - 1);
+    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, Reader.Width - 1);
   } else if (mode == 1) {
-    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, kScreenColumns - 1);
+    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, Reader.Width - 1);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
-    for (int row = top; row < end; ++row) EraseLine(row, 0, kScreenColumns - 1);
-    MoveCursor(0, top);
+    ClearArt();
   }
 }
 
 // Erases part of the cursor's row: 0 from the cursor on, 1 up to it, 2 all of it.
 void EraseInLine(int mode) {
-  if (mode == 0) EraseLine(Reader.Row, Reader.Column, kScreenColumns - 1);
+  if (mode == 0) EraseLine(Reader.Row, Reader.Column, Reader.Width - 1);
   if (mode == 1) EraseLine(Reader.Row, 0, Reader.Column);
-  if (mode == 2) EraseLine(Reader.Row, 0, kScreenColumns - 1);
+  if (mode == 2) EraseLine(Reader.Row, 0, Reader.Width - 1);
 }
 
 // Carries out a complete sequence with final byte `final`.
@@ -333,38 +327,23 @@ bool ReadSequenceByte(uint8_t byte) {
 
 }  // namespace
 
-SauceInfo FindSauce(const uint8_t* bytes, size_t length) {
-  SauceInfo info = {false, length, 0, 0, 0, false};
-  if (length < kSauceBytes) return info;
-  const uint8_t* record = bytes + length - kSauceBytes;
-  if (std::memcmp(record, "SAUCE00", 7) != 0) return info;
-  info.IsPresent = true;
-  size_t end = length - kSauceBytes;
-  const size_t commentBytes = 5 + record[kSauceCommentsOffset] * kSauceCommentLineBytes;
-  const bool hasComments = record[kSauceCommentsOffset] > 0 && end >= commentBytes &&
-                           std::memcmp(bytes + end - commentBytes, "COMNT", 5) == 0;
-  if (hasComments) end -= commentBytes;
-  if (end > 0 && bytes[end - 1] == kDosEndOfFile) --end;
-  info.ArtLength = end;
-  info.DataType = record[kSauceDataTypeOffset];
-  info.FileType = record[kSauceFileTypeOffset];
-  info.IsIce = (record[kSauceFlagsOffset] & kSauceIceFlag) != 0;
-  const bool isText = record[kSauceDataTypeOffset] == kSauceCharacterData &&
-                      record[kSauceFileTypeOffset] <= kSauceLastTextFileType;
-  if (isText) info.Width = record[kSauceInfo1Offset] | (record[kSauceInfo1Offset + 1] << 8);
-  return info;
+bool IsBlankCell(uint8_t code, uint8_t attribute) {
+  const bool isEmptyGlyph = code == ' ' || code == 0x00 || code == 0xFF;
+  return isEmptyGlyph && (attribute & 0xF0) == 0;
 }
 
-void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_t* screen, ArtNotes& notes) {
-  const SauceInfo sauce = FindSauce(bytes, length);
-  int width = sauce.Width > 0 ? sauce.Width : kScreenColumns;
-  if (width > kMaxAnsiArtWidth) width = kMaxAnsiArtWidth;
+void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas) {
   Reader = {};
-  std::memset(IsRowInUse, 0, sizeof IsRowInUse);
-  Reader.Width = width;
+  for (int column = 0; column < kMaxColumns; ++column) {
+    BlankRow[column * 2] = ' ';
+    BlankRow[column * 2 + 1] = pcscreen::kBlankAttribute;
+  }
+  Reader.Target = &canvas;
+  Reader.Width = std::clamp(width, 1, kMaxColumns);
+  Reader.Window = window;
   Reader.State = ParseState::Text;
   ResetPen();
-  for (size_t at = 0; at < sauce.ArtLength; ++at) {
+  for (size_t at = 0; at < length; ++at) {
     const uint8_t byte = bytes[at];
     if (Reader.State == ParseState::Sequence && ReadSequenceByte(byte)) continue;
     if (Reader.State == ParseState::Escape) {
@@ -377,16 +356,13 @@ void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_t* scre
     }
     if (!ReadTextByte(byte)) break;
   }
-  const int top = fromRow < 0 ? 0 : (fromRow > kMaxArtRows - kScreenRows ? kMaxArtRows - kScreenRows : fromRow);
-  for (int row = 0; row < kScreenRows; ++row) {
-    uint8_t* line = screen + row * kRowBytes;
-    if (IsRowInUse[top + row]) {
-      std::memcpy(line, Canvas[top + row], kRowBytes);
-    } else {
-      FillBlankRow(line);
-    }
-  }
-  notes = {width, Reader.RowCount, sauce.IsPresent, sauce.IsIce, false, false};
+  canvas.Width = Reader.Width;
+  canvas.FirstRow = window.FirstRow;
+  canvas.ArtHeight = Reader.ArtHeight;
+  // The window's rows that the art reaches, at least one, all made blank where untouched.
+  const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, window.RowCount);
+  TakeRow(window.FirstRow + height - 1);
+  canvas.Height = height;
 }
 
-}  // namespace authoring
+}  // namespace art
