@@ -3,12 +3,18 @@
   make-screen OUT        writes a 4000-byte raw screen (character, then
                          attribute, row by row) that holds every code 0-255
                          and every attribute 0-255, each code in several
-  print RAW PHASE        prints that screen to the terminal cell by cell,
+  print RAW PHASE [PALETTE]
+                         prints that screen to the terminal cell by cell,
                          each with its 24-bit colours and the code page 437
                          glyph, from this file's own tables, without SGR 5:
                          blinking cells as they look in blink phase PHASE,
                          "on" (the glyph in its colour) or "off" (the glyph
-                         in the background colour)
+                         in the background colour). PALETTE "vga" (the
+                         default) gives the VGA's colours, "xterm256" the
+                         nearest of xterm's 256-colour palette to each,
+                         "ansi" the 16 ANSI colours by number (SGR 30-37,
+                         90-97 and 40-47), for a terminal whose 16 colours
+                         are set to the VGA's
   compare RAW ON.ppm OFF.ppm SHOT.ppm
                          compares a screenshot of an 80 x 25 window with the
                          two printouts' cell by cell: a cell must match the
@@ -34,6 +40,37 @@ PALETTE = [
     (0x55, 0x55, 0x55), (0x55, 0x55, 0xFF), (0x55, 0xFF, 0x55), (0x55, 0xFF, 0xFF),
     (0xFF, 0x55, 0x55), (0xFF, 0x55, 0xFF), (0xFF, 0xFF, 0x55), (0xFF, 0xFF, 0xFF),
 ]
+
+def nearest_xterm256(rgb):
+    """The colour of xterm's cube (16-231) and grey ramp (232-255) nearest to rgb."""
+    levels = (0, 95, 135, 175, 215, 255)
+    candidates = [(levels[i // 36], levels[i // 6 % 6], levels[i % 6]) for i in range(216)]
+    candidates += [(8 + 10 * i,) * 3 for i in range(24)]
+    return min(candidates, key=lambda entry: sum((entry[i] - rgb[i]) ** 2 for i in range(3)))
+
+
+def ansi_number(colour):
+    """The ANSI colour number of VGA colour `colour`: red and blue swap places."""
+    return (colour & 0x0A) | (colour & 1) << 2 | (colour & 4) >> 2
+
+
+def sgr_24bit(rgb, is_background):
+    return "\x1b[%d;2;%d;%d;%dm" % ((48 if is_background else 38,) + tuple(rgb))
+
+
+def sgr_ansi(colour, is_background):
+    number = ansi_number(colour)
+    if is_background:
+        return "\x1b[%dm" % (40 + number)
+    return "\x1b[%dm" % (30 + number if number < 8 else 90 + number - 8)
+
+
+# By palette name: the SGR that sets VGA colour c as foreground or background.
+PALETTES = {
+    "vga": lambda c, is_background: sgr_24bit(PALETTE[c], is_background),
+    "xterm256": lambda c, is_background: sgr_24bit(nearest_xterm256(PALETTE[c]), is_background),
+    "ansi": sgr_ansi,
+}
 
 # Code page 437's glyphs for the codes that the codec gives as controls.
 LOW_GLYPHS = " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
@@ -74,19 +111,19 @@ def read_screen(path):
     return cells
 
 
-def print_screen(path, phase):
+def print_screen(path, phase, palette):
     cells = read_screen(path)
     out = ["\x1b[?25l\x1b[0m\x1b[2J\x1b[H"]
     for row in range(ROWS):
         for column in range(COLUMNS):
             offset = (row * COLUMNS + column) * 2
             code, attribute = cells[offset], cells[offset + 1]
-            fg = PALETTE[attribute & 0x0F]
-            bg = PALETTE[(attribute >> 4) & 0x07]
+            fg = attribute & 0x0F
+            bg = (attribute >> 4) & 0x07
             if attribute & 0x80 and phase == "off":
                 fg = bg
             # Each colour in an SGR of its own, which every terminal reads alike.
-            out.append("\x1b[38;2;%d;%d;%dm\x1b[48;2;%d;%d;%dm%s" % (fg + bg + (glyph(code),)))
+            out.append(palette(fg, False) + palette(bg, True) + glyph(code))
         out.append("\x1b[0m")
         if row + 1 < ROWS:
             out.append("\r\n")
@@ -232,8 +269,11 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "make-screen":
         make_screen(sys.argv[2])
         return 0
-    if len(sys.argv) == 4 and sys.argv[1] == "print" and sys.argv[3] in ("on", "off"):
-        print_screen(sys.argv[2], sys.argv[3])
+    if len(sys.argv) in (4, 5) and sys.argv[1] == "print" and sys.argv[3] in ("on", "off"):
+        palette = PALETTES.get(sys.argv[4] if len(sys.argv) == 5 else "vga")
+        if palette is None:
+            sys.exit(__doc__)
+        print_screen(sys.argv[2], sys.argv[3], palette)
         return 0
     if len(sys.argv) == 6 and sys.argv[1] == "compare":
         return compare(sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5])

@@ -8,8 +8,9 @@
 # the X server, the terminal or a tool is missing.
 # TERM is the terminfo entry the terminal announces, which decides whether
 # the renderer repeats and erases (the terminals carry both out whatever TERM
-# says); DEPTH is truecolour (COLORTERM=truecolor) or terminfo (TERM's own
-# colour count decides, as in urxvt's rxvt-unicode entry: 16 colours).
+# says); DEPTH is truecolour (COLORTERM=truecolor), or 256 or 16 (TERM's
+# own colour count decides, which is to give that depth: urxvt's
+# rxvt-unicode entry gives 16 colours).
 #   xterm_test.sh VIEWER SCRTOOL XTERM_CELLS_PY [TERM [TERMINAL [DEPTH]]]
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 viewer=$(absolute "$1")
@@ -82,10 +83,13 @@ python3 "$cells" make-screen "$work/screen.raw" || fail "cannot make the test sc
 cp "$work/screen.raw" "$work/dir/cells.scr"
 "$scrtool" info "$work/dir/cells.scr" | grep -qi binary || fail "the test screen is not taken as a binary screen"
 
-# The colour depth the program is to find; the terminals do not pass COLORTERM on.
+# The colour depth the program is to find (the terminals do not pass
+# COLORTERM on), and the colours that the printouts show at that depth.
+palette=vga
 case "$depth" in
   truecolour) colour_env="COLORTERM=truecolor" ;;
-  terminfo) colour_env="COLORTERM=" ;;
+  256) colour_env="COLORTERM=" palette=xterm256 ;;
+  16) colour_env="COLORTERM=" palette=ansi ;;
   *) fail "unknown depth $depth" ;;
 esac
 # The program shown, run in the folder of the test screen; the keys that step it on.
@@ -94,10 +98,10 @@ run_program="$colour_env NO_COLOR= \"$viewer\""
 # Inside the window: the two printouts, each once told, then the program.
 cat >"$work/inside.sh" <<INSIDE
 echo "\$WINDOWID" >"$work/window"
-python3 "$cells" print "$work/screen.raw" on
+python3 "$cells" print "$work/screen.raw" on $palette
 echo ready >"$work/printed-on"
 while [ ! -e "$work/go-off" ]; do sleep 0.05; done
-python3 "$cells" print "$work/screen.raw" off
+python3 "$cells" print "$work/screen.raw" off $palette
 echo ready >"$work/printed-off"
 while [ ! -e "$work/go" ]; do sleep 0.05; done
 cd "$work/dir" && env $run_program
@@ -106,31 +110,45 @@ INSIDE
 
 # Each terminal at 80 x 25 cells of an X core font without anti-aliasing
 # (xterm's and urxvt's 6 x 13 "fixed", mlterm's own 13-pixel one), without
-# border, scroll bar or window operations; urxvt's 16 colours set to the
-# VGA's, so that SGR 30-37, 40-47 and 90-97 there show the colours that the
-# 24-bit printout shows.
+# border, scroll bar or window operations, and with its 16 colours set to
+# the VGA's, so that SGR 30-37, 40-47 and 90-97 there show the colours that
+# the 24-bit printout shows. The 16 colours by ANSI number, with mlterm's
+# names for them:
 vga_palette="#000000 #AA0000 #00AA00 #AA5500 #0000AA #AA00AA #00AAAA #AAAAAA
 #555555 #FF5555 #55FF55 #FFFF55 #5555FF #FF55FF #55FFFF #FFFFFF"
+mlterm_names="black red green yellow blue magenta cyan white
+hl_black hl_red hl_green hl_yellow hl_blue hl_magenta hl_cyan hl_white"
 # urxvt's "fixed" is the Latin-1 font, and glyphs from a fallback font spill
 # into the next cell; the Unicode one has every glyph of code page 437.
 unicode_fixed="-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1"
 start_terminal() {
+  # The palette as options in "$@": "-color0 #000000" for urxvt, "-xrm
+  # XTerm*color0: #000000" for xterm; a colour file for mlterm.
+  set --
+  index=0
+  for colour in $vga_palette; do
+    case "$terminal" in
+      xterm) set -- "$@" -xrm "XTerm*color$index: $colour" ;;
+      urxvt) set -- "$@" "-color$index" "$colour" ;;
+    esac
+    index=$((index + 1))
+  done
   case "$terminal" in
     xterm)
       LC_ALL=C.UTF-8 xterm -geometry 80x25+0+0 -b 0 -bw 0 -fn fixed -u8 -tn "$term" \
-        -xrm 'XTerm*allowWindowOps: false' -e sh "$work/inside.sh" 2>"$work/terminal.log" &
+        -xrm 'XTerm*allowWindowOps: false' "$@" -e sh "$work/inside.sh" 2>"$work/terminal.log" &
       ;;
     urxvt)
-      set --
-      index=0
-      for colour in $vga_palette; do
-        set -- "$@" -color$index "$colour"
-        index=$((index + 1))
-      done
       LC_ALL=C.UTF-8 urxvt -geometry 80x25+0+0 -b 0 -bw 0 -fn "$unicode_fixed" +sb -sl 0 -tn "$term" "$@" \
         -e sh "$work/inside.sh" 2>"$work/terminal.log" &
       ;;
     mlterm)
+      mkdir -p "$work/.mlterm"
+      set -- $mlterm_names
+      for colour in $vga_palette; do
+        echo "$1=$colour"
+        shift
+      done >"$work/.mlterm/color"
       # Its own X core font engine: the default (cairo) anti-aliases, and
       # glyphs that spill into the next cell make a cell's pixels depend on
       # the order in which cells were drawn.
