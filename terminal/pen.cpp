@@ -80,16 +80,16 @@ int FindBackground(int look) {
 }
 
 // Whether colours at `depth` go out as 256-colour or 24-bit parameters.
-// Some terminals (mlterm) drop such a colour when another parameter comes
-// before it in its SGR, so those SGRs begin with the colours, and a reset,
-// which would undo colours set before it, goes out in an SGR of its own.
+// Those SGRs begin with the colours, and a reset, which would undo colours
+// set before it, goes out in an SGR of its own: mlterm 3.9 reads no more
+// than ten parameters of an SGR, and two 24-bit colours are ten.
 bool IsExtendedColour(ColourDepth depth) {
   return depth == ColourDepth::Colour256 || depth == ColourDepth::TrueColour;
 }
 
 // Whether blink goes out in an SGR of its own, after the one with the
-// colours: mlterm ignores whatever follows a 24-bit background in an SGR
-// that began with a 24-bit foreground, so a blink there would stay as it was.
+// colours: after two 24-bit colours it would be mlterm's eleventh parameter,
+// which it does not see, so a cell would keep the blink of the one before.
 bool IsBlinkApart(ColourDepth depth) { return depth == ColourDepth::TrueColour; }
 
 // Adds the parameters that draw `look` starting from attributes off.

@@ -111,7 +111,7 @@ TEST(Frames, BlinkingCellsGoOutAsTheTerminalCanShowThem) {
     bool IsBlinkSent;
   };
   const Case kCases[] = {
-      // 24-bit: blink apart from the colours, which mlterm would otherwise cut it from.
+      // 24-bit: blink apart from the colours, beyond which mlterm reads nothing.
       {terminal::ColourDepth::TrueColour, {}, "\x1b[38;2;255;255;85;48;2;0;0;170m\x1b[5m", true},
       {terminal::ColourDepth::Colour256, {}, "\x1b[38;5;227;48;5;19;5m", true},
       {terminal::ColourDepth::Ansi16, {}, "\x1b[93;44;5m", true},

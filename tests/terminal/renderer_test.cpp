@@ -271,7 +271,8 @@ std::vector<CsiSequence> CollectCsiSequences(const std::string& bytes) {
 // Empty when every SGR of `bytes` that sets a 256-colour or 24-bit colour
 // begins with its colours, has its attributes after them and no reset (which
 // would undo them), an SGR with a 24-bit colour has nothing else (mlterm
-// ignores what follows one), and every REP comes right after the glyph it repeats.
+// reads ten parameters, two 24-bit colours' worth), and every REP comes
+// right after the glyph it repeats.
 std::string CheckSequenceOrder(const std::string& bytes) {
   for (const CsiSequence& sequence : CollectCsiSequences(bytes)) {
     if (sequence.Final == 'b' && !sequence.IsAfterGlyph) return "REP after no glyph";
