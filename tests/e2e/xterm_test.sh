@@ -92,7 +92,8 @@ case "$depth" in
   16) colour_env="COLORTERM=" palette=ansi ;;
   *) fail "unknown depth $depth" ;;
 esac
-# The program shown, run in the folder of the test screen; the keys that step it on.
+# The program shown, run in the folder of the test screen: it shows its
+# information frame, a space shows the image, and one more ends it.
 run_program="$colour_env NO_COLOR= \"$viewer\""
 
 # Inside the window: the two printouts, each once told, then the program.
@@ -217,8 +218,9 @@ for _ in $(seq 100); do
   fi
 done
 [ "$matched" = yes ] || { cat "$work/report"; press; fail "viewer's cells differ from the printouts"; }
-# Then for longer than a blink period of these terminals (mlterm's phases
-# last 0.6 seconds): a steady cell that blinks shows in one of these.
+# Then for longer than a blink period of these terminals (xterm's phases
+# last about 0.3 seconds, mlterm's 0.6): a steady cell that blinks shows in
+# one of these.
 for shot in 1 2 3 4 5 6 7 8; do
   sleep 0.2
   shoot "$work/blink$shot.ppm"
@@ -227,4 +229,4 @@ done
 press
 wait_for_file "$work/rc" 10 || fail "viewer did not end after the last key"
 [ "$(cat "$work/rc")" = 0 ] || fail "viewer ended with $(cat "$work/rc")"
-echo "viewer's 2000 cells match the printouts in $terminal as $term ($depth), in 9 shots over 1.6 seconds"
+echo "viewer's 2000 cells match the printouts in $terminal as $term ($depth), in 9 shots over at least 1.6 seconds"
