@@ -17,7 +17,7 @@ struct TerminalInfo {
   terminal::ColourDepth Depth;
   int Columns;
   int Rows;
-  terminal::TerminalFeatures Features;  // repeat and erase, where terminfo offers them
+  terminal::TerminalFeatures Features;  // repeat and erase, where terminfo offers them; rxvt's blink
 };
 
 // Events that arrive outside the key stream (signals, resizes).

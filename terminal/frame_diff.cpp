@@ -61,6 +61,14 @@ bool IsErasableLook(ColourDepth depth, int look) {
   return depth != ColourDepth::Monochrome || (look & (kStyleUnderline | kStyleReverse)) == 0;
 }
 
+// The look of a cell with `attribute` on this terminal. Where SGR 5 would
+// show a bright background instead of blinking (rxvt at 16 colours), a
+// blinking cell is sent steady in its own colours: no blink beats a wrong colour.
+int FindCellLook(uint8_t attribute) {
+  const bool isBlinkSteady = View.Depth == ColourDepth::Ansi16 && View.Features.IsBlinkBrightBackground;
+  return FindLook(View.Depth, isBlinkSteady ? pcscreen::WithoutBlink(attribute) : attribute);
+}
+
 // The code whose glyph a cell shows: a space where the monochrome adapter shows nothing.
 uint8_t FindShownCode(uint8_t code, uint8_t attribute) {
   return View.Depth == ColourDepth::Monochrome && IsMonoBlank(attribute) ? ' ' : code;
@@ -87,13 +95,13 @@ void AppendCounted(ByteSink& sink, int count, char final) {
 int FindRunEnd(const uint8_t* cells, int cell, bool isBlankRun) {
   const int row = cell / kScreenColumns;
   const uint8_t shownCode = FindShownCode(cells[cell * 2], cells[cell * 2 + 1]);
-  const int look = FindLook(View.Depth, cells[cell * 2 + 1]);
+  const int look = FindCellLook(cells[cell * 2 + 1]);
   int end = cell % kScreenColumns + 1;
   for (int column = end; column < CountVisibleColumns(); ++column) {
     const int next = row * kScreenColumns + column;
     const uint8_t nextCode = cells[next * 2];
     const uint8_t nextAttribute = cells[next * 2 + 1];
-    const bool isSameLook = FindLook(View.Depth, nextAttribute) == look;
+    const bool isSameLook = FindCellLook(nextAttribute) == look;
     const bool isSameGlyph = isBlankRun ? IsBlankCell(View.Depth, nextCode, nextAttribute)
                                         : FindShownCode(nextCode, nextAttribute) == shownCode;
     if (!isSameLook || !isSameGlyph || !(Pending.IsCellPending[next] || View.IsCellKnown[next])) break;
@@ -123,7 +131,7 @@ RunChoice ChooseRun(const uint8_t* cells, int cell) {
   if (repeatCount > 1 && repeatCost < glyphBytes * repeatCount) best = {RunWay::Repeat, repeatEnd};
 
   const bool isErasable = View.Features.HasErase && IsBlankCell(View.Depth, code, attribute) &&
-                          IsErasableLook(View.Depth, FindLook(View.Depth, attribute));
+                          IsErasableLook(View.Depth, FindCellLook(attribute));
   if (!isErasable) return best;
   const int eraseEnd = FindRunEnd(cells, cell, true);
   const int eraseCount = eraseEnd - column;
@@ -149,7 +157,7 @@ void DrawRun(ByteSink& sink, const uint8_t* cells, int cell) {
   const uint8_t code = cells[cell * 2];
   const uint8_t attribute = cells[cell * 2 + 1];
   MoveCursor(sink, column, row);
-  ChangePen(sink, View.Depth, View.Pen, FindLook(View.Depth, attribute));
+  ChangePen(sink, View.Depth, View.Pen, FindCellLook(attribute));
   const RunChoice run = ChooseRun(cells, cell);
   const int count = run.EndColumn - column;
   if (run.Way == RunWay::Erase) {
@@ -185,7 +193,7 @@ void CollectPendingCells(const uint8_t* cells, bool isWhole) {
       const int offset = row * kRowBytes + column * 2;
       if (!isWhole && cells[offset] == View.Shown[offset] && cells[offset + 1] == View.Shown[offset + 1]) continue;
       const uint16_t cell = static_cast<uint16_t>(offset / 2);
-      const int look = FindLook(View.Depth, cells[offset + 1]);
+      const int look = FindCellLook(cells[offset + 1]);
       if (Pending.First[look] == kNoCell) {
         Pending.First[look] = cell;
       } else {

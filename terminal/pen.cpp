@@ -20,6 +20,10 @@ constexpr StyleCodes kStyleCodes[] = {
     {kStyleBlink, 5, 25},
 };
 
+// Blink on and off in SGRs of their own, where IsBlinkApart.
+constexpr char kBlinkOn[] = "\x1b[5m";
+constexpr char kBlinkOff[] = "\x1b[25m";
+
 // A look bit beside the attribute's 8: the background colour is bright
 // (attribute bit 7 read as iCE colours rather than blink).
 constexpr int kLookBrightBackground = 0x100;
@@ -75,6 +79,19 @@ int FindBackground(int look) {
   return pcscreen::BackgroundOf(look) | ((look & kLookBrightBackground) != 0 ? pcscreen::kBrightBit : 0);
 }
 
+// Whether colours at `depth` go out as 256-colour or 24-bit parameters.
+// Those SGRs begin with the colours, and a reset, which would undo colours
+// set before it, goes out in an SGR of its own: mlterm 3.9 reads no more
+// than ten parameters of an SGR, and two 24-bit colours are ten.
+bool IsExtendedColour(ColourDepth depth) {
+  return depth == ColourDepth::Colour256 || depth == ColourDepth::TrueColour;
+}
+
+// Whether blink goes out in an SGR of its own, after the one with the
+// colours: after two 24-bit colours it would be mlterm's eleventh parameter,
+// which it does not see, so a cell would keep the blink of the one before.
+bool IsBlinkApart(ColourDepth depth) { return depth == ColourDepth::TrueColour; }
+
 // Adds the parameters that draw `look` starting from attributes off.
 void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
   if (depth == ColourDepth::Monochrome) {
@@ -85,7 +102,7 @@ void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
   }
   AddColour(params, depth, pcscreen::ForegroundOf(look), false);
   AddColour(params, depth, FindBackground(look), true);
-  if (pcscreen::IsBlinking(look)) AddParam(params, 5);
+  if (pcscreen::IsBlinking(look) && !IsBlinkApart(depth)) AddParam(params, 5);
 }
 
 // Adds the parameters that turn look `pen` into `look`, changing only what
@@ -102,18 +119,10 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
   if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false);
   if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true);
   const bool isBlinking = pcscreen::IsBlinking(look);
-  if (pcscreen::IsBlinking(pen) != isBlinking) AddParam(params, isBlinking ? 5 : 25);
+  if (pcscreen::IsBlinking(pen) != isBlinking && !IsBlinkApart(depth)) AddParam(params, isBlinking ? 5 : 25);
   // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
   const bool isBrightLost = pcscreen::IsBright(pen) && !pcscreen::IsBright(look);
   if (depth == ColourDepth::Ansi16 && isBrightLost) AddParam(params, 22);
-}
-
-// Whether colours at `depth` go out as 256-colour or 24-bit parameters.
-// Some terminals (mlterm) drop such a colour when another parameter comes
-// before it in its SGR, so those SGRs begin with the colours, and a reset,
-// which would undo colours set before it, goes out in an SGR of its own.
-bool IsExtendedColour(ColourDepth depth) {
-  return depth == ColourDepth::Colour256 || depth == ColourDepth::TrueColour;
 }
 
 // Adds one SGR of `params`; a lone 0 is left out.
@@ -122,6 +131,31 @@ void AppendSgr(ByteSink& sink, const SgrParams& params) {
   const bool isLoneZero = params.Length == 1 && params.Text[0] == '0';
   if (!isLoneZero) AppendBytes(sink, params.Text, params.Length);
   AppendText(sink, "m");
+}
+
+// Adds the SGRs that draw `look` from attributes off, after a reset where
+// `isResetNeeded` (the pen is not known to be reset).
+void AppendWholeLook(ByteSink& sink, ColourDepth depth, int look, bool isResetNeeded) {
+  const bool isResetApart = isResetNeeded && IsExtendedColour(depth);
+  SgrParams params = {{}, 0};
+  if (isResetApart) AppendText(sink, kResetApart);
+  if (isResetNeeded && !isResetApart) AddParam(params, 0);
+  AddWholeLook(params, depth, look);
+  AppendSgr(sink, params);
+  if (IsBlinkApart(depth) && pcscreen::IsBlinking(look)) AppendText(sink, kBlinkOn);
+}
+
+// Adds the SGRs that turn look `pen` (a look, not kPenUnknown or kPenDefault)
+// into `look`, changing only what differs.
+void AppendLookChange(ByteSink& sink, ColourDepth depth, int pen, int look) {
+  SgrParams params = {{}, 0};
+  AddLookChange(params, depth, pen, look);
+  // Blink alone may differ, and an SGR without parameters would be a reset.
+  if (params.Length > 0) AppendSgr(sink, params);
+  const bool isBlinking = pcscreen::IsBlinking(look);
+  if (IsBlinkApart(depth) && pcscreen::IsBlinking(pen) != isBlinking) {
+    AppendText(sink, isBlinking ? kBlinkOn : kBlinkOff);
+  }
 }
 
 }  // namespace
@@ -141,24 +175,17 @@ int FindLook(ColourDepth depth, uint8_t attribute, bool isIce) {
 // The pen that SGR 0 leaves at `depth`.
 int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
 
-// Sends the shortest SGR that makes the terminal's pen `look`.
+// Sends the shortest SGRs that make the terminal's pen `look`.
 void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look) {
   if (pen == look) return;
-  // From attributes off: a reset first unless the pen is known to be reset.
-  const bool isResetNeeded = pen != kPenDefault;
-  const bool isResetApart = isResetNeeded && IsExtendedColour(depth);
-  SgrParams whole = {{}, 0};
-  if (isResetNeeded && !isResetApart) AddParam(whole, 0);
-  AddWholeLook(whole, depth, look);
-  const size_t wholeCost = whole.Length + (isResetApart ? sizeof kResetApart - 1 : 0);
-  SgrParams change = {{}, 0};
-  bool isChange = false;
-  if (pen >= 0) {
-    AddLookChange(change, depth, pen, look);
-    isChange = change.Length <= wholeCost;
-  }
-  if (!isChange && isResetApart) AppendText(sink, kResetApart);
-  AppendSgr(sink, isChange ? change : whole);
+  char wholeBytes[kLongestSgr];
+  ByteSink whole = {wholeBytes, sizeof wholeBytes, 0, false};
+  AppendWholeLook(whole, depth, look, pen != kPenDefault);
+  char changeBytes[kLongestSgr];
+  ByteSink change = {changeBytes, sizeof changeBytes, 0, false};
+  if (pen >= 0) AppendLookChange(change, depth, pen, look);
+  const bool isChange = pen >= 0 && !change.IsFull && change.Count <= whole.Count;
+  AppendBytes(sink, isChange ? changeBytes : wholeBytes, isChange ? change.Count : whole.Count);
   pen = look;
 }
 

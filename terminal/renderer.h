@@ -18,10 +18,15 @@ enum class ColourDepth : uint8_t {
 };
 
 // Sequences beyond cursor moves and SGR that the terminal carries out, as
-// its terminfo entry says; without them a frame keeps to glyphs, moves and SGR.
+// its terminfo entry says (without them a frame keeps to glyphs, moves and
+// SGR), and what it makes of SGR where that is known to differ.
 struct TerminalFeatures {
   bool HasRepeat;  // REP, CSI n b: the glyph just written, n times more (terminfo rep)
   bool HasErase;   // ECH, CSI n X, in the current background (terminfo ech and bce)
+  // SGR 5 over a 40-47 background shows that background bright and nothing
+  // blinks (rxvt): at 16 colours blinking cells go out steady in their colours.
+  // False unless named, so that a terminal given as {repeat, erase} has none of it.
+  bool IsBlinkBrightBackground = false;
 };
 
 // Room for a frame in which every cell changes colour: no frame is larger.

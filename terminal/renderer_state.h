@@ -44,9 +44,10 @@ constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kResetApart[] = "\x1b[m";
 
-// The longest pieces a frame is made of, to bound a frame's size. (A reset
-// apart from its SGR goes out only where it makes the change shorter.)
-constexpr size_t kLongestSgr = sizeof "\x1b[38;2;255;255;255;48;2;255;255;255;25m" - 1;
+// The longest pieces a frame is made of, to bound a frame's size. A pen
+// change is never longer than the look drawn whole after a reset, which at
+// 24-bit colour has the reset and the blink in SGRs of their own.
+constexpr size_t kLongestSgr = sizeof "\x1b[m\x1b[38;2;255;255;255;48;2;255;255;255m\x1b[5m" - 1;
 constexpr size_t kLongestGlyph = 3;
 constexpr size_t kLongestMove = sizeof "\x1b[25;80H" - 1;
 // A move inside a row skips at least one unchanged cell, which costs less

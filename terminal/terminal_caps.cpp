@@ -47,6 +47,11 @@ bool IsInsideGnuScreen(const TerminalEnvironment& environment) {
   return IsSetAndNotEmpty(environment.Sty) && !IsSetAndNotEmpty(environment.Tmux);
 }
 
+// Whether `term` names a terminal of the rxvt family (rxvt, rxvt-unicode,
+// rxvt-unicode-256color, ...): rxvt draws SGR 5 over a 40-47 background as
+// the bright background and never blinks text.
+bool IsRxvtFamily(const char* term) { return term != nullptr && std::strncmp(term, "rxvt", 4) == 0; }
+
 }  // namespace
 
 TerminalEnvironment ReadTerminalEnvironment() {
@@ -73,7 +78,8 @@ terminal::TerminalFeatures DetectTerminalFeatures(const TerminalEnvironment& env
   // neither carries REP out as xterm does: tmux 3.3 repeats ASCII characters
   // only, GNU screen 4.9 nothing. Both erase as terminfo says.
   const bool isMultiplexed = IsSetAndNotEmpty(environment.Sty) || IsSetAndNotEmpty(environment.Tmux);
-  return terminal::TerminalFeatures{entry.HasRep && !isMultiplexed, entry.HasEch && entry.HasBce};
+  return terminal::TerminalFeatures{entry.HasRep && !isMultiplexed, entry.HasEch && entry.HasBce,
+                                    IsRxvtFamily(environment.Term)};
 }
 
 }  // namespace terminal

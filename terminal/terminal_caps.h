@@ -26,7 +26,8 @@ terminal::ColourDepth DetectColourDepth(const TerminalEnvironment& environment);
 // What terminfo's entry for TERM offers beyond moves and SGR: repeat (rep),
 // and erase (ech) in the current background (bce). An unknown terminal, or
 // none, offers neither; inside tmux or GNU screen (TMUX or STY set) there is
-// no repeat, whatever TERM says.
+// no repeat, whatever TERM says. A TERM of the rxvt family (known to terminfo
+// or not) draws blink as a bright background.
 terminal::TerminalFeatures DetectTerminalFeatures(const TerminalEnvironment& environment);
 
 }  // namespace terminal

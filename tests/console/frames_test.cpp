@@ -102,6 +102,45 @@ TEST(Frames, OnlyTheChangedCellsAreSent) {
   EXPECT_NE(frames[1].Bytes.find('Q'), std::string::npos);
 }
 
+TEST(Frames, BlinkingCellsGoOutAsTheTerminalCanShowThem) {
+  // A screen of blinking yellow (FFFF55) on blue (0000AA), as the programs send it.
+  struct Case {
+    terminal::ColourDepth Depth;
+    terminal::TerminalFeatures Features;
+    const char* Sgrs;  // the SGRs after the clear
+    bool IsBlinkSent;
+  };
+  const Case kCases[] = {
+      // 24-bit: blink apart from the colours, beyond which mlterm reads nothing.
+      {terminal::ColourDepth::TrueColour, {}, "\x1b[38;2;255;255;85;48;2;0;0;170m\x1b[5m", true},
+      {terminal::ColourDepth::Colour256, {}, "\x1b[38;5;227;48;5;19;5m", true},
+      {terminal::ColourDepth::Ansi16, {}, "\x1b[93;44;5m", true},
+      // rxvt at 16 colours: steady, in the cells' own colours rather than a bright background.
+      {terminal::ColourDepth::Ansi16, {false, true, true}, "\x1b[93;44m", false},
+      {terminal::ColourDepth::TrueColour, {false, true, true}, "\x1b[38;2;255;255;85;48;2;0;0;170m\x1b[5m", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.Depth));
+    scripted::SetTerminal(c.Depth);
+    scripted::SetTerminalFeatures(c.Features);
+    RunProgram([] {
+      console::StartConsole();
+      PaintScreen(0xB1, 0x9E);
+      console::PauseMs(10);
+      console::ExitProgram(0);
+    });
+    ASSERT_FALSE(scripted::Frames().empty());
+    const std::string& bytes = scripted::Frames()[0].Bytes;
+    const size_t clear = bytes.find("\x1b[2J");
+    ASSERT_NE(clear, std::string::npos);
+    const std::string afterClear = bytes.substr(clear);
+    EXPECT_NE(afterClear.find(c.Sgrs + std::string("\xe2\x96\x92")), std::string::npos) << afterClear.substr(0, 80);
+    const bool isBlinkSent = afterClear.find("\x1b[5m") != std::string::npos ||
+                             afterClear.find(";5m") != std::string::npos;
+    EXPECT_EQ(isBlinkSent, c.IsBlinkSent);
+  }
+}
+
 // The picture and cursor that the resend tests show.
 void ShowAPictureAndWait() {
   console::StartConsole();

@@ -33,6 +33,7 @@ struct ScheduledItem {
 // ---- the script ----
 bool HasTerminal = true;
 terminal::ColourDepth Depth = terminal::ColourDepth::TrueColour;
+terminal::TerminalFeatures Features = {};
 int StartColumns = pcscreen::kScreenColumns;
 int StartRows = pcscreen::kScreenRows;
 int64_t MidnightOffset = 0;
@@ -72,6 +73,7 @@ uint64_t UnsentAtRestore = 0;
 void ClearScript() {
   HasTerminal = true;
   Depth = terminal::ColourDepth::TrueColour;
+  Features = {};
   StartColumns = pcscreen::kScreenColumns;
   StartRows = pcscreen::kScreenRows;
   MidnightOffset = 0;
@@ -273,6 +275,8 @@ void SetTerminal(terminal::ColourDepth depth, int columns, int rows) {
   StartRows = rows;
 }
 
+void SetTerminalFeatures(terminal::TerminalFeatures features) { Features = features; }
+
 void SetNoTerminal() { HasTerminal = false; }
 
 void SetMidnightOffset(int64_t timeOfDayNs) { MidnightOffset = timeOfDayNs; }
@@ -364,7 +368,7 @@ bool StartHost(TerminalInfo& info) {
   using namespace scripted;
   CountCall();
   if (!HasTerminal) return false;
-  info = TerminalInfo{Depth, Columns, Rows, {}};
+  info = TerminalInfo{Depth, Columns, Rows, Features};
   return true;
 }
 

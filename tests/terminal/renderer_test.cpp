@@ -270,7 +270,9 @@ std::vector<CsiSequence> CollectCsiSequences(const std::string& bytes) {
 
 // Empty when every SGR of `bytes` that sets a 256-colour or 24-bit colour
 // begins with its colours, has its attributes after them and no reset (which
-// would undo them), and every REP comes right after the glyph it repeats.
+// would undo them), an SGR with a 24-bit colour has nothing else (mlterm
+// reads ten parameters, two 24-bit colours' worth), and every REP comes
+// right after the glyph it repeats.
 std::string CheckSequenceOrder(const std::string& bytes) {
   for (const CsiSequence& sequence : CollectCsiSequences(bytes)) {
     if (sequence.Final == 'b' && !sequence.IsAfterGlyph) return "REP after no glyph";
@@ -289,10 +291,14 @@ std::string CheckSequenceOrder(const std::string& bytes) {
                             std::find(params.begin(), params.end(), 48) != params.end();
     if (!isExtended) continue;
     bool isAttributeSeen = false;
+    bool isTrueColourSeen = false;
     for (size_t i = 0; i < params.size(); ++i) {
       if (params[i] == 38 || params[i] == 48) {
         if (isAttributeSeen) return "attribute before a colour in SGR " + sequence.Params;
+        isTrueColourSeen = isTrueColourSeen || params[i + 1] == 2;
         i += params[i + 1] == 5 ? 2 : 4;  // 38;5;n or 38;2;r;g;b
+      } else if (isTrueColourSeen) {
+        return "attribute after a 24-bit colour in SGR " + sequence.Params;
       } else if (params[i] == 0) {
         return "reset in a colour SGR " + sequence.Params;
       } else {
@@ -720,8 +726,102 @@ TEST(RendererTest, ColoursComeFirstInEverySgrAtEveryDepth) {
   EXPECT_NE(CheckSequenceOrder("\x1b[5;38;2;1;2;3mA"), "");
   EXPECT_NE(CheckSequenceOrder("\x1b[0;38;5;19mA"), "");
   EXPECT_NE(CheckSequenceOrder("\x1b[38;5;19;0mA"), "");
-  EXPECT_EQ(CheckSequenceOrder("\x1b[m\x1b[38;5;19;48;2;0;0;0;5mA\x1b[3b"), "");
+  EXPECT_EQ(CheckSequenceOrder("\x1b[m\x1b[38;5;19;48;5;16;5mA\x1b[3b"), "");
+  EXPECT_EQ(CheckSequenceOrder("\x1b[m\x1b[38;5;19;48;2;0;0;0m\x1b[5mA\x1b[3b"), "");
+  EXPECT_NE(CheckSequenceOrder("\x1b[38;2;255;255;85;48;2;0;0;170;25mA"), "");
+  EXPECT_NE(CheckSequenceOrder("\x1b[48;2;0;0;170;5mA"), "");
   EXPECT_NE(CheckSequenceOrder("\x1b[2;3H\x1b[3b"), "");
+}
+
+// Every SGR of `bytes`, one after the other, without what lies between them.
+std::string CollectSgrs(const std::string& bytes) {
+  std::string sgrs;
+  for (const CsiSequence& sequence : CollectCsiSequences(bytes)) {
+    if (sequence.Final == 'm') sgrs += "\x1b[" + sequence.Params + "m";
+  }
+  return sgrs;
+}
+
+// rxvt's terminal: SGR 5 shows the background bright and blinks nothing.
+constexpr terminal::TerminalFeatures kRxvtFeatures = {false, true, true};
+
+TEST(RendererTest, BlinkGoesInAnSgrOfItsOwnAfter24BitColours) {
+  // A screen of one look, then one cell of another: the SGRs of the second frame.
+  // 0x9E blinks yellow (FFFF55) on blue (0000AA).
+  struct Case {
+    ColourDepth Depth;
+    terminal::TerminalFeatures Features;
+    uint8_t From;
+    uint8_t To;
+    const char* Sgrs;
+  };
+  const Case kCases[] = {
+      // 24-bit: the colours, then blink on or off apart.
+      {ColourDepth::TrueColour, {}, 0x07, 0x9E, "\x1b[38;2;255;255;85;48;2;0;0;170m\x1b[5m"},
+      {ColourDepth::TrueColour, {}, 0x1E, 0x9E, "\x1b[5m"},
+      {ColourDepth::TrueColour, {}, 0x9E, 0x1E, "\x1b[25m"},
+      {ColourDepth::TrueColour, {}, 0x9E, 0x9F, "\x1b[38;2;255;255;255m"},
+      {ColourDepth::TrueColour, {}, 0x9E, 0x8E, "\x1b[48;2;0;0;0m"},
+      {ColourDepth::TrueColour, {}, 0x9E, 0x1F, "\x1b[38;2;255;255;255m\x1b[25m"},
+      // Where a reset apart is shorter than the change, it ends blink too.
+      {ColourDepth::TrueColour, {}, 0x9E, 0x07, "\x1b[m\x1b[38;2;170;170;170;48;2;0;0;0m"},
+      // rxvt blinks at 24-bit colour as any terminal: its fault is 16 colours only.
+      {ColourDepth::TrueColour, kRxvtFeatures, 0x1E, 0x9E, "\x1b[5m"},
+      // 256 colours keep blink after the colours in the same SGR.
+      {ColourDepth::Colour256, {}, 0x07, 0x9E, "\x1b[38;5;227;48;5;19;5m"},
+      {ColourDepth::Colour256, {}, 0x9E, 0x1E, "\x1b[25m"},
+      // 16 colours: blink in the SGR of the colours.
+      {ColourDepth::Ansi16, {}, 0x07, 0x9E, "\x1b[93;44;5m"},
+      {ColourDepth::Ansi16, {}, 0x1E, 0x9E, "\x1b[5m"},
+      // rxvt at 16 colours: blinking cells steady in their own colours.
+      {ColourDepth::Ansi16, kRxvtFeatures, 0x07, 0x9E, "\x1b[93;44m"},
+      {ColourDepth::Ansi16, kRxvtFeatures, 0x1E, 0x9E, ""},
+      {ColourDepth::Ansi16, kRxvtFeatures, 0x9E, 0x1E, ""},
+      {ColourDepth::Ansi16, kRxvtFeatures, 0x9E, 0x9F, "\x1b[97m"},
+      // Monochrome is no colour of rxvt's: blink is SGR 5 there.
+      {ColourDepth::Monochrome, kRxvtFeatures, 0x07, 0x87, "\x1b[5m"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(NameDepth(c.Depth)) + (c.Features.IsBlinkBrightBackground ? " rxvt " : " ") +
+                 std::to_string(c.From) + " to " + std::to_string(c.To));
+    terminal::ResetRenderer(c.Depth, kColumns, kRows, c.Features);
+    Store store = FillStore('x', c.From);
+    RenderFrameText(store, 0, 0);
+    SetCell(store, 40, 12, 'y', c.To);
+    EXPECT_EQ(CollectSgrs(RenderFrameText(store, 0, 0)), c.Sgrs);
+  }
+  // A whole frame begins from the reset pen: the colours, then blink.
+  terminal::ResetRenderer(ColourDepth::TrueColour, kColumns, kRows);
+  EXPECT_EQ(CollectSgrs(RenderFrameText(FillStore('x', 0x9E), 0, 0)),
+            "\x1b[m\x1b[38;2;255;255;85;48;2;0;0;170m\x1b[5m");
+  // And so does every 24-bit SGR of a picture (scrtool ansi).
+  std::vector<char> out(terminal::kFrameCapacity);
+  const Store sampler = MakeSampler();
+  const std::string picture(out.data(),
+                            terminal::RenderPicture(sampler.data(), ColourDepth::TrueColour, out.data(), out.size()));
+  EXPECT_EQ(CheckSequenceOrder(picture), "");
+  EXPECT_NE(picture.find("m\x1b[5m"), std::string::npos);
+}
+
+TEST(RendererTest, RxvtAt16ColoursShowsBlinkingCellsSteadyInTheirColours) {
+  // Every look after every other: the sampler drawn over a screen of the attributes in another order.
+  Store mixed = FillStore('x', 0x07);
+  for (int i = 0; i < 2000; ++i) SetCell(mixed, i % kColumns, i / kColumns, 'x', static_cast<uint8_t>(i * 37 % 256));
+  const Store store = MakeSampler();
+  Store steady = store;
+  for (size_t i = 1; i < steady.size(); i += 2) steady[i] &= 0x7F;
+  for (ColourDepth depth : kAllDepths) {
+    SCOPED_TRACE(NameDepth(depth));
+    auto emulator = OpenEmulator(kColumns, kRows);
+    terminal::ResetRenderer(depth, kColumns, kRows, kRxvtFeatures);
+    const std::string first = RenderFrameText(mixed, 0, 0);
+    const std::string frame = RenderFrameText(store, 0, 0);
+    FeedEmulator(*emulator, first + frame);
+    const std::vector<int> params = CollectSgrParams(first + frame);
+    const bool isBlinkSent = std::find(params.begin(), params.end(), 5) != params.end();
+    EXPECT_EQ(isBlinkSent, depth != ColourDepth::Ansi16);
+    EXPECT_EQ(CheckScreen(*emulator, depth == ColourDepth::Ansi16 ? steady : store, depth, true), "");
+  }
 }
 
 // A frame of dots, then `store` over it, at `depth` with `features`; feeds

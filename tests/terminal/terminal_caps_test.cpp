@@ -1,5 +1,6 @@
 // The colour depth from NO_COLOR, COLORTERM, GNU screen's STY and tmux's TMUX
-// and terminfo's entry for TERM; the repeat and erase that terminfo offers.
+// and terminfo's entry for TERM; the repeat and erase that terminfo offers,
+// and rxvt's blink.
 #include <gtest/gtest.h>
 
 #include "terminal/terminal_caps.h"
@@ -42,6 +43,8 @@ TEST(DetectColourDepth, FollowsNoColorThenColortermThenTerminfo) {
       {nullptr, nullptr, "xterm", nullptr, nullptr, ColourDepth::Ansi16},
       {nullptr, nullptr, "xterm-mono", nullptr, nullptr, ColourDepth::Monochrome},
       {nullptr, nullptr, "dumb", nullptr, nullptr, ColourDepth::Monochrome},
+      // rxvt-unicode's own entry has 88 colours, which are sent as 16: rxvt's 16-colour case.
+      {nullptr, nullptr, "rxvt-unicode", nullptr, nullptr, ColourDepth::Ansi16},
       // No entry, or no TERM at all: the 16 ANSI colours nearly every terminal has.
       {nullptr, nullptr, "no-such-terminal-here", nullptr, nullptr, ColourDepth::Ansi16},
       {nullptr, nullptr, nullptr, nullptr, nullptr, ColourDepth::Ansi16},
@@ -62,21 +65,28 @@ TEST(DetectTerminalFeatures, RepeatAndEraseAsTerminfoOffersThem) {
     const char* Tmux;
     bool HasRepeat;
     bool HasErase;  // ech and bce both
+    bool IsBlinkBrightBackground;
   };
   constexpr Case kCases[] = {
-      {"xterm-256color", nullptr, nullptr, true, true},
-      {"xterm", nullptr, nullptr, true, true},
-      {"rxvt-unicode-256color", nullptr, nullptr, false, true},
-      {"linux", nullptr, nullptr, false, true},
-      {"tmux-256color", nullptr, "/tmp/tmux-0/default,1,0", false, false},
-      {"screen-256color", "1234.pts-0.host", nullptr, false, false},
+      {"xterm-256color", nullptr, nullptr, true, true, false},
+      {"xterm", nullptr, nullptr, true, true, false},
+      {"rxvt-unicode-256color", nullptr, nullptr, false, true, true},
+      {"linux", nullptr, nullptr, false, true, false},
+      {"tmux-256color", nullptr, "/tmp/tmux-0/default,1,0", false, false, false},
+      {"screen-256color", "1234.pts-0.host", nullptr, false, false, false},
       // A multiplexer under the outer terminal's name: no repeat, erase as terminfo says.
-      {"xterm-256color", nullptr, "/tmp/tmux-0/default,1,0", false, true},
-      {"xterm-256color", "1234.pts-0.host", nullptr, false, true},
-      {"xterm-256color", "", "", true, true},
-      {"xterm-mono", nullptr, nullptr, false, false},
-      {"no-such-terminal-here", nullptr, nullptr, false, false},
-      {nullptr, nullptr, nullptr, false, false},
+      {"xterm-256color", nullptr, "/tmp/tmux-0/default,1,0", false, true, false},
+      {"xterm-256color", "1234.pts-0.host", nullptr, false, true, false},
+      {"xterm-256color", "", "", true, true, false},
+      {"xterm-mono", nullptr, nullptr, false, false, false},
+      {"no-such-terminal-here", nullptr, nullptr, false, false, false},
+      {nullptr, nullptr, nullptr, false, false, false},
+      // The rxvt family by its name, whether terminfo knows the entry or not.
+      {"rxvt-unicode", nullptr, nullptr, false, true, true},
+      {"rxvt", nullptr, nullptr, false, false, true},
+      {"rxvt-no-such-variant", nullptr, nullptr, false, false, true},
+      {"xterm-rxvt", nullptr, nullptr, false, false, false},
+      {"", nullptr, nullptr, false, false, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << ShowValue(c.Term) << " " << ShowValue(c.Sty) << " " << ShowValue(c.Tmux));
@@ -84,6 +94,7 @@ TEST(DetectTerminalFeatures, RepeatAndEraseAsTerminfoOffersThem) {
         terminal::DetectTerminalFeatures(terminal::TerminalEnvironment{nullptr, nullptr, c.Term, c.Sty, c.Tmux});
     EXPECT_EQ(features.HasRepeat, c.HasRepeat);
     EXPECT_EQ(features.HasErase, c.HasErase);
+    EXPECT_EQ(features.IsBlinkBrightBackground, c.IsBlinkBrightBackground);
   }
 }
 
