@@ -10,8 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/authoring/output_file.h"
+
 namespace authoring {
 namespace {
+
+OutputFile WholeOutput;  // the file WriteWholeFile writes
 
 // Sets `problem` to `what` followed by the system's reason for `error`.
 void SetSystemProblem(FileProblem& problem, const char* what, int error) {
@@ -31,12 +35,28 @@ ssize_t ReadFully(int descriptor, uint8_t* out, size_t capacity) {
   return static_cast<ssize_t>(done);
 }
 
+// Opens an input for reading; -1 with errno set. O_NONBLOCK, cleared once
+// open, lets a FIFO without a writer open at once (it reads as empty)
+// instead of waiting for one for ever; reads then block as usual.
+int OpenInput(const char* path) {
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
+}
+
 }  // namespace
 
 bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, FileProblem& problem) {
   image.Length = 0;
   fileLength = 0;
-  const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  const int descriptor = OpenInput(path);
   if (descriptor < 0) {
     SetSystemProblem(problem, "cannot open", errno);
     return false;
@@ -60,7 +80,7 @@ bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Fi
 
 bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& length, FileProblem& problem) {
   length = 0;
-  const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  const int descriptor = OpenInput(path);
   if (descriptor < 0) {
     SetSystemProblem(problem, "cannot open", errno);
     return false;
@@ -83,21 +103,12 @@ bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& leng
 }
 
 bool WriteWholeFile(const char* path, const void* bytes, size_t length, FileProblem& problem) {
-  const bool isStandardOutput = std::strcmp(path, "-") == 0;
-  std::FILE* file = isStandardOutput ? stdout : std::fopen(path, "wb");
-  if (file == nullptr) {
-    SetSystemProblem(problem, "cannot create", errno);
+  if (!OpenOutputFile(path, WholeOutput, problem)) return false;
+  if (!WriteOutputFile(WholeOutput, bytes, length, problem)) {
+    AbandonOutputFile(WholeOutput);
     return false;
   }
-  bool isWritten = std::fwrite(bytes, 1, length, file) == length;
-  const int writeError = errno;
-  isWritten = (isStandardOutput ? std::fflush(file) : std::fclose(file)) == 0 && isWritten;
-  if (!isWritten) {
-    SetSystemProblem(problem, "cannot write", errno != 0 ? errno : writeError);
-    if (!isStandardOutput) std::remove(path);  // no half-written image is left behind
-    return false;
-  }
-  return true;
+  return CommitOutputFile(WholeOutput, problem);
 }
 
 }  // namespace authoring

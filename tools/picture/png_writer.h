@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "tools/authoring/image_file.h"
+#include "tools/authoring/output_file.h"
 #include "tools/picture/screen_pixels.h"
 
 namespace picture {
@@ -22,9 +23,15 @@ struct FrameDelay {
 
 // Writes the `frameCount` frames (1 to kMaxPngFrames, all of one size) to
 // `path`, or to standard output for "-", each pixel as `scale` x `scale`
-// (1 to kMaxPngScale). Returns false with `problem` set when that fails, and
-// leaves no half-written file behind.
+// (1 to kMaxPngScale), through the one safe way of writing a file (output_file.h).
+// Returns false with `problem` set when that fails, and leaves what was at
+// `path` as it was.
 bool WriteScreenPng(const char* path, const ScreenPixels* const* frames, int frameCount, int scale, FrameDelay delay,
                     authoring::FileProblem& problem);
+
+// Writes the PNG into `file`, opened by the caller, who commits or abandons
+// it (a batch of pictures is flushed to disk once). False with `problem` set.
+bool WriteScreenPngTo(authoring::OutputFile& file, const ScreenPixels* const* frames, int frameCount, int scale,
+                      FrameDelay delay, authoring::FileProblem& problem);
 
 }  // namespace picture

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "tools/authoring/image_file.h"
+#include "tools/authoring/output_file.h"
 #include "tools/authoring/safe_text.h"
 #include "tools/authoring/screen_composer.h"
 
@@ -37,9 +38,43 @@ int WriteOutput(const CommandLine& line, const void* bytes, size_t length) {
 }
 
 int WriteStandardOutput(const char* bytes, size_t length) {
-  const bool isWritten = std::fwrite(bytes, 1, length, stdout) == length && std::fflush(stdout) == 0;
-  if (!isWritten) return FailFile("standard output", std::strerror(errno));
-  return kExitSuccess;
+  std::fwrite(bytes, 1, length, stdout);
+  return FinishStandardOutput(kExitSuccess);
+}
+
+int FinishStandardOutput(int code) {
+  errno = 0;
+  const bool isFlushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  if (isFlushed) return code;
+  const int error = errno != 0 ? errno : EIO;
+  if (error == EPIPE) authoring::EndAtClosedPipe();
+  std::clearerr(stdout);
+  FailFile("write error", std::strerror(error));
+  return kExitBadFile;
+}
+
+bool IsAnInput(const CommandLine& line, const char* output) {
+  authoring::FileIdentity written;
+  if (!authoring::FindFileIdentity(output, written)) return false;  // a new file is no input
+  // Standard output on a terminal or a pipe is no file that an input can be.
+  if (std::strcmp(output, "-") == 0 && !written.IsRegular) return false;
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (std::strcmp(line.Files[i], "-") == 0) continue;  // standard input, read whole before anything is written
+    authoring::FileIdentity read;
+    if (authoring::FindFileIdentity(line.Files[i], read) && read.Device == written.Device &&
+        read.Inode == written.Inode) {
+      FailFile(line.Files[i], "is both input and output");
+      return true;
+    }
+  }
+  return false;
+}
+
+int CheckOutputIsNoInput(const CommandLine& line) {
+  if (line.Output != nullptr) return IsAnInput(line, line.Output) ? kExitBadFile : -1;
+  // Standard output redirected into an input (scrtool info x.scr >> x.scr);
+  // a terminal or a pipe read and written is left alone.
+  return !line.IsEach && IsAnInput(line, "-") ? kExitBadFile : -1;
 }
 
 bool ComposeFile(const char* path) {

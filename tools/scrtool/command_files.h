@@ -22,6 +22,19 @@ int WriteOutput(const CommandLine& line, const void* bytes, size_t length);
 // Writes `length` bytes to standard output; returns the exit code.
 int WriteStandardOutput(const char* bytes, size_t length);
 
+// Flushes standard output at the end of a command: a failed write turns
+// `code` into the exit code of a bad file, with the reason printed; a closed
+// pipe ends the process quietly. Returns the exit code.
+int FinishStandardOutput(int code);
+
+// Whether `output` ("-": standard output) is the same file as an input;
+// says so, naming the input. No file is written then.
+bool IsAnInput(const CommandLine& line, const char* output);
+
+// Checks the command's own output (-o, or standard output when it is a
+// regular file) against its inputs; returns -1 or the exit code.
+int CheckOutputIsNoInput(const CommandLine& line);
+
 // Shows the image file at `path` over the screen being composed; false on a bad file.
 bool ComposeFile(const char* path);
 

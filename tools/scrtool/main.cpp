@@ -20,6 +20,7 @@
 #include "tools/picture/font_raster.h"
 #include "tools/picture/png_writer.h"
 #include "tools/authoring/safe_text.h"
+#include "tools/scrtool/command_files.h"
 #include "tools/scrtool/command_line.h"
 #include "tools/scrtool/image_commands.h"
 #include "tools/scrtool/picture_command.h"
@@ -583,10 +584,12 @@ int RunScrtool(int argc, char** argv) {
   if (usage >= 0) return usage;
   const int check = CheckArguments();
   if (check >= 0) return check;
+  const int overlap = CheckOutputIsNoInput(Arguments);
+  if (overlap >= 0) return overlap;
   return Chosen->Run(Arguments);
 }
 
 }  // namespace
 }  // namespace scrtool
 
-int main(int argc, char** argv) { return scrtool::RunScrtool(argc, argv); }
+int main(int argc, char** argv) { return scrtool::FinishStandardOutput(scrtool::RunScrtool(argc, argv)); }

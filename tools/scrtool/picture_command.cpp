@@ -10,6 +10,7 @@
 
 #include "tools/picture/font_raster.h"
 #include "tools/picture/png_writer.h"
+#include "tools/authoring/output_file.h"
 #include "tools/authoring/safe_text.h"
 #include "tools/authoring/screen_composer.h"
 #include "tools/picture/screen_pixels.h"
@@ -29,6 +30,8 @@ picture::ScreenPixels Frames[picture::kMaxPngFrames];
 constexpr size_t kPictureNameCapacity = 256 + 4;
 char PictureNames[kMaxFiles][kPictureNameCapacity];
 char PicturePath[4096 + kPictureNameCapacity];
+authoring::OutputFile Pictures[kMaxFiles];  // --each: written, then flushed and renamed together
+bool IsPictureWritten[kMaxFiles];
 
 // Loads the font the options name into Font; false with the problem printed.
 bool LoadPictureFont(const CommandLine& line) {
@@ -40,19 +43,45 @@ bool LoadPictureFont(const CommandLine& line) {
   return false;
 }
 
-// Draws the composed screen with Font, still or blinking, as a PNG at `path`;
-// false with the problem printed.
-bool WritePicture(const CommandLine& line, const char* path) {
+// Draws the composed screen with Font, still or blinking, into Frames; returns the frame count.
+int DrawFrames(const CommandLine& line, const picture::ScreenPixels* (&frames)[picture::kMaxPngFrames]) {
   const int frameCount = line.IsBlink ? 2 : 1;
-  const picture::ScreenPixels* frames[picture::kMaxPngFrames];
   for (int i = 0; i < frameCount; ++i) {
     // Frame 0 is the phase with the foreground shown.
     picture::DrawScreenPixels(authoring::ComposedScreen(), Font, line.IsMono, line.IsIce, i == 0, Frames[i]);
     frames[i] = &Frames[i];
   }
+  return frameCount;
+}
+
+// Draws the composed screen as a PNG at `path`; false with the problem printed.
+bool WritePicture(const CommandLine& line, const char* path) {
+  const picture::ScreenPixels* frames[picture::kMaxPngFrames];
+  const int frameCount = DrawFrames(line, frames);
   authoring::FileProblem problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
   if (picture::WriteScreenPng(path, frames, frameCount, scale, kBlinkPhase, problem)) return true;
+  FailFile(path, problem.Message);
+  return false;
+}
+
+// Draws the composed screen as a PNG into `file`, opened at `path` and
+// closed, not yet on disk nor renamed; false with the problem printed and
+// the file abandoned.
+bool WriteBatchPicture(const CommandLine& line, const char* path, authoring::OutputFile& file) {
+  const picture::ScreenPixels* frames[picture::kMaxPngFrames];
+  const int frameCount = DrawFrames(line, frames);
+  authoring::FileProblem problem;
+  const int scale = line.Scale > 0 ? line.Scale : 1;
+  if (!authoring::OpenOutputFile(path, file, problem)) {
+    FailFile(path, problem.Message);
+    return false;
+  }
+  if (picture::WriteScreenPngTo(file, frames, frameCount, scale, kBlinkPhase, problem) &&
+      authoring::CloseOutputFile(file, false, problem)) {
+    return true;
+  }
+  authoring::AbandonOutputFile(file);
   FailFile(path, problem.Message);
   return false;
 }
@@ -75,6 +104,17 @@ bool FindPictureName(const char* path, char (&name)[kPictureNameCapacity]) {
   if (stem + 4 >= kPictureNameCapacity) return false;
   std::memcpy(name, base, stem);
   std::memcpy(name + stem, ".png", 5);
+  return true;
+}
+
+// Sets PicturePath to FOLDER/NAME; false when it does not fit.
+bool FormatPicturePath(const char* folder, const char* name) {
+  const size_t folderLength = std::strlen(folder);
+  const size_t nameLength = std::strlen(name);
+  if (folderLength + 1 + nameLength >= sizeof PicturePath) return false;
+  std::memcpy(PicturePath, folder, folderLength);
+  PicturePath[folderLength] = '/';
+  std::memcpy(PicturePath + folderLength + 1, name, nameLength + 1);
   return true;
 }
 
@@ -106,16 +146,47 @@ int RunPictureEach(const CommandLine& line) {
       return FailFile(line.Files[i], problem);
     }
   }
+  // Every picture's path, and none an input: nothing is written otherwise.
+  for (int i = 0; i < count; ++i) {
+    if (!FormatPicturePath(line.Folder, PictureNames[i])) return FailFile(line.Folder, "the folder's name is too long");
+    if (IsAnInput(line, PicturePath)) return kExitBadFile;
+  }
   if (!MakePictureFolder(line.Folder) || !LoadPictureFont(line)) return kExitBadFile;
+  // Each picture is written whole into a temporary file; then one flush to
+  // disk for them all, and each is renamed over its target.
   int code = kExitSuccess;
   for (int i = 0; i < count; ++i) {
-    const int length = std::snprintf(PicturePath, sizeof PicturePath, "%s/%s", line.Folder, PictureNames[i]);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof PicturePath) {
-      code = FailFile(line.Folder, "the folder's name is too long");
-      break;
-    }
+    IsPictureWritten[i] = false;
+    FormatPicturePath(line.Folder, PictureNames[i]);
     authoring::StartComposing(line.IsMono);
-    if (!ComposeFile(line.Files[i]) || !WritePicture(line, PicturePath)) code = kExitBadFile;
+    if (!ComposeFile(line.Files[i]) || !WriteBatchPicture(line, PicturePath, Pictures[i])) {
+      code = kExitBadFile;
+      continue;
+    }
+    IsPictureWritten[i] = true;
+  }
+  const char* syncedFolder = nullptr;  // each folder once; a link may lead a picture elsewhere
+  size_t syncedLength = 0;
+  authoring::FileProblem problem;
+  for (int i = 0; i < count; ++i) {
+    if (!IsPictureWritten[i] || !Pictures[i].IsTemporary) continue;
+    const char* temp = Pictures[i].TempPath;
+    const char* slash = std::strrchr(temp, '/');
+    const size_t length = slash != nullptr ? static_cast<size_t>(slash - temp) : 0;
+    if (syncedFolder != nullptr && length == syncedLength && std::strncmp(temp, syncedFolder, length) == 0) continue;
+    if (!authoring::SyncOutputFolder(Pictures[i], problem)) {
+      for (int j = 0; j < count; ++j) {
+        if (IsPictureWritten[j]) authoring::AbandonOutputFile(Pictures[j]);
+      }
+      return FailFile(line.Folder, problem.Message);
+    }
+    syncedFolder = temp;
+    syncedLength = length;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
+    FormatPicturePath(line.Folder, PictureNames[i]);
+    code = FailFile(PicturePath, problem.Message);
   }
   return code;
 }
