@@ -72,7 +72,8 @@ TEST(Scrtool, ExitCodesAndMessages) {
       {{"info", ".", "notice.blk"}, 1, ".: cannot read: Is a directory"},
       // decode
       {{"decode", "shades.scr", "notice.blk", "-o", "out.bin"}, 0, ""},
-      {{"decode", "--mono", "long.blk", "-o", "out.bin"}, 0, ""},
+      // bytes after the stream are named, and the screen is made all the same
+      {{"decode", "--mono", "long.blk", "-o", "out.bin"}, 0, "long.blk: warning: 4935 bytes after the cell stream's end at byte 65 are not read"},
       {{"decode", "shades.scr"}, 2, "scrtool decode: missing -o OUT; try 'scrtool decode --help'"},
       {{"decode", "-o", "out.bin"}, 2, "scrtool decode: no file given"},
       {{"decode", "shades.scr", "-o"}, 2, "scrtool decode: -o needs a file name"},

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/authoring/image_decoder.h"
 #include "tools/authoring/image_file.h"
 #include "tools/authoring/output_file.h"
 #include "tools/authoring/safe_text.h"
@@ -77,22 +78,47 @@ int CheckOutputIsNoInput(const CommandLine& line) {
   return !line.IsEach && IsAnInput(line, "-") ? kExitBadFile : -1;
 }
 
-bool ComposeFile(const char* path) {
+namespace {
+
+// Shows the image file at `path` over the screen being composed, warning of
+// a damaged stream when asked; false on a bad file.
+bool ComposeFileWarning(const char* path, bool isWarningOfDamage) {
   uint64_t fileLength = 0;
   if (!ReadImage(path, Image, fileLength)) return false;
   if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
     FailFile(path, "not a screen image");
     return false;
   }
+  if (isWarningOfDamage) WarnOfStreamDamage(path, Image, fileLength);
   return true;
 }
 
-bool ComposeFiles(const CommandLine& line) {
+}  // namespace
+
+bool ComposeFile(const char* path) { return ComposeFileWarning(path, false); }
+
+bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage) {
   authoring::StartComposing(line.IsMono);
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!ComposeFile(line.Files[i])) return false;
+    if (!ComposeFileWarning(line.Files[i], isWarningOfDamage)) return false;
   }
   return true;
+}
+
+void WarnOfStreamDamage(const char* path, const authoring::ImageBytes& image, uint64_t fileLength) {
+  const authoring::StreamDamage damage = authoring::MeasureStreamDamage(image, fileLength);
+  if (!damage.IsCompressed) return;
+  char name[authoring::kSafeNameCapacity];
+  authoring::FormatSafeText(path, name, sizeof name);
+  const authoring::StreamExtent& extent = damage.Extent;
+  if (!extent.IsComplete) {
+    std::fprintf(stderr, "%s: warning: the cell stream ends at byte %zu, before its last cell: the %s plane has %d of its %d cells\n",
+                 name, extent.End, extent.CutPlane == 0 ? "character" : "attribute", extent.CutCells,
+                 damage.CellsPerPlane);
+  } else if (damage.LeftOver > 0) {
+    std::fprintf(stderr, "%s: warning: %llu bytes after the cell stream's end at byte %zu are not read\n", name,
+                 static_cast<unsigned long long>(damage.LeftOver), extent.End);
+  }
 }
 
 }  // namespace scrtool

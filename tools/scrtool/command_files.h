@@ -38,7 +38,14 @@ int CheckOutputIsNoInput(const CommandLine& line);
 // Shows the image file at `path` over the screen being composed; false on a bad file.
 bool ComposeFile(const char* path);
 
-// Composes the files on a fresh screen, as decode, ansi and png do; false on a bad file.
-bool ComposeFiles(const CommandLine& line);
+// Composes the files on a fresh screen, as decode, ansi and png do; false on
+// a bad file. With `isWarningOfDamage`, a stream cut short or bytes after it
+// are named on standard error.
+bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage = false);
+
+// Warns on standard error when the image's stream ends before its cells are
+// filled, or bytes of the file follow it, with the offset. The image is
+// shown all the same, as the programs show it.
+void WarnOfStreamDamage(const char* path, const authoring::ImageBytes& image, uint64_t fileLength);
 
 }  // namespace scrtool

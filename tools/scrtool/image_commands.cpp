@@ -92,13 +92,14 @@ int RunInfo(const CommandLine& line) {
     }
     std::printf("%s: %s%s, %llu bytes\n", name, authoring::KindText(kind), details,
                 static_cast<unsigned long long>(fileLength));
+    WarnOfStreamDamage(path, Image, fileLength);
   }
   return code;
 }
 
 // scrtool decode: the composed screen's 4000 bytes.
 int RunDecode(const CommandLine& line) {
-  if (!ComposeFiles(line)) return kExitBadFile;
+  if (!ComposeFiles(line, true)) return kExitBadFile;
   return WriteOutput(line, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
