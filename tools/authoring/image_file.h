@@ -10,7 +10,8 @@
 namespace authoring {
 
 struct FileProblem {
-  char Message[160];  // one line, without the file name
+  char Message[160] = "";  // one line, without the file name
+  int Error = 0;           // the system's error number behind it, 0 for none
 };
 
 // Inputs open at once even where nothing writes to them (a FIFO without a

@@ -29,6 +29,7 @@ bool AreHandlersInstalled = false;
 
 void SetSystemProblem(FileProblem& problem, const char* what, int error) {
   std::snprintf(problem.Message, sizeof problem.Message, "%s: %s", what, std::strerror(error));
+  problem.Error = error;
 }
 
 // SIGINT, SIGTERM or SIGHUP while temporary files exist: they go, and the

@@ -32,15 +32,24 @@ bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLen
   return false;
 }
 
+int FailOutput(const char* path, const authoring::FileProblem& problem) {
+  if (std::strcmp(path, "-") == 0 && problem.Error != 0) return FailFile("write error", std::strerror(problem.Error));
+  return FailFile(path, problem.Message);
+}
+
 int WriteOutput(const CommandLine& line, const void* bytes, size_t length) {
   authoring::FileProblem problem;
-  if (!authoring::WriteWholeFile(line.Output, bytes, length, problem)) return FailFile(line.Output, problem.Message);
+  if (!authoring::WriteWholeFile(line.Output, bytes, length, problem)) return FailOutput(line.Output, problem);
   return kExitSuccess;
 }
 
 int WriteStandardOutput(const char* bytes, size_t length) {
-  std::fwrite(bytes, 1, length, stdout);
-  return FinishStandardOutput(kExitSuccess);
+  // Past stdio, so that the error of each write is the one reported.
+  const int code = FinishStandardOutput(kExitSuccess);
+  if (code != kExitSuccess) return code;
+  authoring::FileProblem problem;
+  if (!authoring::WriteWholeFile("-", bytes, length, problem)) return FailOutput("-", problem);
+  return kExitSuccess;
 }
 
 int FinishStandardOutput(int code) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tools/authoring/image_encoder.h"
+#include "tools/authoring/image_file.h"
 #include "tools/scrtool/command_line.h"
 
 namespace scrtool {
@@ -15,6 +16,10 @@ int FailFile(const char* path, const char* problem);
 
 // Reads an image file into `image`; prints the problem when it cannot be read.
 bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength);
+
+// Prints why the output at `path` failed ("write error: ..." for standard
+// output); returns the exit code.
+int FailOutput(const char* path, const authoring::FileProblem& problem);
 
 // Writes the bytes to the file -o names; returns the exit code.
 int WriteOutput(const CommandLine& line, const void* bytes, size_t length);

@@ -61,7 +61,7 @@ bool WritePicture(const CommandLine& line, const char* path) {
   authoring::FileProblem problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
   if (picture::WriteScreenPng(path, frames, frameCount, scale, kBlinkPhase, problem)) return true;
-  FailFile(path, problem.Message);
+  FailOutput(path, problem);
   return false;
 }
 
