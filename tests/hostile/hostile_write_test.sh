@@ -147,8 +147,8 @@ killed_group() {
   local run signal delay status outcome
   local -A outcomes=()
   for ((run = 1; run <= runs; run++)); do
-    signal=${signals[run % 4]}
-    delay=$(printf '0.%03d' $((RANDOM % 250)))
+    signal=${signals[run / 2 % 4]}
+    delay=$(printf '%d.%03d' $((RANDOM % 700 / 1000)) $((RANDOM % 700)))
     rm -rf target && mkdir target
     if ((run % 2 == 0)); then
       cp old/picture.png target/picture.png
@@ -161,7 +161,7 @@ killed_group() {
     local pid=$!
     sleep "$delay"
     kill "-$signal" "$pid" 2>/dev/null
-    wait "$pid"
+    wait "$pid" 2>/dev/null
     status=$?
     # Finished (0), ended by the handler (1), or ended by the signal itself.
     case $status in
@@ -182,7 +182,8 @@ killed_group() {
         fi
       done
     fi
-    outcomes["$signal:$outcome"]=$((${outcomes["$signal:$outcome"]:-0} + 1))
+    outcome="$signal, exit code $status:$outcome"
+    outcomes["$outcome"]=$((${outcomes["$outcome"]:-0} + 1))
     [ "$signal" = KILL ] || expect_no_temporary target "killed run $run (SIG$signal after $delay s)"
   done
   for outcome in "${!outcomes[@]}"; do echo "  $outcome: ${outcomes[$outcome]} runs"; done
