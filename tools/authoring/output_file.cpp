@@ -286,6 +286,26 @@ bool SyncOutputFolder(const OutputFile& file, FileProblem& problem) {
   return isSynced;
 }
 
+bool SyncOutputBatch(OutputFile* const* files, int count, FileProblem& problem) {
+  const char* syncedFolder = nullptr;
+  size_t syncedLength = 0;
+  for (int i = 0; i < count; ++i) {
+    const OutputFile& file = *files[i];
+    if (!file.IsTemporary) continue;
+    const size_t length = FolderLength(file.TempPath);
+    if (syncedFolder != nullptr && length == syncedLength && std::strncmp(file.TempPath, syncedFolder, length) == 0) {
+      continue;
+    }
+    if (!SyncOutputFolder(file, problem)) {
+      for (int j = 0; j < count; ++j) AbandonOutputFile(*files[j]);
+      return false;
+    }
+    syncedFolder = file.TempPath;
+    syncedLength = length;
+  }
+  return true;
+}
+
 bool PublishOutputFile(OutputFile& file, FileProblem& problem) {
   if (!file.IsTemporary) return true;
   sigset_t previous;

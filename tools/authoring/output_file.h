@@ -53,6 +53,11 @@ bool CloseOutputFile(OutputFile& file, bool isSynced, FileProblem& problem);
 // Flushes every file of the folder of the closed temporary file to disk at once.
 bool SyncOutputFolder(const OutputFile& file, FileProblem& problem);
 
+// Flushes a batch of closed files to disk before they are published: each
+// folder once (a link may lead a file elsewhere). On failure every file of
+// the batch is abandoned. False with `problem` set.
+bool SyncOutputBatch(OutputFile* const* files, int count, FileProblem& problem);
+
 // Renames the closed temporary file over its target; false with `problem` set.
 bool PublishOutputFile(OutputFile& file, FileProblem& problem);
 

@@ -165,24 +165,13 @@ int RunPictureEach(const CommandLine& line) {
     }
     IsPictureWritten[i] = true;
   }
-  const char* syncedFolder = nullptr;  // each folder once; a link may lead a picture elsewhere
-  size_t syncedLength = 0;
-  authoring::FileProblem problem;
+  authoring::OutputFile* written[kMaxFiles];
+  int writtenCount = 0;
   for (int i = 0; i < count; ++i) {
-    if (!IsPictureWritten[i] || !Pictures[i].IsTemporary) continue;
-    const char* temp = Pictures[i].TempPath;
-    const char* slash = std::strrchr(temp, '/');
-    const size_t length = slash != nullptr ? static_cast<size_t>(slash - temp) : 0;
-    if (syncedFolder != nullptr && length == syncedLength && std::strncmp(temp, syncedFolder, length) == 0) continue;
-    if (!authoring::SyncOutputFolder(Pictures[i], problem)) {
-      for (int j = 0; j < count; ++j) {
-        if (IsPictureWritten[j]) authoring::AbandonOutputFile(Pictures[j]);
-      }
-      return FailFile(line.Folder, problem.Message);
-    }
-    syncedFolder = temp;
-    syncedLength = length;
+    if (IsPictureWritten[i]) written[writtenCount++] = &Pictures[i];
   }
+  authoring::FileProblem problem;
+  if (!authoring::SyncOutputBatch(written, writtenCount, problem)) return FailFile(line.Folder, problem.Message);
   for (int i = 0; i < count; ++i) {
     if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
     FormatPicturePath(line.Folder, PictureNames[i]);
