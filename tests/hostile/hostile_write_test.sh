@@ -37,6 +37,18 @@ cp "$samples"/sunset.scr "$samples"/notice.blk "$samples"/badge.blk "$samples"/p
 umask 022
 failures=0
 
+# Device nodes of the test's own where it may make them (as root): a
+# scrtool that removed its failed output would otherwise take the system's
+# /dev/full or /dev/null with it. Elsewhere /dev is not ours to change anyway.
+full_device=/dev/full
+null_device=/dev/null
+if mknod full-device c 1 7 2>/dev/null && mknod null-device c 1 3 2>/dev/null &&
+  printf x 2>/dev/null >null-device; then  # a nodev mount makes nodes that cannot be opened
+  full_device=$work/full-device
+  null_device=$work/null-device
+  chmod 666 full-device null-device
+fi
+
 fail() {
   echo "FAILED: $1"
   failures=$((failures + 1))
@@ -75,23 +87,23 @@ expect_no_temporary() {
 
 full_group() {
   local case command output
-  # Every command that writes a file, onto /dev/full.
+  # Every command that writes a file, onto /dev/full (or the test's own node of it).
   local cases=(
-    "decode|decode sunset.scr notice.blk -o /dev/full"
-    "encode|encode --raw composed.bin -o /dev/full"
-    "source|source notice.blk -o /dev/full"
-    "png|png --scale 2 sunset.scr -o /dev/full"
+    "decode|decode sunset.scr notice.blk -o $full_device"
+    "encode|encode --raw composed.bin -o $full_device"
+    "source|source notice.blk -o $full_device"
+    "png|png --scale 2 sunset.scr -o $full_device"
     "png --each|png --each sunset.scr -d full-pictures"
   )
   "$scrtool" decode sunset.scr notice.blk -o composed.bin || fail "no composed screen"
   mkdir full-pictures
-  ln -s /dev/full full-pictures/sunset.png
+  ln -s "$full_device" full-pictures/sunset.png
   for case in "${cases[@]}"; do
     name=${case%%|*}
     read -r -a command <<<"${case#*|}"
     run /dev/null "${command[@]}"
     expect "/dev/full: $name" 1 "No space left on device"
-    [ -c /dev/full ] || { fail "/dev/full: $name removed /dev/full"; return; }
+    [ -c "$full_device" ] || { fail "/dev/full: $name removed the device"; return; }
   done
   [ -L full-pictures/sunset.png ] || fail "/dev/full: png --each replaced the link to /dev/full"
 
@@ -199,9 +211,9 @@ targets_group() {
   "$scrtool" decode sunset.scr notice.blk -o expected.bin || fail "no expected screen"
 
   # Devices: written, never removed.
-  run /dev/null decode sunset.scr notice.blk -o /dev/null
+  run /dev/null decode sunset.scr notice.blk -o "$null_device"
   expect "/dev/null" 0 ""
-  [ -c /dev/null ] || fail "/dev/null is no longer a device"
+  [ -c "$null_device" ] || fail "/dev/null is no longer a device"
 
   # A FIFO with a reader: written as it is, still a FIFO.
   mkfifo pipe.bin
