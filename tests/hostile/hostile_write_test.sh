@@ -10,7 +10,7 @@
 #            the picture is the old one or the whole new one, never another;
 #            after a catchable signal no temporary file is left
 #   targets  devices, FIFOs, directories, links (to files, dangling,
-#            relative), modes, standard output, and an output that is an
+#            relative, in a loop), modes, standard output, and an output that is an
 #            input (by name, through a link, a hard link, --each -d,
 #            standard output redirected): written through, refused, or
 #            left alone as each should be
@@ -251,6 +251,12 @@ targets_group() {
   [ -L sub/link.bin ] && cmp -s real2.bin expected.bin || fail "relative link: real2.bin not written through it"
   expect_no_temporary . "relative link"
   expect_no_temporary sub "relative link"
+
+  # A loop of links: refused, the links left alone.
+  ln -s loop-b.bin loop-a.bin && ln -s loop-a.bin loop-b.bin
+  run /dev/null decode sunset.scr -o loop-a.bin
+  expect "link loop" 1 "loop-a.bin: cannot create: Too many levels of symbolic links"
+  [ -L loop-a.bin ] && [ -L loop-b.bin ] || fail "link loop: a link was replaced"
 
   # Modes: a new file gets 0666 less the umask; an old one keeps its own.
   (umask 027 && "$scrtool" decode sunset.scr -o new-mode.bin)
