@@ -18,7 +18,7 @@
 #            writer is read
 #   stdout   standard output on /dev/full: exit code 1 and "write error: No
 #            space left on device"; a closed pipe ends quietly, SIGPIPE
-#            ignored or not
+#            ignored or not; standard output closed
 # Usage: hostile_write_test.sh GROUP SCRTOOL SAMPLES-FOLDER.
 # HOSTILE_WRITE_RUNS sets the killed runs (40), HOSTILE_SEED the seed.
 set -u
@@ -352,12 +352,25 @@ stdout_group() {
   done
 }
 
+# Standard output closed: a command that writes it says so; one that writes
+# a file writes it whole, and nothing lands in it instead of standard output.
+closed_stdout_cases() {
+  "$scrtool" info sunset.scr >&- 2>err.txt
+  code=$?
+  expect "closed standard output: info" 1 "write error: Bad file descriptor"
+  "$scrtool" decode sunset.scr -o closed.bin >&- 2>err.txt
+  code=$?
+  expect "closed standard output: decode -o" 0 ""
+  "$scrtool" decode sunset.scr -o open.bin
+  cmp -s closed.bin open.bin || fail "closed standard output: decode -o wrote another screen"
+}
+
 case $group in
   full) full_group ;;
   killed) killed_group ;;
   targets) targets_group ;;
   fifo) fifo_group ;;
-  stdout) stdout_group ;;
+  stdout) stdout_group; closed_stdout_cases ;;
   *) echo "no group $group"; exit 2 ;;
 esac
 if [ "$failures" -gt 0 ]; then

@@ -168,6 +168,15 @@ bool CreateTemporaryFile(OutputFile& file, const struct stat& status, bool isExi
   BlockEndSignals(previous);
   file.Descriptor = mkostemp(file.TempPath, O_CLOEXEC);
   int error = errno;
+  // With standard output closed the file would become it, and a message
+  // meant for standard output would land in the picture: keep it above 2.
+  if (file.Descriptor >= 0 && file.Descriptor <= STDERR_FILENO) {
+    const int moved = fcntl(file.Descriptor, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    error = errno;
+    close(file.Descriptor);
+    file.Descriptor = moved;
+    if (moved < 0) unlink(file.TempPath);
+  }
   if (file.Descriptor >= 0 && !AddPendingFile(file)) {
     unlink(file.TempPath);
     close(file.Descriptor);
