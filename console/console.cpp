@@ -297,6 +297,7 @@ void ResetConsole() {
   ResetTextOutput();
   ResetKeyboard();
   ResetClock();
+  ResetFiles();
 }
 
 void StartConsole() {

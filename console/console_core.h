@@ -98,5 +98,6 @@ void ResetConsole();
 void ResetTextOutput();
 void ResetKeyboard();
 void ResetClock();
+void ResetFiles();
 
 }  // namespace console

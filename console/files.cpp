@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "console/console.h"
+#include "console/console_core.h"
 #include "console/console_internal.h"
 #include "dosfs/dir_listing.h"
 #include "dosfs/dos_names.h"
+#include "host/host.h"
 
 namespace console {
 namespace {
@@ -51,6 +54,7 @@ DirEntry Matches[kSearchCapacity];
 int MatchCount = 0;
 int NextMatch = 0;
 uint16_t LastSearchStatus = kNoMoreFiles;
+bool IsFolderProblemNoted = false;  // a folder that cannot be read is named once, at the end
 
 // A DOS path cut at its last '/' or '\'.
 struct PathParts {
@@ -165,13 +169,28 @@ void CollectMatches(int folderFd, const dosfs::SearchPattern& pattern, uint8_t m
   std::sort(Matches, Matches + MatchCount, IsMatchBefore);
 }
 
+// Notes for the end, once, that the folder cannot be read and why: the
+// search itself only ends, as it does in a folder without a match, so that
+// the program keeps its exit code, but a silent end would hide the reason.
+void NoteFolderProblem(const char* folder, int error) {
+  if (IsFolderProblemNoted) return;
+  IsFolderProblemNoted = true;
+  char note[160];
+  std::snprintf(note, sizeof note, "%s: %s: %s", host::ProgramName(), folder, std::strerror(error));
+  AddExitNote(note);
+}
+
 // Runs the search of `pattern` and `mask`; returns its status.
 uint16_t SearchFolder(std::string_view pattern, uint8_t mask) {
   PathParts parts{};
   if (!SplitPath(pattern.substr(0, kFileNameLength), parts)) return kPathNotFound;
   int folderFd = -1;
-  if (const uint16_t status = OpenFolder(parts, folderFd); status != 0) return status;
+  if (const uint16_t status = OpenFolder(parts, folderFd); status != 0) {
+    NoteFolderProblem(parts.Folder, errno);
+    return status;
+  }
   const int error = dosfs::ListDirectory(folderFd);
+  if (error != 0) NoteFolderProblem(parts.Folder, error);
   if (error == 0) {
     dosfs::SearchPattern compiled{};
     dosfs::CompilePattern(parts.Last, compiled);
@@ -251,6 +270,8 @@ uint16_t OpenNamedFile(std::string_view path, int& fileFd) {
 }  // namespace
 
 // ---- directory search ----
+
+void ResetFiles() { IsFolderProblemNoted = false; }
 
 void FindFirstEntry(std::string_view pattern, uint8_t mask, DirEntry& entry) {
   MatchCount = 0;

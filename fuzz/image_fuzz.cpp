@@ -3,7 +3,8 @@
 // image to the next, as in the programs. Every image is shown twice from the
 // same state, once with the rest of the buffer zeroed and once filled: the
 // screen must depend only on the bytes loaded, and the planes must be what
-// the plain one-item-at-a-time decoder makes of the same bytes.
+// the plain one-item-at-a-time decoder makes of the same bytes. The measure
+// of the stream that scrtool warns with stays within each image.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "pcscreen/cell_store.h"
 #include "screenlib/screenlib_internal.h"  // the planes and placement, to check the decoder itself
 #include "tests/support/reference_decoder.h"
+#include "tools/authoring/image_decoder.h"
 
 namespace {
 
@@ -53,6 +55,21 @@ void ShowWithFill(const uint8_t* image, uint16_t length, uint8_t fill) {
 
 LibraryState Before, AfterZeros, AfterFill;
 reference::Planes Expected;
+authoring::ImageBytes Measured;
+
+// The measure of the stream that info and decode warn with stays within the
+// image: its end among the bytes, a cut plane with fewer cells than it needs.
+void CheckStreamMeasure(const uint8_t* image, uint16_t length) {
+  std::memcpy(Measured.Bytes, image, length);
+  Measured.Length = length;
+  const authoring::StreamDamage damage = authoring::MeasureStreamDamage(Measured, length);
+  if (!damage.IsCompressed) return;
+  const authoring::StreamExtent& extent = damage.Extent;
+  if (extent.End > length || damage.LeftOver > length || damage.CellsPerPlane < 0) std::abort();
+  if (!extent.IsComplete && (extent.CutCells >= damage.CellsPerPlane || extent.CutPlane < 0 || extent.CutPlane > 1)) {
+    std::abort();
+  }
+}
 
 // Whether the planes after the image hold what the plain decoder makes of it.
 bool IsDecodedAsThePlainDecoder(const uint8_t* image, uint16_t length, bool isMono) {
@@ -92,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!IsSameState(AfterZeros, AfterFill)) std::abort();
     if (!IsDecodedAsThePlainDecoder(data + at, static_cast<uint16_t>(length), (data[0] & 1) != 0)) std::abort();
     RestoreState(AfterFill);
+    CheckStreamMeasure(data + at, static_cast<uint16_t>(length));
     at += length;
   }
   return 0;

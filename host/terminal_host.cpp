@@ -63,8 +63,17 @@ constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[0 q\r\n";
 constexpr char kCancelSequence[] = "\x18";
 
 // Signals after which the terminal is restored and the signal's own action
-// follows: a crash keeps its core dump or sanitizer report.
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+// follows: a crash keeps its core dump or sanitizer report, and the exit
+// status names the signal. Every signal whose default action ends the
+// process with a core dump is here.
+constexpr int kFatalSignals[] = {
+    SIGSEGV, SIGBUS, SIGFPE, SIGILL,  // faults of an instruction
+    SIGABRT,                          // abort(), a failed check
+    SIGQUIT,                          // Ctrl-\ is a byte in raw mode, so this comes from kill
+    SIGTRAP,                          // a breakpoint or a debugger's trap
+    SIGSYS,                           // a system call a seccomp filter refuses
+    SIGXCPU, SIGXFSZ,                 // over the CPU time or file size limit
+};
 constexpr int kFatalSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 
 termios SavedMode{};  // the terminal as it was found
@@ -324,15 +333,33 @@ void OnStopSignal(int signalNumber) {
   errno = savedErrno;
 }
 
-// A fatal signal: the terminal back, then the action that was there before.
+// Whether the signal comes from an instruction that faulted, which runs
+// again when the handler returns and so raises the signal again by itself.
+bool IsRepeatingFault(int signalNumber, const siginfo_t* info) {
+  const bool isFaultSignal =
+      signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGFPE || signalNumber == SIGILL;
+  return isFaultSignal && info != nullptr && info->si_code > 0;
+}
+
+// Whether an ignored signal stays ignored when it comes: the kernel forces
+// the others through (faults, traps, abort) whatever the disposition.
+bool IsIgnoredForGood(int signalNumber) {
+  return signalNumber == SIGQUIT || signalNumber == SIGXCPU || signalNumber == SIGXFSZ;
+}
+
+// A fatal signal: the terminal back, then the action that was there before
+// (the default, or a sanitizer's report). Async-signal-safe calls only.
 void OnFatalSignal(int signalNumber, siginfo_t* info, void* /*context*/) {
   RestoreFromHandler();
   for (int i = 0; i < kFatalSignalCount; ++i) {
-    if (kFatalSignals[i] == signalNumber) sigaction(signalNumber, &PreviousFatalActions[i], nullptr);
+    if (kFatalSignals[i] != signalNumber) continue;
+    // One ignored at the start but forced through ends the process all the same.
+    if (PreviousFatalActions[i].sa_handler == SIG_IGN) PreviousFatalActions[i].sa_handler = SIG_DFL;
+    sigaction(signalNumber, &PreviousFatalActions[i], nullptr);
   }
-  // A fault repeats by itself when the handler returns; a signal that was
-  // sent (or abort) is raised again, to be delivered once this handler returns.
-  if (info == nullptr || info->si_code <= 0 || signalNumber == SIGABRT) raise(signalNumber);
+  // Anything else (a signal sent with kill, abort, a trap, the limits) is
+  // raised again, to be delivered once this handler returns.
+  if (!IsRepeatingFault(signalNumber, info)) raise(signalNumber);
 }
 
 // Installs every handler of the host.
@@ -345,11 +372,14 @@ void InstallSignalHandlers() {
   InstallHandler(SIGTSTP, OnStopSignal);
   InstallHandler(SIGPIPE, SIG_IGN);
   for (int i = 0; i < kFatalSignalCount; ++i) {
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    sigaction(kFatalSignals[i], nullptr, &PreviousFatalActions[i]);
+    if (PreviousFatalActions[i].sa_handler == SIG_IGN && IsIgnoredForGood(kFatalSignals[i])) continue;
     struct sigaction action{};
     action.sa_sigaction = OnFatalSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_SIGINFO;
-    sigaction(kFatalSignals[i], &action, &PreviousFatalActions[i]);
+    sigaction(kFatalSignals[i], &action, nullptr);
   }
 }
 

@@ -72,7 +72,9 @@ TEST(Scrtool, ExitCodesAndMessages) {
       {{"info", ".", "notice.blk"}, 1, "scrtool: .: cannot read: Is a directory"},
       // decode
       {{"decode", "shades.scr", "notice.blk", "-o", "out.bin"}, 0, ""},
-      {{"decode", "--mono", "long.blk", "-o", "out.bin"}, 0, ""},
+      // bytes after the stream are named, and the screen is made all the same
+      {{"decode", "--mono", "long.blk", "-o", "out.bin"}, 0,
+       "scrtool: long.blk: warning: 4935 bytes after the cell stream's end at byte 65 are not read"},
       {{"decode", "shades.scr"}, 2, "scrtool: missing -o OUT; try 'scrtool decode --help'"},
       {{"decode", "-o", "out.bin"}, 2, "scrtool: no file given"},
       {{"decode", "shades.scr", "-o"}, 2, "scrtool: -o needs a file name"},
@@ -203,6 +205,51 @@ TEST(Scrtool, HelpDocumentsEveryOptionAndForm) {
       at = end + 1;
     }
     EXPECT_GE(forms, 1u);
+  }
+}
+
+// A damaged stream is named on standard error with where it ends, and the
+// result stays what the programs make of the file.
+TEST(Scrtool, NamesDamagedStreams) {
+  Inputs inputs;
+  // The notice block is 12 x 4: 48 character cells, then 48 attribute cells.
+  const Bytes& block = inputs.Block;
+  const Bytes header(block.begin(), block.begin() + 8);
+  Bytes noCells = header;  // the stream ends before its first cell
+  Bytes charactersOnly = header;
+  for (int i = 0; i < 48; ++i) charactersOnly.push_back('A');  // the attribute plane gets nothing
+  Bytes halfRun = charactersOnly;
+  halfRun.push_back(0x00);  // a run cut after its escape byte
+  Bytes extra = charactersOnly;
+  extra.insert(extra.end(), {0x00, 0x30, 0x07, 0xEE, 0xEE, 0xEE});  // a run of 48, then three bytes
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string warning;  // "" for none
+  };
+  const Case cases[] = {
+      {"whole.blk", block, ""},
+      {"nocells.blk", noCells,
+       "nocells.blk: warning: the cell stream ends at byte 8, before its last cell: the character plane has 0 of its "
+       "48 cells\n"},
+      {"chars.blk", charactersOnly,
+       "chars.blk: warning: the cell stream ends at byte 56, before its last cell: the attribute plane has 0 of its "
+       "48 cells\n"},
+      {"halfrun.blk", halfRun,
+       "halfrun.blk: warning: the cell stream ends at byte 57, before its last cell: the attribute plane has 0 of "
+       "its 48 cells\n"},
+      {"extra.blk", extra, "extra.blk: warning: 3 bytes after the cell stream's end at byte 59 are not read\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(inputs.Folder / c.name, c.bytes.data(), c.bytes.size());
+    const RunResult info = inputs.Run({"info", c.name});
+    EXPECT_EQ(info.ExitCode, 0);
+    EXPECT_EQ(info.Err, c.warning);
+    const RunResult decode = inputs.Run({"decode", c.name, "-o", "out.bin"});
+    EXPECT_EQ(decode.ExitCode, 0);
+    EXPECT_EQ(decode.Err, c.warning);
+    EXPECT_EQ(ReadBytes(inputs.Folder / "out.bin"), ComposeWithLibrary({c.bytes}));
   }
 }
 

@@ -10,9 +10,11 @@
 #            with job control: stopped with the terminal's settings given
 #            back; after fg the whole screen is drawn again, and Ctrl-C then
 #            ends it with exit code 255;
-#   fault    a crash: SIGSEGV, SIGBUS, SIGFPE or SIGABRT from kill, in turn:
-#            exit code 128 + the signal, or 1 where a sanitizer reports it
-#            (HOSTILE_SANITIZED=1; it leaves SIGABRT alone).
+#   fault    a crash: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT,
+#            SIGTRAP, SIGSYS, SIGXCPU or SIGXFSZ from kill, in turn: exit
+#            code 128 + the signal, or 1 where a sanitizer reports it
+#            (HOSTILE_SANITIZED=1: SIGSEGV, SIGBUS and SIGFPE), with the
+#            cursor shown again.
 # After every run the terminal's settings are as they were before it (where
 # the terminal still exists) and the program's process is gone.
 # Usage: hostile_signal_test.sh PROGRAM SIGNAL SAMPLES-FOLDER, PROGRAM the
@@ -26,6 +28,8 @@ samples=$3
 runs=${HOSTILE_SIGNAL_RUNS:-30}
 socket="screenshow-signal-$(basename "$program")-$signal-$$"
 . "$(dirname "$0")/../support/tmux_lib.sh"
+
+ulimit -c 0  # the faults would leave core files in the folder
 
 seed=${HOSTILE_SEED:-$$}
 RANDOM=$seed
@@ -110,12 +114,14 @@ run_ended() {
       expect_end 143
       ;;
     fault)
-      local faults=(SEGV BUS FPE ABRT) fault code
-      fault=${faults[run % 4]}
+      local faults=(SEGV BUS FPE ILL ABRT QUIT TRAP SYS XCPU XFSZ) fault code
+      fault=${faults[run % ${#faults[@]}]}
       code=$((128 + $(kill -l "$fault")))
-      if [ "${HOSTILE_SANITIZED:-0}" = 1 ] && [ "$fault" != ABRT ]; then code=1; fi
+      case $fault in SEGV | BUS | FPE) [ "${HOSTILE_SANITIZED:-0}" = 1 ] && code=1 ;; esac
       kill "-$fault" "$pid"
       expect_end "$code"
+      [ "$(tmux -L "$socket" display-message -p -t "$session" '#{cursor_flag}')" = 1 ] ||
+        fail "run $run: SIG$fault left the cursor hidden"
       ;;
     hup)
       if ((run % 2 == 0)); then

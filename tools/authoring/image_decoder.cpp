@@ -24,11 +24,13 @@ StreamExtent MeasureCellStream(const uint8_t* image, size_t length, size_t start
     const uint8_t value = image[offset];
     return isRotated ? static_cast<uint8_t>((value >> 1) | (value << 7)) : value;
   };
-  StreamExtent extent{false, false, length};
+  StreamExtent extent{false, false, length, 0, 0};
   size_t at = start;
   for (int plane = 0; plane < 2; ++plane) {
     int count = 0;
+    extent.CutPlane = plane;
     while (count < cellsPerPlane) {
+      extent.CutCells = count;
       // A literal is one byte and one cell; after a 0x00, a count of 0 makes an
       // escaped zero (two bytes, one cell), any other count a run of three bytes.
       size_t itemLength = 1;
@@ -49,6 +51,33 @@ StreamExtent MeasureCellStream(const uint8_t* image, size_t length, size_t start
   extent.IsComplete = true;
   extent.End = at;
   return extent;
+}
+
+StreamDamage MeasureStreamDamage(const ImageBytes& image, uint64_t fileLength) {
+  StreamDamage damage{};
+  const size_t length = std::min(image.Length, kMaxImageBytes);
+  // The library's tag test, read here without touching the library, so that
+  // a screen being composed stays as it is.
+  const auto tagAt = [&](size_t offset, bool& isRotated) {
+    if (length < offset + screenlib::kTagBytes) return false;
+    isRotated = std::memcmp(image.Bytes + offset, screenlib::kRotatedSignature, screenlib::kTagBytes) == 0;
+    return isRotated || std::memcmp(image.Bytes + offset, screenlib::kPlainSignature, screenlib::kTagBytes) == 0;
+  };
+  bool isRotated = false;
+  size_t start = screenlib::kScreenStreamOffset;
+  damage.CellsPerPlane = screenlib::kPlaneCells;
+  if (!tagAt(screenlib::kScreenTagOffset, isRotated)) {
+    if (!tagAt(screenlib::kBlockTagOffset, isRotated)) return damage;
+    const screenlib::BlockPlacement placement = screenlib::ReadBlockHeader(image.Bytes);
+    start = screenlib::kBlockStreamOffset;
+    // The library's 16-bit count: above 32768 cells it reads no item at all.
+    const int cells = placement.BlockWidth * placement.BlockHeight;
+    damage.CellsPerPlane = cells > 32768 ? 0 : cells;
+  }
+  damage.IsCompressed = true;
+  damage.Extent = MeasureCellStream(image.Bytes, length, start, damage.CellsPerPlane, isRotated);
+  damage.LeftOver = damage.Extent.IsComplete && fileLength > damage.Extent.End ? fileLength - damage.Extent.End : 0;
+  return damage;
 }
 
 bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& notes, FileProblem& problem) {

@@ -10,8 +10,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/authoring/output_file.h"
+
 namespace authoring {
 namespace {
+
+OutputFile WholeOutput;  // the file WriteWholeFile writes
 
 // Sets `problem` to `what` followed by the system's reason for `error`.
 void SetSystemProblem(FileProblem& problem, const char* what, int error) {
@@ -31,11 +35,22 @@ ssize_t ReadFully(int descriptor, uint8_t* out, size_t capacity) {
   return static_cast<ssize_t>(done);
 }
 
-// Opens an input for reading: "-" is standard input, which is not closed
-// after (CloseInput).
+// Opens an input for reading; -1 with errno set. "-" is standard input,
+// which is not closed after (CloseInput). O_NONBLOCK, cleared once open, lets
+// a FIFO without a writer open at once (it reads as empty) instead of waiting
+// for one for ever; reads then block as usual.
 int OpenInput(const char* path) {
   if (std::strcmp(path, "-") == 0) return STDIN_FILENO;
-  return open(path, O_RDONLY | O_CLOEXEC);
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
 }
 
 void CloseInput(int descriptor) {
@@ -94,21 +109,12 @@ bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& leng
 }
 
 bool WriteWholeFile(const char* path, const void* bytes, size_t length, FileProblem& problem) {
-  const bool isStandardOutput = std::strcmp(path, "-") == 0;
-  std::FILE* file = isStandardOutput ? stdout : std::fopen(path, "wb");
-  if (file == nullptr) {
-    SetSystemProblem(problem, "cannot create", errno);
+  if (!OpenOutputFile(path, WholeOutput, problem)) return false;
+  if (!WriteOutputFile(WholeOutput, bytes, length, problem)) {
+    AbandonOutputFile(WholeOutput);
     return false;
   }
-  bool isWritten = std::fwrite(bytes, 1, length, file) == length;
-  const int writeError = errno;
-  isWritten = (isStandardOutput ? std::fflush(file) : std::fclose(file)) == 0 && isWritten;
-  if (!isWritten) {
-    SetSystemProblem(problem, "cannot write", errno != 0 ? errno : writeError);
-    if (!isStandardOutput) std::remove(path);  // no half-written image is left behind
-    return false;
-  }
-  return true;
+  return CommitOutputFile(WholeOutput, problem);
 }
 
 }  // namespace authoring

@@ -10,10 +10,13 @@
 namespace authoring {
 
 struct FileProblem {
-  char Message[160];  // one line, without the file name
+  char Message[160] = "";  // one line, without the file name
+  int Error = 0;           // the system's error number behind it, 0 for none
 };
 
 // A `path` of "-" reads standard input.
+// Inputs open at once even where nothing writes to them (a FIFO without a
+// writer reads as empty).
 //
 // Reads at most kMaxImageBytes of the file at `path` into `image`; `fileLength`
 // receives the whole file's length (for anything but a regular file, the
@@ -24,8 +27,9 @@ bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Fi
 // with `problem` set when it cannot be read or is longer.
 bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& length, FileProblem& problem);
 
-// Writes `length` bytes to `path`, or to standard output for "-". Returns
-// false with `problem` set when that fails.
+// Writes `length` bytes to `path`, or to standard output for "-", as every
+// output is written (output_file.h): whole or not at all. Returns false with
+// `problem` set when that fails; what was at `path` then stays.
 bool WriteWholeFile(const char* path, const void* bytes, size_t length, FileProblem& problem);
 
 }  // namespace authoring

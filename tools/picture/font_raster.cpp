@@ -49,6 +49,11 @@ const FontFile& FindFontFile(CellFontName name) {
 // (the MDA conversion's 'Y' has a stray one above its top).
 void CopyGlyphBitmap(const FT_GlyphSlot glyph, int ascender, const FontFile& file, uint16_t (&rows)[kMaxGlyphHeight]) {
   const FT_Bitmap& bitmap = glyph->bitmap;
+  // A row holds its pixels in `pitch` bytes; a font whose bitmap says less
+  // (or runs bottom up) is not read past its rows, it just draws nothing.
+  if (bitmap.buffer == nullptr || bitmap.pitch < 0 || static_cast<unsigned int>(bitmap.pitch) < (bitmap.width + 7) / 8) {
+    return;
+  }
   for (unsigned int row = 0; row < bitmap.rows; ++row) {
     const int y = ascender - glyph->bitmap_top + static_cast<int>(row);
     if (y < 0 || y >= file.Height) continue;

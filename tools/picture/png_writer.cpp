@@ -9,6 +9,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
@@ -34,18 +35,24 @@ constexpr int kFrameControlBytes = 26;
 
 // Where the bytes go and what went wrong; reached from libpng's callbacks.
 struct PngOutput {
-  std::FILE* File;
-  int WriteError;      // errno of a failed write, 0 for none
-  char Message[128];   // libpng's message, "" for none
+  authoring::OutputFile* File;
+  bool IsWriteFailed;
+  authoring::FileProblem WriteProblem;  // why a write failed
+  char Message[128];                    // libpng's message, "" for none
+  size_t Buffered;                      // bytes in Buffer not yet written
 };
+
+constexpr size_t kOutputBufferCapacity = 64 * 1024;  // libpng hands out chunks in small pieces
 
 PngOutput Output;
 uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written at a scale
-z_stream Deflater;  // the later frames' compressor, ended in WriteScreenPng after an error too
+authoring::OutputFile SingleOutput;  // the file WriteCanvasPng writes
+z_stream Deflater;  // the later frames' compressor, ended in WriteCanvasPngTo after an error too
 bool IsDeflating;
 uint8_t PackedRow[kMaxRowBytes];
 uint8_t FilteredRow[1 + kMaxRowBytes];              // filter type byte, then the row
 uint8_t ChunkData[4 + kChunkDataCapacity];          // sequence number, then compressed bytes
+uint8_t OutputBuffer[kOutputBufferCapacity];
 
 // Stores a big-endian 32-bit value, as PNG chunks hold numbers.
 void PutUint32(uint8_t* out, uint32_t value) {
@@ -70,16 +77,31 @@ void PutUint16(uint8_t* out, uint16_t value) {
 // libpng's warnings concern nothing this writer can get wrong at run time.
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// Writes what is buffered; false once a write has failed.
+bool FlushBuffer() {
+  if (Output.IsWriteFailed) return false;
+  if (Output.Buffered > 0 &&
+      !authoring::WriteOutputFile(*Output.File, OutputBuffer, Output.Buffered, Output.WriteProblem)) {
+    Output.IsWriteFailed = true;
+  }
+  Output.Buffered = 0;
+  return !Output.IsWriteFailed;
+}
+
 // libpng's write callback.
 void WriteData(png_structp png, png_bytep bytes, png_size_t length) {
-  if (std::fwrite(bytes, 1, length, Output.File) != length) {
-    Output.WriteError = errno != 0 ? errno : EIO;
-    png_error(png, "write error");
+  while (length > 0) {
+    if (Output.Buffered == kOutputBufferCapacity && !FlushBuffer()) png_error(png, "write error");
+    const size_t taken = std::min(length, kOutputBufferCapacity - Output.Buffered);
+    std::memcpy(OutputBuffer + Output.Buffered, bytes, taken);
+    Output.Buffered += taken;
+    bytes += taken;
+    length -= taken;
   }
 }
 
-// libpng's flush callback.
-void FlushData(png_structp) { std::fflush(Output.File); }
+// libpng's flush callback: the bytes go out at the end, in WriteCanvasPngTo.
+void FlushData(png_structp) {}
 
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
 // phase) and packs it, each pixel `scale` times, two pixels a byte.
@@ -195,37 +217,43 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
 
 }  // namespace
 
-bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
-                    authoring::FileProblem& problem) {
+bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
+                      FrameDelay delay, authoring::FileProblem& problem) {
   if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
     std::snprintf(problem.Message, sizeof problem.Message, "cannot write %d frames at scale %d", frameCount, scale);
     return false;
   }
-  const bool isStandardOutput = std::strcmp(path, "-") == 0;
-  Output = {isStandardOutput ? stdout : std::fopen(path, "wb"), 0, ""};
-  if (Output.File == nullptr) {
-    std::snprintf(problem.Message, sizeof problem.Message, "cannot create: %s", std::strerror(errno));
-    return false;
-  }
+  Output.File = &file;
+  Output.IsWriteFailed = false;
+  Output.Message[0] = '\0';
+  Output.Buffered = 0;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   bool isWritten = info != nullptr && WriteFrames(png, info, picture, frameCount, scale, delay);
   png_destroy_write_struct(&png, &info);
   if (IsDeflating) deflateEnd(&Deflater);
   IsDeflating = false;
-  const int closeResult = isStandardOutput ? std::fflush(Output.File) : std::fclose(Output.File);
-  if (isWritten && closeResult != 0) Output.WriteError = errno;
-  isWritten = isWritten && closeResult == 0;
+  isWritten = isWritten && FlushBuffer();
   if (!isWritten) {
-    if (Output.WriteError != 0) {
-      std::snprintf(problem.Message, sizeof problem.Message, "cannot write: %s", std::strerror(Output.WriteError));
+    if (Output.IsWriteFailed) {
+      problem = Output.WriteProblem;
     } else {
       std::snprintf(problem.Message, sizeof problem.Message, "cannot write: libpng: %s",
                     Output.Message[0] != '\0' ? Output.Message : "out of memory");
     }
-    if (!isStandardOutput) std::remove(path);
   }
   return isWritten;
+}
+
+bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
+                    authoring::FileProblem& problem) {
+  authoring::OutputFile& file = SingleOutput;
+  if (!authoring::OpenOutputFile(path, file, problem)) return false;
+  if (!WriteCanvasPngTo(file, picture, frameCount, scale, delay, problem)) {
+    authoring::AbandonOutputFile(file);
+    return false;
+  }
+  return authoring::CommitOutputFile(file, problem);
 }
 
 }  // namespace picture

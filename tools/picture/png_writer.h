@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tools/authoring/image_file.h"
+#include "tools/authoring/output_file.h"
 #include "tools/picture/screen_pixels.h"
 
 namespace picture {
@@ -23,9 +24,15 @@ struct FrameDelay {
 
 // Writes `picture` to `path`, or to standard output for "-", each pixel as
 // `scale` x `scale` (1 to kMaxPngScale): one frame, or with `frameCount` 2
-// the blink's two phases, the visible one first. Returns false with
-// `problem` set when that fails, and leaves no half-written file behind.
+// the blink's two phases, the visible one first, through the one safe way of
+// writing a file (output_file.h). Returns false with `problem` set when that
+// fails, and leaves what was at `path` as it was.
 bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
                     authoring::FileProblem& problem);
+
+// Writes the PNG into `file`, opened by the caller, who commits or abandons
+// it (a batch of pictures is flushed to disk once). False with `problem` set.
+bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
+                      FrameDelay delay, authoring::FileProblem& problem);
 
 }  // namespace picture

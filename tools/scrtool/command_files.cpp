@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "pcscreen/cell_store.h"
+#include "tools/authoring/image_decoder.h"
 #include "tools/authoring/image_file.h"
+#include "tools/authoring/output_file.h"
 #include "tools/authoring/safe_text.h"
 #include "tools/authoring/screen_composer.h"
 
@@ -102,32 +104,84 @@ bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLen
   return false;
 }
 
+int FailOutput(const char* path, const authoring::FileProblem& problem) {
+  if (std::strcmp(path, "-") == 0 && problem.Error != 0) return FailFile("write error", std::strerror(problem.Error));
+  return FailFile(path, problem.Message);
+}
+
 int WriteOutput(const CommandLine& line, const void* bytes, size_t length) {
   authoring::FileProblem problem;
-  if (!authoring::WriteWholeFile(line.Output, bytes, length, problem)) return FailFile(line.Output, problem.Message);
+  if (!authoring::WriteWholeFile(line.Output, bytes, length, problem)) return FailOutput(line.Output, problem);
   return kExitSuccess;
 }
 
 int WriteStandardOutput(const char* bytes, size_t length) {
-  const bool isWritten = std::fwrite(bytes, 1, length, stdout) == length && std::fflush(stdout) == 0;
-  if (!isWritten) return FailFile("standard output", std::strerror(errno));
+  // Past stdio, so that the error of each write is the one reported.
+  const int code = FinishStandardOutput(kExitSuccess);
+  if (code != kExitSuccess) return code;
+  authoring::FileProblem problem;
+  if (!authoring::WriteWholeFile("-", bytes, length, problem)) return FailOutput("-", problem);
   return kExitSuccess;
 }
 
-bool ComposeFile(const char* path) {
+int FinishStandardOutput(int code) {
+  errno = 0;
+  const bool isFlushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+  if (isFlushed) return code;
+  const int error = errno != 0 ? errno : EIO;
+  if (error == EPIPE) authoring::EndAtClosedPipe();
+  std::clearerr(stdout);
+  FailFile("write error", std::strerror(error));
+  return kExitBadFile;
+}
+
+bool IsAnInput(const CommandLine& line, const char* output) {
+  authoring::FileIdentity written;
+  if (!authoring::FindFileIdentity(output, written)) return false;  // a new file is no input
+  // Standard output on a terminal or a pipe is no file that an input can be.
+  if (std::strcmp(output, "-") == 0 && !written.IsRegular) return false;
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (std::strcmp(line.Files[i], "-") == 0) continue;  // standard input, read whole before anything is written
+    authoring::FileIdentity read;
+    if (authoring::FindFileIdentity(line.Files[i], read) && read.Device == written.Device &&
+        read.Inode == written.Inode) {
+      FailFile(line.Files[i], "is both input and output");
+      return true;
+    }
+  }
+  return false;
+}
+
+int CheckOutputIsNoInput(const CommandLine& line) {
+  if (line.Output != nullptr) return IsAnInput(line, line.Output) ? kExitBadFile : -1;
+  // Standard output redirected into an input (scrtool info x.scr >> x.scr);
+  // a terminal or a pipe read and written is left alone.
+  return !line.IsEach && IsAnInput(line, "-") ? kExitBadFile : -1;
+}
+
+namespace {
+
+// Shows the image file at `path` over the screen being composed, warning of
+// a damaged stream when asked; false on a bad file.
+bool ComposeFileWarning(const char* path, bool isWarningOfDamage) {
   uint64_t fileLength = 0;
   if (!ReadImage(path, Image, fileLength)) return false;
   if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
     FailFile(path, "not a screen image");
     return false;
   }
+  if (isWarningOfDamage) WarnOfStreamDamage(path, Image, fileLength);
   return true;
 }
 
-bool ComposeFiles(const CommandLine& line) {
+}  // namespace
+
+bool ComposeFile(const char* path) { return ComposeFileWarning(path, false); }
+
+bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage) {
   authoring::StartComposing(line.IsMono);
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!ComposeFile(line.Files[i])) return false;
+    if (!ComposeFileWarning(line.Files[i], isWarningOfDamage)) return false;
   }
   return true;
 }
@@ -138,7 +192,7 @@ void WarnFile(const char* path, const char* message) {
   FailFile(path, warning);
 }
 
-bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas) {
+bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas, bool isWarningOfDamage) {
   bool isBad = false;
   if (LoadArt(line, path, canvas, isBad)) return true;
   if (isBad) return false;
@@ -146,13 +200,13 @@ bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canv
   if (std::strcmp(path, "-") == 0 && canvas.Kind == art::FileKind::ScreenImage && !line.IsMono) return true;
   // A screen image composed as the programs show it (in monochrome with its attributes folded).
   authoring::StartComposing(line.IsMono);
-  if (!ComposeFile(path)) return false;
+  if (!ComposeFileWarning(path, isWarningOfDamage)) return false;
   TakeComposedScreen(canvas);
   return true;
 }
 
-bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas) {
-  if (line.FileCount == 1) return LoadFileCanvas(line, line.Files[0], canvas);
+bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas, bool isWarningOfDamage) {
+  if (line.FileCount == 1) return LoadFileCanvas(line, line.Files[0], canvas, isWarningOfDamage);
   for (int i = 0; i < line.FileCount; ++i) {
     bool isBad = false;
     if (LoadArt(line, line.Files[i], canvas, isBad)) {
@@ -162,9 +216,27 @@ bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas) {
     }
     if (isBad) return false;
   }
-  if (!ComposeFiles(line)) return false;
+  if (!ComposeFiles(line, isWarningOfDamage)) return false;
   TakeComposedScreen(canvas);
   return true;
+}
+
+void WarnOfStreamDamage(const char* path, const authoring::ImageBytes& image, uint64_t fileLength) {
+  const authoring::StreamDamage damage = authoring::MeasureStreamDamage(image, fileLength);
+  if (!damage.IsCompressed) return;
+  const authoring::StreamExtent& extent = damage.Extent;
+  if (!extent.IsComplete) {
+    char warning[256];
+    std::snprintf(warning, sizeof warning,
+                  "the cell stream ends at byte %zu, before its last cell: the %s plane has %d of its %d cells",
+                  extent.End, extent.CutPlane == 0 ? "character" : "attribute", extent.CutCells, damage.CellsPerPlane);
+    WarnFile(path, warning);
+  } else if (damage.LeftOver > 0) {
+    char warning[256];
+    std::snprintf(warning, sizeof warning, "%llu bytes after the cell stream's end at byte %zu are not read",
+                  static_cast<unsigned long long>(damage.LeftOver), extent.End);
+    WarnFile(path, warning);
+  }
 }
 
 }  // namespace scrtool

@@ -7,6 +7,7 @@
 
 #include "tools/art/canvas.h"
 #include "tools/authoring/image_encoder.h"
+#include "tools/authoring/image_file.h"
 #include "tools/scrtool/command_line.h"
 
 namespace scrtool {
@@ -23,17 +24,41 @@ int FailFile(const char* path, const char* problem);
 // Reads an image file into `image`; prints the problem when it cannot be read.
 bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength);
 
+// Prints why the output at `path` failed ("write error: ..." for standard
+// output); returns the exit code.
+int FailOutput(const char* path, const authoring::FileProblem& problem);
+
 // Writes the bytes to the file -o names; returns the exit code.
 int WriteOutput(const CommandLine& line, const void* bytes, size_t length);
 
 // Writes `length` bytes to standard output; returns the exit code.
 int WriteStandardOutput(const char* bytes, size_t length);
 
+// Flushes standard output at the end of a command: a failed write turns
+// `code` into the exit code of a bad file, with the reason printed; a closed
+// pipe ends the process quietly. Returns the exit code.
+int FinishStandardOutput(int code);
+
+// Whether `output` ("-": standard output) is the same file as an input;
+// says so, naming the input. No file is written then.
+bool IsAnInput(const CommandLine& line, const char* output);
+
+// Checks the command's own output (-o, or standard output when it is a
+// regular file) against its inputs; returns -1 or the exit code.
+int CheckOutputIsNoInput(const CommandLine& line);
+
 // Shows the image file at `path` over the screen being composed; false on a bad file.
 bool ComposeFile(const char* path);
 
-// Composes the files on a fresh screen, as decode, ansi and png do; false on a bad file.
-bool ComposeFiles(const CommandLine& line);
+// Composes the files on a fresh screen, as decode, ansi and png do; false on
+// a bad file. With `isWarningOfDamage`, a stream cut short or bytes after it
+// are named on standard error.
+bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage = false);
+
+// Warns on standard error when the image's stream ends before its cells are
+// filled, or bytes of the file follow it, with the offset. The image is
+// shown all the same, as the programs show it.
+void WarnOfStreamDamage(const char* path, const authoring::ImageBytes& image, uint64_t fileLength);
 
 // Prints `message` about `path` as a warning: "NAME: warning: MESSAGE".
 void WarnFile(const char* path, const char* message);
@@ -47,10 +72,10 @@ art::LoadRequest MakeLoadRequest(const CommandLine& line);
 // file whole (--ansi, --bin, --xbin and --width choose its reader, --from-row
 // its 25 rows). The loader's warnings are printed once; a bad file, or art
 // among several files, is named and gives false.
-bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas);
+bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas, bool isWarningOfDamage = false);
 
 // Loads the one file at `path` into `canvas` as LoadInputCanvas does, a
 // screen image on a fresh screen: what png --each takes for each file.
-bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas);
+bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas, bool isWarningOfDamage = false);
 
 }  // namespace scrtool

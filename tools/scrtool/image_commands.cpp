@@ -188,7 +188,7 @@ int EncodeSource(const CommandLine& line) {
 
 // scrtool decode: the composed screen's 4000 bytes, or the 25 rows of one piece of art.
 int RunDecode(const CommandLine& line) {
-  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
+  if (!LoadInputCanvas(line, Canvas, true)) return kExitBadFile;
   if (!IsArt(Canvas)) return WriteOutput(line, authoring::ComposedScreen(), pcscreen::kScreenBytes);
   const ScreenRows rows = FindScreenRows(line);
   if (!TakeArtScreen(line.Files[0], rows)) return kExitBadFile;

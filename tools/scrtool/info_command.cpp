@@ -257,6 +257,7 @@ bool DescribeFile(const CommandLine& line, const char* path) {
       } else {
         PrintImageLine(path, facts);
       }
+      WarnOfStreamDamage(path, Image, facts.FileLength);
       return true;
     }
   }

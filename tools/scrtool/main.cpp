@@ -758,10 +758,12 @@ int RunScrtool(int argc, char** argv) {
   if (usage >= 0) return usage;
   const int check = CheckArguments();
   if (check >= 0) return check;
+  const int overlap = CheckOutputIsNoInput(Arguments);
+  if (overlap >= 0) return overlap;
   return Chosen->Run(Arguments);
 }
 
 }  // namespace
 }  // namespace scrtool
 
-int main(int argc, char** argv) { return scrtool::RunScrtool(argc, argv); }
+int main(int argc, char** argv) { return scrtool::FinishStandardOutput(scrtool::RunScrtool(argc, argv)); }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/authoring/output_file.h"
 #include "tools/authoring/safe_text.h"
 #include "tools/picture/canvas_font.h"
 #include "tools/picture/png_writer.h"
@@ -31,6 +32,8 @@ picture::CanvasPicture Picture;
 constexpr size_t kPictureNameCapacity = 256 + 4;
 char PictureNames[kMaxFiles][kPictureNameCapacity];
 char PicturePath[4096 + kPictureNameCapacity];
+authoring::OutputFile Pictures[kMaxFiles];  // --each: written, then flushed and renamed together
+bool IsPictureWritten[kMaxFiles];
 
 // Sets Picture to the rows of Canvas that the command line asks for, in its
 // font and colours; false with the problem printed, naming `source`.
@@ -68,6 +71,27 @@ bool WritePicture(const CommandLine& line, const char* source, const char* path)
   authoring::FileProblem problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
   if (picture::WriteCanvasPng(path, Picture, frameCount, scale, kBlinkPhase, problem)) return true;
+  FailOutput(path, problem);
+  return false;
+}
+
+// Draws Canvas, read from `source`, as a PNG into `file`, opened at `path`
+// and closed, not yet on disk nor renamed; false with the problem printed
+// and the file abandoned.
+bool WriteBatchPicture(const CommandLine& line, const char* source, const char* path, authoring::OutputFile& file) {
+  if (!SetUpPicture(line, source)) return false;
+  const int frameCount = line.IsBlink ? 2 : 1;
+  authoring::FileProblem problem;
+  const int scale = line.Scale > 0 ? line.Scale : 1;
+  if (!authoring::OpenOutputFile(path, file, problem)) {
+    FailFile(path, problem.Message);
+    return false;
+  }
+  if (picture::WriteCanvasPngTo(file, Picture, frameCount, scale, kBlinkPhase, problem) &&
+      authoring::CloseOutputFile(file, false, problem)) {
+    return true;
+  }
+  authoring::AbandonOutputFile(file);
   FailFile(path, problem.Message);
   return false;
 }
@@ -90,6 +114,17 @@ bool FindPictureName(const char* path, char (&name)[kPictureNameCapacity]) {
   if (stem + 4 >= kPictureNameCapacity) return false;
   std::memcpy(name, base, stem);
   std::memcpy(name + stem, ".png", 5);
+  return true;
+}
+
+// Sets PicturePath to FOLDER/NAME; false when it does not fit.
+bool FormatPicturePath(const char* folder, const char* name) {
+  const size_t folderLength = std::strlen(folder);
+  const size_t nameLength = std::strlen(name);
+  if (folderLength + 1 + nameLength >= sizeof PicturePath) return false;
+  std::memcpy(PicturePath, folder, folderLength);
+  PicturePath[folderLength] = '/';
+  std::memcpy(PicturePath + folderLength + 1, name, nameLength + 1);
   return true;
 }
 
@@ -121,17 +156,36 @@ int RunPictureEach(const CommandLine& line) {
       return FailFile(line.Files[i], problem);
     }
   }
+  // Every picture's path, and none an input: nothing is written otherwise.
+  for (int i = 0; i < count; ++i) {
+    if (!FormatPicturePath(line.Folder, PictureNames[i])) return FailFile(line.Folder, "the folder's name is too long");
+    if (IsAnInput(line, PicturePath)) return kExitBadFile;
+  }
   if (!MakePictureFolder(line.Folder)) return kExitBadFile;
+  // Each picture is written whole into a temporary file; then one flush to
+  // disk for them all, and each is renamed over its target.
   int code = kExitSuccess;
   for (int i = 0; i < count; ++i) {
-    const int length = std::snprintf(PicturePath, sizeof PicturePath, "%s/%s", line.Folder, PictureNames[i]);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof PicturePath) {
-      code = FailFile(line.Folder, "the folder's name is too long");
-      break;
-    }
-    if (!LoadFileCanvas(line, line.Files[i], Canvas) || !WritePicture(line, line.Files[i], PicturePath)) {
+    IsPictureWritten[i] = false;
+    FormatPicturePath(line.Folder, PictureNames[i]);
+    if (!LoadFileCanvas(line, line.Files[i], Canvas) ||
+        !WriteBatchPicture(line, line.Files[i], PicturePath, Pictures[i])) {
       code = kExitBadFile;
+      continue;
     }
+    IsPictureWritten[i] = true;
+  }
+  authoring::OutputFile* written[kMaxFiles];
+  int writtenCount = 0;
+  for (int i = 0; i < count; ++i) {
+    if (IsPictureWritten[i]) written[writtenCount++] = &Pictures[i];
+  }
+  authoring::FileProblem problem;
+  if (!authoring::SyncOutputBatch(written, writtenCount, problem)) return FailFile(line.Folder, problem.Message);
+  for (int i = 0; i < count; ++i) {
+    if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
+    FormatPicturePath(line.Folder, PictureNames[i]);
+    code = FailFile(PicturePath, problem.Message);
   }
   return code;
 }

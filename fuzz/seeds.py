@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of every fuzz target, made here from rules, so that
+each target starts from inputs that reach each branch of its reader:
+
+  image_fuzz   every image kind and variant: full screens and blocks, plain
+               and rotated, literals, escaped zeros and runs, a run past its
+               plane, a stream cut short, bytes after it, blocks off the
+               screen, of width 0 and of more than 2000 cells, raw screens
+               of 4000 bytes and untagged ones of 3999 and 4001; alone, in
+               monochrome, and several composed in one input
+  source_fuzz  .screen sources with every directive: both headers and
+               variants, picture, colours with a legend (both byte forms,
+               comments), attributes, a byte order mark, CRLF line ends
+  ansi_fuzz    ANSI art with and without SAUCE (and its COMNT block), iCE,
+               every sequence the reader knows; BinaryText of several widths;
+               XBin raw and compressed with each run type, with and without
+               palette, font and 512 characters
+  key_fuzz     the terminals' key sequences
+  alias_fuzz   short, long, hidden and hostile file names
+
+Usage: seeds.py CORPUS-FOLDER [SAMPLES-FOLDER]; the samples (built images)
+are added to image_fuzz when the folder exists.
+"""
+import os
+import sys
+
+PLAIN = bytes([0x24, 0x9C, 0x9C, 0x24])
+ROTATED = bytes([0x9C, 0x24, 0x24, 0x9C])
+
+
+def rotate_left(data):
+    return bytes(((b << 1) | (b >> 7)) & 0xFF for b in data)
+
+
+def screen(stream, rotated=False):
+    return b"\x01\x00" + (ROTATED if rotated else PLAIN) + (rotate_left(stream) if rotated else stream)
+
+
+def block(width, top, height, left, stream, rotated=False):
+    return bytes([width, top, height, left]) + (ROTATED if rotated else PLAIN) + (
+        rotate_left(stream) if rotated else stream)
+
+
+def runs(cells, value):
+    """A plane of `cells` cells of `value` as runs of at most 250."""
+    out = b""
+    while cells > 0:
+        n = min(cells, 250)
+        out += bytes([0, n, value])
+        cells -= n
+    return out
+
+
+def image_seeds():
+    whole = runs(2000, 0x41) + runs(2000, 0x1E)
+    mixed = b"AB\x00\x00C" + runs(1995, 0xB0) + b"\x07\x00\x00" + runs(1998, 0x4F)
+    small = b"ABC\x00\x03\x07"
+    yield "screen-runs", screen(whole)
+    yield "screen-rotated", screen(whole, True)
+    yield "screen-mixed", screen(mixed)
+    yield "screen-mixed-rotated", screen(mixed, True)
+    yield "screen-literals", screen(bytes([0x20 + i % 90 for i in range(2000)]) + bytes([0x07] * 2000))
+    yield "screen-cut-short", screen(runs(2000, 0x41) + runs(500, 0x1E))
+    yield "screen-cut-in-run", screen(runs(1998, 0x41) + b"\x00")
+    yield "screen-bytes-after", screen(whole + b"\xEE" * 100)
+    yield "screen-run-past-plane", screen(runs(1990, 0x41) + b"\x00\xFF\x42" + runs(2000, 0x07))
+    yield "screen-tags-at-2-and-4", b"\x01\x00" + PLAIN + ROTATED[2:] + whole
+    yield "block-example", block(3, 0, 1, 0, small)
+    yield "block-example-rotated", block(3, 0, 1, 0, small, True)
+    yield "block-escaped-zero", block(2, 5, 1, 10, b"\x00\x00A\x00\x01\x00\x07")
+    yield "block-run-past-end", block(3, 0, 1, 0, b"\x00\x05\x41\x07\x07\x07")
+    yield "block-width-0", block(0, 3, 4, 5, b"junk")
+    yield "block-height-0", block(4, 3, 0, 5, b"junk")
+    yield "block-off-screen", block(40, 20, 10, 60, runs(400, 0x58) + runs(400, 0x2F))
+    yield "block-wider-than-2000", block(255, 0, 255, 0, runs(3000, 0x41) + runs(3000, 0x07))
+    yield "block-full", block(80, 0, 25, 0, whole)
+    yield "block-cut-short", block(10, 2, 2, 3, b"ABCDE")
+    yield "raw-4000", bytes((i * 7) & 0xFF for i in range(4000))
+    yield "untagged-3999", bytes([0x41] * 3999)
+    yield "untagged-4001", bytes([0x41] * 4001)
+    yield "tag-only", b"\x01\x00" + PLAIN
+    yield "short-5", b"\x01\x00\x24\x9C\x9C"
+
+
+def framed(options, images):
+    """An image_fuzz input: an options byte, then each image behind its two-byte length."""
+    out = bytes([options])
+    for image in images:
+        image = image[:4010]
+        out += bytes([len(image) >> 8, len(image) & 0xFF]) + image
+    return out
+
+
+SOURCE_SEEDS = {
+    "block-attributes": "block rotated 10 5\npicture\n|AB|\n|┌┐|\nattributes\n|1F 07|\n|70 8F|\n",
+    "block-legend": ("# a comment\nblock plain 0 0\n\npicture\n|x␀⍽|\ncolours\n|abc|\nlegend\n"
+                     "a 1F  # bright white on blue\nb 0x07\nc 0X8f\n"),
+    "bom-crlf": "\ufeffblock plain 1 1\r\npicture\r\n|░▒▓|\r\ncolours\r\n|kkk|\r\nlegend\r\nk 4E\r\n",
+    "screen-rotated": "screen rotated\npicture\n" + "|" + " " * 80 + "|\n" * 1 + ("|" + "█" * 80 + "|\n") * 24
+                      + "colours\n" + ("|" + "a" * 80 + "|\n") * 25 + "legend\na 1E\n",
+    "screen-attributes": "screen plain\npicture\n" + ("|" + "." * 80 + "|\n") * 25 + "attributes\n"
+                         + ("|" + " ".join(["07"] * 80) + "|\n") * 25,
+    "errors-undefined-key": "block plain 0 0\npicture\n|ab|\ncolours\n|xy|\nlegend\nx 07\n",
+    "errors-placement": "block plain 79 24\npicture\n|ab|\n|cd|\nattributes\n|07 07|\n|07 07|\n",
+}
+
+
+def xbin(width, height, flags, body, font_height=16):
+    return b"XBIN\x1a" + width.to_bytes(2, "little") + height.to_bytes(2, "little") + bytes([font_height, flags]) + body
+
+
+def sauce(data_type, file_type, t1=0, t2=0, flags=0, comments=(), font=b""):
+    """A SAUCE record, with its COMNT block before it when there are comments."""
+    record = b"SAUCE00" + b"title".ljust(35) + b"author".ljust(20) + b"group".ljust(20) + b"20260101"
+    record += (0).to_bytes(4, "little") + bytes([data_type, file_type]) + t1.to_bytes(2, "little")
+    record += t2.to_bytes(2, "little") + bytes(4) + bytes([len(comments), flags]) + font.ljust(22, b"\0")
+    block = b""
+    if comments:
+        block = b"COMNT" + b"".join(c.ljust(64) for c in comments)
+    return b"\x1a" + block + record
+
+
+def xbin_compressed_row(width):
+    """One row of compressed XBin: each of the four run types."""
+    out = b""
+    out += bytes([0x03]) + b"a\x07b\x0fc\x1fd\x2f"    # 00: 4 uncompressed cells
+    out += bytes([0x40 | 0x03]) + b"X" + b"\x07\x17\x27\x37"  # 01: one character, 4 attributes
+    out += bytes([0x80 | 0x03]) + b"\x1e" + b"ABCD"   # 10: one attribute, 4 characters
+    out += bytes([0xC0 | (width - 13)]) + b"\xdb\x4e"  # 11: one cell repeated
+    return out
+
+
+def art_seeds():
+    # The target reads the whole input as art, its first byte also choosing
+    # the window and BinaryText's width: XBin seeds start with the signature.
+    sequences = (b"\x1b[0;1;34m\xdb\xdb\x1b[0m Hi\r\n\x1b[5;41mblink\x1b[2J\x1b[10;20Hx\x1b[s\x1b[3Cy\x1b[u"
+                 b"\x1b[K\x1b[1K\x1b[2K\x1b[A\x1b[2B\x1b[D\x1b[5;5f\x1b[0J\x1b[1J\x1b[?7h\x1b[=7h\x1b[255D"
+                 b"\x1b[30;40;1;5;7;8;22;25;27;39;49m\tTab\n")
+    yield "sequences.ans", b"\x00" + sequences
+    yield "sauce.ans", b"\x00" + b"wrapped at forty columns " * 3 + sauce(1, 1, 40, 25)
+    yield "sauce-comments.ans", b"\x01" + sequences + sauce(1, 1, 80, 25, 0x01, (b"first comment", b"second"))
+    yield "sauce-ice-font.ans", b"\x02" + b"\x1b[5;47mICE" + sauce(1, 1, 80, 25, 0x01 | 0x02 | 0x08,
+                                                                 font=b"IBM VGA50")
+    yield "plain.asc", b"\x00" + b"plain text, no escapes\r\n" * 5 + sauce(1, 0)
+    yield "tall.ans", b"\x05" + b"line\r\n" * 200
+    yield "wide.ans", b"\x00" + b"\x1b[999C*" + b"y" * 300
+    row = b"".join(bytes([0xB0 + i % 3, i % 256]) for i in range(80))
+    yield "bin-160.bin", b"\x00" + row * 30
+    yield "bin-80-sauce.bin", b"\x40" + row * 25 + sauce(5, 40)
+    yield "bin-odd.bin", b"\x80" + row[:77]
+    yield "bin-ice.bin", b"\xC0" + row * 5 + sauce(5, 40, flags=1)
+    cells = bytes(x for i in range(20 * 4) for x in (0x41 + i % 26, 0x1F))
+    palette = bytes(range(48))
+    font8 = bytes((i * 37) & 0xFF for i in range(256 * 8))
+    yield "raw.xb", xbin(20, 4, 0x00, cells)
+    yield "raw-palette.xb", xbin(20, 4, 0x01, palette + cells)
+    yield "raw-font.xb", xbin(20, 4, 0x02, font8 + cells, font_height=8)
+    yield "raw-palette-font-512.xb", xbin(20, 4, 0x01 | 0x02 | 0x10 | 0x08,
+                                                      palette + font8 + font8 + cells, font_height=8)
+    compressed = xbin_compressed_row(40) * 3
+    yield "compressed.xb", xbin(40, 3, 0x04, compressed)
+    yield "compressed-palette.xb", xbin(40, 3, 0x05, palette + compressed)
+    yield "compressed-sauce.xb", xbin(40, 3, 0x04, compressed) + sauce(6, 0, 40, 3)
+    yield "compressed-across-rows.xb", xbin(8, 4, 0x04, bytes([0xC0 | 31]) + b"\xb1\x3f")
+    yield "header-cut.xb", b"XBIN\x1a\x01"
+    yield "header-in-sauce.xb", b"XBIN\x1a\x01" + b"SAUCE00" + bytes(121)
+    yield "sauce-only", sauce(1, 1)[1:]
+
+
+KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b"\x1b[1;5C", b"\x1b[[A",
+             b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
+             b"\x1b[11^", b"\x1b]0;t\x07", b"\x1b[3;2~", b"\x1bOA\x1bOB", b"\xe2\x82\xac", b"\x1b[24;5~"]
+
+ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr", b"x.scrx", b"name.",
+               b"~1.scr", b"\x1b[2Jevil.scr", b"caf\xc3\xa9.blk", b"\xff\xfe.scr", b"+,;=[].scr",
+               b"verylongname.extension", b"*.scr", b"?????.blk", b"*.*"]
+
+
+def write(folder, name, data):
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(data)
+
+
+def main():
+    corpus = sys.argv[1]
+    samples = sys.argv[2] if len(sys.argv) > 2 else ""
+    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "alias_fuzz"):
+        os.makedirs(os.path.join(corpus, target), exist_ok=True)
+    images = dict(image_seeds())
+    if samples and os.path.isdir(samples):
+        for name in sorted(os.listdir(samples)):
+            if name.endswith((".scr", ".blk")):
+                with open(os.path.join(samples, name), "rb") as sample:
+                    images["sample-" + name] = sample.read()
+    for name, image in images.items():
+        write(corpus + "/image_fuzz", name, framed(0, [image]))
+        write(corpus + "/image_fuzz", "mono-" + name, framed(1, [image]))
+    composed = [images["screen-mixed-rotated"], images["block-example"], images["block-off-screen"],
+                images["raw-4000"], images["block-example-rotated"]]
+    write(corpus + "/image_fuzz", "composed", framed(0, composed))
+    write(corpus + "/image_fuzz", "mono-composed", framed(1, composed))
+    for name, text in SOURCE_SEEDS.items():
+        write(corpus + "/source_fuzz", name, text.encode("utf-8"))
+    for name, art in art_seeds():
+        write(corpus + "/ansi_fuzz", name, art)
+    for i, keys in enumerate(KEY_SEEDS):
+        write(corpus + "/key_fuzz", "seed%d" % i, b"\x04" + keys)
+    for i, name in enumerate(ALIAS_SEEDS):
+        write(corpus + "/alias_fuzz", "seed%d" % i, b"\x05" + name)
+
+
+main()
