@@ -77,7 +77,7 @@ TEST(ScrtoolArt, EveryCommandTellsWhatAFileIs) {
   }
   const RunResult encoded = folder.Run({"encode", "junk.txt", "-o", "out.img"});
   EXPECT_EQ(encoded.ExitCode, 1);
-  EXPECT_EQ(encoded.Err.substr(0, 11), "junk.txt:1:");
+  EXPECT_EQ(encoded.Err.substr(0, 20), "scrtool: junk.txt:1:");
 }
 
 TEST(ScrtoolArt, XBinRunningIntoSauceIsRefused) {
@@ -122,7 +122,7 @@ TEST(ScrtoolArt, InfoDescribesArt) {
   EXPECT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
   EXPECT_EQ(result.Out,
-            "scrtool: piece.ans: ANSI, 80 x 1 cells, " + std::to_string(14 + 129) + " bytes\n"
+            "piece.ans: ANSI, 80 x 1 cells, " + std::to_string(14 + 129) + " bytes\n"
             "  drawn: IBM VGA font\n"
             "  title: A Title\n"
             "  author: Someone\n"
@@ -132,21 +132,21 @@ TEST(ScrtoolArt, InfoDescribesArt) {
             "  stated: 80 x 2, file size 0\n"
             "  flags: iCE off, letter spacing legacy, aspect ratio legacy\n"
             "  font: IBM VGA\n"
-            "scrtool: own.xb: XBin, 4 x 1 cells, " + std::to_string(11 + 48 + 4096 + 8 + 1 + 133 + 128) + " bytes\n"
+            "own.xb: XBin, 4 x 1 cells, " + std::to_string(11 + 48 + 4096 + 8 + 1 + 133 + 128) + " bytes\n"
             "  drawn: its own font, its own palette\n"
             "  XBin: font 8 pixels high, its own palette, its own font of 512 characters\n"
             "  data type: 6 (XBin), file type: 0\n"
             "  stated: 4 x 1, file size 0\n"
             "  flags: iCE off, letter spacing legacy, aspect ratio legacy\n"
             "  comment: made for a test\n"
-            "scrtool: ega.ans: ANSI, 80 x 1 cells, 132 bytes\n"
+            "ega.ans: ANSI, 80 x 1 cells, 132 bytes\n"
             "  drawn: IBM EGA font, 9 pixels wide, iCE colours\n"
             "  title: \xe2\x86\x90[2J\xc3\x87t\xc3\xb6\n"  // ESC as its glyph, never raw
             "  data type: 1 (character), file type: 1 (ANSi)\n"
             "  stated: 0 x 0, file size 0\n"
             "  flags: iCE on, letter spacing 9 pixels, aspect ratio legacy\n"
             "  font: IBM EGA\n"
-            "scrtool: raw.scr: binary screen, 4000 bytes\n");
+            "raw.scr: binary screen, 4000 bytes\n");
 }
 
 TEST(ScrtoolArt, InfoJsonParses) {
@@ -155,7 +155,7 @@ TEST(ScrtoolArt, InfoJsonParses) {
   ASSERT_EQ(RunScrtoolIn(folder.Folder.Path, {"encode", "raw.scr", "--raw", "-o", "image.scr"}).ExitCode, 0);
   const RunResult result = folder.Run({"info", "--json", "piece.ans", "piece.xb", "odd \"name\".ans", "image.scr"});
   ASSERT_EQ(result.ExitCode, 0) << result.Err;
-  EXPECT_EQ(result.Err, "odd \"name\".ans: warning: SAUCE names the font \"Amiga Topaz 1\", which scrtool does not "
+  EXPECT_EQ(result.Err, "scrtool: odd \"name\".ans: warning: SAUCE names the font \"Amiga Topaz 1\", which scrtool does not "
                         "have; it is drawn in the IBM VGA font\n");
   folder.Write("info.json", result.Out);
   // Python's own parser reads it, and the keys man scrtool lists are there.
@@ -260,7 +260,7 @@ TEST(ScrtoolArt, ClearOfTallArtStartsAgain) {
   EXPECT_EQ(top, "last frame");
   EXPECT_EQ(bottom, "bottom");
   for (int row = 1; row < 24; ++row) EXPECT_EQ(screen[row * 160], ' ') << "row " << row;
-  EXPECT_EQ(folder.Run({"info", "anim.ans"}).Out.substr(0, 30), "scrtool: anim.ans: ANSI, 80 x 25 cells,");
+  EXPECT_EQ(folder.Run({"info", "anim.ans"}).Out.substr(0, 30), "anim.ans: ANSI, 80 x 25 cells,");
 }
 
 TEST(ScrtoolArt, ForcedReadersRefuseOtherContent) {
@@ -303,13 +303,13 @@ TEST(ScrtoolArt, SauceFieldsWritten) {
     std::string Err;
   };
   const Case cases[] = {
-      {{"--title", std::string(36, 't')}, 1, "--title: longer than the 35 characters SAUCE holds\n"},
+      {{"--title", std::string(36, 't')}, 1, "scrtool: --title: longer than the 35 characters SAUCE holds\n"},
       {{"--title", std::string(35, 't')}, 0, ""},
-      {{"--author", std::string(21, 'a')}, 1, "--author: longer than the 20 characters SAUCE holds\n"},
-      {{"--group", std::string(21, 'g')}, 1, "--group: longer than the 20 characters SAUCE holds\n"},
-      {{"--group", "\xe6\x97\xa5"}, 1, "--group: a character at byte 1 is not in code page 437, which SAUCE holds\n"},
-      {{"--author", "ab\tc"}, 1, "--author: a character at byte 3 is not in code page 437, which SAUCE holds\n"},
-      {{"--title", "\xff"}, 1, "--title: a character at byte 1 is not in code page 437, which SAUCE holds\n"},
+      {{"--author", std::string(21, 'a')}, 1, "scrtool: --author: longer than the 20 characters SAUCE holds\n"},
+      {{"--group", std::string(21, 'g')}, 1, "scrtool: --group: longer than the 20 characters SAUCE holds\n"},
+      {{"--group", "\xe6\x97\xa5"}, 1, "scrtool: --group: a character at byte 1 is not in code page 437, which SAUCE holds\n"},
+      {{"--author", "ab\tc"}, 1, "scrtool: --author: a character at byte 3 is not in code page 437, which SAUCE holds\n"},
+      {{"--title", "\xff"}, 1, "scrtool: --title: a character at byte 1 is not in code page 437, which SAUCE holds\n"},
       {{"--date", "1999123"}, 2, "scrtool: --date needs eight digits, YYYYMMDD; try 'scrtool ansi --help'\n"},
       {{"--title", "a", "--title", "b"}, 2, "scrtool: --title given twice; try 'scrtool ansi --help'\n"},
   };

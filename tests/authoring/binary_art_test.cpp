@@ -325,7 +325,7 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
        "scrtool: art.xb: warning: the art is 26 rows tall; rows 1 to 25 are taken, and --from-row N takes the 25 from row N\n"
        "scrtool: art.xb: warning: a screen image cannot carry the art's own palette and font; its cells are kept, drawn in the "
        "VGA's\n"
-       "art.xb" + iceWarning},
+       "scrtool: art.xb" + iceWarning},
       {{"encode", "--bin", "--xbin", "plain.xb", "-o", "out.scr"}, 2,
        "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--xbin", "plain.xb", "--width", "80", "-o", "out.scr"}, 2,

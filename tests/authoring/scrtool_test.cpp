@@ -230,15 +230,15 @@ TEST(Scrtool, NamesDamagedStreams) {
   const Case cases[] = {
       {"whole.blk", block, ""},
       {"nocells.blk", noCells,
-       "nocells.blk: warning: the cell stream ends at byte 8, before its last cell: the character plane has 0 of its "
+       "scrtool: nocells.blk: warning: the cell stream ends at byte 8, before its last cell: the character plane has 0 of its "
        "48 cells\n"},
       {"chars.blk", charactersOnly,
-       "chars.blk: warning: the cell stream ends at byte 56, before its last cell: the attribute plane has 0 of its "
+       "scrtool: chars.blk: warning: the cell stream ends at byte 56, before its last cell: the attribute plane has 0 of its "
        "48 cells\n"},
       {"halfrun.blk", halfRun,
-       "halfrun.blk: warning: the cell stream ends at byte 57, before its last cell: the attribute plane has 0 of "
+       "scrtool: halfrun.blk: warning: the cell stream ends at byte 57, before its last cell: the attribute plane has 0 of "
        "its 48 cells\n"},
-      {"extra.blk", extra, "extra.blk: warning: 3 bytes after the cell stream's end at byte 59 are not read\n"},
+      {"extra.blk", extra, "scrtool: extra.blk: warning: 3 bytes after the cell stream's end at byte 59 are not read\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

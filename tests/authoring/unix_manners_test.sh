@@ -38,7 +38,7 @@ for program in demo viewer scrtool; do
   if [ -w /dev/full ]; then
     "$bin/$program" --version >/dev/full 2>"$work/err"
     status=$?
-    [ $status -eq 1 ] && grep -q "^$program: .*standard output" "$work/err" ||
+    [ $status -eq 1 ] && grep -qE "^$program: .*(standard output|write error)" "$work/err" ||
       fail "$program --version >/dev/full: exit status $status, $(cat "$work/err")"
   fi
 done
@@ -110,13 +110,13 @@ done <<'CASES'
 2|scrtool: missing -o OUT; try 'scrtool decode --help'$|decode sunset.scr
 2|scrtool: -o needs a file name; try 'scrtool decode --help'$|decode sunset.scr -o
 2|scrtool: --scale needs a whole number from 1 to 8; try 'scrtool png --help'$|png --scale=0 sunset.scr -o x.png
-2|scrtool: --font needs vga8 or vga9; try 'scrtool png --help'$|png --font= sunset.scr -o x.png
+2|scrtool: --font needs vga8 or vga9, ega8 or ega9, cga8 or cga9; try 'scrtool png --help'$|png --font= sunset.scr -o x.png
 2|scrtool: one file only, 2 given; try 'scrtool encode --help'$|encode notice.screen sunset.scr -o x.blk
 1|scrtool: nosuch.scr: cannot open: No such file or directory$|info nosuch.scr
 1|scrtool: nosuch.scr: cannot open|decode sunset.scr nosuch.scr -o x.scr
-1|scrtool: junk.scr: not a screen image$|decode junk.scr -o x.scr
-1|scrtool: junk.scr: not a screen image$|png junk.scr -o x.png
-1|scrtool: junk.scr: not a screen image$|source junk.scr -o x.screen
+1|scrtool: junk.scr: not a screen image nor art|decode junk.scr -o x.scr
+1|scrtool: junk.scr: not a screen image nor art|png junk.scr -o x.png
+1|scrtool: junk.scr: not a screen image nor art|source junk.scr -o x.screen
 1|scrtool: folder.scr: |info folder.scr
 1|scrtool: broken.screen:[0-9]+:[0-9]+: |encode broken.screen -o x.blk
 1|scrtool: no/such/folder/x.scr: |decode sunset.scr -o no/such/folder/x.scr

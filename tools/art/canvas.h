@@ -156,4 +156,8 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
 bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadWarnings& warnings,
                 LoadProblem& problem);
 
+// The bytes the last LoadCanvas read, for a command that needs them too:
+// standard input cannot be read twice.
+const uint8_t* LastLoadedBytes(size_t& length);
+
 }  // namespace art

@@ -21,6 +21,7 @@ namespace {
 constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
 
 uint8_t FileBytes[kMaxArtFileBytes];
+size_t LoadedLength;  // of FileBytes, as the last LoadCanvas read them
 authoring::ImageBytes Image;
 
 // A font SAUCE names, and the one it is drawn in.
@@ -214,12 +215,18 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
   authoring::FileProblem fileProblem;
   warnings.Count = 0;
   problem.IsUnknownKind = false;
-  const char* source = std::strcmp(path, "-") == 0 ? "/dev/stdin" : path;
-  if (!authoring::ReadWholeFile(source, FileBytes, sizeof FileBytes, length, fileProblem)) {
+  LoadedLength = 0;
+  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, fileProblem)) {
     StartCanvas(canvas, FileKind::Unknown);
     return Fail(problem, "%s", fileProblem.Message);
   }
+  LoadedLength = length;
   return ReadCanvas(path, FileBytes, length, request, canvas, warnings, problem);
+}
+
+const uint8_t* LastLoadedBytes(size_t& length) {
+  length = LoadedLength;
+  return FileBytes;
 }
 
 }  // namespace art

@@ -40,8 +40,15 @@ bool CompileSourceFile(const char* path, ImageBytes& image, char (&message)[kCom
   FormatSafeText(path, name, sizeof name);
   size_t length = 0;
   if (!ReadInputFile(path, name, length, message)) return false;
+  return CompileSourceText(path, SourceText, length, image, message);
+}
+
+bool CompileSourceText(const char* path, const char* text, size_t length, ImageBytes& image,
+                       char (&message)[kCompileMessageCapacity]) {
+  char name[kSafeNameCapacity];
+  FormatSafeText(path, name, sizeof name);
   SourceError error;
-  if (!ParseScreenSource(SourceText, length, InputCells, error)) {
+  if (!ParseScreenSource(text, length, InputCells, error)) {
     std::snprintf(message, sizeof message, "%s:%d:%d: %s", name, error.Line, error.Column, error.Message);
     return false;
   }

@@ -18,6 +18,11 @@ constexpr size_t kCompileMessageCapacity = 768;
 // the problem has no place), the path made safe for a terminal.
 bool CompileSourceFile(const char* path, ImageBytes& image, char (&message)[kCompileMessageCapacity]);
 
+// Parses and encodes the source text already read from `path`, as
+// CompileSourceFile does (standard input cannot be read twice).
+bool CompileSourceText(const char* path, const char* text, size_t length, ImageBytes& image,
+                       char (&message)[kCompileMessageCapacity]);
+
 // Reads the raw 4000-byte screen at `path` and encodes the rectangle, kind and
 // variant that `placement` gives (its cells are ignored). On failure returns
 // false with `message` set to "PATH: problem".

@@ -1,6 +1,7 @@
 // The files the commands read and write, and the one form of every message.
 #include "tools/scrtool/command_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,12 @@ namespace scrtool {
 namespace {
 
 authoring::ImageBytes Image;  // the image being composed
+
+// Standard input as the loader read it, for the composing that follows:
+// it cannot be read twice.
+authoring::ImageBytes StandardInput;
+uint64_t StandardInputLength;
+bool IsStandardInputRead;
 
 // Whether an option names the art reader, so that nothing is taken for a screen image.
 bool IsArtReaderForced(const CommandLine& line) { return line.IsAnsiArt || line.IsBinaryText || line.IsXBin; }
@@ -53,6 +60,14 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   art::LoadProblem problem = {""};
   canvas.Kind = art::FileKind::Unknown;  // a file that cannot be opened leaves it so
   const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), canvas, warnings, problem);
+  if (std::strcmp(path, "-") == 0 && (isLoaded || problem.IsUnknownKind)) {
+    size_t length = 0;
+    const uint8_t* bytes = art::LastLoadedBytes(length);
+    StandardInput.Length = std::min(length, authoring::kMaxImageBytes);
+    std::memcpy(StandardInput.Bytes, bytes, StandardInput.Length);
+    StandardInputLength = length;
+    IsStandardInputRead = true;
+  }
   // Art the reader could not take is named with the reader's problem (the
   // kind is known once detection has decided), as is a file no rule knows.
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
@@ -165,7 +180,12 @@ namespace {
 // a damaged stream when asked; false on a bad file.
 bool ComposeFileWarning(const char* path, bool isWarningOfDamage) {
   uint64_t fileLength = 0;
-  if (!ReadImage(path, Image, fileLength)) return false;
+  if (std::strcmp(path, "-") == 0 && IsStandardInputRead) {
+    Image = StandardInput;
+    fileLength = StandardInputLength;
+  } else if (!ReadImage(path, Image, fileLength)) {
+    return false;
+  }
   if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
     FailFile(path, "not a screen image");
     return false;
@@ -196,8 +216,6 @@ bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canv
   bool isBad = false;
   if (LoadArt(line, path, canvas, isBad)) return true;
   if (isBad) return false;
-  // Standard input cannot be read twice: the loader's screen is the one.
-  if (std::strcmp(path, "-") == 0 && canvas.Kind == art::FileKind::ScreenImage && !line.IsMono) return true;
   // A screen image composed as the programs show it (in monochrome with its attributes folded).
   authoring::StartComposing(line.IsMono);
   if (!ComposeFileWarning(path, isWarningOfDamage)) return false;

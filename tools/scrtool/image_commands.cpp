@@ -175,9 +175,13 @@ int EncodeScreen(const CommandLine& line) {
 }
 
 // Compiles a text source; the exit code.
-int EncodeSource(const CommandLine& line) {
+int EncodeSource(const CommandLine& line, bool isLoaded = false) {
   char message[authoring::kCompileMessageCapacity];
-  if (!authoring::CompileSourceFile(line.Files[0], Image, message)) {
+  size_t length = 0;
+  const auto* loaded = reinterpret_cast<const char*>(art::LastLoadedBytes(length));
+  const bool isCompiled = isLoaded ? authoring::CompileSourceText(line.Files[0], loaded, length, Image, message)
+                                   : authoring::CompileSourceFile(line.Files[0], Image, message);
+  if (!isCompiled) {
     PrintMessage(nullptr, message);  // the message names the file (and the line) itself
     return kExitBadFile;
   }
@@ -214,7 +218,8 @@ int RunEncode(const CommandLine& line) {
   art::LoadProblem problem = {};
   if (!art::LoadCanvas(path, MakeLoadRequest(line), Canvas, warnings, problem)) {
     // Sources are taken by any name, as before: what no rule knows is read as one.
-    if (!isForced && problem.IsUnknownKind) return EncodeSource(line);
+    // The loader has read the file (standard input cannot be read twice).
+    if (!isForced && problem.IsUnknownKind) return EncodeSource(line, true);
     return FailFile(path, problem.Message);
   }
   if (!IsArt(Canvas)) {
@@ -243,8 +248,11 @@ int RunSource(const CommandLine& line) {
                   art::FileKindName(Canvas.Kind), Canvas.Width, Canvas.ArtHeight, rows.First,
                   rows.First + rows.Count - 1);
   } else {
-    uint64_t fileLength = 0;
-    if (!ReadImage(path, Image, fileLength)) return kExitBadFile;
+    // The loader has read the file; standard input and FIFOs cannot be read twice.
+    size_t fileLength = 0;
+    const uint8_t* bytes = art::LastLoadedBytes(fileLength);
+    Image.Length = std::min(fileLength, authoring::kMaxImageBytes);
+    std::memcpy(Image.Bytes, bytes, Image.Length);
     authoring::DecodeNotes notes;
     authoring::FileProblem problem;
     if (!authoring::DecodeImageCells(Image, Cells, notes, problem)) return FailFile(path, problem.Message);

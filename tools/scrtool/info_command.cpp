@@ -4,6 +4,7 @@
 // same as one object per file. Text from a file is shown as the glyphs of
 // code page 437 (as UTF-8) and file names made safe, so no byte of either
 // reaches the terminal raw.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -94,9 +95,19 @@ void PrintJsonName(const char* path) {
   PrintJsonString(name);
 }
 
-// Reads what a screen image's header says; false with the problem printed.
-bool ReadImageFacts(const char* path, ImageFacts& facts) {
-  if (!ReadImage(path, Image, facts.FileLength)) return false;
+// Reads what a screen image's header says, from the bytes the loader read
+// when `isLoaded` (standard input and FIFOs cannot be read twice); false with
+// the problem printed.
+bool ReadImageFacts(const char* path, bool isLoaded, ImageFacts& facts) {
+  if (isLoaded) {
+    size_t length = 0;
+    const uint8_t* bytes = art::LastLoadedBytes(length);
+    Image.Length = std::min(length, authoring::kMaxImageBytes);
+    std::memcpy(Image.Bytes, bytes, Image.Length);
+    facts.FileLength = length;
+  } else if (!ReadImage(path, Image, facts.FileLength)) {
+    return false;
+  }
   facts.Kind = authoring::DetectKind(Image, facts.IsRotated);
   facts.Placement = {};
   if (facts.Kind == screenlib::CompressedBlock) facts.Placement = screenlib::ReadBlockHeader(Image.Bytes);
@@ -244,7 +255,7 @@ bool DescribeFile(const CommandLine& line, const char* path) {
     if (!isArt) {
       // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
       ImageFacts facts = {};
-      if (!ReadImageFacts(path, facts)) {
+      if (!ReadImageFacts(path, isLoaded || problem.IsUnknownKind, facts)) {
         if (line.IsJson) {
           std::printf("{\"file\": ");
           PrintJsonName(path);
@@ -294,8 +305,7 @@ int RunInfo(const CommandLine& line) {
   }
   if (isArray) std::printf("]");
   if (line.IsJson) std::printf("\n");
-  if (std::fflush(stdout) != 0) return FailFile("standard output", "cannot be written");
-  return code;
+  return FinishStandardOutput(code);
 }
 
 }  // namespace scrtool

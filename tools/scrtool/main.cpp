@@ -719,28 +719,21 @@ void PrintCompletionTable() {
   }
 }
 
-// The exit code once the help or the version is printed: 1 when standard
-// output did not take it.
-int FinishStandardOutput() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kExitSuccess;
-  return FailFile("standard output", "cannot write");
-}
-
 // Parses the whole command line and runs the command; returns the exit code.
 int RunScrtool(int argc, char** argv) {
   if (argc < 2) return FailUsage("no command given");
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     PrintToolHelp();
-    return FinishStandardOutput();
+    return FinishStandardOutput(kExitSuccess);
   }
   if (name == "--complete-table") {
     PrintCompletionTable();
-    return FinishStandardOutput();
+    return FinishStandardOutput(kExitSuccess);
   }
   if (name == "--version") {
     std::printf("scrtool %s\n", SCREENSHOW_VERSION);
-    return FinishStandardOutput();
+    return FinishStandardOutput(kExitSuccess);
   }
   for (const CommandEntry& command : kCommands) {
     if (name == command.Name) Chosen = &command;
@@ -753,7 +746,7 @@ int RunScrtool(int argc, char** argv) {
   const int usage = ParseOptions(argc, argv);
   if (Arguments.IsHelp) {
     PrintCommandHelp(*Chosen);
-    return FinishStandardOutput();
+    return FinishStandardOutput(kExitSuccess);
   }
   if (usage >= 0) return usage;
   const int check = CheckArguments();
