@@ -38,18 +38,20 @@ void AddParam(SgrParams& params, int value) {
 
 // Adds the parameters that set the foreground (or, when `isBackground`, the
 // background) to attribute colour `colour`.
-void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground) {
+// With `palette`, the colour is its entry there instead of the VGA's.
+void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground, const PenPalette* palette) {
   const pcscreen::VgaColour& entry = pcscreen::kVgaColours[colour];
   if (depth == ColourDepth::TrueColour) {
+    const pcscreen::Rgb& exact = palette != nullptr ? palette->Exact[colour] : entry.Exact;
     AddParam(params, isBackground ? 48 : 38);
     AddParam(params, 2);
-    AddParam(params, entry.Exact.Red);
-    AddParam(params, entry.Exact.Green);
-    AddParam(params, entry.Exact.Blue);
+    AddParam(params, exact.Red);
+    AddParam(params, exact.Green);
+    AddParam(params, exact.Blue);
   } else if (depth == ColourDepth::Colour256) {
     AddParam(params, isBackground ? 48 : 38);
     AddParam(params, 5);
-    AddParam(params, entry.Xterm256);
+    AddParam(params, palette != nullptr ? palette->Xterm256[colour] : entry.Xterm256);
   } else if (isBackground) {
     // The bright eight as 100-107, which only iCE colours use.
     AddParam(params, entry.Ansi < 8 ? 40 + entry.Ansi : 100 + entry.Ansi - 8);
@@ -76,21 +78,21 @@ int FindBackground(int look) {
 }
 
 // Adds the parameters that draw `look` starting from attributes off.
-void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
+void AddWholeLook(SgrParams& params, ColourDepth depth, int look, const PenPalette* palette) {
   if (depth == ColourDepth::Monochrome) {
     for (const StyleCodes& codes : kStyleCodes) {
       if ((look & codes.Style) != 0) AddParam(params, codes.On);
     }
     return;
   }
-  AddColour(params, depth, pcscreen::ForegroundOf(look), false);
-  AddColour(params, depth, FindBackground(look), true);
+  AddColour(params, depth, pcscreen::ForegroundOf(look), false, palette);
+  AddColour(params, depth, FindBackground(look), true, palette);
   if (pcscreen::IsBlinking(look)) AddParam(params, 5);
 }
 
 // Adds the parameters that turn look `pen` into `look`, changing only what
 // differs: the colours first, then the attributes.
-void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
+void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look, const PenPalette* palette) {
   if (depth == ColourDepth::Monochrome) {
     for (const StyleCodes& codes : kStyleCodes) {
       const bool isOn = (look & codes.Style) != 0;
@@ -99,8 +101,8 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
     return;
   }
   const int foreground = pcscreen::ForegroundOf(look);
-  if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false);
-  if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true);
+  if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false, palette);
+  if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true, palette);
   const bool isBlinking = pcscreen::IsBlinking(look);
   if (pcscreen::IsBlinking(pen) != isBlinking) AddParam(params, isBlinking ? 5 : 25);
   // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
@@ -126,6 +128,44 @@ void AppendSgr(ByteSink& sink, const SgrParams& params) {
 
 }  // namespace
 
+uint8_t FindNearestXterm256(pcscreen::Rgb colour) {
+  // The cube's six levels per channel, then the ramp's 24 greys.
+  constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+  const auto square = [](int value) { return value * value; };
+  const auto distance = [&](int red, int green, int blue) {
+    return square(red - colour.Red) + square(green - colour.Green) + square(blue - colour.Blue);
+  };
+  int best = 16;
+  int bestDistance = distance(0, 0, 0);
+  for (int index = 16; index < 256; ++index) {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    if (index < 232) {
+      red = kCubeLevels[(index - 16) / 36];
+      green = kCubeLevels[(index - 16) / 6 % 6];
+      blue = kCubeLevels[(index - 16) % 6];
+    } else {
+      red = green = blue = 8 + 10 * (index - 232);
+    }
+    const int found = distance(red, green, blue);
+    if (found < bestDistance) {
+      best = index;
+      bestDistance = found;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
+
+PenPalette MakePenPalette(const pcscreen::Rgb* colours) {
+  PenPalette palette = {};
+  for (int colour = 0; colour < 16; ++colour) {
+    palette.Exact[colour] = colours[colour];
+    palette.Xterm256[colour] = FindNearestXterm256(colours[colour]);
+  }
+  return palette;
+}
+
 // Whether the monochrome adapter shows nothing of a cell with `attribute`.
 bool IsMonoBlank(uint8_t attribute) { return pcscreen::FindMonoLook(attribute).Kind == pcscreen::MonoKind::Blank; }
 
@@ -142,19 +182,19 @@ int FindLook(ColourDepth depth, uint8_t attribute, bool isIce) {
 int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
 
 // Sends the shortest SGR that makes the terminal's pen `look`.
-void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look) {
+void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette) {
   if (pen == look) return;
   // From attributes off: a reset first unless the pen is known to be reset.
   const bool isResetNeeded = pen != kPenDefault;
   const bool isResetApart = isResetNeeded && IsExtendedColour(depth);
   SgrParams whole = {{}, 0};
   if (isResetNeeded && !isResetApart) AddParam(whole, 0);
-  AddWholeLook(whole, depth, look);
+  AddWholeLook(whole, depth, look, palette);
   const size_t wholeCost = whole.Length + (isResetApart ? sizeof kResetApart - 1 : 0);
   SgrParams change = {{}, 0};
   bool isChange = false;
   if (pen >= 0) {
-    AddLookChange(change, depth, pen, look);
+    AddLookChange(change, depth, pen, look, palette);
     isChange = change.Length <= wholeCost;
   }
   if (!isChange && isResetApart) AppendText(sink, kResetApart);

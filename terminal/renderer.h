@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pcscreen/pc_display.h"
+
 namespace terminal {
 
 enum class ColourDepth : uint8_t {
@@ -21,6 +23,21 @@ struct TerminalFeatures {
   bool HasRepeat;  // REP, CSI n b: the glyph just written, n times more (terminfo rep)
   bool HasErase;   // ECH, CSI n X, in the current background (terminfo ech and bce)
 };
+
+// Sixteen colours in attribute order that stand in for the VGA's (an XBin's
+// own palette): exact at 24-bit colour, the nearest entries at 256 colours.
+// At 16 colours and in monochrome a colour is its attribute colour still.
+struct PenPalette {
+  pcscreen::Rgb Exact[16];
+  uint8_t Xterm256[16];
+};
+
+// The entry of the xterm 256-colour palette's fixed part (the cube 16-231
+// and the grey ramp 232-255) nearest to `colour`, by squared distance.
+uint8_t FindNearestXterm256(pcscreen::Rgb colour);
+
+// The pen palette of `colours` (16 in attribute order).
+PenPalette MakePenPalette(const pcscreen::Rgb* colours);
 
 // Room for a frame in which every cell changes colour: no frame is larger.
 // With less room a frame that does not fit gives 0 bytes, and the next one

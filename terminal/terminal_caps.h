@@ -2,6 +2,7 @@
 // decided by pure functions, so tests can give other values.
 #pragma once
 
+#include "terminal/grid_renderer.h"
 #include "terminal/renderer.h"
 
 namespace terminal {
@@ -28,5 +29,10 @@ terminal::ColourDepth DetectColourDepth(const TerminalEnvironment& environment);
 // none, offers neither; inside tmux or GNU screen (TMUX or STY set) there is
 // no repeat, whatever TERM says.
 terminal::TerminalFeatures DetectTerminalFeatures(const TerminalEnvironment& environment);
+
+// How terminfo's entry for TERM scrolls a band of rows: a scroll region
+// (csr), with counted scrolls (indn and rin) or a row at a time (ind and
+// ri). An unknown terminal, or none, scrolls nothing: its screen is redrawn.
+terminal::ScrollFeatures DetectScrollFeatures(const TerminalEnvironment& environment);
 
 }  // namespace terminal

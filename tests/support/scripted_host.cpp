@@ -35,6 +35,8 @@ bool HasTerminal = true;
 terminal::ColourDepth Depth = terminal::ColourDepth::TrueColour;
 int StartColumns = pcscreen::kScreenColumns;
 int StartRows = pcscreen::kScreenRows;
+terminal::TerminalFeatures Features = {false, false};
+terminal::ScrollFeatures ScrollWays = {false, false, false};
 int64_t MidnightOffset = 0;
 uint64_t SpinLimit = kDefaultSpinLimit;
 std::vector<ScheduledItem> Schedule;
@@ -74,6 +76,8 @@ void ClearScript() {
   Depth = terminal::ColourDepth::TrueColour;
   StartColumns = pcscreen::kScreenColumns;
   StartRows = pcscreen::kScreenRows;
+  Features = {false, false};
+  ScrollWays = {false, false, false};
   MidnightOffset = 0;
   SpinLimit = kDefaultSpinLimit;
   Schedule.clear();
@@ -275,6 +279,11 @@ void SetTerminal(terminal::ColourDepth depth, int columns, int rows) {
 
 void SetNoTerminal() { HasTerminal = false; }
 
+void SetTerminalFeatures(terminal::TerminalFeatures features, terminal::ScrollFeatures scroll) {
+  Features = features;
+  ScrollWays = scroll;
+}
+
 void SetMidnightOffset(int64_t timeOfDayNs) { MidnightOffset = timeOfDayNs; }
 
 void SetSpinLimit(uint64_t hostCalls) { SpinLimit = hostCalls; }
@@ -364,7 +373,7 @@ bool StartHost(TerminalInfo& info) {
   using namespace scripted;
   CountCall();
   if (!HasTerminal) return false;
-  info = TerminalInfo{Depth, Columns, Rows, {}};
+  info = TerminalInfo{Depth, Columns, Rows, Features, ScrollWays};
   return true;
 }
 
@@ -479,6 +488,8 @@ void QueryTerminalSize(int& columns, int& rows) {
   columns = scripted::Columns;
   rows = scripted::Rows;
 }
+
+void SetLeaveBytes(const char* /*bytes*/, size_t /*count*/) { scripted::CountCall(); }
 
 void SuspendHost() {
   scripted::CountCall();

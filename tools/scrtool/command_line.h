@@ -39,6 +39,7 @@ struct CommandLine {
   bool IsIce;
   bool IsEach;
   const char* Folder;  // -d DIR, null when not given
+  int BaudRate;        // --baud, 0 when not given
 };
 
 // A command's work once its command line is checked; returns the exit code.
