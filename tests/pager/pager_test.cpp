@@ -1,0 +1,267 @@
+// The pager on the scripted host: keys against the rows shown, the status
+// line, resizes, bad files, and every way out giving the terminal back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/pager/pager_test_util.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using pagertest::RunPager;
+using pagertest::SentBytes;
+using pagertest::ShowBytes;
+using pagertest::TextRows;
+
+constexpr int kColumns = 80;
+constexpr int kRows = 10;  // nine picture rows and the status line
+constexpr char kLeaveAlternateScreen[] = "\x1b[?1049l";
+constexpr char kMouseOff[] = "\x1b[?1000l";
+
+// Types each key of `keys` apart, 50 ms after the one before.
+void TypeKeys(const std::vector<std::string>& keys) {
+  int64_t at = scripted::Ms(50);
+  for (const std::string& key : keys) {
+    scripted::Type(scripted::At(at), key);
+    at += scripted::Ms(50);
+  }
+}
+
+struct KeyCase {
+  const char* Name;
+  std::vector<std::string> Keys;
+  int TopRow;  // the art row the screen's first row shows
+};
+
+// Sixty rows on nine picture rows: the last top row is 51.
+const KeyCase kKeyCases[] = {
+    {"at the start, the top", {}, 0},
+    {"j, a row down", {"j"}, 1},
+    {"Down, a row down", {"\x1b[B"}, 1},
+    {"Down in application mode", {"\x1bOB"}, 1},
+    {"k after two j", {"j", "j", "k"}, 1},
+    {"Up at the top stays", {"\x1b[A"}, 0},
+    {"Space, a screen", {" "}, 9},
+    {"Page Down, a screen", {"\x1b[6~"}, 9},
+    {"b after two screens", {" ", " ", "b"}, 9},
+    {"Page Up at the top stays", {"\x1b[5~"}, 0},
+    {"G, the bottom", {"G"}, 51},
+    {"End, the bottom", {"\x1b[F"}, 51},
+    {"j at the bottom stays", {"G", "j"}, 51},
+    {"Space near the bottom stops at it", {" ", " ", " ", " ", " ", " "}, 51},
+    {"g after G, the top", {"G", "g"}, 0},
+    {"Home after G, the top", {"G", "\x1b[H"}, 0},
+    {"wheel down, three rows", {"\x1b[<65;10;3M"}, 3},
+    {"wheel up after G", {"G", "\x1b[<64;10;3M"}, 48},
+    {"a key without a command", {"x", "j"}, 1},
+    {"Left and Right on narrow art do nothing", {"\x1b[C", "\x1b[D"}, 0},
+};
+
+TEST(PagerTest, KeysMoveTheRowsShown) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  for (const KeyCase& testCase : kKeyCases) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    TypeKeys(testCase.Keys);
+    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    ASSERT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << testCase.Name;
+    const auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
+    const std::vector<std::string> rows = TextRows(*emulator);
+    char first[16];
+    std::snprintf(first, sizeof first, "Row %03d", testCase.TopRow);
+    EXPECT_EQ(rows[0], first) << testCase.Name;
+    char status[64];
+    std::snprintf(status, sizeof status, " tall.ans  1/1  rows %d-%d of 60", testCase.TopRow + 1, testCase.TopRow + 9);
+    EXPECT_EQ(rows[kRows - 1], status) << testCase.Name;
+  }
+}
+
+// The golden screen of a small terminal: glyphs and the foreground colours.
+TEST(PagerTest, PictureAndStatusLineAsGoldenScreen) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 5);
+  TypeKeys({"j"});
+  RunPager({path.c_str()}, false);
+  const auto emulator = ShowBytes(SentBytes(), kColumns, 5);
+  const std::vector<std::string> expected = {
+      "Row 001",
+      "Row 002",
+      "Row 003",
+      "Row 004",
+      " tall.ans  1/1  rows 2-5 of 60",
+  };
+  EXPECT_EQ(TextRows(*emulator), expected);
+  // Art row n is in bright ANSI colour n % 7 + 1: row 1 green (VGA A), 2
+  // yellow (E), 4 magenta (D); blanks beyond it show light grey's foreground.
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 0, 10), "AAAAAAA777");
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 1, 10), "EEEEEEE777");
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 3, 10), "DDDDDDD777");
+  // The status line: black on light grey.
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 4, 4), "0000");
+}
+
+TEST(PagerTest, QuitAndEscapeGiveTheTerminalBack) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(30));
+  const std::vector<std::string> quits[] = {{"q"}, {"\x1b"}, {"j", "q"}};
+  for (const std::vector<std::string>& keys : quits) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    TypeKeys(keys);
+    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned) << keys[0];
+    EXPECT_EQ(run.End.Code, 0) << keys[0];
+    EXPECT_TRUE(scripted::IsTerminalRestored()) << keys[0];
+    const std::string bytes = SentBytes();
+    EXPECT_EQ(bytes.find("\x1b[?1049h"), 0u) << "the alternate screen first";
+    EXPECT_NE(bytes.rfind(kLeaveAlternateScreen), std::string::npos) << keys[0];
+    EXPECT_NE(bytes.rfind(kMouseOff), std::string::npos) << keys[0];
+    EXPECT_GT(bytes.rfind("\x1b[?25h"), bytes.rfind("\x1b[?25l")) << "the cursor shown again";
+  }
+}
+
+TEST(PagerTest, CtrlCAndInterruptEndWith130AndGiveTheTerminalBack) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(30));
+  for (int way = 0; way < 2; ++way) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    if (way == 0) {
+      TypeKeys({"\x03"});
+    } else {
+      scripted::CtrlBreak(scripted::At(scripted::Ms(100)));
+    }
+    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    EXPECT_EQ(run.End.Code, pager::kInterruptExitCode) << way;
+    EXPECT_TRUE(scripted::IsTerminalRestored()) << way;
+    EXPECT_NE(SentBytes().rfind(kLeaveAlternateScreen), std::string::npos) << way;
+  }
+}
+
+TEST(PagerTest, CtrlZLeavesTheScreenAndRedrawsWholeAfterwards) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(30));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"j", "\x1a"});
+  RunPager({path.c_str()}, false);
+  EXPECT_EQ(scripted::SuspendCount(), 1);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_GE(frames.size(), 3u);
+  // After the suspension: the alternate screen again, and a whole frame at the same place.
+  size_t resumed = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].Bytes.find(kLeaveAlternateScreen) != std::string::npos) resumed = i + 1;
+  }
+  ASSERT_GT(resumed, 0u);
+  const std::string after = SentBytes(resumed);
+  EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(after.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(TextRows(*ShowBytes(after, kColumns, kRows))[0], "Row 001");
+}
+
+TEST(PagerTest, ResizeRedrawsAtTheNewSizeAtOnce) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"G"});
+  scripted::Resize(scripted::At(scripted::Ms(500)), 100, 20);
+  RunPager({path.c_str()}, false);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_FALSE(frames.empty());
+  const scripted::Frame& last = frames.back();
+  EXPECT_EQ(last.TimeNs, scripted::Ms(500)) << "drawn as the resize came";
+  EXPECT_NE(last.Bytes.find("\x1b[2J"), std::string::npos) << "drawn whole";
+  const std::vector<std::string> rows = TextRows(*ShowBytes(last.Bytes, 100, 20));
+  // At the bottom before, and at the bottom still with 19 rows.
+  EXPECT_EQ(rows[0], "Row 041");
+  EXPECT_EQ(rows[18], "Row 059");
+  EXPECT_EQ(rows[19], " tall.ans  1/1  rows 42-60 of 60");
+}
+
+TEST(PagerTest, UnreadableFileShowsItsErrorAndNextAndQuitStillWork) {
+  testsupport::TempFolder folder;
+  const std::string good = folder.Path + "/good.ans";
+  const std::string missing = folder.Path + "/missing.ans";
+  const std::string unknown = folder.Path + "/noise.dat";
+  pagertest::WriteFile(good, pagertest::MakeTallArt(5));
+  pagertest::WriteFile(unknown, std::string("\x01\x02\x03 plain bytes", 16));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"n"});
+  RunPager({missing.c_str(), unknown.c_str(), good.c_str()}, false);
+  std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[kRows - 1].rfind(" noise.dat  2/3  not a screen image nor art", 0), 0u) << rows[kRows - 1];
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"j"});
+  RunPager({missing.c_str(), good.c_str()}, false);
+  rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  EXPECT_EQ(rows[kRows - 1].rfind(" missing.ans  1/2  cannot open", 0), 0u) << rows[kRows - 1];
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"n", "n", "p", "n", "q"});
+  const pagertest::PagerRun run = RunPager({missing.c_str(), good.c_str()}, false);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned);
+  EXPECT_EQ(run.End.Code, 0);
+}
+
+TEST(PagerTest, FolderWithoutArtSaysSoAndEndsWithZero) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/notes.dat", std::string("\x01\x02 nothing", 10));
+  const pagertest::PagerRun run = RunPager({folder.Path.c_str()}, true);
+  EXPECT_EQ(run.End.Code, 0);
+  EXPECT_STREQ(run.End.Message, "no art or screen images here");
+  EXPECT_TRUE(scripted::Frames().empty()) << "the terminal is not taken";
+}
+
+TEST(PagerTest, NoTerminalIsRefused) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(5));
+  scripted::SetNoTerminal();
+  const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+  EXPECT_EQ(run.End.Code, pager::kNoTerminalExitCode);
+  EXPECT_STREQ(run.End.Message, "needs a terminal: standard input and output must be a terminal");
+  EXPECT_TRUE(scripted::Frames().empty());
+}
+
+TEST(PagerTest, ListShowsTheFolderAndEnterOpensQGoesBack) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a-tall.ans", pagertest::MakeTallArt(40));
+  pagertest::WriteFile(folder.Path + "/b-noise.dat", std::string("\x01\x02 nothing", 10));
+  pagertest::WriteFile(folder.Path + "/c-short.ans", pagertest::MakeTallArt(3));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 100, kRows);
+  TypeKeys({"\x1b[B", "\r", "j"});
+  RunPager({folder.Path.c_str()}, true);
+  std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
+  EXPECT_EQ(rows[0], "Row 000") << "c-short.ans opened, three rows";
+  EXPECT_EQ(rows[kRows - 1], " c-short.ans  2/2  rows 1-3 of 3");
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 100, kRows);
+  TypeKeys({"\x1b[B", "\r", "q"});
+  const pagertest::PagerRun run = RunPager({folder.Path.c_str()}, true);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << "q in a file goes back to the list";
+  rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
+  const std::vector<std::string> expected = {
+      " Name                      Kind         Size        Title                               Author",
+      " a-tall.ans                ANSI         80x40",
+      " c-short.ans               ANSI         80x3",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      " c-short.ans  2/2  Enter opens, ? help, q quits",
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+}  // namespace
