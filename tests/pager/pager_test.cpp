@@ -265,3 +265,118 @@ TEST(PagerTest, ListShowsTheFolderAndEnterOpensQGoesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The digits the picture rows show (the status line left out).
+int CountShownDigits(const testing_terminal::Emulator& emulator) {
+  int count = 0;
+  for (int row = 0; row + 1 < emulator.Rows; ++row) {
+    for (int column = 0; column < emulator.Columns; ++column) {
+      const char32_t glyph = testing_terminal::ReadGlyph(emulator, column, row);
+      count += glyph >= U'0' && glyph <= U'9' ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// At N baud the picture shows N / 10 bytes a second, frame by frame on the
+// virtual clock; a key shows the whole picture at once.
+TEST(PagerTest, BaudPlaysTheBytesAtTheLineSpeed) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/digits.ans";
+  std::string digits;
+  for (int i = 0; i < 60; ++i) digits += "0123456789";
+  pagertest::WriteFile(path, digits);
+  const int bauds[] = {300, 2400};
+  for (int baud : bauds) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    scripted::Type(scripted::At(scripted::Ms(1500)), "x");
+    RunPager({path.c_str()}, false, baud);
+    const std::vector<scripted::Frame>& frames = scripted::Frames();
+    auto emulator = testing_terminal::OpenEmulator(kColumns, kRows);
+    int checked = 0;
+    for (const scripted::Frame& frame : frames) {
+      testing_terminal::FeedEmulator(*emulator, frame.Bytes);
+      if (frame.TimeNs >= scripted::Ms(1500)) break;
+      const int64_t due = frame.TimeNs * baud / 10 / 1'000'000'000;
+      EXPECT_EQ(CountShownDigits(*emulator), std::min<int64_t>(due, 600)) << baud << " baud at " << frame.TimeNs;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20) << baud;
+    // At 300 baud 45 bytes came in 1.5 s; at 2400 the 600 bytes took 2.5 s. The key shows them all.
+    EXPECT_EQ(CountShownDigits(*emulator), 600) << baud;
+    EXPECT_EQ(TextRows(*emulator)[kRows - 1], " digits.ans  1/1  rows 1-8 of 8") << baud;
+  }
+}
+
+// Playback ends by itself once the bytes are in, with the final picture.
+TEST(PagerTest, BaudPlaybackEndsWithTheFinalPicture) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  const std::string art = pagertest::MakeTallArt(30);
+  pagertest::WriteFile(path, art);
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  RunPager({path.c_str()}, false, 9600);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_FALSE(frames.empty());
+  // 960 bytes a second: the last frame comes when the last byte has.
+  EXPECT_GE(frames.back().TimeNs, static_cast<int64_t>(art.size()) * 1'000'000'000 / 960 - scripted::Ms(20));
+  EXPECT_LE(frames.back().TimeNs, static_cast<int64_t>(art.size()) * 1'000'000'000 / 960 + scripted::Ms(40));
+  const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  // The view stays with the last rows, as a terminal's would.
+  EXPECT_EQ(rows[kRows - 1], " tall.ans  1/1  rows 22-30 of 30");
+  EXPECT_EQ(rows[0], "Row 021");
+  // During playback the view followed the rows as they came: some frame showed the end of the art.
+  bool isEndSeen = false;
+  auto emulator = testing_terminal::OpenEmulator(kColumns, kRows);
+  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+    testing_terminal::FeedEmulator(*emulator, frames[i].Bytes);
+    isEndSeen |= TextRows(*emulator)[kRows - 2] == "Row 029";
+  }
+  EXPECT_TRUE(isEndSeen);
+}
+
+// With a scroll region, a row's scroll sends the terminal's scroll and the
+// new row; the screen is the one a terminal without it ends on.
+TEST(PagerTest, RowScrollIsTheTerminalsScrollAndTheNewRow) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  const std::vector<std::string> keys = {"j", "j", "\x1b[<65;1;1M", "k", "G", "\x1b[5~"};
+  scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
+  TypeKeys(keys);
+  RunPager({path.c_str()}, false);
+  const std::vector<std::string> plainScreen = testing_terminal::DescribeScreen(*ShowBytes(SentBytes(), kColumns, kRows));
+  const size_t plainFirstStep = scripted::Frames().at(2).Bytes.size();
+
+  scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
+  scripted::SetTerminalFeatures({true, true}, {true, true, false});
+  TypeKeys(keys);
+  RunPager({path.c_str()}, false);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_GE(frames.size(), 3u);
+  // Frame 0: the alternate screen; 1: the picture; 2: after j.
+  const std::string& step = frames[2].Bytes;
+  EXPECT_EQ(step.rfind("\x1b[1;9r\x1b[S\x1b[r", 0), 0u) << "the band of picture rows scrolled";
+  EXPECT_LT(step.size(), 120u) << "the new row and the status line's numbers";
+  EXPECT_LT(step.size() * 2, plainFirstStep);
+  EXPECT_EQ(testing_terminal::DescribeScreen(*ShowBytes(SentBytes(), kColumns, kRows)), plainScreen);
+}
+
+// Keys that arrive while a frame is still on its way are folded into the next frame.
+TEST(PagerTest, KeysDuringASlowFrameFoldIntoTheNextOne) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  scripted::SetOutputRate(1);  // a byte a millisecond: the first picture takes over a second
+  for (int i = 0; i < 5; ++i) scripted::Type(scripted::At(scripted::Ms(100 + 10 * i)), "j");
+  RunPager({path.c_str()}, false);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  // The alternate screen, the first picture, then one frame for all five keys.
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), kColumns, kRows))[0], "Row 005");
+}
+
+}  // namespace

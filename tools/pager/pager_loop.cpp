@@ -171,7 +171,7 @@ void Carry(Command command) {
   const CommandEffect effect = ApplyCommand(State, command, MeasureView());
   if (effect.IsPlaybackEnded) {
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);
-    ClampView(State, MeasureView());
+    FollowPlayback();
   }
   if (effect.IsFileChanged) OpenChosenFile();
   if (before != State.Shown && State.Shown == Mode::List) {
