@@ -380,3 +380,80 @@ TEST(PagerTest, KeysDuringASlowFrameFoldIntoTheNextOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's SAUCE columns, the status line's title and author, and the SAUCE panel.
+TEST(PagerTest, SauceTitleAndAuthorInTheListTheStatusLineAndThePanel) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/dragon.ans",
+                       pagertest::AddSauce(pagertest::MakeTallArt(12), "Red Dragon", "Ansimaster", 80, 12));
+  pagertest::WriteFile(folder.Path + "/plain.ans", pagertest::MakeTallArt(2));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  RunPager({folder.Path.c_str()}, true);
+  std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  EXPECT_EQ(rows[1], " dragon.ans                ANSI         80x12       Red Dragon                          Ansimaster");
+  EXPECT_EQ(rows[2], " plain.ans                 ANSI         80x2");
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  TypeKeys({"\r"});
+  RunPager({folder.Path.c_str()}, true);
+  rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  EXPECT_EQ(rows[kRows - 1], " dragon.ans  1/2  rows 1-9 of 12  Red Dragon by Ansimaster");
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  TypeKeys({"\r", "i"});
+  RunPager({folder.Path.c_str()}, true);
+  rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  std::string panel;
+  for (const std::string& row : rows) panel += row + "\n";
+  EXPECT_NE(panel.find("Title    Red Dragon"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("Author   Ansimaster"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("Group    group"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("Date     20261225"), std::string::npos) << panel;
+
+  // The next key closes the panel and does nothing else.
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  TypeKeys({"\r", "i", "j"});
+  RunPager({folder.Path.c_str()}, true);
+  rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  EXPECT_EQ(rows[0], "Row 000");
+  EXPECT_EQ(rows[4], "Row 004");
+}
+
+// The help panel over the picture, until the next key.
+TEST(PagerTest, HelpPanelShowsTheKeysUntilTheNextKey) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 16);
+  TypeKeys({"?"});
+  RunPager({path.c_str()}, false);
+  std::string shown;
+  for (const std::string& row : TextRows(*ShowBytes(SentBytes(), kColumns, 16))) shown += row + "\n";
+  EXPECT_NE(shown.find("Space, PgDn     a screen down"), std::string::npos) << shown;
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 16);
+  TypeKeys({"?", "q"});
+  const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << "q closed the panel only";
+  EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), kColumns, 16))[3], "Row 003");
+}
+
+// Art wider than the terminal scrolls sideways, and the status line says which columns show.
+TEST(PagerTest, WideArtScrollsSideways) {
+  testsupport::TempFolder folder;
+  std::string wide;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 160; ++column) wide += static_cast<char>('A' + column / 8 % 26);
+  }
+  pagertest::WriteFile(folder.Path + "/wide.ans", pagertest::AddSauce(wide, "Wide", "W", 160, 3));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"\x1b[C", "\x1b[C", "\x1b[D"});
+  RunPager({(folder.Path + "/wide.ans").c_str()}, false);
+  const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  EXPECT_EQ(rows[0].substr(0, 9), "BBBBBBBBC");
+  EXPECT_EQ(rows[kRows - 1], " wide.ans  1/1  rows 1-3 of 3, columns 9-88 of 160  Wide by W");
+}
+
+}  // namespace
