@@ -70,6 +70,26 @@ press C-c
 expect_end 130
 [ "$(flag alternate_on)" = 0 ] || fail "Ctrl-C left the alternate screen on"
 
+# Ctrl-Z in an interactive shell: the normal screen back while stopped; fg draws the screen again.
+session=jobs
+new_tmux_session jobs "$work/pack" "env TERM=xterm-256color PS1='prompt> ' sh -i" || fail "tmux did not start"
+wait_for_text "prompt>" || fail "no shell prompt"
+tmux -L "$socket" send-keys -t jobs "'$scrtool' view a-tall.ans" Enter
+wait_for_text "rows 1-29 of 60" || fail "the piece is not shown from the shell"
+press j
+wait_for_text "rows 2-30 of 60" || fail "j did not scroll"
+press C-z
+wait_for_match "Stopped|stopped" || fail "Ctrl-Z did not stop view"
+[ "$(flag alternate_on)" = 0 ] || fail "stopped with the alternate screen on"
+[ "$(flag mouse_sgr_flag)" = 0 ] || fail "stopped with mouse reports on"
+press fg Enter
+wait_for_text "rows 2-30 of 60" || fail "fg did not draw the screen again"
+[ "$(flag alternate_on)" = 1 ] || fail "fg did not take the alternate screen again"
+screen | head -1 | grep -F -q "Line 001" || fail "fg did not draw the picture where it was"
+press q
+wait_for_text "prompt>" || fail "q after fg did not end view"
+[ "$(flag alternate_on)" = 0 ] || fail "q after fg left the alternate screen on"
+
 # A folder without art says so and ends with 0, without taking the terminal.
 mkdir "$work/empty"
 printf 'no art\001\002' >"$work/empty/notes.dat"
