@@ -46,6 +46,21 @@ GridCells Shown;
 // The frame being drawn.
 const GridFrame* Drawn = nullptr;
 
+// The colours the terminal's cells were drawn in: cells of the same bytes
+// in other colours (another palette, iCE or not) must all be drawn again.
+struct DrawnColours {
+  bool HasPalette;
+  PenPalette Palette;
+  bool IsIce;
+};
+DrawnColours LastColours = {false, {}, false};
+
+// Whether `frame` draws its cells in the colours the last frame used.
+bool IsSameColours(const GridFrame& frame) {
+  if (frame.IsIce != LastColours.IsIce || (frame.Palette != nullptr) != LastColours.HasPalette) return false;
+  return frame.Palette == nullptr || std::memcmp(frame.Palette, &LastColours.Palette, sizeof(PenPalette)) == 0;
+}
+
 // What a frame way is tried from, and what each way left.
 GridView SavedView;
 GridCells SavedCells;
@@ -359,6 +374,10 @@ void ResetGrid(ColourDepth depth, int columns, int rows, TerminalFeatures featur
 size_t RenderGrid(const GridFrame& frame, const GridScroll* scroll, char* out, size_t capacity) {
   if (frame.Columns != Grid.Columns || frame.Rows != Grid.Rows) return 0;
   Drawn = &frame;
+  if (!IsSameColours(frame)) {
+    Grid.IsShownValid = false;
+    LastColours = {frame.Palette != nullptr, frame.Palette != nullptr ? *frame.Palette : PenPalette{}, frame.IsIce};
+  }
   if (!Grid.IsShownValid || scroll == nullptr || !CanScroll(*scroll)) return RenderWay(nullptr, out, capacity);
   // Both ways, from the same state: the shorter goes out.
   SaveState(SavedView, SavedCells);

@@ -47,7 +47,8 @@ struct GridScroll {
 void ResetGrid(ColourDepth depth, int columns, int rows, TerminalFeatures features, ScrollFeatures scroll);
 
 // Bytes that bring the terminal from the last grid frame to `frame`, whose
-// size is the one ResetGrid was given (capped at the maximum). With
+// size is the one ResetGrid was given (capped at the maximum); a frame in
+// other colours than the last (palette, iCE) is drawn whole. With
 // `scroll`, the terminal's scroll is tried too, and the shorter of the two
 // ways is sent. The cursor stays hidden. Returns the count written (0 when
 // nothing changed, or when `capacity` is too small: then the next frame

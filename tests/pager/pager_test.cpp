@@ -7,6 +7,7 @@
 
 #include "tests/pager/pager_test_util.h"
 #include "tests/support/temp_folder.h"
+#include "tools/art/canvas.h"
 
 namespace {
 
@@ -454,6 +455,76 @@ TEST(PagerTest, WideArtScrollsSideways) {
   const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
   EXPECT_EQ(rows[0].substr(0, 9), "BBBBBBBBC");
   EXPECT_EQ(rows[kRows - 1], " wide.ans  1/1  rows 1-3 of 3, columns 9-88 of 160  Wide by W");
+}
+
+}  // namespace
+
+namespace {
+
+// An XBin of 4 x 2 cells with its own palette (colour c is 6-bit red 4c+3,
+// green 63-4c, blue c) and, with `isIce`, iCE colours (its non-blink flag).
+std::string MakeXBin(bool isIce) {
+  std::string xbin = "XBIN\x1a";
+  xbin += std::string("\x04\x00\x02\x00\x10", 5);  // 4 x 2, font height 16
+  xbin += static_cast<char>(0x01 | (isIce ? 0x08 : 0x00));  // a palette; non-blink when iCE
+  for (int colour = 0; colour < 16; ++colour) {
+    xbin += static_cast<char>(colour * 4 + 3);
+    xbin += static_cast<char>(63 - colour * 4);
+    xbin += static_cast<char>(colour);
+  }
+  const uint8_t attributes[8] = {0x1E, 0x2D, 0x3C, 0x4B, 0x9E, 0xA1, 0xF0, 0x07};
+  for (uint8_t attribute : attributes) {
+    xbin += 'X';
+    xbin += static_cast<char>(attribute);
+  }
+  return xbin;
+}
+
+// An XBin's own palette shows exactly at 24-bit colour, by its nearest
+// entries at 256; iCE makes bit 7 a bright background, without it bit 7 blinks.
+TEST(PagerTest, XBinPaletteAndIceShowAsMade) {
+  testsupport::TempFolder folder;
+  for (bool isIce : {false, true}) {
+    const std::string path = folder.Path + (isIce ? "/ice.xb" : "/blink.xb");
+    const std::string xbin = MakeXBin(isIce);
+    pagertest::WriteFile(path, xbin);
+    static art::Canvas canvas;
+    art::LoadWarnings warnings = {};
+    art::LoadProblem problem = {};
+    ASSERT_TRUE(art::ReadCanvas(path.c_str(), reinterpret_cast<const uint8_t*>(xbin.data()), xbin.size(), {}, canvas,
+                                warnings, problem)) << problem.Message;
+    ASSERT_TRUE(canvas.HasOwnPalette);
+    ASSERT_EQ(canvas.IsIce, isIce);
+
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    RunPager({path.c_str()}, false);
+    auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
+    for (int cell = 0; cell < 8; ++cell) {
+      const int column = cell % 4;
+      const int row = cell / 4;
+      const uint8_t attribute = art::AttrAt(canvas, column, row);
+      VTermScreenCell shown = testing_terminal::ReadCell(*emulator, column, row);
+      vterm_screen_convert_color_to_rgb(emulator->Screen, &shown.fg);
+      vterm_screen_convert_color_to_rgb(emulator->Screen, &shown.bg);
+      const pcscreen::Rgb fg = canvas.Palette[attribute & 0x0F];
+      const pcscreen::Rgb bg = canvas.Palette[isIce ? attribute >> 4 : (attribute >> 4) & 0x07];
+      EXPECT_EQ(shown.fg.rgb.red, fg.Red) << cell;
+      EXPECT_EQ(shown.fg.rgb.green, fg.Green) << cell;
+      EXPECT_EQ(shown.fg.rgb.blue, fg.Blue) << cell;
+      EXPECT_EQ(shown.bg.rgb.red, bg.Red) << cell;
+      EXPECT_EQ(shown.bg.rgb.green, bg.Green) << cell;
+      EXPECT_EQ(shown.bg.rgb.blue, bg.Blue) << cell;
+      EXPECT_EQ(shown.attrs.blink != 0, !isIce && (attribute & 0x80) != 0) << cell;
+    }
+
+    scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
+    RunPager({path.c_str()}, false);
+    const std::string bytes = SentBytes();
+    for (int colour : {0x0E, 0x0D, 0x0C, 0x01}) {
+      const std::string sgr = "38;5;" + std::to_string(terminal::FindNearestXterm256(canvas.Palette[colour]));
+      EXPECT_NE(bytes.find(sgr), std::string::npos) << colour;
+    }
+  }
 }
 
 }  // namespace

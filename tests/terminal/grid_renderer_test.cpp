@@ -231,6 +231,26 @@ TEST(GridRendererTest, OwnPaletteIsExactAt24BitAndNearestAt256) {
   }
 }
 
+// The same cells in other colours are drawn again: from an own palette back to the VGA's.
+TEST(GridRendererTest, ChangeOfPaletteRedrawsTheCells) {
+  std::vector<pcscreen::Rgb> own(16, pcscreen::Rgb{1, 2, 3});
+  const terminal::PenPalette palette = terminal::MakePenPalette(own.data());
+  Grid grid = MakeGrid(8, 2);
+  for (int column = 0; column < 8; ++column) {
+    SetCell(grid, column, 0, 'A', 0x1E);
+    SetCell(grid, column, 1, 'B', 0x4F);
+  }
+  terminal::ResetGrid(ColourDepth::TrueColour, 8, 2, {true, true}, {false, false, false});
+  auto emulator = testing_terminal::OpenEmulator(8, 2);
+  testing_terminal::FeedEmulator(*emulator, Render(grid, nullptr, false, &palette));
+  EXPECT_EQ(FindDifference(*emulator, grid, own.data()), "");
+  testing_terminal::FeedEmulator(*emulator, Render(grid));
+  EXPECT_EQ(FindDifference(*emulator, grid, VgaPalette().data()), "");
+  testing_terminal::FeedEmulator(*emulator, Render(grid, nullptr, false, &palette));
+  EXPECT_EQ(FindDifference(*emulator, grid, own.data()), "");
+  EXPECT_EQ(Render(grid, nullptr, false, &palette), "") << "the same colours again: nothing to send";
+}
+
 // The nearest-entry search gives the VGA's own stand-ins, which were chosen by hand.
 TEST(GridRendererTest, NearestXtermEntriesOfTheVgaColoursAreTheTable) {
   for (const pcscreen::VgaColour& colour : pcscreen::kVgaColours) {

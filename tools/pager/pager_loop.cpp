@@ -135,8 +135,11 @@ void DrawFrame() {
   const bool isScroll = LastDrawn.IsValid && isPicture && LastDrawn.Shown == State.Shown &&
                         LastDrawn.FileIndex == State.FileIndex && LastDrawn.LeftColumn == State.LeftColumn &&
                         scroll.Amount != 0;
-  const bool isIce = isPicture && IsCanvasShown && Canvas.IsIce;
-  const terminal::PenPalette* palette = isPicture && IsCanvasShown && Canvas.HasOwnPalette ? &Palette : nullptr;
+  // The picture's colours, also under its panels, so that a panel's coming
+  // and going redraws only the cells it covers; the list has the VGA's.
+  const bool isOverPicture = State.Shown != Mode::List && !(State.Shown == Mode::Help && State.Beneath == Mode::List);
+  const bool isIce = isOverPicture && IsCanvasShown && Canvas.IsIce;
+  const terminal::PenPalette* palette = isOverPicture && IsCanvasShown && Canvas.HasOwnPalette ? &Palette : nullptr;
   const terminal::GridFrame frame = {GridCells, Columns, Rows, isIce, palette};
   const size_t count = terminal::RenderGrid(frame, isScroll ? &scroll : nullptr, FrameBytes, sizeof FrameBytes);
   if (count > 0) host::WriteTerminal(FrameBytes, count);
@@ -167,17 +170,12 @@ void Suspend() {
 
 // Carries out a command; with a file changed, reads it.
 void Carry(Command command) {
-  const Mode before = State.Shown;
   const CommandEffect effect = ApplyCommand(State, command, MeasureView());
   if (effect.IsPlaybackEnded) {
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);
     FollowPlayback();
   }
   if (effect.IsFileChanged) OpenChosenFile();
-  if (before != State.Shown && State.Shown == Mode::List) {
-    LastDrawn.IsValid = false;
-    terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
-  }
   IsDirty = true;
 }
 
