@@ -55,6 +55,11 @@ wait_for_text "rows 32-60 of 60" || fail "G did not reach the bottom"
 press q
 expect_end 0
 
+# '-' with the terminal on standard input: refused, since the keys would be read as the piece.
+start_session tty "$work/pack" "$scrtool" view -
+expect_end 1
+wait_for_text "standard input is the terminal" || fail "'-' on a terminal was not refused"
+
 # SIGTERM: the terminal given back on the way out.
 start_session term "$work/pack" "$scrtool" view a-tall.ans
 wait_for_text "rows 1-29 of 60" || fail "the piece is not shown"

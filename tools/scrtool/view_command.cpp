@@ -68,6 +68,8 @@ int RunView(const CommandLine& line) {
   bool isStandardInputNamed = false;
   for (int i = 0; i < line.FileCount; ++i) isStandardInputNamed |= std::strcmp(line.Files[i], "-") == 0;
   if (isStandardInputNamed) {
+    // Read from the terminal, the piece would be what the user types, and the keys would follow it.
+    if (isatty(STDIN_FILENO) != 0) return FailFile("-", "standard input is the terminal: pipe a piece in");
     size_t length = 0;
     if (!ReadStandardInput(length)) return kExitBadFile;
     request.StandardInput = StandardInputBytes;
