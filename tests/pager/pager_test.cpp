@@ -528,3 +528,69 @@ TEST(PagerTest, XBinPaletteAndIceShowAsMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random keys, wheel steps and resizes (tiny and huge terminals among them)
+// on a folder of pieces: every run ends in a state the terminal can show,
+// with nothing but well-formed sequences and UTF-8 sent, and the last frame
+// of each size shows its status line on its last row.
+TEST(PagerTest, RandomKeysAndResizesKeepTheScreenWhole) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a.ans", pagertest::MakeTallArt(70));
+  pagertest::WriteFile(folder.Path + "/b.ans", pagertest::AddSauce(std::string(300, 'w'), "Wide", "W", 150, 2));
+  pagertest::WriteFile(folder.Path + "/c.ans", pagertest::MakeTallArt(1));
+  const char* const kKeys[] = {"j", "k", " ", "b", "g", "G", "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[5~",
+                               "\x1b[6~", "n", "p", "i", "?", "\r", "q", "\x1b[<64;1;1M", "\x1b[<65;1;1M", "x"};
+  const int kSizes[][2] = {{1, 1}, {2, 2}, {10, 3}, {80, 25}, {133, 50}, {600, 300}};
+  uint32_t seed = 2026;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int run = 0; run < 40; ++run) {
+    const int* start = kSizes[next(6)];
+    scripted::SetTerminal(run % 2 == 0 ? terminal::ColourDepth::TrueColour : terminal::ColourDepth::Monochrome,
+                          start[0], start[1]);
+    scripted::SetTerminalFeatures({run % 3 == 0, run % 4 != 0}, {run % 5 != 0, run % 2 == 0, true});
+    int columns = start[0];
+    int rows = start[1];
+    int64_t at = 0;
+    for (int step = 0; step < 30; ++step) {
+      at += scripted::Ms(1 + next(60));
+      if (next(8) == 0) {
+        const int* size = kSizes[next(6)];
+        scripted::Resize(scripted::At(at), size[0], size[1]);
+        columns = size[0];
+        rows = size[1];
+      } else {
+        // Quits come rarely, so that runs go on long enough to matter.
+        const char* key = kKeys[next(sizeof kKeys / sizeof kKeys[0])];
+        if (key[0] == 'q' && next(4) != 0) key = "j";
+        scripted::Type(scripted::At(at), key);
+      }
+    }
+    const std::string folderPath = folder.Path;
+    const pagertest::PagerRun result = RunPager({folderPath.c_str()}, true);
+    ASSERT_NE(result.Result.End, scripted::RunEnd::Spinning) << run;
+    std::string bytes = SentBytes();
+    for (const char* index : {"\x1b" "D", "\x1b" "M"}) {
+      for (size_t found = bytes.find(index); found != std::string::npos; found = bytes.find(index)) bytes.erase(found, 2);
+    }
+    ASSERT_EQ(testing_terminal::CheckTerminalBytes(bytes, false), "") << run;
+    // The frames since the last whole one, on a terminal of the last size, end on a status line.
+    size_t whole = 0;
+    const std::vector<scripted::Frame>& frames = scripted::Frames();
+    for (size_t i = 0; i < frames.size(); ++i) {
+      if (frames[i].Bytes.find("\x1b[2J") != std::string::npos) whole = i;
+    }
+    if (result.Result.End == scripted::RunEnd::Returned || columns < 20 || rows < 2) continue;
+    const auto emulator = ShowBytes(SentBytes(whole), std::min(columns, terminal::kMaxGridColumns),
+                                    std::min(rows, terminal::kMaxGridRows));
+    const std::string status = TextRows(*emulator).back();
+    EXPECT_TRUE(status.rfind(" a.ans", 0) == 0 || status.rfind(" b.ans", 0) == 0 || status.rfind(" c.ans", 0) == 0)
+        << run << ": " << status;
+  }
+}
+
+}  // namespace
