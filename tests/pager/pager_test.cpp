@@ -594,3 +594,30 @@ TEST(PagerTest, RandomKeysAndResizesKeepTheScreenWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Playback takes the width SAUCE states from the first byte on, and plays
+// the art only: its SAUCE record takes no time on the line.
+TEST(PagerTest, BaudPlaysTheArtAtItsSauceWidthWithoutTheRecord) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/wide.ans";
+  std::string art;
+  for (int i = 0; i < 100; ++i) art += static_cast<char>('0' + i % 10);
+  pagertest::WriteFile(path, pagertest::AddSauce(art, "Wide", "W", 100, 1));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  RunPager({path.c_str()}, false, 300);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_FALSE(frames.empty());
+  // 100 bytes at 30 a second: done after 3.33 s, not after the 229 bytes of the whole file.
+  EXPECT_LE(frames.back().TimeNs, scripted::Ms(3400));
+  auto emulator = testing_terminal::OpenEmulator(120, kRows);
+  for (const scripted::Frame& frame : frames) {
+    testing_terminal::FeedEmulator(*emulator, frame.Bytes);
+    // One row of up to 100 digits all along: never wrapped at 80.
+    EXPECT_EQ(TextRows(*emulator)[1], "") << frame.TimeNs;
+  }
+  EXPECT_EQ(TextRows(*emulator)[0], art);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdlib>
 
+#include "tools/art/sauce.h"
 #include "tools/authoring/image_file.h"
 #include "tools/authoring/screen_source.h"
 
@@ -20,6 +21,10 @@ int EntryCount = 0;
 
 uint8_t FileBytes[authoring::kMaxSourceBytes];
 size_t FileLength = 0;
+size_t PlayedLength = 0;  // the bytes a line plays: the art before its SAUCE trailer
+size_t TrailerStart = 0;  // where the trailer (end-of-file byte, comments, record) begins, or FileLength
+uint8_t PrefixBytes[authoring::kMaxSourceBytes];  // what has arrived, with the trailer after it
+art::SauceRecord Sauce;
 int LoadedIndex = -1;
 const uint8_t* StandardInputBytes = nullptr;
 size_t StandardInputLength = 0;
@@ -57,8 +62,6 @@ int ComparePaths(const void* left, const void* right) {
   return std::strcmp(static_cast<const FileEntry*>(left)->Path, static_cast<const FileEntry*>(right)->Path);
 }
 
-art::Canvas ScanCanvas;  // the folder's files are read here to see whether they are art
-
 }  // namespace
 
 void ClearFiles() {
@@ -80,7 +83,7 @@ void SetStandardInput(const uint8_t* bytes, size_t length) {
   StandardInputLength = length;
 }
 
-bool AddFolder(const char* folder, char (&problem)[160]) {
+bool AddFolder(const char* folder, art::Canvas& canvas, char (&problem)[160]) {
   DIR* directory = opendir(folder);
   if (directory == nullptr) {
     CopyText(problem, sizeof problem, std::strerror(errno));
@@ -104,7 +107,7 @@ bool AddFolder(const char* folder, char (&problem)[160]) {
   int kept = firstEntry;
   for (int index = firstEntry; index < EntryCount; ++index) {
     if (kept != index) Entries[kept] = Entries[index];
-    if (LoadFile(kept, ScanCanvas)) ++kept;
+    if (LoadFile(kept, canvas)) ++kept;
   }
   EntryCount = kept;
   LoadedIndex = -1;
@@ -122,6 +125,13 @@ const char* ShownName(int index) {
   return last != nullptr && last[1] != '\0' ? last + 1 : path;
 }
 
+// Notes where the loaded file's art ends and its SAUCE trailer begins.
+void FindTrailer() {
+  const art::SauceLayout layout = art::ReadSauce(FileBytes, FileLength, Sauce);
+  PlayedLength = layout.IsPresent ? layout.ContentLength : FileLength;
+  TrailerStart = layout.IsPresent ? PlayedLength : FileLength;
+}
+
 bool LoadFile(int index, art::Canvas& canvas) {
   FileEntry& entry = Entries[index];
   entry.IsKnown = true;
@@ -130,6 +140,7 @@ bool LoadFile(int index, art::Canvas& canvas) {
   LoadedIndex = -1;
   if (!ReadBytes(index)) return false;
   LoadedIndex = index;
+  FindTrailer();
   const art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
   art::LoadWarnings warnings = {};
   art::LoadProblem problem = {};
@@ -145,15 +156,20 @@ bool LoadFile(int index, art::Canvas& canvas) {
 bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   if (index != LoadedIndex) return false;
   const FileEntry& entry = Entries[index];
-  // The kind the whole file has: a prefix lacks the SAUCE record that may tell it.
+  // The art that has arrived, with the file's SAUCE trailer after it, so that
+  // the width and the flags it states hold from the first byte on.
+  const size_t arrived = count < PlayedLength ? count : PlayedLength;
+  const size_t trailer = FileLength - TrailerStart;
+  std::memcpy(PrefixBytes, FileBytes, arrived);
+  std::memcpy(PrefixBytes + arrived, FileBytes + TrailerStart, trailer);
   art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
+  // The kind the whole file has: a prefix may lack what told it (an escape sequence).
   if (entry.Kind == art::FileKind::Ansi || entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Ansi;
   art::LoadWarnings warnings = {};
   art::LoadProblem problem = {};
-  return art::ReadCanvas(entry.Path, FileBytes, count < FileLength ? count : FileLength, request, canvas, warnings,
-                         problem);
+  return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, warnings, problem);
 }
 
-size_t LoadedLength() { return LoadedIndex >= 0 ? FileLength : 0; }
+size_t LoadedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
 
 }  // namespace pager

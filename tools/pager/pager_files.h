@@ -34,10 +34,10 @@ bool AddFile(const char* path);
 // The bytes of "-", read by the caller before the terminal is taken.
 void SetStandardInput(const uint8_t* bytes, size_t length);
 
-// Adds every regular file of `folder` that reads as art or a screen image,
-// in name order, hidden files left out. False with `problem` set when the
-// folder cannot be read.
-bool AddFolder(const char* folder, char (&problem)[160]);
+// Adds every regular file of `folder` that reads as art or a screen image
+// (each is read into `canvas` to see), in name order, hidden files left
+// out. False with `problem` set when the folder cannot be read.
+bool AddFolder(const char* folder, art::Canvas& canvas, char (&problem)[160]);
 
 int CountFiles();
 const FileEntry& FileAt(int index);
@@ -49,11 +49,13 @@ const char* ShownName(int index);
 // it; false when it cannot be shown (FileAt(index).Problem says why).
 bool LoadFile(int index, art::Canvas& canvas);
 
-// Reads the first `count` bytes of the file last loaded into `canvas`, as
-// the file's kind reads them: what a line at some speed has shown so far.
+// Reads the first `count` bytes of the art of the file last loaded (with
+// its SAUCE record, which states the width) into `canvas`, as the file's
+// kind reads them: what a line at some speed has shown so far.
 bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas);
 
-// The length of the file last loaded.
+// The length of the art of the file last loaded, without its SAUCE trailer:
+// the bytes a line plays.
 size_t LoadedLength();
 
 }  // namespace pager

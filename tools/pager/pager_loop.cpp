@@ -248,7 +248,7 @@ bool CollectFiles(const ViewRequest& request, ViewEnd& end) {
   if (request.IsFolder) {
     char problem[160] = "";
     const char* folder = request.PathCount > 0 ? request.Paths[0] : ".";
-    if (!AddFolder(folder, problem)) {
+    if (!AddFolder(folder, Canvas, problem)) {
       end = MakeEnd(1, folder, problem);
       return false;
     }
