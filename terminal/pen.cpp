@@ -128,40 +128,11 @@ void AppendSgr(ByteSink& sink, const SgrParams& params) {
 
 }  // namespace
 
-uint8_t FindNearestXterm256(pcscreen::Rgb colour) {
-  // The cube's six levels per channel, then the ramp's 24 greys.
-  constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
-  const auto square = [](int value) { return value * value; };
-  const auto distance = [&](int red, int green, int blue) {
-    return square(red - colour.Red) + square(green - colour.Green) + square(blue - colour.Blue);
-  };
-  int best = 16;
-  int bestDistance = distance(0, 0, 0);
-  for (int index = 16; index < 256; ++index) {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-    if (index < 232) {
-      red = kCubeLevels[(index - 16) / 36];
-      green = kCubeLevels[(index - 16) / 6 % 6];
-      blue = kCubeLevels[(index - 16) % 6];
-    } else {
-      red = green = blue = 8 + 10 * (index - 232);
-    }
-    const int found = distance(red, green, blue);
-    if (found < bestDistance) {
-      best = index;
-      bestDistance = found;
-    }
-  }
-  return static_cast<uint8_t>(best);
-}
-
 PenPalette MakePenPalette(const pcscreen::Rgb* colours) {
   PenPalette palette = {};
   for (int colour = 0; colour < 16; ++colour) {
     palette.Exact[colour] = colours[colour];
-    palette.Xterm256[colour] = FindNearestXterm256(colours[colour]);
+    palette.Xterm256[colour] = static_cast<uint8_t>(FindNearestXterm256(colours[colour]));
   }
   return palette;
 }

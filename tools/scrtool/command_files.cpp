@@ -15,20 +15,6 @@ namespace {
 
 authoring::ImageBytes Image;  // the image being composed
 
-// What the command line asks of the art reader.
-art::LoadRequest MakeLoadRequest(const CommandLine& line) {
-  art::LoadRequest request = {art::ReaderChoice::Detect, line.ArtWidth, false, 0, 0};
-  if (line.IsAnsiArt) request.Reader = art::ReaderChoice::Ansi;
-  if (line.IsBinaryText) request.Reader = art::ReaderChoice::BinaryText;
-  if (line.IsXBin) request.Reader = art::ReaderChoice::XBin;
-  if (line.HasFromRow) {
-    request.HasRowWindow = true;
-    request.FirstRow = line.FromRow;
-    request.RowCount = pcscreen::kScreenRows;
-  }
-  return request;
-}
-
 // Whether an option names the art reader, so that nothing is taken for a screen image.
 bool IsArtReaderForced(const CommandLine& line) { return line.IsAnsiArt || line.IsBinaryText || line.IsXBin; }
 
@@ -37,6 +23,10 @@ void TakeComposedScreen(art::Canvas& canvas) {
   canvas.Kind = art::FileKind::ScreenImage;
   canvas.Width = pcscreen::kScreenColumns;
   canvas.Height = pcscreen::kScreenRows;
+  canvas.FirstRow = 0;
+  canvas.ArtHeight = pcscreen::kScreenRows;
+  canvas.XBinFontHeight = 0;
+  canvas.ByteCount = 0;  // several files may make it
   canvas.IsIce = false;
   canvas.HasOwnPalette = false;
   for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
@@ -46,6 +36,7 @@ void TakeComposedScreen(art::Canvas& canvas) {
   canvas.Font.GlyphHeight = 16;
   canvas.Font.GlyphCount = 256;
   canvas.Sauce.IsPresent = false;
+  canvas.Sauce.DeclaredComments = 0;
   canvas.Sauce.CommentCount = 0;
   std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
@@ -61,9 +52,9 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   canvas.Kind = art::FileKind::Unknown;  // a file that cannot be opened leaves it so
   const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), canvas, warnings, problem);
   // Art the reader could not take is named with the reader's problem (the
-  // kind is known once detection has decided).
+  // kind is known once detection has decided), as is a file no rule knows.
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind)) {
+  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || problem.IsUnknownKind)) {
     FailFile(path, problem.Message);
     isBad = true;
     return false;
@@ -74,6 +65,20 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
 }
 
 }  // namespace
+
+// What the command line asks of the art reader.
+art::LoadRequest MakeLoadRequest(const CommandLine& line) {
+  art::LoadRequest request = {art::ReaderChoice::Detect, line.ArtWidth, false, 0, 0};
+  if (line.IsAnsiArt) request.Reader = art::ReaderChoice::Ansi;
+  if (line.IsBinaryText) request.Reader = art::ReaderChoice::BinaryText;
+  if (line.IsXBin) request.Reader = art::ReaderChoice::XBin;
+  if (line.HasFromRow) {
+    request.HasRowWindow = true;
+    request.FirstRow = line.FromRow;
+    request.RowCount = pcscreen::kScreenRows;
+  }
+  return request;
+}
 
 int FailFile(const char* path, const char* problem) {
   char name[authoring::kSafeNameCapacity];
@@ -120,7 +125,7 @@ bool ComposeFiles(const CommandLine& line) {
 }
 
 void WarnFile(const char* path, const char* message) {
-  char warning[256];
+  char warning[1024];
   std::snprintf(warning, sizeof warning, "warning: %s", message);
   FailFile(path, warning);
 }
