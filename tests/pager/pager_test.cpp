@@ -621,3 +621,31 @@ TEST(PagerTest, BaudPlaysTheArtAtItsSauceWidthWithoutTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's chosen row stands out at every depth: black on light grey in
+// colour, reverse video on a monochrome terminal, as the status line.
+TEST(PagerTest, ChosenRowStandsOutInColourAndMonochrome) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a.ans", pagertest::MakeTallArt(3));
+  pagertest::WriteFile(folder.Path + "/b.ans", pagertest::MakeTallArt(3));
+  for (terminal::ColourDepth depth : {terminal::ColourDepth::TrueColour, terminal::ColourDepth::Monochrome}) {
+    scripted::SetTerminal(depth, kColumns, kRows);
+    TypeKeys({"j"});
+    RunPager({folder.Path.c_str()}, true);
+    auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
+    for (int row : {1, 2, kRows - 1}) {
+      VTermScreenCell cell = testing_terminal::ReadCell(*emulator, 3, row);
+      vterm_screen_convert_color_to_rgb(emulator->Screen, &cell.bg);
+      const bool isChosen = row != 1;
+      if (depth == terminal::ColourDepth::Monochrome) {
+        EXPECT_EQ(cell.attrs.reverse != 0, isChosen) << row;
+      } else {
+        EXPECT_EQ(cell.bg.rgb.red, isChosen ? 0xAA : 0x00) << row;
+      }
+    }
+  }
+}
+
+}  // namespace

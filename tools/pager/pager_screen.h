@@ -22,7 +22,7 @@ struct ScreenFacts {
 // Looks of the pager's own rows.
 constexpr uint8_t kStatusAttribute = 0x70;   // black on light grey
 constexpr uint8_t kHeadingAttribute = 0x1F;  // bright white on blue
-constexpr uint8_t kChoiceAttribute = 0x30;   // black on cyan
+constexpr uint8_t kChoiceAttribute = 0x70;   // black on light grey: reverse on a monochrome terminal too
 constexpr uint8_t kPanelAttribute = 0x1F;
 constexpr uint8_t kPlainAttribute = 0x07;
 
