@@ -34,20 +34,27 @@ bench::FrameSequence Frames;
 char Bytes[terminal::kGridFrameCapacity];
 
 // A piece of 200 rows as art is drawn: shades and blocks in bands of
-// colour that drift from row to row, with some text and blank stretches.
+// eight colour pairs, each row's bands and shades shifted by a hash of the
+// row so that no two rows repeat (a peer that looks for moved rows finds
+// only the real scroll), with a line of text every ninth row.
 std::string MakePiece() {
   static const char* const kShades[] = {"\xb0", "\xb1", "\xb2", "\xdb", " "};
   std::string art;
   for (int row = 0; row < kPieceRows; ++row) {
+    const uint32_t hash = static_cast<uint32_t>(row) * 2654435761u;
+    const int shift = static_cast<int>(hash >> 24) % 10;
+    const int phase = static_cast<int>(hash >> 16) % 5;
     for (int column = 0; column < kColumns; ++column) {
-      const int band = (column + row / 3) / 10 % 8;
-      if (column % 10 == 0) art += "\x1b[0;" + std::to_string(30 + band) + ";" + std::to_string(40 + (band + 3) % 8) + "m";
+      const int band = ((column + shift) / 10 + static_cast<int>(hash >> 8)) % 8;
+      if ((column + shift) % 10 == 0 || column == 0) {
+        art += "\x1b[0;" + std::to_string(30 + band) + ";" + std::to_string(40 + (band + 3) % 8) + "m";
+      }
       if (column >= 30 && column < 42 && row % 9 == 0) {
         art += "PIECE ROW " + std::to_string(row % 10) + " ";
         column += 11;
         continue;
       }
-      art += kShades[(column * 7 + row * 3) / 5 % 5];
+      art += kShades[(column * 7 + phase) / 5 % 5];
     }
     // A full row wraps by itself, as on DOS: no line break after it.
   }
