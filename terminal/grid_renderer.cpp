@@ -1,5 +1,5 @@
-// Grid frames: the cells that differ from what the terminal shows, row by
-// row in runs of glyphs, repeats and erases, after the terminal's own scroll
+// Grid frames: the cells that differ from what the terminal shows, look by
+// look in runs of glyphs, repeats and erases, after the terminal's own scroll
 // of a band of rows where that makes the frame shorter.
 //
 // As in the screen renderer, only CSI and ESC sequences and UTF-8 glyphs go
@@ -259,6 +259,64 @@ int DrawGridRun(ByteSink& sink, int column, int row) {
   return end;
 }
 
+// The changed cells by look, each look's in reading order, as the screen
+// renderer keeps them: a change of pen costs more than a cursor move, so
+// the cells go out pen by pen.
+constexpr int kGridLookCount = 512;  // an attribute, and the bright background of iCE
+constexpr uint32_t kNoGridCell = 0xFFFFFFFF;
+struct GridPending {
+  uint32_t First[kGridLookCount];
+  uint32_t Last[kGridLookCount];
+  uint32_t Next[kMaxGridCells];
+};
+GridPending Pending;
+
+// Collects the changed cells under their looks.
+void CollectChangedCells() {
+  for (uint32_t& first : Pending.First) first = kNoGridCell;
+  const int count = Grid.Columns * Grid.Rows;
+  for (int cell = 0; cell < count; ++cell) {
+    if (!IsCellChanged(cell)) continue;
+    const int look = FindCellLook(FrameCell(cell)[1]) & (kGridLookCount - 1);
+    const uint32_t at = static_cast<uint32_t>(cell);
+    if (Pending.First[look] == kNoGridCell) {
+      Pending.First[look] = at;
+    } else {
+      Pending.Next[Pending.Last[look]] = at;
+    }
+    Pending.Last[look] = at;
+    Pending.Next[at] = kNoGridCell;
+  }
+}
+
+// Draws the changed cells of look `look` in reading order; a run may take several at once.
+void DrawLook(ByteSink& sink, int look) {
+  for (uint32_t cell = Pending.First[look]; cell != kNoGridCell; cell = Pending.Next[cell]) {
+    if (IsCellChanged(static_cast<int>(cell))) {
+      DrawGridRun(sink, static_cast<int>(cell) % Grid.Columns, static_cast<int>(cell) / Grid.Columns);
+    }
+  }
+  Pending.First[look] = kNoGridCell;
+}
+
+// Draws every changed cell: those of the pen in use first, then the look
+// of the first cell left in reading order, and so on.
+void DrawChangedCells(ByteSink& sink) {
+  CollectChangedCells();
+  for (;;) {
+    if (Grid.Pen >= 0 && Grid.Pen < kGridLookCount && Pending.First[Grid.Pen] != kNoGridCell) {
+      DrawLook(sink, Grid.Pen);
+      continue;
+    }
+    int first = -1;
+    for (int look = 0; look < kGridLookCount; ++look) {
+      if (Pending.First[look] != kNoGridCell && (first < 0 || Pending.First[look] < Pending.First[first])) first = look;
+    }
+    if (first < 0) return;
+    DrawLook(sink, first);  // its first run sets the pen
+  }
+}
+
 // The number of cells that must be drawn.
 int CountChangedCells() {
   int count = 0;
@@ -338,16 +396,7 @@ size_t RenderWay(const GridScroll* scroll, char* out, size_t capacity) {
     Grid.CursorColumn = 0;
     Grid.CursorRow = 0;
   }
-  for (int row = 0; row < Grid.Rows; ++row) {
-    int column = 0;
-    while (column < Grid.Columns) {
-      if (!IsCellChanged(row * Grid.Columns + column)) {
-        ++column;
-        continue;
-      }
-      column = DrawGridRun(sink, column, row);
-    }
-  }
+  DrawChangedCells(sink);
   if (isSynchronized) AppendText(sink, kEndSynchronized);
   if (sink.IsFull) {
     Grid.IsShownValid = false;
