@@ -9,7 +9,7 @@
 
 namespace bench {
 
-constexpr int kMaxFrames = 128;
+constexpr int kMaxFrames = 512;  // the pager's scroll through 200 rows and back takes some 190
 
 struct FrameCells {
   uint8_t Cells[pcscreen::kScreenBytes];  // character then attribute, row by row

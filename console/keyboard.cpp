@@ -33,6 +33,9 @@ void HandleDecodedKeys(const terminal::DecodedKey* decoded, size_t count) {
       case terminal::KeyAction::Suspend:
         SuspendConsole();
         break;
+      case terminal::KeyAction::WheelUp:
+      case terminal::KeyAction::WheelDown:
+        break;  // the programs never ask for mouse reports
     }
   }
 }

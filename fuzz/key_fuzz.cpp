@@ -14,6 +14,8 @@ void CheckKeys(const terminal::DecodedKey* decoded, size_t count) {
   if (count > terminal::kMaxKeysPerByte) std::abort();
   for (size_t i = 0; i < count; ++i) {
     const terminal::DecodedKey& key = decoded[i];
+    // An action (the wheel among them) carries no key bytes that could reach a key queue.
+    if (key.Action != terminal::KeyAction::Key && key.Count != 0) std::abort();
     if (key.Action != terminal::KeyAction::Key) continue;
     if (key.Count != 1 && key.Count != 2) std::abort();
     if (key.Count == 1 && key.Bytes[0] == 0) std::abort();  // a lone 0 would swallow the next key

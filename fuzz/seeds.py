@@ -168,7 +168,7 @@ def art_seeds():
 
 
 KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b"\x1b[1;5C", b"\x1b[[A",
-             b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
+             b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1b[<64;10;5M", b"\x1b[<65;1;1M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
              b"\x1b[11^", b"\x1b]0;t\x07", b"\x1b[3;2~", b"\x1bOA\x1bOB", b"\xe2\x82\xac", b"\x1b[24;5~"]
 
 ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr", b"x.scrx", b"name.",

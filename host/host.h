@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "terminal/grid_renderer.h"
 #include "terminal/renderer.h"
 
 namespace host {
@@ -18,6 +19,7 @@ struct TerminalInfo {
   int Columns;
   int Rows;
   terminal::TerminalFeatures Features;  // repeat and erase, where terminfo offers them; rxvt's blink
+  terminal::ScrollFeatures Scroll;      // the terminal's own scroll of a band of rows, where terminfo offers it
 };
 
 // Events that arrive outside the key stream (signals, resizes).
@@ -38,6 +40,12 @@ bool StartHost(TerminalInfo& info);
 // Gives the terminal back as it was found, after the queued output has gone
 // out (DrainOutput). Safe to call more than once.
 void RestoreHost();
+
+// Bytes that the handlers of fatal and ending signals write before their
+// reset, to leave modes that the program turned on (the alternate screen,
+// mouse reports); at most kMaxLeaveBytes, kept as a copy. None by default.
+constexpr size_t kMaxLeaveBytes = 64;
+void SetLeaveBytes(const char* bytes, size_t count);
 
 // Ends the process with `code` once the terminal is restored.
 [[noreturn]] void EndHost(int code);

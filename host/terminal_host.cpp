@@ -83,6 +83,8 @@ bool IsHostStarted = false;
 int WakePipe[2] = {-1, -1};                 // written by handlers, read by WaitForInput
 std::atomic<uint32_t> PendingEvents{0};     // HostEvent bits; lock-free, so handlers may set them
 struct sigaction PreviousFatalActions[kFatalSignalCount];
+char LeaveBytes[kMaxLeaveBytes];  // what SetLeaveBytes gave, written before the reset bytes
+size_t LeaveByteCount = 0;
 int64_t StartMonotonicNs = 0;
 int64_t TimeOfDayAtStartNs = 0;
 std::atomic<int64_t> InterruptNs{kNoInterrupt};  // NowNs() of the last SIGINT
@@ -271,6 +273,9 @@ void RestoreFromHandler() {
     if (IsOutputQueued()) {
       [[maybe_unused]] const ssize_t cancelled = write(OutputFd, kCancelSequence, 1);
     }
+    if (LeaveByteCount > 0) {
+      [[maybe_unused]] const ssize_t left = write(OutputFd, LeaveBytes, LeaveByteCount);
+    }
     [[maybe_unused]] const ssize_t ignored = write(OutputFd, kResetBytes, sizeof kResetBytes - 1);
   }
   GiveBackOutput();
@@ -397,6 +402,7 @@ bool StartHost(TerminalInfo& info) {
   const terminal::TerminalEnvironment environment = terminal::ReadTerminalEnvironment();
   info.Depth = terminal::DetectColourDepth(environment);
   info.Features = terminal::DetectTerminalFeatures(environment);
+  info.Scroll = terminal::DetectScrollFeatures(environment);
   QueryTerminalSize(info.Columns, info.Rows);
   if (!IsHostStarted) {
     InstallSignalHandlers();
@@ -420,6 +426,14 @@ void RestoreHost() {
   // TCSANOW: every byte of ours has gone, and a stalled terminal must not hold the settings.
   tcsetattr(kInputFd, TCSANOW, &SavedMode);
   GiveBackOutput();
+}
+
+void SetLeaveBytes(const char* bytes, size_t count) {
+  const size_t kept = count < kMaxLeaveBytes ? count : kMaxLeaveBytes;
+  // A handler may read it meanwhile: the count goes to 0 first, and up once the bytes are there.
+  LeaveByteCount = 0;
+  memcpy(LeaveBytes, bytes, kept);
+  LeaveByteCount = kept;
 }
 
 void EndHost(int code) {

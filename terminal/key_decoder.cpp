@@ -381,9 +381,41 @@ bool IsReportSequence(uint8_t final) {
   return semicolons == 2;
 }
 
+// The wheel action of an SGR mouse report (CSI < button ; column ; row M),
+// or Key when the report is another button, a release or malformed. Button
+// codes 64 and 65 are the wheel, with modifiers in bits 2-4; 66 and 67, the
+// sideways wheel, are left out.
+KeyAction FindWheelAction(uint8_t final) {
+  if (final != 'M' || State.IsOverlong || State.ParamCount < 2 || State.Params[0] != '<') return KeyAction::Key;
+  int values[3] = {0, 0, 0};
+  int count = 1;
+  for (uint8_t i = 1; i < State.ParamCount; ++i) {
+    const uint8_t byte = State.Params[i];
+    if (byte == ';' && count < 3) {
+      ++count;
+    } else if (byte >= '0' && byte <= '9') {
+      int& value = values[count - 1];
+      value = value * 10 + (byte - '0');
+      if (value > kMaxParamValue) value = kMaxParamValue;
+    } else {
+      return KeyAction::Key;
+    }
+  }
+  if (count != 3) return KeyAction::Key;
+  const int button = values[0] & ~(4 | 8 | 16);
+  if (button == 64) return KeyAction::WheelUp;
+  if (button == 65) return KeyAction::WheelDown;
+  return KeyAction::Key;
+}
+
 // Ends a CSI sequence with its final byte.
 void FinishCsi(KeyList& list, uint8_t final) {
   State.Step = Phase::Ground;
+  const KeyAction wheel = FindWheelAction(final);
+  if (wheel != KeyAction::Key) {
+    AddAction(list, wheel);
+    return;
+  }
   if (State.IsOverlong || State.IsForeign) return;
   if (final == 'M' && State.ParamCount == 0) {
     // An X10 mouse report: its three bytes may be anything, so read them blind.

@@ -12,6 +12,8 @@ enum class KeyAction : uint8_t {
   Key,        // Bytes[0..Count) go into the key queue
   CtrlBreak,  // Ctrl-C
   Suspend,    // Ctrl-Z
+  WheelUp,    // the mouse wheel turned away from the user (an SGR mouse report)
+  WheelDown,  // the mouse wheel turned towards the user
 };
 
 struct DecodedKey {

@@ -42,18 +42,20 @@ void AddParam(SgrParams& params, int value) {
 
 // Adds the parameters that set the foreground (or, when `isBackground`, the
 // background) to attribute colour `colour`.
-void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground) {
+// With `palette`, the colour is its entry there instead of the VGA's.
+void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground, const PenPalette* palette) {
   const pcscreen::VgaColour& entry = pcscreen::kVgaColours[colour];
   if (depth == ColourDepth::TrueColour) {
+    const pcscreen::Rgb& exact = palette != nullptr ? palette->Exact[colour] : entry.Exact;
     AddParam(params, isBackground ? 48 : 38);
     AddParam(params, 2);
-    AddParam(params, entry.Exact.Red);
-    AddParam(params, entry.Exact.Green);
-    AddParam(params, entry.Exact.Blue);
+    AddParam(params, exact.Red);
+    AddParam(params, exact.Green);
+    AddParam(params, exact.Blue);
   } else if (depth == ColourDepth::Colour256) {
     AddParam(params, isBackground ? 48 : 38);
     AddParam(params, 5);
-    AddParam(params, entry.Xterm256);
+    AddParam(params, palette != nullptr ? palette->Xterm256[colour] : entry.Xterm256);
   } else if (isBackground) {
     // The bright eight as 100-107, which only iCE colours use.
     AddParam(params, entry.Ansi < 8 ? 40 + entry.Ansi : 100 + entry.Ansi - 8);
@@ -93,21 +95,21 @@ bool IsExtendedColour(ColourDepth depth) {
 bool IsBlinkApart(ColourDepth depth) { return depth == ColourDepth::TrueColour; }
 
 // Adds the parameters that draw `look` starting from attributes off.
-void AddWholeLook(SgrParams& params, ColourDepth depth, int look) {
+void AddWholeLook(SgrParams& params, ColourDepth depth, int look, const PenPalette* palette) {
   if (depth == ColourDepth::Monochrome) {
     for (const StyleCodes& codes : kStyleCodes) {
       if ((look & codes.Style) != 0) AddParam(params, codes.On);
     }
     return;
   }
-  AddColour(params, depth, pcscreen::ForegroundOf(look), false);
-  AddColour(params, depth, FindBackground(look), true);
+  AddColour(params, depth, pcscreen::ForegroundOf(look), false, palette);
+  AddColour(params, depth, FindBackground(look), true, palette);
   if (pcscreen::IsBlinking(look) && !IsBlinkApart(depth)) AddParam(params, 5);
 }
 
 // Adds the parameters that turn look `pen` into `look`, changing only what
 // differs: the colours first, then the attributes.
-void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
+void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look, const PenPalette* palette) {
   if (depth == ColourDepth::Monochrome) {
     for (const StyleCodes& codes : kStyleCodes) {
       const bool isOn = (look & codes.Style) != 0;
@@ -116,8 +118,8 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look) {
     return;
   }
   const int foreground = pcscreen::ForegroundOf(look);
-  if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false);
-  if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true);
+  if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false, palette);
+  if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true, palette);
   const bool isBlinking = pcscreen::IsBlinking(look);
   if (pcscreen::IsBlinking(pen) != isBlinking && !IsBlinkApart(depth)) AddParam(params, isBlinking ? 5 : 25);
   // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
@@ -135,21 +137,21 @@ void AppendSgr(ByteSink& sink, const SgrParams& params) {
 
 // Adds the SGRs that draw `look` from attributes off, after a reset where
 // `isResetNeeded` (the pen is not known to be reset).
-void AppendWholeLook(ByteSink& sink, ColourDepth depth, int look, bool isResetNeeded) {
+void AppendWholeLook(ByteSink& sink, ColourDepth depth, int look, bool isResetNeeded, const PenPalette* palette) {
   const bool isResetApart = isResetNeeded && IsExtendedColour(depth);
   SgrParams params = {{}, 0};
   if (isResetApart) AppendText(sink, kResetApart);
   if (isResetNeeded && !isResetApart) AddParam(params, 0);
-  AddWholeLook(params, depth, look);
+  AddWholeLook(params, depth, look, palette);
   AppendSgr(sink, params);
   if (IsBlinkApart(depth) && pcscreen::IsBlinking(look)) AppendText(sink, kBlinkOn);
 }
 
 // Adds the SGRs that turn look `pen` (a look, not kPenUnknown or kPenDefault)
 // into `look`, changing only what differs.
-void AppendLookChange(ByteSink& sink, ColourDepth depth, int pen, int look) {
+void AppendLookChange(ByteSink& sink, ColourDepth depth, int pen, int look, const PenPalette* palette) {
   SgrParams params = {{}, 0};
-  AddLookChange(params, depth, pen, look);
+  AddLookChange(params, depth, pen, look, palette);
   // Blink alone may differ, and an SGR without parameters would be a reset.
   if (params.Length > 0) AppendSgr(sink, params);
   const bool isBlinking = pcscreen::IsBlinking(look);
@@ -159,6 +161,15 @@ void AppendLookChange(ByteSink& sink, ColourDepth depth, int pen, int look) {
 }
 
 }  // namespace
+
+PenPalette MakePenPalette(const pcscreen::Rgb* colours) {
+  PenPalette palette = {};
+  for (int colour = 0; colour < 16; ++colour) {
+    palette.Exact[colour] = colours[colour];
+    palette.Xterm256[colour] = static_cast<uint8_t>(FindNearestXterm256(colours[colour]));
+  }
+  return palette;
+}
 
 // Whether the monochrome adapter shows nothing of a cell with `attribute`.
 bool IsMonoBlank(uint8_t attribute) { return pcscreen::FindMonoLook(attribute).Kind == pcscreen::MonoKind::Blank; }
@@ -176,14 +187,14 @@ int FindLook(ColourDepth depth, uint8_t attribute, bool isIce) {
 int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
 
 // Sends the shortest SGRs that make the terminal's pen `look`.
-void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look) {
+void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette) {
   if (pen == look) return;
   char wholeBytes[kLongestSgr];
   ByteSink whole = {wholeBytes, sizeof wholeBytes, 0, false};
-  AppendWholeLook(whole, depth, look, pen != kPenDefault);
+  AppendWholeLook(whole, depth, look, pen != kPenDefault, palette);
   char changeBytes[kLongestSgr];
   ByteSink change = {changeBytes, sizeof changeBytes, 0, false};
-  if (pen >= 0) AppendLookChange(change, depth, pen, look);
+  if (pen >= 0) AppendLookChange(change, depth, pen, look, palette);
   const bool isChange = pen >= 0 && !change.IsFull && change.Count <= whole.Count;
   AppendBytes(sink, isChange ? changeBytes : wholeBytes, isChange ? change.Count : whole.Count);
   pen = look;

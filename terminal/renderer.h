@@ -29,6 +29,18 @@ struct TerminalFeatures {
   bool IsBlinkBrightBackground = false;
 };
 
+// Sixteen colours in attribute order that stand in for the VGA's (an XBin's
+// own palette): exact at 24-bit colour, the nearest entries at 256 colours.
+// At 16 colours and in monochrome a colour is its attribute colour still.
+struct PenPalette {
+  pcscreen::Rgb Exact[16];
+  uint8_t Xterm256[16];
+};
+
+// The pen palette of `colours` (16 in attribute order), with the nearest
+// entries of FindNearestXterm256.
+PenPalette MakePenPalette(const pcscreen::Rgb* colours);
+
 // Room for a frame in which every cell changes colour: no frame is larger.
 // With less room a frame that does not fit gives 0 bytes, and the next one
 // clears the terminal and draws it whole.

@@ -113,8 +113,9 @@ int FindLook(ColourDepth depth, uint8_t attribute, bool isIce = false);
 // The pen that SGR 0 leaves at `depth`.
 int FindResetPen(ColourDepth depth);
 
-// Sends the shortest SGR that makes the terminal's pen `look`.
-void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look);
+// Sends the shortest SGR that makes the terminal's pen `look`, in `palette`'s
+// colours where one is given (else the VGA's).
+void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette = nullptr);
 
 // Adds the glyph of character `code`, or a blank where the attribute shows nothing.
 void AppendGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute);

@@ -18,6 +18,11 @@ struct TerminfoEntry {
   bool HasRep;
   bool HasEch;
   bool HasBce;
+  bool HasCsr;
+  bool HasIndn;
+  bool HasRin;
+  bool HasInd;
+  bool HasRi;
 };
 
 // Whether string capability `name` of the current terminal is present.
@@ -28,7 +33,7 @@ bool HasTerminfoString(const char* name) {
 
 // terminfo's entry for `term`, or one that is not known.
 TerminfoEntry ReadTerminfoEntry(const char* term) {
-  TerminfoEntry entry = {false, -1, false, false, false};
+  TerminfoEntry entry = {false, -1, false, false, false, false, false, false, false, false};
   int error = 0;
   if (!IsSetAndNotEmpty(term) || setupterm(term, -1, &error) != OK) return entry;
   entry.IsKnown = true;
@@ -36,6 +41,11 @@ TerminfoEntry ReadTerminfoEntry(const char* term) {
   entry.HasRep = HasTerminfoString("rep");
   entry.HasEch = HasTerminfoString("ech");
   entry.HasBce = tigetflag(const_cast<char*>("bce")) > 0;
+  entry.HasCsr = HasTerminfoString("csr");
+  entry.HasIndn = HasTerminfoString("indn");
+  entry.HasRin = HasTerminfoString("rin");
+  entry.HasInd = HasTerminfoString("ind");
+  entry.HasRi = HasTerminfoString("ri");
   del_curterm(cur_term);
   return entry;
 }
@@ -80,6 +90,11 @@ terminal::TerminalFeatures DetectTerminalFeatures(const TerminalEnvironment& env
   const bool isMultiplexed = IsSetAndNotEmpty(environment.Sty) || IsSetAndNotEmpty(environment.Tmux);
   return terminal::TerminalFeatures{entry.HasRep && !isMultiplexed, entry.HasEch && entry.HasBce,
                                     IsRxvtFamily(environment.Term)};
+}
+
+terminal::ScrollFeatures DetectScrollFeatures(const TerminalEnvironment& environment) {
+  const TerminfoEntry entry = ReadTerminfoEntry(environment.Term);
+  return terminal::ScrollFeatures{entry.HasCsr, entry.HasIndn && entry.HasRin, entry.HasInd && entry.HasRi};
 }
 
 }  // namespace terminal

@@ -2,6 +2,7 @@
 // decided by pure functions, so tests can give other values.
 #pragma once
 
+#include "terminal/grid_renderer.h"
 #include "terminal/renderer.h"
 
 namespace terminal {
@@ -29,5 +30,10 @@ terminal::ColourDepth DetectColourDepth(const TerminalEnvironment& environment);
 // no repeat, whatever TERM says. A TERM of the rxvt family (known to terminfo
 // or not) draws blink as a bright background.
 terminal::TerminalFeatures DetectTerminalFeatures(const TerminalEnvironment& environment);
+
+// How terminfo's entry for TERM scrolls a band of rows: a scroll region
+// (csr), with counted scrolls (indn and rin) or a row at a time (ind and
+// ri). An unknown terminal, or none, scrolls nothing: its screen is redrawn.
+terminal::ScrollFeatures DetectScrollFeatures(const TerminalEnvironment& environment);
 
 }  // namespace terminal

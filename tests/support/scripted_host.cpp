@@ -33,9 +33,10 @@ struct ScheduledItem {
 // ---- the script ----
 bool HasTerminal = true;
 terminal::ColourDepth Depth = terminal::ColourDepth::TrueColour;
-terminal::TerminalFeatures Features = {};
 int StartColumns = pcscreen::kScreenColumns;
 int StartRows = pcscreen::kScreenRows;
+terminal::TerminalFeatures Features = {false, false};
+terminal::ScrollFeatures ScrollWays = {false, false, false};
 int64_t MidnightOffset = 0;
 uint64_t SpinLimit = kDefaultSpinLimit;
 std::vector<ScheduledItem> Schedule;
@@ -73,9 +74,10 @@ uint64_t UnsentAtRestore = 0;
 void ClearScript() {
   HasTerminal = true;
   Depth = terminal::ColourDepth::TrueColour;
-  Features = {};
   StartColumns = pcscreen::kScreenColumns;
   StartRows = pcscreen::kScreenRows;
+  Features = {false, false};
+  ScrollWays = {false, false, false};
   MidnightOffset = 0;
   SpinLimit = kDefaultSpinLimit;
   Schedule.clear();
@@ -279,6 +281,11 @@ void SetTerminalFeatures(terminal::TerminalFeatures features) { Features = featu
 
 void SetNoTerminal() { HasTerminal = false; }
 
+void SetTerminalFeatures(terminal::TerminalFeatures features, terminal::ScrollFeatures scroll) {
+  Features = features;
+  ScrollWays = scroll;
+}
+
 void SetMidnightOffset(int64_t timeOfDayNs) { MidnightOffset = timeOfDayNs; }
 
 void SetSpinLimit(uint64_t hostCalls) { SpinLimit = hostCalls; }
@@ -368,7 +375,7 @@ bool StartHost(TerminalInfo& info) {
   using namespace scripted;
   CountCall();
   if (!HasTerminal) return false;
-  info = TerminalInfo{Depth, Columns, Rows, Features};
+  info = TerminalInfo{Depth, Columns, Rows, Features, ScrollWays};
   return true;
 }
 
@@ -483,6 +490,8 @@ void QueryTerminalSize(int& columns, int& rows) {
   columns = scripted::Columns;
   rows = scripted::Rows;
 }
+
+void SetLeaveBytes(const char* /*bytes*/, size_t /*count*/) { scripted::CountCall(); }
 
 void SuspendHost() {
   scripted::CountCall();

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "pcscreen/cell_store.h"
+#include "terminal/grid_renderer.h"
 #include "terminal/renderer.h"
 
 namespace scripted {
@@ -63,8 +64,10 @@ constexpr When AfterFrames(size_t frameCount, int64_t delayNs = 0) { return When
 
 // The terminal the program finds (default: TrueColour, 80 x 25).
 void SetTerminal(terminal::ColourDepth depth, int columns = pcscreen::kScreenColumns, int rows = pcscreen::kScreenRows);
-// What the terminal carries out beyond moves and SGR (default: none).
+// What the terminal carries out beyond moves and SGR (default: none), and
+// the scroll of a band of rows its terminfo entry offers (default: none).
 void SetTerminalFeatures(terminal::TerminalFeatures features);
+void SetTerminalFeatures(terminal::TerminalFeatures features, terminal::ScrollFeatures scroll);
 // Standard input or output is no terminal: StartHost fails.
 void SetNoTerminal();
 // The time of day (ns since midnight) at virtual time 0 (default 0: midnight).

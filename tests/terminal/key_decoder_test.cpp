@@ -15,6 +15,8 @@ using namespace std::string_view_literals;
 // Key bytes as the queue gets them; actions as these negative markers.
 constexpr int kBreak = -1;
 constexpr int kSuspend = -2;
+constexpr int kWheelUp = -3;
+constexpr int kWheelDown = -4;
 
 // Appends what `keys` hold to `out`.
 void AppendKeys(std::vector<int>& out, const terminal::DecodedKey* decoded, size_t count) {
@@ -23,6 +25,10 @@ void AppendKeys(std::vector<int>& out, const terminal::DecodedKey* decoded, size
       out.push_back(kBreak);
     } else if (decoded[i].Action == terminal::KeyAction::Suspend) {
       out.push_back(kSuspend);
+    } else if (decoded[i].Action == terminal::KeyAction::WheelUp) {
+      out.push_back(kWheelUp);
+    } else if (decoded[i].Action == terminal::KeyAction::WheelDown) {
+      out.push_back(kWheelDown);
     } else {
       for (uint8_t j = 0; j < decoded[i].Count; ++j) out.push_back(decoded[i].Bytes[j]);
     }
@@ -177,6 +183,14 @@ const KeyCase kKeyCases[] = {
     {"focus out", "\x1b[O", {}},
     {"SGR mouse press", "\x1b[<0;12;7M", {}},
     {"SGR mouse release", "\x1b[<0;12;7m", {}},
+    // The wheel in SGR reports: an action each, with Shift, Alt or Ctrl too; the sideways wheel is nothing
+    {"SGR wheel up", "\x1b[<64;12;7M", {kWheelUp}},
+    {"SGR wheel down", "\x1b[<65;1;1M", {kWheelDown}},
+    {"SGR wheel down with Ctrl", "\x1b[<81;200;50M", {kWheelDown}},
+    {"SGR wheel up, release form", "\x1b[<64;12;7m", {}},
+    {"SGR sideways wheel", "\x1b[<66;12;7M", {}},
+    {"SGR wheel, two numbers only", "\x1b[<64;12M", {}},
+    {"SGR wheel, huge numbers", "\x1b[<65;99999;99999M", {kWheelDown}},
     {"X10 mouse", "\x1b[M !!", {}},
     {"X10 mouse, high bytes", "\x1b[M\xff\x1b\x03", {}},
     {"urxvt mouse", "\x1b[32;12;7M", {}},

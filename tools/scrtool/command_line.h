@@ -47,6 +47,7 @@ struct CommandLine {
   const char* Author;
   const char* Group;
   const char* Date;  // YYYYMMDD
+  int BaudRate;        // --baud, 0 when not given
 };
 
 // A command's work once its command line is checked; returns the exit code.

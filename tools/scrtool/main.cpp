@@ -25,6 +25,8 @@
 #include "tools/scrtool/image_commands.h"
 #include "tools/scrtool/picture_command.h"
 #include "tools/scrtool/terminal_command.h"
+#include "tools/scrtool/view_command.h"
+#include "tools/pager/pager.h"
 
 namespace scrtool {
 namespace {
@@ -56,6 +58,7 @@ enum class Option : uint8_t {
   Author,
   Group,
   Date,
+  Baud,
 };
 
 // Stores an option's value in the command line; `value` is null when none was
@@ -97,6 +100,7 @@ struct CommandEntry {
   bool IsSingleFile;   // exactly one FILE rather than one or more
   bool IsImageOutput;  // -o writes binary bytes, which must not reach a terminal
   CommandHandler Run;
+  bool IsFileOptional = false;  // no FILE is a command of its own (view: the current folder)
 };
 
 // A value an option names.
@@ -292,6 +296,13 @@ constexpr OptionInfo kOptions[] = {
        }
        return TakeSauceField(line.Date, "--date", value);
      }},
+    {Option::Baud, "--baud", "N", nullptr,
+     [](CommandLine& line, const char* value) {
+       if (value == nullptr || !ParseNumber(value, pager::kMinBaudRate, pager::kMaxBaudRate, line.BaudRate)) {
+         return FailUsage("--baud needs a line speed from %d to %d", pager::kMinBaudRate, pager::kMaxBaudRate);
+       }
+       return -1;
+     }},
 };
 
 // The text of -o for commands whose output must not reach a terminal.
@@ -435,6 +446,25 @@ constexpr CommandEntry kCommands[] = {
      .IsSingleFile = false,
      .IsImageOutput = false,
      .Run = RunAnsi},
+    // view: art and screen images read full screen, with the folder's list.
+    {.Name = "view",
+     .Forms = {{"scrtool view [--baud N] FILE...", "read art and images full screen"},
+               {"scrtool view [--baud N] [DIR]", "a folder's art as a list, then each piece"}},
+     .About = "Shows each file full screen at its own width and height, with a status line:\n"
+              "the name, n/N, the rows shown and SAUCE's title and author. Given a folder (or\n"
+              "nothing: the current folder), first a list of its art and screen images with\n"
+              "their kind, size and SAUCE title and author. '-' reads a piece from standard\n"
+              "input; keys come from the terminal. Keys: Down/j, Up/k a row; Space/PgDn,\n"
+              "b/PgUp a screen; g/Home, G/End the top and the bottom; Left, Right sideways;\n"
+              "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
+              "the list, or quit. The mouse wheel scrolls three rows.\n",
+     .Options = {{Option::Baud, "play each file at N baud (300 to 115200) as a BBS showed\n"
+                                "it, N / 10 bytes a second; any key shows the final picture"}},
+     .Notes = nullptr,
+     .IsSingleFile = false,
+     .IsImageOutput = false,
+     .Run = RunView,
+     .IsFileOptional = true},
     // png: the screen or the art as the VGA draws it, in a picture.
     {.Name = "png",
      .Forms = {{"scrtool png [options] FILE... -o OUT", "the screen, or art whole, as a picture"},
@@ -586,7 +616,7 @@ int ParseOptions(int argc, char** argv) {
 int CheckArguments() {
   const CommandLine& line = Arguments;
   const CommandEntry& command = *Chosen;
-  if (line.FileCount == 0) return FailUsage("no file given");
+  if (line.FileCount == 0 && !command.IsFileOptional) return FailUsage("no file given");
   if (command.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
   if (line.IsEach && line.Output != nullptr) return FailUsage("--each writes into -d DIR; no -o");
   if (line.IsEach && line.Folder == nullptr) return FailUsage("--each needs -d DIR");

@@ -1,0 +1,651 @@
+// The pager on the scripted host: keys against the rows shown, the status
+// line, resizes, bad files, and every way out giving the terminal back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/pager/pager_test_util.h"
+#include "tests/support/temp_folder.h"
+#include "tools/art/canvas.h"
+
+namespace {
+
+using pagertest::RunPager;
+using pagertest::SentBytes;
+using pagertest::ShowBytes;
+using pagertest::TextRows;
+
+constexpr int kColumns = 80;
+constexpr int kRows = 10;  // nine picture rows and the status line
+constexpr char kLeaveAlternateScreen[] = "\x1b[?1049l";
+constexpr char kMouseOff[] = "\x1b[?1000l";
+
+// Types each key of `keys` apart, 50 ms after the one before.
+void TypeKeys(const std::vector<std::string>& keys) {
+  int64_t at = scripted::Ms(50);
+  for (const std::string& key : keys) {
+    scripted::Type(scripted::At(at), key);
+    at += scripted::Ms(50);
+  }
+}
+
+struct KeyCase {
+  const char* Name;
+  std::vector<std::string> Keys;
+  int TopRow;  // the art row the screen's first row shows
+};
+
+// Sixty rows on nine picture rows: the last top row is 51.
+const KeyCase kKeyCases[] = {
+    {"at the start, the top", {}, 0},
+    {"j, a row down", {"j"}, 1},
+    {"Down, a row down", {"\x1b[B"}, 1},
+    {"Down in application mode", {"\x1bOB"}, 1},
+    {"k after two j", {"j", "j", "k"}, 1},
+    {"Up at the top stays", {"\x1b[A"}, 0},
+    {"Space, a screen", {" "}, 9},
+    {"Page Down, a screen", {"\x1b[6~"}, 9},
+    {"b after two screens", {" ", " ", "b"}, 9},
+    {"Page Up at the top stays", {"\x1b[5~"}, 0},
+    {"G, the bottom", {"G"}, 51},
+    {"End, the bottom", {"\x1b[F"}, 51},
+    {"j at the bottom stays", {"G", "j"}, 51},
+    {"Space near the bottom stops at it", {" ", " ", " ", " ", " ", " "}, 51},
+    {"g after G, the top", {"G", "g"}, 0},
+    {"Home after G, the top", {"G", "\x1b[H"}, 0},
+    {"wheel down, three rows", {"\x1b[<65;10;3M"}, 3},
+    {"wheel up after G", {"G", "\x1b[<64;10;3M"}, 48},
+    {"a key without a command", {"x", "j"}, 1},
+    {"Left and Right on narrow art do nothing", {"\x1b[C", "\x1b[D"}, 0},
+};
+
+TEST(PagerTest, KeysMoveTheRowsShown) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  for (const KeyCase& testCase : kKeyCases) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    TypeKeys(testCase.Keys);
+    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    ASSERT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << testCase.Name;
+    const auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
+    const std::vector<std::string> rows = TextRows(*emulator);
+    char first[16];
+    std::snprintf(first, sizeof first, "Row %03d", testCase.TopRow);
+    EXPECT_EQ(rows[0], first) << testCase.Name;
+    char status[64];
+    std::snprintf(status, sizeof status, " tall.ans  1/1  rows %d-%d of 60", testCase.TopRow + 1, testCase.TopRow + 9);
+    EXPECT_EQ(rows[kRows - 1], status) << testCase.Name;
+  }
+}
+
+// The golden screen of a small terminal: glyphs and the foreground colours.
+TEST(PagerTest, PictureAndStatusLineAsGoldenScreen) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 5);
+  TypeKeys({"j"});
+  RunPager({path.c_str()}, false);
+  const auto emulator = ShowBytes(SentBytes(), kColumns, 5);
+  const std::vector<std::string> expected = {
+      "Row 001",
+      "Row 002",
+      "Row 003",
+      "Row 004",
+      " tall.ans  1/1  rows 2-5 of 60",
+  };
+  EXPECT_EQ(TextRows(*emulator), expected);
+  // Art row n is in bright ANSI colour n % 7 + 1: row 1 green (VGA A), 2
+  // yellow (E), 4 magenta (D); blanks beyond it show light grey's foreground.
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 0, 10), "AAAAAAA777");
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 1, 10), "EEEEEEE777");
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 3, 10), "DDDDDDD777");
+  // The status line: black on light grey.
+  EXPECT_EQ(pagertest::ForegroundRow(*emulator, 4, 4), "0000");
+}
+
+TEST(PagerTest, QuitAndEscapeGiveTheTerminalBack) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(30));
+  const std::vector<std::string> quits[] = {{"q"}, {"\x1b"}, {"j", "q"}};
+  for (const std::vector<std::string>& keys : quits) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    TypeKeys(keys);
+    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned) << keys[0];
+    EXPECT_EQ(run.End.Code, 0) << keys[0];
+    EXPECT_TRUE(scripted::IsTerminalRestored()) << keys[0];
+    const std::string bytes = SentBytes();
+    EXPECT_EQ(bytes.find("\x1b[?1049h"), 0u) << "the alternate screen first";
+    EXPECT_NE(bytes.rfind(kLeaveAlternateScreen), std::string::npos) << keys[0];
+    EXPECT_NE(bytes.rfind(kMouseOff), std::string::npos) << keys[0];
+    EXPECT_GT(bytes.rfind("\x1b[?25h"), bytes.rfind("\x1b[?25l")) << "the cursor shown again";
+  }
+}
+
+TEST(PagerTest, CtrlCAndInterruptEndWith130AndGiveTheTerminalBack) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(30));
+  for (int way = 0; way < 2; ++way) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    if (way == 0) {
+      TypeKeys({"\x03"});
+    } else {
+      scripted::CtrlBreak(scripted::At(scripted::Ms(100)));
+    }
+    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    EXPECT_EQ(run.End.Code, pager::kInterruptExitCode) << way;
+    EXPECT_TRUE(scripted::IsTerminalRestored()) << way;
+    EXPECT_NE(SentBytes().rfind(kLeaveAlternateScreen), std::string::npos) << way;
+  }
+}
+
+TEST(PagerTest, CtrlZLeavesTheScreenAndRedrawsWholeAfterwards) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(30));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"j", "\x1a"});
+  RunPager({path.c_str()}, false);
+  EXPECT_EQ(scripted::SuspendCount(), 1);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_GE(frames.size(), 3u);
+  // After the suspension: the alternate screen again, and a whole frame at the same place.
+  size_t resumed = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (frames[i].Bytes.find(kLeaveAlternateScreen) != std::string::npos) resumed = i + 1;
+  }
+  ASSERT_GT(resumed, 0u);
+  const std::string after = SentBytes(resumed);
+  EXPECT_NE(after.find("\x1b[?1049h"), std::string::npos);
+  EXPECT_NE(after.find("\x1b[2J"), std::string::npos);
+  EXPECT_EQ(TextRows(*ShowBytes(after, kColumns, kRows))[0], "Row 001");
+}
+
+TEST(PagerTest, ResizeRedrawsAtTheNewSizeAtOnce) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"G"});
+  scripted::Resize(scripted::At(scripted::Ms(500)), 100, 20);
+  RunPager({path.c_str()}, false);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_FALSE(frames.empty());
+  const scripted::Frame& last = frames.back();
+  EXPECT_EQ(last.TimeNs, scripted::Ms(500)) << "drawn as the resize came";
+  EXPECT_NE(last.Bytes.find("\x1b[2J"), std::string::npos) << "drawn whole";
+  const std::vector<std::string> rows = TextRows(*ShowBytes(last.Bytes, 100, 20));
+  // At the bottom before, and at the bottom still with 19 rows.
+  EXPECT_EQ(rows[0], "Row 041");
+  EXPECT_EQ(rows[18], "Row 059");
+  EXPECT_EQ(rows[19], " tall.ans  1/1  rows 42-60 of 60");
+}
+
+TEST(PagerTest, UnreadableFileShowsItsErrorAndNextAndQuitStillWork) {
+  testsupport::TempFolder folder;
+  const std::string good = folder.Path + "/good.ans";
+  const std::string missing = folder.Path + "/missing.ans";
+  const std::string unknown = folder.Path + "/noise.dat";
+  pagertest::WriteFile(good, pagertest::MakeTallArt(5));
+  pagertest::WriteFile(unknown, std::string("\x01\x02\x03 plain bytes", 16));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"n"});
+  RunPager({missing.c_str(), unknown.c_str(), good.c_str()}, false);
+  std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[kRows - 1].rfind(" noise.dat  2/3  not a screen image nor art", 0), 0u) << rows[kRows - 1];
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"j"});
+  RunPager({missing.c_str(), good.c_str()}, false);
+  rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  EXPECT_EQ(rows[kRows - 1].rfind(" missing.ans  1/2  cannot open", 0), 0u) << rows[kRows - 1];
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"n", "n", "p", "n", "q"});
+  const pagertest::PagerRun run = RunPager({missing.c_str(), good.c_str()}, false);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned);
+  EXPECT_EQ(run.End.Code, 0);
+}
+
+TEST(PagerTest, FolderWithoutArtSaysSoAndEndsWithZero) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/notes.dat", std::string("\x01\x02 nothing", 10));
+  const pagertest::PagerRun run = RunPager({folder.Path.c_str()}, true);
+  EXPECT_EQ(run.End.Code, 0);
+  EXPECT_STREQ(run.End.Message, "no art or screen images here");
+  EXPECT_TRUE(scripted::Frames().empty()) << "the terminal is not taken";
+}
+
+TEST(PagerTest, NoTerminalIsRefused) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(5));
+  scripted::SetNoTerminal();
+  const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+  EXPECT_EQ(run.End.Code, pager::kNoTerminalExitCode);
+  EXPECT_STREQ(run.End.Message, "needs a terminal: standard input and output must be a terminal");
+  EXPECT_TRUE(scripted::Frames().empty());
+}
+
+TEST(PagerTest, ListShowsTheFolderAndEnterOpensQGoesBack) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a-tall.ans", pagertest::MakeTallArt(40));
+  pagertest::WriteFile(folder.Path + "/b-noise.dat", std::string("\x01\x02 nothing", 10));
+  pagertest::WriteFile(folder.Path + "/c-short.ans", pagertest::MakeTallArt(3));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 100, kRows);
+  TypeKeys({"\x1b[B", "\r", "j"});
+  RunPager({folder.Path.c_str()}, true);
+  std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
+  EXPECT_EQ(rows[0], "Row 000") << "c-short.ans opened, three rows";
+  EXPECT_EQ(rows[kRows - 1], " c-short.ans  2/2  rows 1-3 of 3");
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 100, kRows);
+  TypeKeys({"\x1b[B", "\r", "q"});
+  const pagertest::PagerRun run = RunPager({folder.Path.c_str()}, true);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << "q in a file goes back to the list";
+  rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
+  const std::vector<std::string> expected = {
+      " Name                      Kind         Size        Title                               Author",
+      " a-tall.ans                ANSI         80x40",
+      " c-short.ans               ANSI         80x3",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      " c-short.ans  2/2  Enter opens, ? help, q quits",
+  };
+  EXPECT_EQ(rows, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// The digits the picture rows show (the status line left out).
+int CountShownDigits(const testing_terminal::Emulator& emulator) {
+  int count = 0;
+  for (int row = 0; row + 1 < emulator.Rows; ++row) {
+    for (int column = 0; column < emulator.Columns; ++column) {
+      const char32_t glyph = testing_terminal::ReadGlyph(emulator, column, row);
+      count += glyph >= U'0' && glyph <= U'9' ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+// At N baud the picture shows N / 10 bytes a second, frame by frame on the
+// virtual clock; a key shows the whole picture at once.
+TEST(PagerTest, BaudPlaysTheBytesAtTheLineSpeed) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/digits.ans";
+  std::string digits;
+  for (int i = 0; i < 60; ++i) digits += "0123456789";
+  pagertest::WriteFile(path, digits);
+  const int bauds[] = {300, 2400};
+  for (int baud : bauds) {
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    scripted::Type(scripted::At(scripted::Ms(1500)), "x");
+    RunPager({path.c_str()}, false, baud);
+    const std::vector<scripted::Frame>& frames = scripted::Frames();
+    auto emulator = testing_terminal::OpenEmulator(kColumns, kRows);
+    int checked = 0;
+    for (const scripted::Frame& frame : frames) {
+      testing_terminal::FeedEmulator(*emulator, frame.Bytes);
+      if (frame.TimeNs >= scripted::Ms(1500)) break;
+      const int64_t due = frame.TimeNs * baud / 10 / 1'000'000'000;
+      EXPECT_EQ(CountShownDigits(*emulator), std::min<int64_t>(due, 600)) << baud << " baud at " << frame.TimeNs;
+      ++checked;
+    }
+    EXPECT_GT(checked, 20) << baud;
+    // At 300 baud 45 bytes came in 1.5 s; at 2400 the 600 bytes took 2.5 s. The key shows them all.
+    EXPECT_EQ(CountShownDigits(*emulator), 600) << baud;
+    EXPECT_EQ(TextRows(*emulator)[kRows - 1], " digits.ans  1/1  rows 1-8 of 8") << baud;
+  }
+}
+
+// Playback ends by itself once the bytes are in, with the final picture.
+TEST(PagerTest, BaudPlaybackEndsWithTheFinalPicture) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  const std::string art = pagertest::MakeTallArt(30);
+  pagertest::WriteFile(path, art);
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  RunPager({path.c_str()}, false, 9600);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_FALSE(frames.empty());
+  // 960 bytes a second: the last frame comes when the last byte has.
+  EXPECT_GE(frames.back().TimeNs, static_cast<int64_t>(art.size()) * 1'000'000'000 / 960 - scripted::Ms(20));
+  EXPECT_LE(frames.back().TimeNs, static_cast<int64_t>(art.size()) * 1'000'000'000 / 960 + scripted::Ms(40));
+  const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  // The view stays with the last rows, as a terminal's would.
+  EXPECT_EQ(rows[kRows - 1], " tall.ans  1/1  rows 22-30 of 30");
+  EXPECT_EQ(rows[0], "Row 021");
+  // During playback the view followed the rows as they came: some frame showed the end of the art.
+  bool isEndSeen = false;
+  auto emulator = testing_terminal::OpenEmulator(kColumns, kRows);
+  for (size_t i = 0; i + 1 < frames.size(); ++i) {
+    testing_terminal::FeedEmulator(*emulator, frames[i].Bytes);
+    isEndSeen |= TextRows(*emulator)[kRows - 2] == "Row 029";
+  }
+  EXPECT_TRUE(isEndSeen);
+}
+
+// With a scroll region, a row's scroll sends the terminal's scroll and the
+// new row; the screen is the one a terminal without it ends on.
+TEST(PagerTest, RowScrollIsTheTerminalsScrollAndTheNewRow) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  const std::vector<std::string> keys = {"j", "j", "\x1b[<65;1;1M", "k", "G", "\x1b[5~"};
+  scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
+  TypeKeys(keys);
+  RunPager({path.c_str()}, false);
+  const std::vector<std::string> plainScreen = testing_terminal::DescribeScreen(*ShowBytes(SentBytes(), kColumns, kRows));
+  const size_t plainFirstStep = scripted::Frames().at(2).Bytes.size();
+
+  scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
+  scripted::SetTerminalFeatures({true, true}, {true, true, false});
+  TypeKeys(keys);
+  RunPager({path.c_str()}, false);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_GE(frames.size(), 3u);
+  // Frame 0: the alternate screen; 1: the picture; 2: after j.
+  const std::string& step = frames[2].Bytes;
+  EXPECT_EQ(step.rfind("\x1b[1;9r\x1b[S\x1b[r", 0), 0u) << "the band of picture rows scrolled";
+  EXPECT_LT(step.size(), 120u) << "the new row and the status line's numbers";
+  EXPECT_LT(step.size() * 2, plainFirstStep);
+  EXPECT_EQ(testing_terminal::DescribeScreen(*ShowBytes(SentBytes(), kColumns, kRows)), plainScreen);
+}
+
+// Keys that arrive while a frame is still on its way are folded into the next frame.
+TEST(PagerTest, KeysDuringASlowFrameFoldIntoTheNextOne) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  scripted::SetOutputRate(1);  // a byte a millisecond: the first picture takes over a second
+  for (int i = 0; i < 5; ++i) scripted::Type(scripted::At(scripted::Ms(100 + 10 * i)), "j");
+  RunPager({path.c_str()}, false);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  // The alternate screen, the first picture, then one frame for all five keys.
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), kColumns, kRows))[0], "Row 005");
+}
+
+}  // namespace
+
+namespace {
+
+// The list's SAUCE columns, the status line's title and author, and the SAUCE panel.
+TEST(PagerTest, SauceTitleAndAuthorInTheListTheStatusLineAndThePanel) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/dragon.ans",
+                       pagertest::AddSauce(pagertest::MakeTallArt(12), "Red Dragon", "Ansimaster", 80, 12));
+  pagertest::WriteFile(folder.Path + "/plain.ans", pagertest::MakeTallArt(2));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  RunPager({folder.Path.c_str()}, true);
+  std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  EXPECT_EQ(rows[1], " dragon.ans                ANSI         80x12       Red Dragon                          Ansimaster");
+  EXPECT_EQ(rows[2], " plain.ans                 ANSI         80x2");
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  TypeKeys({"\r"});
+  RunPager({folder.Path.c_str()}, true);
+  rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  EXPECT_EQ(rows[kRows - 1], " dragon.ans  1/2  rows 1-9 of 12  Red Dragon by Ansimaster");
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  TypeKeys({"\r", "i"});
+  RunPager({folder.Path.c_str()}, true);
+  rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  std::string panel;
+  for (const std::string& row : rows) panel += row + "\n";
+  EXPECT_NE(panel.find("Title    Red Dragon"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("Author   Ansimaster"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("Group    group"), std::string::npos) << panel;
+  EXPECT_NE(panel.find("Date     20261225"), std::string::npos) << panel;
+
+  // The next key closes the panel and does nothing else.
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  TypeKeys({"\r", "i", "j"});
+  RunPager({folder.Path.c_str()}, true);
+  rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+  EXPECT_EQ(rows[0], "Row 000");
+  EXPECT_EQ(rows[4], "Row 004");
+}
+
+// The help panel over the picture, until the next key.
+TEST(PagerTest, HelpPanelShowsTheKeysUntilTheNextKey) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  pagertest::WriteFile(path, pagertest::MakeTallArt(60));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 16);
+  TypeKeys({"?"});
+  RunPager({path.c_str()}, false);
+  std::string shown;
+  for (const std::string& row : TextRows(*ShowBytes(SentBytes(), kColumns, 16))) shown += row + "\n";
+  EXPECT_NE(shown.find("Space, PgDn     a screen down"), std::string::npos) << shown;
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 16);
+  TypeKeys({"?", "q"});
+  const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << "q closed the panel only";
+  EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), kColumns, 16))[3], "Row 003");
+}
+
+// Art wider than the terminal scrolls sideways, and the status line says which columns show.
+TEST(PagerTest, WideArtScrollsSideways) {
+  testsupport::TempFolder folder;
+  std::string wide;
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 160; ++column) wide += static_cast<char>('A' + column / 8 % 26);
+  }
+  pagertest::WriteFile(folder.Path + "/wide.ans", pagertest::AddSauce(wide, "Wide", "W", 160, 3));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"\x1b[C", "\x1b[C", "\x1b[D"});
+  RunPager({(folder.Path + "/wide.ans").c_str()}, false);
+  const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  EXPECT_EQ(rows[0].substr(0, 9), "BBBBBBBBC");
+  EXPECT_EQ(rows[kRows - 1], " wide.ans  1/1  rows 1-3 of 3, columns 9-88 of 160  Wide by W");
+}
+
+}  // namespace
+
+namespace {
+
+// An XBin of 4 x 2 cells with its own palette (colour c is 6-bit red 4c+3,
+// green 63-4c, blue c) and, with `isIce`, iCE colours (its non-blink flag).
+std::string MakeXBin(bool isIce) {
+  std::string xbin = "XBIN\x1a";
+  xbin += std::string("\x04\x00\x02\x00\x10", 5);  // 4 x 2, font height 16
+  xbin += static_cast<char>(0x01 | (isIce ? 0x08 : 0x00));  // a palette; non-blink when iCE
+  for (int colour = 0; colour < 16; ++colour) {
+    xbin += static_cast<char>(colour * 4 + 3);
+    xbin += static_cast<char>(63 - colour * 4);
+    xbin += static_cast<char>(colour);
+  }
+  const uint8_t attributes[8] = {0x1E, 0x2D, 0x3C, 0x4B, 0x9E, 0xA1, 0xF0, 0x07};
+  for (uint8_t attribute : attributes) {
+    xbin += 'X';
+    xbin += static_cast<char>(attribute);
+  }
+  return xbin;
+}
+
+// An XBin's own palette shows exactly at 24-bit colour, by its nearest
+// entries at 256; iCE makes bit 7 a bright background, without it bit 7 blinks.
+TEST(PagerTest, XBinPaletteAndIceShowAsMade) {
+  testsupport::TempFolder folder;
+  for (bool isIce : {false, true}) {
+    const std::string path = folder.Path + (isIce ? "/ice.xb" : "/blink.xb");
+    const std::string xbin = MakeXBin(isIce);
+    pagertest::WriteFile(path, xbin);
+    static art::Canvas canvas;
+    art::LoadWarnings warnings = {};
+    art::LoadProblem problem = {};
+    ASSERT_TRUE(art::ReadCanvas(path.c_str(), reinterpret_cast<const uint8_t*>(xbin.data()), xbin.size(), {}, canvas,
+                                warnings, problem)) << problem.Message;
+    ASSERT_TRUE(canvas.HasOwnPalette);
+    ASSERT_EQ(canvas.IsIce, isIce);
+
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    RunPager({path.c_str()}, false);
+    auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
+    for (int cell = 0; cell < 8; ++cell) {
+      const int column = cell % 4;
+      const int row = cell / 4;
+      const uint8_t attribute = art::AttrAt(canvas, column, row);
+      VTermScreenCell shown = testing_terminal::ReadCell(*emulator, column, row);
+      vterm_screen_convert_color_to_rgb(emulator->Screen, &shown.fg);
+      vterm_screen_convert_color_to_rgb(emulator->Screen, &shown.bg);
+      const pcscreen::Rgb fg = canvas.Palette[attribute & 0x0F];
+      const pcscreen::Rgb bg = canvas.Palette[isIce ? attribute >> 4 : (attribute >> 4) & 0x07];
+      EXPECT_EQ(shown.fg.rgb.red, fg.Red) << cell;
+      EXPECT_EQ(shown.fg.rgb.green, fg.Green) << cell;
+      EXPECT_EQ(shown.fg.rgb.blue, fg.Blue) << cell;
+      EXPECT_EQ(shown.bg.rgb.red, bg.Red) << cell;
+      EXPECT_EQ(shown.bg.rgb.green, bg.Green) << cell;
+      EXPECT_EQ(shown.bg.rgb.blue, bg.Blue) << cell;
+      EXPECT_EQ(shown.attrs.blink != 0, !isIce && (attribute & 0x80) != 0) << cell;
+    }
+
+    scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
+    RunPager({path.c_str()}, false);
+    const std::string bytes = SentBytes();
+    for (int colour : {0x0E, 0x0D, 0x0C, 0x01}) {
+      const std::string sgr = "38;5;" + std::to_string(terminal::FindNearestXterm256(canvas.Palette[colour]));
+      EXPECT_NE(bytes.find(sgr), std::string::npos) << colour;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random keys, wheel steps and resizes (tiny and huge terminals among them)
+// on a folder of pieces: every run ends in a state the terminal can show,
+// with nothing but well-formed sequences and UTF-8 sent, and the last frame
+// of each size shows its status line on its last row.
+TEST(PagerTest, RandomKeysAndResizesKeepTheScreenWhole) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a.ans", pagertest::MakeTallArt(70));
+  pagertest::WriteFile(folder.Path + "/b.ans", pagertest::AddSauce(std::string(300, 'w'), "Wide", "W", 150, 2));
+  pagertest::WriteFile(folder.Path + "/c.ans", pagertest::MakeTallArt(1));
+  const char* const kKeys[] = {"j", "k", " ", "b", "g", "G", "\x1b[A", "\x1b[B", "\x1b[C", "\x1b[D", "\x1b[5~",
+                               "\x1b[6~", "n", "p", "i", "?", "\r", "q", "\x1b[<64;1;1M", "\x1b[<65;1;1M", "x"};
+  const int kSizes[][2] = {{1, 1}, {2, 2}, {10, 3}, {80, 25}, {133, 50}, {600, 300}};
+  uint32_t seed = 2026;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (int run = 0; run < 40; ++run) {
+    const int* start = kSizes[next(6)];
+    scripted::SetTerminal(run % 2 == 0 ? terminal::ColourDepth::TrueColour : terminal::ColourDepth::Monochrome,
+                          start[0], start[1]);
+    scripted::SetTerminalFeatures({run % 3 == 0, run % 4 != 0}, {run % 5 != 0, run % 2 == 0, true});
+    int columns = start[0];
+    int rows = start[1];
+    int64_t at = 0;
+    for (int step = 0; step < 30; ++step) {
+      at += scripted::Ms(1 + next(60));
+      if (next(8) == 0) {
+        const int* size = kSizes[next(6)];
+        scripted::Resize(scripted::At(at), size[0], size[1]);
+        columns = size[0];
+        rows = size[1];
+      } else {
+        // Quits come rarely, so that runs go on long enough to matter.
+        const char* key = kKeys[next(sizeof kKeys / sizeof kKeys[0])];
+        if (key[0] == 'q' && next(4) != 0) key = "j";
+        scripted::Type(scripted::At(at), key);
+      }
+    }
+    const std::string folderPath = folder.Path;
+    const pagertest::PagerRun result = RunPager({folderPath.c_str()}, true);
+    ASSERT_NE(result.Result.End, scripted::RunEnd::Spinning) << run;
+    std::string bytes = SentBytes();
+    for (const char* index : {"\x1b" "D", "\x1b" "M"}) {
+      for (size_t found = bytes.find(index); found != std::string::npos; found = bytes.find(index)) bytes.erase(found, 2);
+    }
+    ASSERT_EQ(testing_terminal::CheckTerminalBytes(bytes, false), "") << run;
+    // The frames since the last whole one, on a terminal of the last size, end on a status line.
+    size_t whole = 0;
+    const std::vector<scripted::Frame>& frames = scripted::Frames();
+    for (size_t i = 0; i < frames.size(); ++i) {
+      if (frames[i].Bytes.find("\x1b[2J") != std::string::npos) whole = i;
+    }
+    if (result.Result.End == scripted::RunEnd::Returned || columns < 20 || rows < 2) continue;
+    const auto emulator = ShowBytes(SentBytes(whole), std::min(columns, terminal::kMaxGridColumns),
+                                    std::min(rows, terminal::kMaxGridRows));
+    const std::string status = TextRows(*emulator).back();
+    EXPECT_TRUE(status.rfind(" a.ans", 0) == 0 || status.rfind(" b.ans", 0) == 0 || status.rfind(" c.ans", 0) == 0)
+        << run << ": " << status;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Playback takes the width SAUCE states from the first byte on, and plays
+// the art only: its SAUCE record takes no time on the line.
+TEST(PagerTest, BaudPlaysTheArtAtItsSauceWidthWithoutTheRecord) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/wide.ans";
+  std::string art;
+  for (int i = 0; i < 100; ++i) art += static_cast<char>('0' + i % 10);
+  pagertest::WriteFile(path, pagertest::AddSauce(art, "Wide", "W", 100, 1));
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+  RunPager({path.c_str()}, false, 300);
+  const std::vector<scripted::Frame>& frames = scripted::Frames();
+  ASSERT_FALSE(frames.empty());
+  // 100 bytes at 30 a second: done after 3.33 s, not after the 229 bytes of the whole file.
+  EXPECT_LE(frames.back().TimeNs, scripted::Ms(3400));
+  auto emulator = testing_terminal::OpenEmulator(120, kRows);
+  for (const scripted::Frame& frame : frames) {
+    testing_terminal::FeedEmulator(*emulator, frame.Bytes);
+    // One row of up to 100 digits all along: never wrapped at 80.
+    EXPECT_EQ(TextRows(*emulator)[1], "") << frame.TimeNs;
+  }
+  EXPECT_EQ(TextRows(*emulator)[0], art);
+}
+
+}  // namespace
+
+namespace {
+
+// The list's chosen row stands out at every depth: black on light grey in
+// colour, reverse video on a monochrome terminal, as the status line.
+TEST(PagerTest, ChosenRowStandsOutInColourAndMonochrome) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a.ans", pagertest::MakeTallArt(3));
+  pagertest::WriteFile(folder.Path + "/b.ans", pagertest::MakeTallArt(3));
+  for (terminal::ColourDepth depth : {terminal::ColourDepth::TrueColour, terminal::ColourDepth::Monochrome}) {
+    scripted::SetTerminal(depth, kColumns, kRows);
+    TypeKeys({"j"});
+    RunPager({folder.Path.c_str()}, true);
+    auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
+    for (int row : {1, 2, kRows - 1}) {
+      VTermScreenCell cell = testing_terminal::ReadCell(*emulator, 3, row);
+      vterm_screen_convert_color_to_rgb(emulator->Screen, &cell.bg);
+      const bool isChosen = row != 1;
+      if (depth == terminal::ColourDepth::Monochrome) {
+        EXPECT_EQ(cell.attrs.reverse != 0, isChosen) << row;
+      } else {
+        EXPECT_EQ(cell.bg.rgb.red, isChosen ? 0xAA : 0x00) << row;
+      }
+    }
+  }
+}
+
+}  // namespace

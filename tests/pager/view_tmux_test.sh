@@ -1,0 +1,104 @@
+#!/bin/sh
+# scrtool view end to end in a real terminal (tmux): the folder's list, Enter,
+# keys that scroll, n, q back to the list and q out, exit code 0, and the
+# terminal given back (settings, the normal screen, mouse reports off); a
+# piece on standard input with the keys from the terminal; SIGTERM and Ctrl-C.
+# Usage: view_tmux_test.sh SCRTOOL. Exit 77 (skipped) without tmux.
+set -u
+scrtool=$1
+socket="screenshow-view-$$"
+. "$(dirname "$0")/../support/tmux_lib.sh"
+
+# Two pieces made here: 60 numbered rows, and 5.
+mkdir "$work/pack"
+row=0
+while [ $row -lt 60 ]; do
+  printf '\033[1;3%dmLine %03d of the tall piece\033[0m\r\n' $((row % 7 + 1)) $row
+  row=$((row + 1))
+done >"$work/pack/a-tall.ans"
+printf 'Short piece, row %d\r\n' 1 2 3 4 5 >"$work/pack/b-short.ans"
+
+flag() { tmux -L "$socket" display-message -p -t "$session" "#{$1}"; }
+
+start_session list "$work/pack" "$scrtool" view
+wait_for_text "a-tall.ans                ANSI         80x60" || fail "no list"
+screen | grep -F -q "b-short.ans               ANSI         80x5" || fail "the second piece is not listed"
+[ "$(flag alternate_on)" = 1 ] || fail "not on the alternate screen"
+[ "$(flag mouse_sgr_flag)" = 1 ] || fail "SGR mouse reports are off while it runs"
+press Enter
+wait_for_text "a-tall.ans  1/2  rows 1-29 of 60" || fail "Enter did not open the first piece"
+screen | head -1 | grep -F -q "Line 000" || fail "the piece does not start at its top"
+press j j
+wait_for_text "rows 3-31 of 60" || fail "j did not scroll"
+screen | head -1 | grep -F -q "Line 002" || fail "the top row is not the third"
+press Space
+wait_for_text "rows 32-60 of 60" || fail "Space did not go a screen down"
+press g
+wait_for_text "rows 1-29 of 60" || fail "g did not go to the top"
+press n
+wait_for_text "b-short.ans  2/2  rows 1-5 of 5" || fail "n did not open the next piece"
+press q
+wait_for_text "b-short.ans  2/2  Enter opens" || fail "q did not go back to the list"
+press q
+expect_end 0
+[ "$(flag alternate_on)" = 0 ] || fail "the alternate screen was not left"
+[ "$(flag mouse_sgr_flag)" = 0 ] || fail "SGR mouse reports were left on"
+[ "$(flag mouse_any_flag)" = 0 ] || fail "mouse reports were left on"
+[ "$(flag cursor_flag)" = 1 ] || fail "the cursor was left hidden"
+screen | grep -F -q "Line 0" && fail "the picture was left on the normal screen"
+
+# A piece on standard input, keys from the terminal.
+start_session pipe "$work/pack" sh -c "cat a-tall.ans | '$scrtool' view -"
+wait_for_text "standard input  1/1  rows 1-29 of 60" || fail "the piece on standard input is not shown"
+press G
+wait_for_text "rows 32-60 of 60" || fail "G did not reach the bottom"
+press q
+expect_end 0
+
+# '-' with the terminal on standard input: refused, since the keys would be read as the piece.
+start_session tty "$work/pack" "$scrtool" view -
+expect_end 1
+wait_for_text "standard input is the terminal" || fail "'-' on a terminal was not refused"
+
+# SIGTERM: the terminal given back on the way out.
+start_session term "$work/pack" "$scrtool" view a-tall.ans
+wait_for_text "rows 1-29 of 60" || fail "the piece is not shown"
+kill -TERM "$(program_pid)"
+expect_end 143
+[ "$(flag alternate_on)" = 0 ] || fail "SIGTERM left the alternate screen on"
+[ "$(flag mouse_sgr_flag)" = 0 ] || fail "SIGTERM left mouse reports on"
+
+# Ctrl-C.
+start_session interrupt "$work/pack" "$scrtool" view a-tall.ans
+wait_for_text "rows 1-29 of 60" || fail "the piece is not shown"
+press C-c
+expect_end 130
+[ "$(flag alternate_on)" = 0 ] || fail "Ctrl-C left the alternate screen on"
+
+# Ctrl-Z in an interactive shell: the normal screen back while stopped; fg draws the screen again.
+session=jobs
+new_tmux_session jobs "$work/pack" "env TERM=xterm-256color PS1='prompt> ' sh -i" || fail "tmux did not start"
+wait_for_text "prompt>" || fail "no shell prompt"
+tmux -L "$socket" send-keys -t jobs "'$scrtool' view a-tall.ans" Enter
+wait_for_text "rows 1-29 of 60" || fail "the piece is not shown from the shell"
+press j
+wait_for_text "rows 2-30 of 60" || fail "j did not scroll"
+press C-z
+wait_for_match "Stopped|stopped" || fail "Ctrl-Z did not stop view"
+[ "$(flag alternate_on)" = 0 ] || fail "stopped with the alternate screen on"
+[ "$(flag mouse_sgr_flag)" = 0 ] || fail "stopped with mouse reports on"
+press fg Enter
+wait_for_text "rows 2-30 of 60" || fail "fg did not draw the screen again"
+[ "$(flag alternate_on)" = 1 ] || fail "fg did not take the alternate screen again"
+screen | head -1 | grep -F -q "Line 001" || fail "fg did not draw the picture where it was"
+press q
+wait_for_text "prompt>" || fail "q after fg did not end view"
+[ "$(flag alternate_on)" = 0 ] || fail "q after fg left the alternate screen on"
+
+# A folder without art says so and ends with 0, without taking the terminal.
+mkdir "$work/empty"
+printf 'no art\001\002' >"$work/empty/notes.dat"
+start_session empty "$work/empty" "$scrtool" view
+expect_end 0
+wait_for_text "no art or screen images here" || fail "the empty folder was not named"
+echo "passed"

@@ -1,0 +1,141 @@
+#!/bin/sh
+# scrtool view in a real X terminal: xterm under Xvfb at 24-bit colour, 80 x
+# 26, shows a screen of all 256 codes and many attributes on its picture rows
+# (the 26th row is the status line), and a screenshot of those 25 rows is
+# compared cell by cell with a plain printout of the same cells
+# (tests/e2e/xterm_cells.py) in the same window and font; then n and q, exit
+# code 0 and the terminal's settings as they were. Skipped (77) where the X
+# server or a tool is missing.
+#   view_xterm_test.sh SCRTOOL XTERM_CELLS_PY
+absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
+scrtool=$(absolute "$1")
+cells=$(absolute "$2")
+
+for tool in Xvfb xterm xwd xwdtopnm xdotool python3; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is missing: skipped (scripts/packages-test installs it)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+xterm_pid=""
+cleanup() {
+  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL: $1"
+  exit 1
+}
+
+wait_for_file() {
+  tenths=$(($2 * 10))
+  while [ ! -s "$1" ] && [ "$tenths" -gt 0 ]; do
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  [ -s "$1" ]
+}
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+if ! wait_for_file "$work/display" 10; then
+  echo "the X server (Xvfb) cannot start here: skipped"
+  exit 77
+fi
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+python3 "$cells" make-screen "$work/cells.scr" || fail "cannot make the test screen"
+
+cat >"$work/inside.sh" <<INSIDE
+echo "\$WINDOWID" >"$work/window"
+python3 "$cells" print "$work/cells.scr"
+echo ready >"$work/printed"
+while [ ! -e "$work/go" ]; do sleep 0.05; done
+stty -g >"$work/before"
+printf '\033[H\033[2J'
+COLORTERM=truecolor "$scrtool" view "$work/cells.scr" "$work/cells.scr"
+echo \$? >"$work/code"
+stty -g >"$work/after"
+echo done >"$work/rc"
+sleep 30
+INSIDE
+
+LC_ALL=C.UTF-8 xterm -geometry 80x26+0+0 -b 0 -bw 0 -fn fixed -u8 -tn xterm-256color \
+  -xrm 'XTerm*showBlinkAsBold: true' -xrm 'XTerm*allowWindowOps: false' \
+  -e sh "$work/inside.sh" 2>"$work/xterm.log" &
+xterm_pid=$!
+wait_for_file "$work/printed" 20 || fail "xterm did not start"
+window=$(cat "$work/window")
+
+# A screenshot of the window's top 25 rows of cells, as a binary PPM.
+shoot() {
+  xwd -id "$window" -silent 2>/dev/null | xwdtopnm 2>/dev/null | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+fields, at = [], 0
+while len(fields) < 4:
+    while data[at:at + 1].isspace(): at += 1
+    start = at
+    while not data[at:at + 1].isspace(): at += 1
+    fields.append(data[start:at])
+width, height = int(fields[1]), int(fields[2])
+kept = height // 26 * 25
+sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (width, kept) + data[at + 1:at + 1 + width * kept * 3])
+' >"$1"
+}
+
+shoot "$work/previous.ppm"
+for _ in $(seq 50); do
+  sleep 0.1
+  shoot "$work/reference.ppm"
+  cmp -s "$work/reference.ppm" "$work/previous.ppm" && break
+  cp "$work/reference.ppm" "$work/previous.ppm"
+done
+
+press() {
+  xdotool mousemove 20 20 windowfocus "$window" key "$1" 2>/dev/null
+}
+
+: >"$work/go"
+matched=no
+for _ in $(seq 100); do
+  sleep 0.1
+  shoot "$work/shot.ppm"
+  if python3 "$cells" compare "$work/reference.ppm" "$work/shot.ppm" >"$work/report"; then
+    matched=yes
+    break
+  fi
+done
+[ "$matched" = yes ] || { cat "$work/report"; fail "view's cells differ from the printout"; }
+whole() { xwd -id "$window" -silent 2>/dev/null | xwdtopnm 2>/dev/null >"$1"; }
+whole "$work/first-whole.ppm"
+press n
+# The status line says 2/2 now: the whole window changes, its picture rows do not.
+for _ in $(seq 30); do
+  sleep 0.1
+  whole "$work/second-whole.ppm"
+  cmp -s "$work/first-whole.ppm" "$work/second-whole.ppm" || break
+done
+cmp -s "$work/first-whole.ppm" "$work/second-whole.ppm" && fail "n did not change the status line"
+matched=no
+for _ in $(seq 30); do
+  sleep 0.1
+  shoot "$work/shot.ppm"
+  if python3 "$cells" compare "$work/reference.ppm" "$work/shot.ppm" >"$work/report"; then
+    matched=yes
+    break
+  fi
+done
+[ "$matched" = yes ] || { cat "$work/report"; fail "the second file's cells differ from the printout"; }
+press q
+wait_for_file "$work/rc" 10 || fail "view did not end after q"
+[ "$(cat "$work/code")" = 0 ] || fail "view ended with $(cat "$work/code")"
+cmp -s "$work/before" "$work/after" || fail "the terminal's settings changed"
+echo "view's 2000 cells match the printout in xterm, and n and q work"

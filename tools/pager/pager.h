@@ -1,0 +1,36 @@
+// The pager: art and screen images read full screen in any terminal, with
+// scrolling, SAUCE, and playback at a line speed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pager {
+
+constexpr int kMinBaudRate = 300;
+constexpr int kMaxBaudRate = 115200;
+constexpr int kInterruptExitCode = 130;  // Ctrl-C, as the shell counts a SIGINT
+constexpr int kNoTerminalExitCode = 1;
+
+struct ViewRequest {
+  const char* const* Paths;  // the files, or one folder when IsFolder
+  int PathCount;
+  bool IsFolder;
+  int BaudRate;  // 0: no playback
+  const uint8_t* StandardInput;  // the bytes of "-", read before the terminal is taken
+  size_t StandardInputLength;
+};
+
+// How the pager ended: the exit code, and what to say on standard error
+// about `Subject` (a folder, or null for the terminal) when `Message` is not empty.
+struct ViewEnd {
+  int Code;
+  const char* Subject;
+  char Message[200];
+};
+
+// Runs the pager on the terminal of the host. The terminal is given back on
+// every way out; nothing is written to standard error.
+ViewEnd RunView(const ViewRequest& request);
+
+}  // namespace pager

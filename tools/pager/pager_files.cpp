@@ -1,0 +1,175 @@
+// The pager's files: the list, and reading an entry into the canvas.
+#include "tools/pager/pager_files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+#include "tools/art/sauce.h"
+#include "tools/authoring/image_file.h"
+#include "tools/authoring/screen_source.h"
+
+namespace pager {
+namespace {
+
+FileEntry Entries[kMaxFiles];
+int EntryCount = 0;
+
+uint8_t FileBytes[authoring::kMaxSourceBytes];
+size_t FileLength = 0;
+size_t PlayedLength = 0;  // the bytes a line plays: the art before its SAUCE trailer
+size_t TrailerStart = 0;  // where the trailer (end-of-file byte, comments, record) begins, or FileLength
+uint8_t PrefixBytes[authoring::kMaxSourceBytes];  // what has arrived, with the trailer after it
+art::SauceRecord Sauce;
+int LoadedIndex = -1;
+const uint8_t* StandardInputBytes = nullptr;
+size_t StandardInputLength = 0;
+
+// Copies `text` into `out` of `capacity`, cut where it does not fit.
+void CopyText(char* out, size_t capacity, const char* text) { std::snprintf(out, capacity, "%s", text); }
+
+// Reads entry `index`'s bytes into FileBytes; false with its problem noted.
+bool ReadBytes(int index) {
+  FileEntry& entry = Entries[index];
+  if (std::strcmp(entry.Path, "-") == 0) {
+    FileLength = StandardInputLength;
+    if (FileLength > 0) std::memcpy(FileBytes, StandardInputBytes, FileLength);
+    return true;
+  }
+  authoring::FileProblem problem = {};
+  if (!authoring::ReadWholeFile(entry.Path, FileBytes, sizeof FileBytes, FileLength, problem)) {
+    CopyText(entry.Problem, sizeof entry.Problem, problem.Message);
+    return false;
+  }
+  return true;
+}
+
+// Notes what the list shows of entry `index` from `canvas`.
+void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
+  entry.Kind = canvas.Kind;
+  entry.Columns = canvas.Width;
+  entry.Rows = canvas.Height;
+  CopyText(entry.Title, sizeof entry.Title, canvas.Sauce.IsPresent ? canvas.Sauce.Title : "");
+  CopyText(entry.Author, sizeof entry.Author, canvas.Sauce.IsPresent ? canvas.Sauce.Author : "");
+}
+
+// Orders entries by path, as bytes.
+int ComparePaths(const void* left, const void* right) {
+  return std::strcmp(static_cast<const FileEntry*>(left)->Path, static_cast<const FileEntry*>(right)->Path);
+}
+
+}  // namespace
+
+void ClearFiles() {
+  EntryCount = 0;
+  LoadedIndex = -1;
+  FileLength = 0;
+}
+
+bool AddFile(const char* path) {
+  if (EntryCount >= kMaxFiles || std::strlen(path) > kMaxPathLength) return false;
+  FileEntry& entry = Entries[EntryCount++];
+  entry = FileEntry{};
+  CopyText(entry.Path, sizeof entry.Path, path);
+  return true;
+}
+
+void SetStandardInput(const uint8_t* bytes, size_t length) {
+  StandardInputBytes = bytes;
+  StandardInputLength = length;
+}
+
+bool AddFolder(const char* folder, art::Canvas& canvas, char (&problem)[160]) {
+  DIR* directory = opendir(folder);
+  if (directory == nullptr) {
+    CopyText(problem, sizeof problem, std::strerror(errno));
+    return false;
+  }
+  const int firstEntry = EntryCount;
+  const bool isCurrent = std::strcmp(folder, ".") == 0;
+  while (const dirent* found = readdir(directory)) {
+    if (found->d_name[0] == '.') continue;  // hidden, and . and ..
+    char path[kMaxPathLength + 1];
+    const int length = isCurrent ? std::snprintf(path, sizeof path, "%s", found->d_name)
+                                 : std::snprintf(path, sizeof path, "%s/%s", folder, found->d_name);
+    if (length < 0 || length > kMaxPathLength) continue;
+    struct stat status = {};
+    if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (!AddFile(path)) break;
+  }
+  closedir(directory);
+  std::qsort(Entries + firstEntry, static_cast<size_t>(EntryCount - firstEntry), sizeof(FileEntry), ComparePaths);
+  // Only what reads as a screen image or art stays.
+  int kept = firstEntry;
+  for (int index = firstEntry; index < EntryCount; ++index) {
+    if (kept != index) Entries[kept] = Entries[index];
+    if (LoadFile(kept, canvas)) ++kept;
+  }
+  EntryCount = kept;
+  LoadedIndex = -1;
+  return true;
+}
+
+int CountFiles() { return EntryCount; }
+
+const FileEntry& FileAt(int index) { return Entries[index]; }
+
+const char* ShownName(int index) {
+  const char* path = Entries[index].Path;
+  if (std::strcmp(path, "-") == 0) return "standard input";
+  const char* last = std::strrchr(path, '/');
+  return last != nullptr && last[1] != '\0' ? last + 1 : path;
+}
+
+// Notes where the loaded file's art ends and its SAUCE trailer begins.
+void FindTrailer() {
+  const art::SauceLayout layout = art::ReadSauce(FileBytes, FileLength, Sauce);
+  PlayedLength = layout.IsPresent ? layout.ContentLength : FileLength;
+  TrailerStart = layout.IsPresent ? PlayedLength : FileLength;
+}
+
+bool LoadFile(int index, art::Canvas& canvas) {
+  FileEntry& entry = Entries[index];
+  entry.IsKnown = true;
+  entry.IsReadable = false;
+  entry.Problem[0] = '\0';
+  LoadedIndex = -1;
+  if (!ReadBytes(index)) return false;
+  LoadedIndex = index;
+  FindTrailer();
+  const art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
+  art::LoadWarnings warnings = {};
+  art::LoadProblem problem = {};
+  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, warnings, problem)) {
+    CopyText(entry.Problem, sizeof entry.Problem, problem.Message);
+    return false;
+  }
+  entry.IsReadable = true;
+  NoteCanvas(entry, canvas);
+  return true;
+}
+
+bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
+  if (index != LoadedIndex) return false;
+  const FileEntry& entry = Entries[index];
+  // The art that has arrived, with the file's SAUCE trailer after it, so that
+  // the width and the flags it states hold from the first byte on.
+  const size_t arrived = count < PlayedLength ? count : PlayedLength;
+  const size_t trailer = FileLength - TrailerStart;
+  std::memcpy(PrefixBytes, FileBytes, arrived);
+  std::memcpy(PrefixBytes + arrived, FileBytes + TrailerStart, trailer);
+  art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
+  // The kind the whole file has: a prefix may lack what told it (an escape sequence).
+  if (entry.Kind == art::FileKind::Ansi || entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Ansi;
+  art::LoadWarnings warnings = {};
+  art::LoadProblem problem = {};
+  return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, warnings, problem);
+}
+
+size_t LoadedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
+
+}  // namespace pager

@@ -1,0 +1,300 @@
+// The pager's loop: events in, the state changed by the key table, the frame
+// drawn from the state. Keys that arrive while a frame is still on its way
+// are all applied before the next frame, so a key never waits for an
+// earlier scroll to finish drawing.
+#include "tools/pager/pager.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/host.h"
+#include "terminal/grid_renderer.h"
+#include "terminal/key_decoder.h"
+#include "tools/pager/pager_files.h"
+#include "tools/pager/pager_screen.h"
+#include "tools/pager/pager_state.h"
+
+namespace pager {
+namespace {
+
+// The alternate screen and SGR mouse reports while the pager runs; back to
+// the normal screen (with the user's scrollback as it was) at the end.
+constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?1000h\x1b[?1006h";
+constexpr char kLeaveBytes[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr char kNoTerminalText[] = "needs a terminal: standard input and output must be a terminal";
+constexpr char kNoArtText[] = "no art or screen images here";
+
+// Playback is drawn at most this often.
+constexpr int64_t kPlaybackFrameNs = 20'000'000;
+constexpr int64_t kNsPerSecond = 1'000'000'000;
+constexpr int kMaxReadsPerTurn = 16;
+
+art::Canvas Canvas;
+bool IsCanvasShown = false;  // the open file read; else its problem is on the status line
+uint8_t GridCells[terminal::kMaxGridColumns * terminal::kMaxGridRows * 2];
+char FrameBytes[terminal::kGridFrameCapacity];
+terminal::PenPalette Palette;
+
+host::TerminalInfo Terminal;
+terminal::ScrollFeatures ScrollWays;
+int Columns = 0;  // the grid: the terminal's size, capped
+int Rows = 0;
+
+PagerState State;
+int BaudRate = 0;
+int64_t PlaybackStartNs = 0;
+size_t PlayedBytes = 0;
+int64_t KeyByteNs = 0;  // when the decoder last took a byte, for its timeout
+
+// What the last frame showed, to send a scroll where only the top row moved.
+struct DrawnView {
+  bool IsValid;
+  Mode Shown;
+  int FileIndex;
+  int TopRow;
+  int LeftColumn;
+};
+DrawnView LastDrawn;
+bool IsDirty = true;
+
+void WriteText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
+
+// An end with `code` and a message about `subject`.
+ViewEnd MakeEnd(int code, const char* subject, const char* message) {
+  ViewEnd end = {code, subject, ""};
+  std::snprintf(end.Message, sizeof end.Message, "%s", message);
+  return end;
+}
+
+PagerMetrics MeasureView() {
+  const bool hasPicture = IsCanvasShown && State.Shown != Mode::List;
+  return PagerMetrics{hasPicture ? Canvas.Width : 0, hasPicture ? Canvas.Height : 0, Columns, Rows - 1};
+}
+
+// Takes the terminal's size and forgets what it shows.
+void ResetTerminalView() {
+  host::QueryTerminalSize(Columns, Rows);
+  if (Columns > terminal::kMaxGridColumns) Columns = terminal::kMaxGridColumns;
+  if (Rows > terminal::kMaxGridRows) Rows = terminal::kMaxGridRows;
+  terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  LastDrawn.IsValid = false;
+  IsDirty = true;
+}
+
+// The rows the picture shows during playback: those around the last row drawn.
+void FollowPlayback() {
+  State.TopRow = FindLastTopRow(Canvas.Height, Rows - 1);
+  State.LeftColumn = 0;
+}
+
+// Reads what the line has brought of the file by `nowNs`.
+void AdvancePlayback(int64_t nowNs) {
+  const size_t total = LoadedLength();
+  const int64_t elapsedNs = nowNs - PlaybackStartNs;
+  // N baud carries N / 10 bytes a second: eight bits, a start bit and a stop bit.
+  const int64_t due = elapsedNs <= 0 ? 0 : elapsedNs / kNsPerSecond * BaudRate / 10 +
+                                               (elapsedNs % kNsPerSecond) * BaudRate / 10 / kNsPerSecond;
+  const size_t count = static_cast<size_t>(due) < total ? static_cast<size_t>(due) : total;
+  if (count != PlayedBytes || count == 0) {
+    PlayedBytes = count;
+    IsCanvasShown = LoadFilePrefix(State.FileIndex, count, Canvas);
+    FollowPlayback();
+    IsDirty = true;
+  }
+  if (count >= total) {
+    // The whole file has arrived: the final picture, as without playback.
+    IsCanvasShown = LoadFile(State.FileIndex, Canvas);
+    State.Shown = Mode::Picture;
+    IsDirty = true;
+  }
+}
+
+// Reads the file the state names, and starts its playback when asked.
+void OpenChosenFile() {
+  IsCanvasShown = LoadFile(State.FileIndex, Canvas);
+  Palette = terminal::MakePenPalette(Canvas.Palette);
+  State.TopRow = 0;
+  State.LeftColumn = 0;
+  LastDrawn.IsValid = false;
+  terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  IsDirty = true;
+  if (IsCanvasShown && BaudRate > 0) {
+    State.Shown = Mode::Playback;
+    PlaybackStartNs = host::NowNs();
+    PlayedBytes = 0;
+    AdvancePlayback(PlaybackStartNs);
+  }
+}
+
+// Sends the frame of the state, with the terminal's scroll where only the top row moved.
+void DrawFrame() {
+  const bool isPicture = State.Shown == Mode::Picture || State.Shown == Mode::Playback;
+  ScreenFacts facts = {IsCanvasShown ? &Canvas : nullptr, BaudRate, PlayedBytes, LoadedLength()};
+  ComposeScreen(State, facts, GridCells, Columns, Rows);
+  terminal::GridScroll scroll = {0, Rows - 2, State.TopRow - LastDrawn.TopRow};
+  const bool isScroll = LastDrawn.IsValid && isPicture && LastDrawn.Shown == State.Shown &&
+                        LastDrawn.FileIndex == State.FileIndex && LastDrawn.LeftColumn == State.LeftColumn &&
+                        scroll.Amount != 0;
+  // The picture's colours, also under its panels, so that a panel's coming
+  // and going redraws only the cells it covers; the list has the VGA's.
+  const bool isOverPicture = State.Shown != Mode::List && !(State.Shown == Mode::Help && State.Beneath == Mode::List);
+  const bool isIce = isOverPicture && IsCanvasShown && Canvas.IsIce;
+  const terminal::PenPalette* palette = isOverPicture && IsCanvasShown && Canvas.HasOwnPalette ? &Palette : nullptr;
+  const terminal::GridFrame frame = {GridCells, Columns, Rows, isIce, palette};
+  const size_t count = terminal::RenderGrid(frame, isScroll ? &scroll : nullptr, FrameBytes, sizeof FrameBytes);
+  if (count > 0) host::WriteTerminal(FrameBytes, count);
+  LastDrawn = {true, State.Shown, State.FileIndex, State.TopRow, State.LeftColumn};
+  IsDirty = false;
+}
+
+// Gives the terminal back: the normal screen, mouse reports off, the cursor shown.
+void LeaveTerminal() {
+  WriteText(kLeaveBytes);
+  host::DrainOutput();
+  host::RestoreHost();
+}
+
+// Takes the terminal again after a suspension.
+void EnterTerminal() {
+  WriteText(kEnterBytes);
+  ResetTerminalView();
+}
+
+// Ctrl-Z: the terminal given back, the process stopped; on fg the whole frame again.
+void Suspend() {
+  WriteText(kLeaveBytes);
+  host::DrainOutput();
+  host::SuspendHost();  // gives the terminal back, and takes it again on fg
+  EnterTerminal();
+}
+
+// Carries out a command; with a file changed, reads it.
+void Carry(Command command) {
+  const CommandEffect effect = ApplyCommand(State, command, MeasureView());
+  if (effect.IsPlaybackEnded) {
+    IsCanvasShown = LoadFile(State.FileIndex, Canvas);
+    FollowPlayback();
+  }
+  if (effect.IsFileChanged) OpenChosenFile();
+  IsDirty = true;
+}
+
+// Acts on decoded keys; false when the pager is to end (with `code`).
+bool ActOnKeys(const terminal::DecodedKey* keys, size_t count, int& code) {
+  for (size_t i = 0; i < count; ++i) {
+    switch (keys[i].Action) {
+      case terminal::KeyAction::CtrlBreak:
+        code = kInterruptExitCode;
+        return false;
+      case terminal::KeyAction::Suspend:
+        Suspend();
+        break;
+      default:
+        Carry(FindCommand(keys[i]));
+        if (State.IsQuit) {
+          code = 0;
+          return false;
+        }
+        break;
+    }
+  }
+  return true;
+}
+
+// Takes in what has arrived: events, then key bytes; false when the pager is to end.
+bool TakeInput(int& code) {
+  const uint32_t events = host::TakeEvents();
+  if ((events & host::kEventCtrlBreak) != 0) {
+    code = kInterruptExitCode;
+    return false;
+  }
+  if ((events & host::kEventResumed) != 0) EnterTerminal();
+  if ((events & host::kEventResize) != 0) {
+    ResetTerminalView();
+    ClampView(State, MeasureView());
+  }
+  terminal::DecodedKey keys[terminal::kMaxKeysPerByte];
+  uint8_t bytes[256];
+  for (int read = 0; read < kMaxReadsPerTurn; ++read) {
+    const size_t count = host::ReadKeyBytes(bytes, sizeof bytes);
+    if (count == 0) break;
+    KeyByteNs = host::NowNs();
+    for (size_t i = 0; i < count; ++i) {
+      if (!ActOnKeys(keys, terminal::FeedKeyByte(bytes[i], keys), code)) return false;
+    }
+  }
+  // A lone Esc is Esc once the rest of a sequence has not come in time.
+  if (terminal::IsSequencePending() && host::NowNs() - KeyByteNs >= terminal::kSequenceTimeoutNs) {
+    if (!ActOnKeys(keys, terminal::FlushKeyDecoder(keys), code)) return false;
+  }
+  return true;
+}
+
+// The next moment the loop must wake at without input.
+int64_t FindDeadline() {
+  int64_t deadline = host::kNoDeadline;
+  if (terminal::IsSequencePending()) deadline = KeyByteNs + terminal::kSequenceTimeoutNs;
+  if (State.Shown == Mode::Playback) {
+    const int64_t next = host::NowNs() + kPlaybackFrameNs;
+    if (next < deadline) deadline = next;
+  }
+  return deadline;
+}
+
+// Fills the file list from the request; false with `end` set when there is nothing to show.
+bool CollectFiles(const ViewRequest& request, ViewEnd& end) {
+  ClearFiles();
+  SetStandardInput(request.StandardInput, request.StandardInputLength);
+  if (request.IsFolder) {
+    char problem[160] = "";
+    const char* folder = request.PathCount > 0 ? request.Paths[0] : ".";
+    if (!AddFolder(folder, Canvas, problem)) {
+      end = MakeEnd(1, folder, problem);
+      return false;
+    }
+    // A folder without art is no error: there is nothing to read in it.
+    if (CountFiles() == 0) {
+      end = MakeEnd(0, folder, kNoArtText);
+      return false;
+    }
+    return true;
+  }
+  for (int i = 0; i < request.PathCount; ++i) {
+    if (!AddFile(request.Paths[i])) break;
+  }
+  if (CountFiles() == 0) {
+    end = MakeEnd(1, nullptr, "no files");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ViewEnd RunView(const ViewRequest& request) {
+  ViewEnd end = MakeEnd(0, nullptr, "");
+  if (!CollectFiles(request, end)) return end;
+  if (!host::StartHost(Terminal)) return MakeEnd(kNoTerminalExitCode, nullptr, kNoTerminalText);
+  int code = 0;
+  ScrollWays = Terminal.Scroll;
+  host::SetLeaveBytes(kLeaveBytes, sizeof kLeaveBytes - 1);
+  terminal::ResetKeyDecoder();
+  BaudRate = request.BaudRate;
+  State = StartState(CountFiles(), request.IsFolder);
+  LastDrawn = {};
+  WriteText(kEnterBytes);
+  ResetTerminalView();
+  if (!request.IsFolder) OpenChosenFile();
+  for (;;) {
+    if (State.Shown == Mode::Playback) AdvancePlayback(host::NowNs());
+    // While a frame is on its way the state moves on; the next frame shows where it got to.
+    if (IsDirty && !host::IsOutputPending()) DrawFrame();
+    host::WaitForInput(FindDeadline());
+    if (!TakeInput(code)) break;
+  }
+  LeaveTerminal();
+  end.Code = code;
+  return end;
+}
+
+}  // namespace pager

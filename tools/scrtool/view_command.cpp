@@ -1,0 +1,91 @@
+// scrtool view: what the command line names, handed to the pager. A piece
+// on standard input is read whole first; the keys then come from the
+// terminal itself (/dev/tty), which takes standard input's place.
+#include "tools/scrtool/view_command.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "tools/authoring/screen_source.h"
+#include "tools/pager/pager.h"
+#include "tools/scrtool/command_files.h"
+
+namespace scrtool {
+namespace {
+
+uint8_t StandardInputBytes[authoring::kMaxSourceBytes];
+
+// Reads standard input whole; false with the problem printed.
+bool ReadStandardInput(size_t& length) {
+  length = 0;
+  for (;;) {
+    if (length == sizeof StandardInputBytes) {
+      uint8_t extra = 0;
+      if (read(STDIN_FILENO, &extra, 1) <= 0) return true;
+      FailFile("-", "longer than 1048576 bytes");
+      return false;
+    }
+    const ssize_t got = read(STDIN_FILENO, StandardInputBytes + length, sizeof StandardInputBytes - length);
+    if (got == 0) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      FailFile("-", std::strerror(errno));
+      return false;
+    }
+    length += static_cast<size_t>(got);
+  }
+}
+
+// Puts the terminal in standard input's place, for the keys; false when there is none.
+bool TakeTerminalAsInput() {
+  const int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return false;
+  const bool isMoved = dup2(terminal, STDIN_FILENO) == STDIN_FILENO;
+  close(terminal);
+  return isMoved;
+}
+
+bool IsFolder(const char* path) {
+  struct stat status = {};
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+int RunView(const CommandLine& line) {
+  pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0};
+  static const char* const kCurrentFolder[] = {"."};
+  if (line.FileCount == 0) {
+    request = {kCurrentFolder, 1, true, line.BaudRate, nullptr, 0};
+  } else if (line.FileCount == 1 && IsFolder(line.Files[0])) {
+    request.IsFolder = true;
+  }
+  bool isStandardInputNamed = false;
+  for (int i = 0; i < line.FileCount; ++i) isStandardInputNamed |= std::strcmp(line.Files[i], "-") == 0;
+  if (isStandardInputNamed) {
+    // Read from the terminal, the piece would be what the user types, and the keys would follow it.
+    if (isatty(STDIN_FILENO) != 0) return FailFile("-", "standard input is the terminal: pipe a piece in");
+    size_t length = 0;
+    if (!ReadStandardInput(length)) return kExitBadFile;
+    request.StandardInput = StandardInputBytes;
+    request.StandardInputLength = length;
+    // Without a terminal to read keys from, the pager refuses as it does without one on standard input.
+    if (isatty(STDIN_FILENO) == 0 && !TakeTerminalAsInput()) close(STDIN_FILENO);
+  }
+  const pager::ViewEnd end = pager::RunView(request);
+  if (end.Message[0] != '\0') {
+    if (end.Subject != nullptr) {
+      FailFile(end.Subject, end.Message);
+    } else {
+      std::fprintf(stderr, "scrtool: %s\n", end.Message);
+    }
+  }
+  return end.Code;
+}
+
+}  // namespace scrtool
