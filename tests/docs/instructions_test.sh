@@ -33,7 +33,8 @@
 # - "sudo apt install" of the Debian package is not run either: the lines
 #   after it, until "sudo apt remove", run with that ~/.local installation on
 #   PATH and /usr/ read as ~/.local/;
-# - lines that start viewer or demo run without a terminal: they must end
+# - lines that start viewer or demo, and scrtool view lines, run without a
+#   terminal: they must end
 #   with exit status 1 and the program's "needs a terminal" line, which shows
 #   that the folder and the program's path were right;
 # - every other line must end with exit status 0.
@@ -97,7 +98,7 @@ run_line() {
     fail "$where: '$line' writes outside the scratch folder (mkdir -p ~/screens-try && cd ~/screens-try first)"
   fi
   local status
-  if [[ $line =~ (^|[/ \$])(viewer|demo|V)\)?$ ]]; then
+  if [[ $line =~ (^|[/ \$])(viewer|demo|V)\)?$ ]] || [[ $line =~ (^|[/ \$])(scrtool|S)\ view([\ ]|$) ]]; then
     (cd "$folder" && bash -c "$prelude$line" </dev/null >"$work/out" 2>"$work/err")
     status=$?
     if [ $status -ne 1 ] || ! grep -q ': needs a terminal: ' "$work/err"; then

@@ -55,8 +55,12 @@ python3 "$cells" make-screen "$work/cells.scr" || fail "cannot make the test scr
 
 cat >"$work/inside.sh" <<INSIDE
 echo "\$WINDOWID" >"$work/window"
-python3 "$cells" print "$work/cells.scr"
+python3 "$cells" print "$work/cells.scr" on
 echo ready >"$work/printed"
+while [ ! -e "$work/next" ]; do sleep 0.05; done
+printf '\033[H'
+python3 "$cells" print "$work/cells.scr" off
+echo ready >"$work/printed-off"
 while [ ! -e "$work/go" ]; do sleep 0.05; done
 stty -g >"$work/before"
 printf '\033[H\033[2J'
@@ -68,7 +72,7 @@ sleep 30
 INSIDE
 
 LC_ALL=C.UTF-8 xterm -geometry 80x26+0+0 -b 0 -bw 0 -fn fixed -u8 -tn xterm-256color \
-  -xrm 'XTerm*showBlinkAsBold: true' -xrm 'XTerm*allowWindowOps: false' \
+  -xrm 'XTerm*allowWindowOps: false' \
   -e sh "$work/inside.sh" 2>"$work/xterm.log" &
 xterm_pid=$!
 wait_for_file "$work/printed" 20 || fail "xterm did not start"
@@ -91,13 +95,20 @@ sys.stdout.buffer.write(b"P6\n%d %d\n255\n" % (width, kept) + data[at + 1:at + 1
 ' >"$1"
 }
 
-shoot "$work/previous.ppm"
-for _ in $(seq 50); do
-  sleep 0.1
-  shoot "$work/reference.ppm"
-  cmp -s "$work/reference.ppm" "$work/previous.ppm" && break
-  cp "$work/reference.ppm" "$work/previous.ppm"
-done
+# Each printout once the window has drawn it whole: two shots alike.
+shoot_settled() {
+  shoot "$work/previous.ppm"
+  for _ in $(seq 50); do
+    sleep 0.1
+    shoot "$1"
+    cmp -s "$1" "$work/previous.ppm" && break
+    cp "$1" "$work/previous.ppm"
+  done
+}
+shoot_settled "$work/on.ppm"
+: >"$work/next"
+wait_for_file "$work/printed-off" 20 || fail "the second printout did not end"
+shoot_settled "$work/off.ppm"
 
 press() {
   xdotool mousemove 20 20 windowfocus "$window" key "$1" 2>/dev/null
@@ -108,7 +119,7 @@ matched=no
 for _ in $(seq 100); do
   sleep 0.1
   shoot "$work/shot.ppm"
-  if python3 "$cells" compare "$work/reference.ppm" "$work/shot.ppm" >"$work/report"; then
+  if python3 "$cells" compare "$work/cells.scr" "$work/on.ppm" "$work/off.ppm" "$work/shot.ppm" >"$work/report"; then
     matched=yes
     break
   fi
@@ -128,7 +139,7 @@ matched=no
 for _ in $(seq 30); do
   sleep 0.1
   shoot "$work/shot.ppm"
-  if python3 "$cells" compare "$work/reference.ppm" "$work/shot.ppm" >"$work/report"; then
+  if python3 "$cells" compare "$work/cells.scr" "$work/on.ppm" "$work/off.ppm" "$work/shot.ppm" >"$work/report"; then
     matched=yes
     break
   fi
