@@ -116,6 +116,22 @@ TEST(ScrtoolArtPng, RowsDrawAWindow) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(CountCellPixels(window, 30 + i, i, 8, 16, Colour(1 + (30 + i) % 15)), 128);
   // A window past the last row ends there; --rows=VALUE is the same option.
   EXPECT_EQ(run.Draw({"--rows=55,100", "tall.ans"}).Height, 5 * 16);
+  // Art taller than a canvas holds is refused whole, naming --rows, and drawn a window at a time.
+  std::string taller;
+  for (int row = 0; row < 10010; ++row) {
+    const int colour = 1 + row % 15;
+    taller += "\x1b[" + std::to_string(colour >= 8 ? 1 : 0) + ";" + std::to_string(30 + pcscreen::AnsiOf(colour) % 8) +
+              "m\xdb\x1b[0m\r\n";
+  }
+  WriteText(run.Folder / "taller.ans", taller);
+  const RunResult whole = run.Run({"png", "taller.ans", "-o", "whole.png"});
+  EXPECT_EQ(whole.ExitCode, 1);
+  EXPECT_NE(whole.Err.find("--rows"), std::string::npos) << whole.Err;
+  const Picture deep = run.Draw({"--rows", "10005,3", "taller.ans"});
+  ASSERT_EQ(deep.Height, 3 * 16);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(CountCellPixels(deep, 0, i, 8, 16, Colour(1 + (10005 + i) % 15)), 128);
+  }
   // On a screen image, a window of its 25 rows.
   WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
   EXPECT_EQ(run.Draw({"--rows", "0,1", "screen.bin"}).Height, 16);
@@ -130,7 +146,8 @@ TEST(ScrtoolArtPng, RowsDrawAWindow) {
       {{"png", "--rows", "10", "tall.ans", "-o", "x.png"}, 2, "scrtool: --rows needs FIRST,COUNT"},
       {{"png", "--rows", "1,0", "tall.ans", "-o", "x.png"}, 2, "scrtool: --rows needs FIRST,COUNT"},
       {{"png", "--rows", ",5", "tall.ans", "-o", "x.png"}, 2, "scrtool: --rows needs FIRST,COUNT"},
-      {{"png", "--rows", "10000,5", "tall.ans", "-o", "x.png"}, 2, "scrtool: --rows needs FIRST,COUNT"},
+      {{"png", "--rows", "1000000,5", "tall.ans", "-o", "x.png"}, 2, "scrtool: --rows needs FIRST,COUNT"},
+      {{"png", "--rows", "10000,5", "tall.ans", "-o", "x.png"}, 1, "scrtool: tall.ans: --rows 10000,5: the art has 60 rows, 0 to 59\n"},
       {{"png", "--rows", "1,2x", "tall.ans", "-o", "x.png"}, 2, "scrtool: --rows needs FIRST,COUNT"},
       {{"png", "--rows"}, 2, "scrtool: --rows needs FIRST,COUNT"},
   };

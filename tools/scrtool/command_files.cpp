@@ -94,6 +94,12 @@ art::LoadRequest MakeLoadRequest(const CommandLine& line) {
     request.FirstRow = line.FromRow;
     request.RowCount = pcscreen::kScreenRows;
   }
+  // Only the window is held, so art taller than a canvas can be read a window at a time.
+  if (line.HasRows) {
+    request.HasRowWindow = true;
+    request.FirstRow = line.Rows[0];
+    request.RowCount = line.Rows[1];
+  }
   return request;
 }
 

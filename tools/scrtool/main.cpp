@@ -175,10 +175,12 @@ bool ParseNumber(const char* text, int low, int high, int& value) {
 // Reads "FIRST,COUNT": a 0-based row of art and a number of rows.
 bool ParseRows(const char* text, int (&rows)[2]) {
   const char* comma = std::strchr(text, ',');
-  if (comma == nullptr || comma - text > 5) return false;
-  char first[6] = {};
+  if (comma == nullptr || comma - text > 7) return false;
+  char first[8] = {};
   std::memcpy(first, text, static_cast<size_t>(comma - text));
-  return ParseNumber(first, 0, art::kMaxRows - 1, rows[0]) && ParseNumber(comma + 1, 1, art::kMaxRows, rows[1]);
+  // The window may start anywhere the art reaches, so art taller than a
+  // canvas holds is read a window at a time.
+  return ParseNumber(first, 0, art::kMaxCursorRow - 1, rows[0]) && ParseNumber(comma + 1, 1, art::kMaxRows, rows[1]);
 }
 
 // Stores a SAUCE field's value, given once.
@@ -275,8 +277,8 @@ constexpr OptionInfo kOptions[] = {
     {Option::Rows, "--rows", "FIRST,COUNT", nullptr,
      [](CommandLine& line, const char* value) {
        if (value == nullptr || !ParseRows(value, line.Rows)) {
-         return FailUsage("--rows needs FIRST,COUNT: a row from 0 to %d and a count from 1 to %d", art::kMaxRows - 1,
-                          art::kMaxRows);
+         return FailUsage("--rows needs FIRST,COUNT: a row from 0 to %d and a count from 1 to %d",
+                          art::kMaxCursorRow - 1, art::kMaxRows);
        }
        line.HasRows = true;
        return -1;

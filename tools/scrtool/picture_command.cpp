@@ -47,15 +47,17 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
   int first = 0;
   int count = Canvas.Height;
   if (line.HasRows) {
-    if (line.Rows[0] >= Canvas.Height) {
+    // Art holds only the window's rows (from Canvas.FirstRow); a screen all 25.
+    const int allRows = Canvas.Kind == art::FileKind::ScreenImage ? Canvas.Height : Canvas.ArtHeight;
+    first = line.Rows[0] - Canvas.FirstRow;
+    if (line.Rows[0] >= allRows || first < 0 || first >= Canvas.Height) {
       char problem[128];
       const char* what = Canvas.Kind == art::FileKind::ScreenImage ? "the screen" : "the art";
       std::snprintf(problem, sizeof problem, "--rows %d,%d: %s has %d rows, 0 to %d", line.Rows[0], line.Rows[1], what,
-                    Canvas.Height, Canvas.Height - 1);
+                    allRows, allRows - 1);
       FailFile(source, problem);
       return false;
     }
-    first = line.Rows[0];
     // A window that runs past the art's last row ends there.
     count = std::min(line.Rows[1], Canvas.Height - first);
   }
