@@ -1,7 +1,5 @@
 // demo: plays the built-in slide show.
-#include <cstdio>
-#include <cstring>
-
+#include "console/program_words.h"
 #include "demo/demo.h"
 
 namespace {
@@ -17,20 +15,11 @@ constexpr char kHelp[] =
     "  --help     this text\n"
     "  --version  the program's name and version\n";
 
-// Prints `text` on standard output; the exit code, 1 when it cannot be written.
-int PrintAnswer(const char* text) {
-  const bool isWritten = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
-  if (isWritten) return 0;
-  std::fprintf(stderr, "demo: cannot write to standard output\n");
-  return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The two words every Unix program answers, before the terminal is taken;
-  // any other argument is ignored, as the show takes none.
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) return PrintAnswer("demo " SCREENSHOW_VERSION "\n");
-  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) return PrintAnswer(kHelp);
+  // Any other argument is ignored, as the show takes none.
+  int code = 0;
+  if (console::AnswerProgramWords(argc, argv, "demo", SCREENSHOW_VERSION, kHelp, code)) return code;
   demo::RunDemo(argc - 1);
 }
