@@ -137,6 +137,10 @@ struct LoadWarnings {
   char Messages[kMaxLoadWarnings][200];  // room for a SAUCE font name of 22 glyphs, 3 bytes each
 };
 
+// Sets `canvas` to nothing read yet, of kind `kind`: 1 x 1, the VGA's font
+// and palette, no SAUCE.
+void StartCanvas(Canvas& canvas, FileKind kind);
+
 // Decides what the `length` bytes named `name` are (the name may be null or
 // "-"), by the detection rules in order. `rule` receives the rule that
 // decided, for a message ("the XBin signature").

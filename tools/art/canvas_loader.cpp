@@ -63,27 +63,6 @@ constexpr SauceFont kSauceFonts[] = {
   ++warnings.Count;
 }
 
-// Sets the canvas to nothing read yet: the VGA's font and palette, no SAUCE.
-void StartCanvas(Canvas& canvas, FileKind kind) {
-  canvas.Kind = kind;
-  canvas.Width = 1;
-  canvas.Height = 1;
-  canvas.FirstRow = 0;
-  canvas.ArtHeight = 0;
-  canvas.XBinFontHeight = 0;
-  canvas.ByteCount = 0;
-  canvas.IsIce = false;
-  canvas.HasOwnPalette = false;
-  for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
-  canvas.Font.Face = FontFace::Vga;
-  canvas.Font.IsNinePixel = false;
-  canvas.Font.IsUnknownName = false;
-  canvas.Font.GlyphHeight = 16;
-  canvas.Font.GlyphCount = 256;
-  canvas.Sauce.IsPresent = false;
-  canvas.Sauce.DeclaredComments = 0;
-  canvas.Sauce.CommentCount = 0;
-}
 
 // Sets the font, iCE and letter spacing that SAUCE names.
 void TakeSauceLook(Canvas& canvas, LoadWarnings& warnings) {
@@ -157,6 +136,27 @@ FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, Reade
 }
 
 }  // namespace
+
+void StartCanvas(Canvas& canvas, FileKind kind) {
+  canvas.Kind = kind;
+  canvas.Width = 1;
+  canvas.Height = 1;
+  canvas.FirstRow = 0;
+  canvas.ArtHeight = 0;
+  canvas.XBinFontHeight = 0;
+  canvas.ByteCount = 0;
+  canvas.IsIce = false;
+  canvas.HasOwnPalette = false;
+  for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
+  canvas.Font.Face = FontFace::Vga;
+  canvas.Font.IsNinePixel = false;
+  canvas.Font.IsUnknownName = false;
+  canvas.Font.GlyphHeight = 16;
+  canvas.Font.GlyphCount = 256;
+  canvas.Sauce.IsPresent = false;
+  canvas.Sauce.DeclaredComments = 0;
+  canvas.Sauce.CommentCount = 0;
+}
 
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadWarnings& warnings, LoadProblem& problem) {

@@ -29,24 +29,10 @@ bool IsArtReaderForced(const CommandLine& line) { return line.IsAnsiArt || line.
 
 // Makes `canvas` the composed 80 x 25 screen, in the VGA's font and colours.
 void TakeComposedScreen(art::Canvas& canvas) {
-  canvas.Kind = art::FileKind::ScreenImage;
+  art::StartCanvas(canvas, art::FileKind::ScreenImage);
   canvas.Width = pcscreen::kScreenColumns;
   canvas.Height = pcscreen::kScreenRows;
-  canvas.FirstRow = 0;
-  canvas.ArtHeight = pcscreen::kScreenRows;
-  canvas.XBinFontHeight = 0;
-  canvas.ByteCount = 0;  // several files may make it
-  canvas.IsIce = false;
-  canvas.HasOwnPalette = false;
-  for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
-  canvas.Font.Face = art::FontFace::Vga;
-  canvas.Font.IsNinePixel = false;
-  canvas.Font.IsUnknownName = false;
-  canvas.Font.GlyphHeight = 16;
-  canvas.Font.GlyphCount = 256;
-  canvas.Sauce.IsPresent = false;
-  canvas.Sauce.DeclaredComments = 0;
-  canvas.Sauce.CommentCount = 0;
+  canvas.ArtHeight = pcscreen::kScreenRows;  // ByteCount stays 0: several files may make it
   std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
