@@ -21,6 +21,7 @@
 #include "tools/picture/png_writer.h"
 #include "tools/authoring/safe_text.h"
 #include "tools/scrtool/command_line.h"
+#include "tools/scrtool/html_command.h"
 #include "tools/scrtool/image_commands.h"
 #include "tools/scrtool/picture_command.h"
 #include "tools/scrtool/terminal_command.h"
@@ -49,6 +50,7 @@ enum class Option : uint8_t {
   Scale,
   Blink,
   Each,
+  PageOutput,  // -o for html, where standard output is the default
 };
 
 // Stores an option's value in the command line; `value` is null when none was
@@ -87,7 +89,7 @@ struct CommandEntry {
   const char* About;           // what the command does, before its options
   OptionHelp Options[kMaxCommandOptions];
   const char* Notes;  // after the options, or null
-  bool IsSingleFile;   // exactly one FILE rather than one or more
+  bool IsSingleFile;   // exactly one FILE rather than one or more (unless --each)
   bool IsImageOutput;  // -o writes binary bytes, which must not reach a terminal
   CommandHandler Run;
 };
@@ -238,6 +240,14 @@ constexpr OptionInfo kOptions[] = {
      }},
     {Option::Blink, "--blink", nullptr, &CommandLine::IsBlink, nullptr},
     {Option::Each, "--each", nullptr, &CommandLine::IsEach, nullptr},
+    // -o PAGE: as -o, but optional.
+    {Option::PageOutput, "-o", "PAGE", nullptr,
+     [](CommandLine& line, const char* value) {
+       if (line.Output != nullptr) return FailUsage("-o given twice");
+       if (value == nullptr) return FailUsage("-o needs a file name");
+       line.Output = value;
+       return -1;
+     }},
 };
 
 // The text of -o for commands whose output must not reach a terminal.
@@ -366,6 +376,31 @@ constexpr CommandEntry kCommands[] = {
      .IsSingleFile = false,
      .IsImageOutput = true,
      .Run = RunPng},
+    // html: the screen or the art as a web page, drawn as png draws it.
+    {.Name = "html",
+     .Forms = {{"scrtool html [options] FILE [-o PAGE]", "a file as a web page"},
+               {"scrtool html --each [options] FILE... -d DIR", "a gallery: one page per file, and an index"}},
+     .About = "Writes a web page that a browser draws pixel for pixel as png draws the file:\n"
+              "screen images, and art whole in its own font and palette. The cells are text in\n"
+              "the PC's TrueType font (fonts-pc), so the page can be selected, copied and\n"
+              "searched; one page holds its style and font. Blinking cells blink at the VGA's\n"
+              "rate, and stand still in their visible phase where motion is reduced.\n",
+     .Options = {{Option::Font, "vga8 or vga9, as for png; by default the file's own\n"
+                                "(SAUCE's font and letter spacing)"},
+                 {Option::Scale, "every pixel N x N (1 to 8): the font at N times its size"},
+                 {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
+                               "blink (art flagged iCE is drawn so anyway)"},
+                 {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
+                 {Option::Each, "one page per FILE: DIR/NAME.html for FILE NAME.EXT (in\n"
+                                "any folder), as png --each names pictures, and\n"
+                                "DIR/index.html, a table of them with their kind, size\n"
+                                "and SAUCE fields; the pages share the font files in\n"
+                                "DIR. A bad FILE is named and the others still written"},
+                 {Option::Folder, "the folder for --each, made when missing"}},
+     .Notes = nullptr,
+     .IsSingleFile = true,
+     .IsImageOutput = false,
+     .Run = RunHtml},
 };
 
 constexpr char kToolAbout[] = "scrtool: inspects, converts and makes screen images.\n";
@@ -471,7 +506,9 @@ int CheckArguments() {
   const CommandLine& line = Arguments;
   const CommandEntry& command = *Chosen;
   if (line.FileCount == 0) return FailUsage("no file given");
-  if (command.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
+  if (command.IsSingleFile && !line.IsEach && line.FileCount > 1) {
+    return FailUsage("one file only, %d given", line.FileCount);
+  }
   if (line.IsEach && line.Output != nullptr) return FailUsage("--each writes into -d DIR; no -o");
   if (line.IsEach && line.Folder == nullptr) return FailUsage("--each needs -d DIR");
   if (!line.IsEach && line.Folder != nullptr) return FailUsage("-d DIR needs --each");

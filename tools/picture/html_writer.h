@@ -1,0 +1,80 @@
+// A canvas as one web page that a browser draws as the PNG writer does: the
+// cells as text in the PC's TrueType font (fonts-pc) at its own pixel size,
+// so that the characters can be selected, copied and searched, with the
+// colours as CSS classes and the blink as a CSS animation.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tools/art/canvas.h"
+#include "tools/authoring/image_file.h"
+
+namespace picture {
+
+constexpr int kMaxHtmlScale = 8;
+
+// The largest page: room for 80 columns by 10,000 rows of one-cell runs, the
+// font and the style. A canvas whose page would not fit is refused.
+constexpr size_t kMaxPageBytes = 64u * 1024 * 1024;
+
+// The PC font a page is drawn in, as a TrueType file of fonts-pc.
+struct PageFont {
+  const char* FileName;  // "Px_IBM_VGA8.ttf"
+  int CellWidth;         // pixels across a cell
+  int CellHeight;        // pixels down a cell
+  int PixelSize;         // the CSS font size that gives those cells (the fonts draw 100 units a pixel)
+};
+
+// What a page looks like besides its canvas.
+struct PageLook {
+  PageFont Font;
+  bool IsIce;           // attribute bit 7 is a bright background, so nothing blinks
+  int Scale;            // every pixel Scale x Scale, 1 to kMaxHtmlScale
+  const char* Name;     // the file's name, the title where SAUCE gives none
+  const char* FontUrl;  // where the page finds its font; null embeds it as a data URL
+};
+
+// Text being built in fixed storage; IsFull once something did not fit, and
+// nothing is added after that.
+struct HtmlText {
+  char* Bytes;
+  size_t Capacity;
+  size_t Length;
+  bool IsFull;
+};
+
+// The font for `canvas`: the one the canvas names (VGA, 9-pixel VGA, EGA,
+// CGA), or with `hasFontName` the VGA font that `isNinePixel` says.
+PageFont FindPageFont(const art::Canvas& canvas, bool hasFontName, bool isNinePixel);
+
+// Writes the page for `canvas` into `page` (cleared first). False with
+// `problem` set when the font file cannot be read (naming its package) or
+// the page does not fit.
+bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText& page,
+                      authoring::FileProblem& problem);
+
+// Reads the font file of `font` into `bytes`; false with `problem` set,
+// naming the package that brings it.
+bool ReadPageFont(const PageFont& font, uint8_t* bytes, size_t capacity, size_t& length,
+                  authoring::FileProblem& problem);
+
+// Appends `bytes` as they are.
+void AppendRaw(HtmlText& text, const char* bytes, size_t length);
+
+// Appends a zero-terminated string as it is.
+void AppendRaw(HtmlText& text, const char* bytes);
+
+// Appends a code page 437 field ending in a zero byte (a SAUCE field) as
+// HTML-escaped UTF-8, its trailing spaces dropped.
+void AppendCp437Html(HtmlText& text, const char* field);
+
+// Appends a file name as HTML-escaped UTF-8; bytes that are not valid UTF-8,
+// and control characters, become U+FFFD.
+void AppendNameHtml(HtmlText& text, const char* name);
+
+// Appends the page's title: SAUCE's title and author ("TITLE by AUTHOR"),
+// or the last part of `name` where SAUCE names neither, escaped.
+void AppendTitleHtml(HtmlText& text, const art::Canvas& canvas, const char* name);
+
+}  // namespace picture
