@@ -47,7 +47,8 @@ struct SauceRecord {
   uint16_t TypeInfo[4];  // TInfo1-4: for character art, width and height
   uint8_t Flags;         // bit 0 iCE; bits 1-2 letter spacing; bits 3-4 aspect ratio
   char FontName[22 + 1];  // TInfoS: "IBM VGA", "IBM VGA50", ...
-  int CommentCount;
+  uint8_t DeclaredComments;  // the record's count of comment lines
+  int CommentCount;          // the lines found: DeclaredComments, or 0 when the block is not there
   char Comments[kMaxSauceComments][kSauceCommentLineLength + 1];
 };
 
@@ -80,6 +81,11 @@ struct Canvas {
   FileKind Kind;
   int Width;   // columns, 1 to kMaxColumns: 80 for screen images
   int Height;  // rows, 1 to kMaxRows: 25 for screen images; art's trailing empty rows dropped
+  // The rows are the art's from FirstRow (0 unless a window was asked for);
+  // the whole art is ArtHeight rows tall, which may be more than is held.
+  int FirstRow;
+  int ArtHeight;
+  int XBinFontHeight;  // the XBin header's font height, 0 for other kinds
   bool IsIce;  // attribute bit 7 is a bright background, not blink
   bool HasOwnPalette;
   pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
@@ -106,9 +112,13 @@ struct LoadRequest {
   ReaderChoice Reader;
   int BinaryTextWidth;  // --width for BinaryText, 0 when not given
   bool HasRowWindow;    // --rows FIRST,COUNT (or --from-row: COUNT 25)
-  int FirstRow;         // 0-based
-  int RowCount;
+  int FirstRow;         // 0-based, below kMaxCursorRow
+  int RowCount;         // 1 to kMaxRows
 };
+
+// The deepest row the ANSI reader's cursor reaches: art is read this far
+// even when only a window of it is kept.
+constexpr int kMaxCursorRow = 1000000;
 
 // Why a file could not be read, as one line without the file's name.
 struct LoadProblem {

@@ -1,0 +1,367 @@
+// Reading ANSI art: a small state machine (text, escape, control sequence)
+// over the art's bytes with a cursor and a pen, as ANSI.SYS drew them over
+// the BIOS teletype, onto a canvas as wide as the art and as tall as it
+// reaches; only the rows of the window asked for are kept.
+//
+// Choices, made for the art as the DOS editors save it:
+// - Wrapping is immediate, as on DOS: a character in the last column moves
+//   the cursor to column 0 of the next row at once. So a full row followed
+//   by CR LF leaves an empty row, as DOS showed it.
+// - TAB goes to the next multiple of 8, wrapping past the last column.
+// - LF also goes back to column 0, as art saved with bare LFs expects
+//   (ANSI.SYS keeps the column).
+// - Every other byte below 0x20 (bell, backspace) is drawn as its glyph;
+//   the editors use them as pictures.
+// - SGR 7 draws the background colour as the foreground and the foreground
+//   as the background, the bright bit staying on the foreground (ANSI.SYS
+//   sets 0x70); SGR 8 makes the foreground the background's colour, not
+//   bright. Only SGR 0 ends them. SGR 4 is skipped (ANSI.SYS gives a blue
+//   foreground on a colour display).
+// - Erasing fills with spaces in the current attribute, as ANSI.SYS does.
+//   ESC [ 0 J and ESC [ 1 J erase below and above the cursor within the 25
+//   rows that end at the lowest row the cursor has been on (rows 0 to 24
+//   until it goes further), as DOS scrolled them.
+// - ESC [ 2 J clears the whole art, not only the last 25 rows, and homes the
+//   cursor: the art starts again on a fresh screen, as DOS showed a cleared
+//   screen with nothing kept above it. Cursor positions count from the art's
+//   first row, as the art viewers take them.
+// - Unknown sequences, private ones (ESC [ ? 7 h) and other SGR codes are
+//   skipped (38 and 48 with their colour); a control byte inside a
+//   sequence ends it and is then read as text.
+#include <algorithm>
+#include <cstring>
+
+#include "pcscreen/cell_store.h"
+#include "pcscreen/pc_display.h"
+#include "tools/art/art_readers.h"
+#include "tools/art/sauce.h"
+
+namespace art {
+namespace {
+
+using pcscreen::kScreenRows;
+
+// Bounds that keep the numbers small whatever the bytes say; the cursor
+// stays above kMaxCursorRow.
+constexpr int kMaxParams = 16;
+constexpr int kMaxParamValue = 9999;
+
+constexpr uint8_t kEscape = 0x1B;
+constexpr uint8_t kCarriageReturn = 0x0D;
+constexpr uint8_t kLineFeed = 0x0A;
+constexpr uint8_t kTab = 0x09;
+constexpr int kTabStop = 8;
+
+enum class ParseState : uint8_t {
+  Text,      // characters and the control bytes CR, LF, SUB and ESC
+  Escape,    // after ESC: '[' starts a sequence
+  Sequence,  // after ESC [: parameters, then the final byte
+};
+
+// The reader's canvas, cursor, pen and sequence in progress.
+struct ArtReader {
+  Canvas* Target;
+  int Width;
+  RowWindow Window;
+  int HeldRows;        // rows of the window made blank so far: the rest are not yet the art's
+  int ArtHeight;       // one past the lowest row holding a cell that shows
+  int Column;          // 0-based, below Width
+  int Row;             // 0-based, below kMaxCursorRow
+  int LowestRow;       // the lowest row the cursor has been on
+  int SavedColumn;
+  int SavedRow;
+  uint8_t Foreground;  // attribute colour 0-7
+  uint8_t Background;
+  bool IsBold;
+  bool IsBlink;
+  bool IsReverse;
+  bool IsConcealed;
+  ParseState State;
+  int Params[kMaxParams];  // -1 where a parameter was left out
+  int ParamIndex;          // the parameter being read
+  bool IsIgnored;          // a private or intermediate byte: the sequence does nothing
+};
+
+ArtReader Reader;
+
+// Sets the pen to ANSI.SYS's start: grey on black.
+void ResetPen() {
+  Reader.Foreground = pcscreen::ForegroundOf(pcscreen::kBlankAttribute);
+  Reader.Background = pcscreen::BackgroundOf(pcscreen::kBlankAttribute);
+  Reader.IsBold = false;
+  Reader.IsBlink = false;
+  Reader.IsReverse = false;
+  Reader.IsConcealed = false;
+}
+
+// The attribute byte the pen draws with.
+uint8_t FindPenAttribute() {
+  int foreground = Reader.IsReverse ? Reader.Background : Reader.Foreground;
+  const int background = Reader.IsReverse ? Reader.Foreground : Reader.Background;
+  bool isBright = Reader.IsBold;
+  if (Reader.IsConcealed) {
+    foreground = background;
+    isBright = false;
+  }
+  return pcscreen::MakeAttribute(foreground | (isBright ? pcscreen::kBrightBit : 0), background, Reader.IsBlink);
+}
+
+// The first byte of art row `row` in the canvas, making the window's rows
+// down to it blank first; null when the window does not hold the row.
+uint8_t* TakeRow(int row) {
+  const int held = row - Reader.Window.FirstRow;
+  if (held < 0 || held >= Reader.Window.RowCount) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
+  while (Reader.HeldRows <= held) {
+    uint8_t* line = Reader.Target->Cells + static_cast<size_t>(Reader.HeldRows) * rowBytes;
+    for (int column = 0; column < Reader.Width; ++column) {
+      line[column * 2] = ' ';
+      line[column * 2 + 1] = pcscreen::kBlankAttribute;
+    }
+    ++Reader.HeldRows;
+  }
+  return Reader.Target->Cells + static_cast<size_t>(held) * rowBytes;
+}
+
+// Writes one cell; a cell that shows makes the art reach its row.
+void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
+  if (!IsBlankCell(code, attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
+  uint8_t* line = TakeRow(row);
+  if (line == nullptr) return;
+  line[column * 2] = code;
+  line[column * 2 + 1] = attribute;
+}
+
+// The first row of the screen that erasing reaches: the 25 rows that end at
+// the lowest row the cursor has reached, as DOS scrolled them.
+int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow - (kScreenRows - 1) : 0; }
+
+// Fills columns `from` to `to` (inclusive, held to the art's columns) of `row`
+// with spaces in the pen's attribute.
+void EraseLine(int row, int from, int to) {
+  const uint8_t attribute = FindPenAttribute();
+  for (int column = std::max(from, 0); column <= to && column < Reader.Width; ++column) {
+    PutCell(column, row, ' ', attribute);
+  }
+}
+
+// Moves the cursor to (column, row), held inside the art's bounds.
+void MoveCursor(int column, int row) {
+  Reader.Column = std::clamp(column, 0, Reader.Width - 1);
+  Reader.Row = std::clamp(row, 0, kMaxCursorRow - 1);
+  Reader.LowestRow = std::max(Reader.LowestRow, Reader.Row);
+}
+
+// Draws a character at the cursor and moves on, to the next row at once
+// after the last column.
+void DrawCharacter(uint8_t code) {
+  PutCell(Reader.Column, Reader.Row, code, FindPenAttribute());
+  if (Reader.Column + 1 >= Reader.Width) {
+    MoveCursor(0, Reader.Row + 1);
+  } else {
+    ++Reader.Column;
+  }
+}
+
+// Moves the cursor to the next tab stop, or to the next row past the last column.
+void MoveToTabStop() {
+  const int stop = (Reader.Column / kTabStop + 1) * kTabStop;
+  if (stop >= Reader.Width) {
+    MoveCursor(0, Reader.Row + 1);
+  } else {
+    MoveCursor(stop, Reader.Row);
+  }
+}
+
+// Parameter `index` of the sequence, or `fallback` when it was left out.
+int TakeParam(int index, int fallback) {
+  if (index > Reader.ParamIndex || Reader.Params[index] < 0) return fallback;
+  return Reader.Params[index];
+}
+
+// A count parameter: left out or 0 both mean 1.
+int TakeCount(int index) {
+  const int count = TakeParam(index, 1);
+  return count == 0 ? 1 : count;
+}
+
+// Applies one SGR code to the pen.
+void ApplyRendition(int code) {
+  if (code == 0) {
+    ResetPen();
+  } else if (code == 1) {
+    Reader.IsBold = true;  // shown as the bright foreground
+  } else if (code == 22) {
+    Reader.IsBold = false;
+  } else if (code == 5 || code == 6) {
+    Reader.IsBlink = true;  // attribute bit 7
+  } else if (code == 25) {
+    Reader.IsBlink = false;
+  } else if (code == 7) {
+    Reader.IsReverse = true;
+  } else if (code == 8) {
+    Reader.IsConcealed = true;
+  } else if (code >= 30 && code <= 37) {
+    Reader.Foreground = pcscreen::ColourOfAnsi(code - 30);
+  } else if (code == 39) {
+    Reader.Foreground = pcscreen::ForegroundOf(pcscreen::kBlankAttribute);
+  } else if (code >= 40 && code <= 47) {
+    Reader.Background = pcscreen::ColourOfAnsi(code - 40);
+  } else if (code == 49) {
+    Reader.Background = pcscreen::BackgroundOf(pcscreen::kBlankAttribute);
+  }
+}
+
+// Clears the whole art: no row is kept, the fresh 25-row screen is filled
+// in the pen's attribute and the cursor goes home.
+void ClearArt() {
+  Reader.HeldRows = 0;
+  Reader.ArtHeight = 0;
+  Reader.LowestRow = 0;
+  for (int row = 0; row < kScreenRows; ++row) EraseLine(row, 0, Reader.Width - 1);
+  MoveCursor(0, 0);
+}
+
+// Erases part of the screen: 0 from the cursor on, 1 up to it, 2 all of it.
+void EraseDisplay(int mode) {
+  const int top = FindScreenTop();
+  const int end = top + kScreenRows;
+  if (mode == 0) {
+    EraseLine(Reader.Row, Reader.Column, Reader.Width - 1);
+    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, Reader.Width - 1);
+  } else if (mode == 1) {
+    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, Reader.Width - 1);
+    EraseLine(Reader.Row, 0, Reader.Column);
+  } else if (mode == 2) {
+    ClearArt();
+  }
+}
+
+// Erases part of the cursor's row: 0 from the cursor on, 1 up to it, 2 all of it.
+void EraseInLine(int mode) {
+  if (mode == 0) EraseLine(Reader.Row, Reader.Column, Reader.Width - 1);
+  if (mode == 1) EraseLine(Reader.Row, 0, Reader.Column);
+  if (mode == 2) EraseLine(Reader.Row, 0, Reader.Width - 1);
+}
+
+// Carries out a complete sequence with final byte `final`.
+void RunSequence(uint8_t final) {
+  if (Reader.IsIgnored) return;
+  switch (final) {
+    case 'H':
+    case 'f': MoveCursor(TakeCount(1) - 1, TakeCount(0) - 1); break;
+    case 'A': MoveCursor(Reader.Column, Reader.Row - TakeCount(0)); break;
+    case 'B': MoveCursor(Reader.Column, Reader.Row + TakeCount(0)); break;
+    case 'C': MoveCursor(Reader.Column + TakeCount(0), Reader.Row); break;
+    case 'D': MoveCursor(Reader.Column - TakeCount(0), Reader.Row); break;
+    case 's':
+      Reader.SavedColumn = Reader.Column;
+      Reader.SavedRow = Reader.Row;
+      break;
+    case 'u': MoveCursor(Reader.SavedColumn, Reader.SavedRow); break;
+    case 'J': EraseDisplay(TakeParam(0, 0)); break;
+    case 'K': EraseInLine(TakeParam(0, 0)); break;
+    case 'm':
+      for (int i = 0; i <= Reader.ParamIndex; ++i) {
+        const int code = TakeParam(i, 0);
+        // 38 and 48 carry a colour of their own (5;N or 2;R;G;B): skipped with it.
+        if (code == 38 || code == 48) {
+          i += TakeParam(i + 1, 0) == 5 ? 2 : (TakeParam(i + 1, 0) == 2 ? 4 : 0);
+        } else {
+          ApplyRendition(code);
+        }
+      }
+      break;
+    default: break;  // a sequence the art has no use for
+  }
+}
+
+// Starts collecting a control sequence's parameters.
+void StartSequence() {
+  Reader.State = ParseState::Sequence;
+  for (int& param : Reader.Params) param = -1;
+  Reader.ParamIndex = 0;
+  Reader.IsIgnored = false;
+}
+
+// Reads one byte in the text state; false at the end-of-file byte.
+bool ReadTextByte(uint8_t byte) {
+  if (byte == kDosEndOfFile) return false;
+  if (byte == kEscape) {
+    Reader.State = ParseState::Escape;
+  } else if (byte == kCarriageReturn) {
+    MoveCursor(0, Reader.Row);
+  } else if (byte == kLineFeed) {
+    MoveCursor(0, Reader.Row + 1);
+  } else if (byte == kTab) {
+    MoveToTabStop();
+  } else {
+    DrawCharacter(byte);
+  }
+  return true;
+}
+
+// Reads one byte of a control sequence; false when the byte ended the
+// sequence without belonging to it and must be read again as text.
+bool ReadSequenceByte(uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    int& param = Reader.Params[Reader.ParamIndex];
+    param = param < 0 ? 0 : param;
+    param = param * 10 + (byte - '0');
+    if (param > kMaxParamValue) param = kMaxParamValue;
+  } else if (byte == ';') {
+    // Parameters past the last slot all fall into it and count for nothing.
+    if (Reader.ParamIndex + 1 < kMaxParams) {
+      ++Reader.ParamIndex;
+    } else {
+      Reader.IsIgnored = true;
+    }
+  } else if (byte >= 0x20 && byte <= 0x3F) {
+    Reader.IsIgnored = true;  // intermediate bytes and private markers
+  } else if (byte >= 0x40 && byte <= 0x7E) {
+    RunSequence(byte);
+    Reader.State = ParseState::Text;
+  } else {
+    Reader.State = ParseState::Text;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsBlankCell(uint8_t code, uint8_t attribute) {
+  const bool isEmptyGlyph = code == ' ' || code == 0x00 || code == 0xFF;
+  return isEmptyGlyph && (attribute & 0xF0) == 0;
+}
+
+void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas) {
+  Reader = {};
+  Reader.Target = &canvas;
+  Reader.Width = std::clamp(width, 1, kMaxColumns);
+  Reader.Window = window;
+  Reader.State = ParseState::Text;
+  ResetPen();
+  for (size_t at = 0; at < length; ++at) {
+    const uint8_t byte = bytes[at];
+    if (Reader.State == ParseState::Sequence && ReadSequenceByte(byte)) continue;
+    if (Reader.State == ParseState::Escape) {
+      Reader.State = ParseState::Text;
+      if (byte == '[') {
+        StartSequence();
+        continue;
+      }
+      // A lone ESC is dropped; the byte after it is read as text.
+    }
+    if (!ReadTextByte(byte)) break;
+  }
+  canvas.Width = Reader.Width;
+  canvas.FirstRow = window.FirstRow;
+  canvas.ArtHeight = Reader.ArtHeight;
+  // The window's rows that the art reaches, at least one, all made blank where untouched.
+  const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, window.RowCount);
+  TakeRow(window.FirstRow + height - 1);
+  canvas.Height = height;
+}
+
+}  // namespace art

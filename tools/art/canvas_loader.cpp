@@ -1,0 +1,217 @@
+// Reading any input into a Canvas: the kind decided by the detection rules
+// (or an option), the SAUCE record read, then the one reader that kind
+// needs, and the font, iCE and letter spacing the record names set around it.
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "pcscreen/cell_store.h"
+#include "tools/art/art_readers.h"
+#include "tools/art/art_text.h"
+#include "tools/art/canvas.h"
+#include "tools/art/sauce.h"
+#include "tools/authoring/image_file.h"
+#include "tools/authoring/screen_composer.h"
+
+namespace art {
+namespace {
+
+// The largest art file read: a whole XBin of 1000 x 10000 cells with its font fits.
+constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
+
+uint8_t FileBytes[kMaxArtFileBytes];
+authoring::ImageBytes Image;
+
+// A font SAUCE names, and the one it is drawn in.
+struct SauceFont {
+  const char* Name;  // as TInfoS holds it
+  FontFace Face;
+  int GlyphHeight;
+};
+
+// The names of the IBM fonts of code page 437 that we draw; every other
+// name (another code page, an Amiga font) is drawn in the VGA's with a warning.
+constexpr SauceFont kSauceFonts[] = {
+    {"IBM VGA", FontFace::Vga, 16},     // the VGA's 25-row mode
+    {"IBM VGA 437", FontFace::Vga, 16},
+    {"IBM VGA50", FontFace::Cga, 8},    // the VGA's 50-row mode: the 8 x 8 ROM font
+    {"IBM VGA50 437", FontFace::Cga, 8},
+    {"IBM EGA43", FontFace::Cga, 8},    // the EGA's 43-row mode: the same 8 x 8 font
+    {"IBM EGA43 437", FontFace::Cga, 8},
+    {"IBM EGA", FontFace::Ega, 14},     // the EGA's 25-row mode: the 8 x 14 ROM font
+    {"IBM EGA 437", FontFace::Ega, 14},
+};
+
+// Sets the problem's message; returns false.
+[[gnu::format(printf, 2, 3)]] bool Fail(LoadProblem& problem, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(problem.Message, sizeof problem.Message, format, arguments);
+  va_end(arguments);
+  return false;
+}
+
+// Adds a warning; past the last slot, warnings are dropped.
+[[gnu::format(printf, 2, 3)]] void Warn(LoadWarnings& warnings, const char* format, ...) {
+  if (warnings.Count >= kMaxLoadWarnings) return;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(warnings.Messages[warnings.Count], sizeof warnings.Messages[0], format, arguments);
+  va_end(arguments);
+  ++warnings.Count;
+}
+
+// Sets the canvas to nothing read yet: the VGA's font and palette, no SAUCE.
+void StartCanvas(Canvas& canvas, FileKind kind) {
+  canvas.Kind = kind;
+  canvas.Width = 1;
+  canvas.Height = 1;
+  canvas.FirstRow = 0;
+  canvas.ArtHeight = 0;
+  canvas.XBinFontHeight = 0;
+  canvas.IsIce = false;
+  canvas.HasOwnPalette = false;
+  for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
+  canvas.Font.Face = FontFace::Vga;
+  canvas.Font.IsNinePixel = false;
+  canvas.Font.IsUnknownName = false;
+  canvas.Font.GlyphHeight = 16;
+  canvas.Font.GlyphCount = 256;
+  canvas.Sauce.IsPresent = false;
+  canvas.Sauce.DeclaredComments = 0;
+  canvas.Sauce.CommentCount = 0;
+}
+
+// Sets the font, iCE and letter spacing that SAUCE names.
+void TakeSauceLook(Canvas& canvas, LoadWarnings& warnings) {
+  const SauceRecord& sauce = canvas.Sauce;
+  if (!sauce.IsPresent) return;
+  canvas.IsIce = canvas.IsIce || IsSauceIce(sauce);
+  canvas.Font.IsNinePixel = IsSauceNinePixel(sauce);
+  if (sauce.FontName[0] == '\0' || canvas.Font.Face == FontFace::Own) return;
+  for (const SauceFont& font : kSauceFonts) {
+    if (std::strcmp(sauce.FontName, font.Name) == 0) {
+      canvas.Font.Face = font.Face;
+      canvas.Font.GlyphHeight = font.GlyphHeight;
+      return;
+    }
+  }
+  canvas.Font.IsUnknownName = true;
+  char shown[kMaxShownCp437];
+  FormatCp437Text(sauce.FontName, shown, sizeof shown);
+  Warn(warnings, "SAUCE names the font \"%s\", which scrtool does not have; it is drawn in the IBM VGA font", shown);
+}
+
+// Refuses what an option forces on a file whose content says it is another kind.
+bool CheckForcedReader(ReaderChoice reader, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                       LoadProblem& problem) {
+  const bool isXBin = HasXBinSignature(bytes, length);
+  const uint8_t type = sauce.IsPresent ? sauce.DataType : 0;
+  if (reader == ReaderChoice::Ansi) {
+    if (isXBin) return Fail(problem, "XBin by its signature, not ANSI art; read it with --xbin");
+    if (type == kSauceBinaryText) return Fail(problem, "BinaryText by its SAUCE record, not ANSI art; read it with --bin");
+    if (type == kSauceXBin) return Fail(problem, "XBin by its SAUCE record, not ANSI art; read it with --xbin");
+  }
+  if (reader == ReaderChoice::BinaryText) {
+    if (isXBin) return Fail(problem, "XBin by its signature, not BinaryText; read it with --xbin");
+    if (type == kSauceCharacter) return Fail(problem, "text by its SAUCE record, not BinaryText; read it with --ansi");
+    if (type == kSauceXBin) return Fail(problem, "XBin by its SAUCE record, not BinaryText; read it with --xbin");
+  }
+  return true;
+}
+
+// Reads a screen image as the programs show it, on a fresh screen.
+void ReadScreenImage(const uint8_t* bytes, size_t length, const RowWindow& window, Canvas& canvas) {
+  authoring::StartComposing(false);
+  Image.Length = std::min(length, authoring::kMaxImageBytes);
+  std::memcpy(Image.Bytes, bytes, Image.Length);
+  authoring::ComposeImage(Image);
+  const uint8_t* screen = authoring::ComposedScreen();
+  const int rowBytes = pcscreen::kScreenColumns * 2;
+  canvas.Width = pcscreen::kScreenColumns;
+  canvas.ArtHeight = pcscreen::kScreenRows;
+  canvas.FirstRow = window.FirstRow;
+  const int rows = std::clamp(pcscreen::kScreenRows - window.FirstRow, 0, window.RowCount);
+  canvas.Height = std::max(rows, 1);
+  for (int i = 0; i < pcscreen::kScreenColumns; ++i) {
+    canvas.Cells[i * 2] = ' ';
+    canvas.Cells[i * 2 + 1] = pcscreen::kBlankAttribute;
+  }
+  if (rows > 0) std::memcpy(canvas.Cells, screen + window.FirstRow * rowBytes, static_cast<size_t>(rows) * rowBytes);
+}
+
+// The kind to read: the one an option forces, else the detected one.
+FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, ReaderChoice reader, const char*& rule) {
+  switch (reader) {
+    case ReaderChoice::Ansi: return FileKind::Ansi;
+    case ReaderChoice::BinaryText: return FileKind::BinaryText;
+    case ReaderChoice::XBin: return FileKind::XBin;
+    case ReaderChoice::Detect: break;
+  }
+  return DetectFileKind(name, bytes, length, rule);
+}
+
+}  // namespace
+
+bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
+                LoadWarnings& warnings, LoadProblem& problem) {
+  warnings.Count = 0;
+  problem.Message[0] = '\0';
+  const char* rule = "";
+  const FileKind kind = ChooseKind(name, bytes, length, request.Reader, rule);
+  StartCanvas(canvas, kind);
+  if (kind == FileKind::Unknown) return Fail(problem, "not a screen image nor art (tried %s)", rule);
+  const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
+  if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, problem)) return false;
+  const RowWindow window = request.HasRowWindow
+                               ? RowWindow{std::clamp(request.FirstRow, 0, kMaxCursorRow - 1),
+                                           std::clamp(request.RowCount, 1, kMaxRows)}
+                               : RowWindow{0, kMaxRows};
+  switch (kind) {
+    case FileKind::ScreenImage: ReadScreenImage(bytes, length, window, canvas); return true;
+    case FileKind::Ansi:
+    case FileKind::PlainText: {
+      const int width = FindSauceWidth(canvas.Sauce);
+      if (width > kMaxColumns) {
+        return Fail(problem, "SAUCE says the art is %d columns wide; at most %d are read", width, kMaxColumns);
+      }
+      DrawAnsiArt(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, canvas);
+      break;
+    }
+    case FileKind::BinaryText: {
+      const bool hasSauceWidth = canvas.Sauce.IsPresent && canvas.Sauce.DataType == kSauceBinaryText &&
+                                 canvas.Sauce.FileType > 0;
+      const int width = hasSauceWidth ? canvas.Sauce.FileType * 2 : request.BinaryTextWidth;
+      if (!ReadBinaryText(bytes, layout.ContentLength, width, window, canvas, problem)) return false;
+      break;
+    }
+    case FileKind::XBin:
+      // SAUCE's end-of-file byte may be a cell's; only the comments and the record are cut.
+      if (!ReadXBin(bytes, layout.TrailerStart, layout.IsPresent, window, request.HasRowWindow, canvas, problem)) {
+        return false;
+      }
+      break;
+    case FileKind::Unknown: break;
+  }
+  if (!request.HasRowWindow && canvas.ArtHeight > kMaxRows) {
+    return Fail(problem, "the art reaches row %d, more than the %d read whole; --rows FIRST,COUNT reads a window",
+                canvas.ArtHeight, kMaxRows);
+  }
+  TakeSauceLook(canvas, warnings);
+  return true;
+}
+
+bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadWarnings& warnings,
+                LoadProblem& problem) {
+  size_t length = 0;
+  authoring::FileProblem fileProblem;
+  warnings.Count = 0;
+  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, fileProblem)) {
+    StartCanvas(canvas, FileKind::Unknown);
+    return Fail(problem, "%s", fileProblem.Message);
+  }
+  return ReadCanvas(path, FileBytes, length, request, canvas, warnings, problem);
+}
+
+}  // namespace art

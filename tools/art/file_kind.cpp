@@ -1,0 +1,128 @@
+// What a file is, decided by one table of rules tried in order; the first
+// rule that knows gives the kind.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "pcscreen/cell_store.h"
+#include "tools/art/art_readers.h"
+#include "tools/art/canvas.h"
+#include "tools/art/sauce.h"
+#include "tools/authoring/screen_composer.h"
+
+namespace art {
+namespace {
+
+// The bytes and name a rule looks at.
+struct Input {
+  const char* Name;
+  const uint8_t* Bytes;
+  size_t Length;
+};
+
+// A rule: what it looks at (for messages), and how it decides; Unknown when it does not.
+struct DetectionRule {
+  const char* Looks;
+  FileKind (*Decide)(const Input& input);
+};
+
+authoring::ImageBytes Image;
+SauceRecord Sauce;
+
+// Whether `name` ends in `suffix`, in any case.
+bool HasSuffix(const char* name, const char* suffix) {
+  if (name == nullptr) return false;
+  const size_t nameLength = std::strlen(name);
+  const size_t suffixLength = std::strlen(suffix);
+  return nameLength >= suffixLength && strcasecmp(name + nameLength - suffixLength, suffix) == 0;
+}
+
+// The names that say ANSI art or text.
+bool IsTextName(const char* name) {
+  return HasSuffix(name, ".ans") || HasSuffix(name, ".asc") || HasSuffix(name, ".diz") || HasSuffix(name, ".nfo");
+}
+
+FileKind DecideByImageFormat(const Input& input) {
+  Image.Length = std::min(input.Length, authoring::kMaxImageBytes);
+  std::memcpy(Image.Bytes, input.Bytes, Image.Length);
+  bool isRotated = false;
+  const screenlib::ImageKind kind = authoring::DetectKind(Image, isRotated);
+  if (kind == screenlib::CompressedScreen || kind == screenlib::CompressedBlock) return FileKind::ScreenImage;
+  const bool isRawScreen = kind == screenlib::BinaryScreen && input.Length == pcscreen::kScreenBytes;
+  return isRawScreen && !IsTextName(input.Name) ? FileKind::ScreenImage : FileKind::Unknown;
+}
+
+FileKind DecideByXBinSignature(const Input& input) {
+  return HasXBinSignature(input.Bytes, input.Length) ? FileKind::XBin : FileKind::Unknown;
+}
+
+FileKind DecideBySauce(const Input& input) {
+  ReadSauce(input.Bytes, input.Length, Sauce);
+  if (!Sauce.IsPresent) return FileKind::Unknown;
+  if (Sauce.DataType == kSauceXBin) return FileKind::XBin;
+  if (Sauce.DataType == kSauceBinaryText) return FileKind::BinaryText;
+  if (Sauce.DataType == kSauceCharacter) {
+    return Sauce.FileType == kSauceAsciiFile ? FileKind::PlainText : FileKind::Ansi;
+  }
+  return FileKind::Unknown;  // pictures, sound, archives: not art that is read here
+}
+
+FileKind DecideByName(const Input& input) {
+  if (HasSuffix(input.Name, ".ans")) return FileKind::Ansi;
+  if (IsTextName(input.Name)) return FileKind::PlainText;
+  if (HasSuffix(input.Name, ".bin")) return FileKind::BinaryText;
+  if (HasSuffix(input.Name, ".xb")) return FileKind::XBin;
+  return FileKind::Unknown;
+}
+
+FileKind DecideByEscapes(const Input& input) {
+  for (size_t i = 0; i + 1 < input.Length; ++i) {
+    if (input.Bytes[i] == 0x1B && input.Bytes[i + 1] == '[') return FileKind::Ansi;
+  }
+  return FileKind::Unknown;
+}
+
+constexpr DetectionRule kRules[] = {
+    // The programs' own files first: a tag is their signature, and a raw
+    // screen is any 4000 bytes, unless the name says text, since a 4000-byte
+    // ANSI piece is no rarity.
+    {"the screen-image format", DecideByImageFormat},
+    // A signature cannot be there by chance, and binary art has no other.
+    {"the XBin signature", DecideByXBinSignature},
+    // The editors' record of what they saved, trusted over the name.
+    {"the SAUCE data type", DecideBySauce},
+    // The art scene's names: .ans, .asc, .diz, .nfo; .bin; .xb.
+    {"the file's name", DecideByName},
+    // Text that moves a cursor or sets colours is ANSI art, whatever its name.
+    {"escape sequences in the text", DecideByEscapes},
+};
+
+}  // namespace
+
+const char* FileKindName(FileKind kind) {
+  switch (kind) {
+    case FileKind::ScreenImage: return "screen image";
+    case FileKind::Ansi: return "ANSI";
+    case FileKind::PlainText: return "text";
+    case FileKind::BinaryText: return "BinaryText";
+    case FileKind::XBin: return "XBin";
+    case FileKind::Unknown: break;
+  }
+  return "unknown";
+}
+
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule) {
+  const Input input = {name, bytes, length};
+  for (const DetectionRule& candidate : kRules) {
+    const FileKind kind = candidate.Decide(input);
+    if (kind != FileKind::Unknown) {
+      rule = candidate.Looks;
+      return kind;
+    }
+  }
+  rule = "the screen-image format, the XBin signature, the SAUCE data type, the name and escape sequences";
+  return FileKind::Unknown;
+}
+
+}  // namespace art

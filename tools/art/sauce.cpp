@@ -1,0 +1,105 @@
+// Reading the SAUCE record: found by its id at the very end, each field
+// copied at its fixed offset, the comment block taken only when it lies
+// wholly in the file before the record.
+#include "tools/art/sauce.h"
+
+#include <cstring>
+
+namespace art {
+namespace {
+
+// The record's fields: offset and length, as the SAUCE layout has them.
+constexpr size_t kIdOffset = 0;  // "SAUCE" and the version "00"
+constexpr size_t kTitleOffset = 7;
+constexpr size_t kAuthorOffset = 42;
+constexpr size_t kGroupOffset = 62;
+constexpr size_t kDateOffset = 82;
+constexpr size_t kFileSizeOffset = 90;
+constexpr size_t kDataTypeOffset = 94;
+constexpr size_t kFileTypeOffset = 95;
+constexpr size_t kTypeInfoOffset = 96;  // four 16-bit numbers
+constexpr size_t kCommentsOffset = 104;
+constexpr size_t kFlagsOffset = 105;
+constexpr size_t kFontNameOffset = 106;
+constexpr uint8_t kLetterSpacingBits = 0x06;
+constexpr uint8_t kNinePixelSpacing = 0x04;
+
+static_assert(kFontNameOffset + 22 == kSauceBytes, "the font name ends the record");
+
+// Copies a text field of `count` bytes without its padding (trailing spaces
+// and zero bytes); a zero byte inside ends it, since the field is a C string then.
+template <size_t Capacity>
+void CopyField(const uint8_t* field, size_t count, char (&out)[Capacity]) {
+  static_assert(Capacity >= 1);
+  size_t end = 0;
+  while (end < count && end + 1 < Capacity && field[end] != 0) ++end;
+  while (end > 0 && field[end - 1] == ' ') --end;
+  std::memcpy(out, field, end);
+  out[end] = '\0';
+}
+
+uint16_t ReadUint16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
+uint32_t ReadUint32(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+         static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+}  // namespace
+
+SauceLayout ReadSauce(const uint8_t* bytes, size_t length, SauceRecord& record) {
+  SauceLayout layout = {false, length, length, length};
+  record.IsPresent = false;
+  record.DeclaredComments = 0;
+  record.CommentCount = 0;
+  if (length < kSauceBytes) return layout;
+  const size_t start = length - kSauceBytes;
+  const uint8_t* field = bytes + start;
+  if (std::memcmp(field + kIdOffset, "SAUCE00", 7) != 0) return layout;
+  record.IsPresent = true;
+  CopyField(field + kTitleOffset, 35, record.Title);
+  CopyField(field + kAuthorOffset, 20, record.Author);
+  CopyField(field + kGroupOffset, 20, record.Group);
+  CopyField(field + kDateOffset, 8, record.Date);
+  record.FileSize = ReadUint32(field + kFileSizeOffset);
+  record.DataType = field[kDataTypeOffset];
+  record.FileType = field[kFileTypeOffset];
+  for (int i = 0; i < 4; ++i) record.TypeInfo[i] = ReadUint16(field + kTypeInfoOffset + 2 * i);
+  record.DeclaredComments = field[kCommentsOffset];
+  record.Flags = field[kFlagsOffset];
+  CopyField(field + kFontNameOffset, 22, record.FontName);
+  layout.IsPresent = true;
+  layout.RecordStart = start;
+  layout.TrailerStart = start;
+  // The block must fit before the record, id and every line, or it is not there.
+  const size_t blockBytes = kSauceCommentIdBytes + record.DeclaredComments * kSauceCommentLineBytes;
+  if (record.DeclaredComments > 0 && start >= blockBytes &&
+      std::memcmp(bytes + start - blockBytes, "COMNT", kSauceCommentIdBytes) == 0) {
+    layout.TrailerStart = start - blockBytes;
+    const uint8_t* line = bytes + layout.TrailerStart + kSauceCommentIdBytes;
+    for (int i = 0; i < record.DeclaredComments; ++i, line += kSauceCommentLineBytes) {
+      CopyField(line, kSauceCommentLineBytes, record.Comments[i]);
+    }
+    record.CommentCount = record.DeclaredComments;
+  }
+  layout.ContentLength = layout.TrailerStart;
+  if (layout.ContentLength > 0 && bytes[layout.ContentLength - 1] == kDosEndOfFile) --layout.ContentLength;
+  return layout;
+}
+
+int FindSauceWidth(const SauceRecord& record) {
+  const bool isText = record.IsPresent && record.DataType == kSauceCharacter && record.FileType <= kSauceAnsiMationFile;
+  return isText ? record.TypeInfo[0] : 0;
+}
+
+bool IsSauceIce(const SauceRecord& record) {
+  const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText;
+  return record.IsPresent && hasFlags && (record.Flags & kSauceIceFlag) != 0;
+}
+
+bool IsSauceNinePixel(const SauceRecord& record) {
+  const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText;
+  return record.IsPresent && hasFlags && (record.Flags & kLetterSpacingBits) == kNinePixelSpacing;
+}
+
+}  // namespace art

@@ -1,0 +1,54 @@
+// The SAUCE record that the DOS art editors append to a file: 128 bytes at
+// the very end, after an optional comment block ("COMNT" and 64 bytes a
+// line) and the DOS end-of-file byte. Every offset is checked against the
+// bytes held before it is read.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tools/art/canvas.h"
+
+namespace art {
+
+constexpr size_t kSauceBytes = 128;
+constexpr size_t kSauceCommentLineBytes = 64;
+constexpr size_t kSauceCommentIdBytes = 5;  // "COMNT"
+constexpr uint8_t kDosEndOfFile = 0x1A;
+
+// SAUCE's data types that this reader knows.
+constexpr uint8_t kSauceCharacter = 1;  // text: ASCII, ANSi, ANSiMation, ...
+constexpr uint8_t kSauceBinaryText = 5;
+constexpr uint8_t kSauceXBin = 6;
+
+// SAUCE's file types of character data whose TInfo1 is a width.
+constexpr uint8_t kSauceAsciiFile = 0;
+constexpr uint8_t kSauceAnsiMationFile = 2;
+
+// The flags byte: bit 0 iCE, bits 1-2 letter spacing (2: nine pixels), bits 3-4 aspect ratio.
+constexpr uint8_t kSauceIceFlag = 0x01;
+
+// Where a record's parts lie in the file.
+struct SauceLayout {
+  bool IsPresent;
+  size_t RecordStart;    // the record's first byte: the file's length less 128
+  size_t TrailerStart;   // the comment block's first byte, else RecordStart
+  size_t ContentLength;  // the bytes before the trailer, less an end-of-file byte just before it
+};
+
+// Finds the SAUCE record at the end of the `length` bytes and copies its
+// fields into `record` (IsPresent false when there is none). A comment block
+// counts only when it lies wholly inside the bytes before the record and
+// starts with "COMNT"; otherwise the comments are left out and the record's
+// count is kept in DeclaredComments.
+SauceLayout ReadSauce(const uint8_t* bytes, size_t length, SauceRecord& record);
+
+// The width a character file's record states (TInfo1), 0 when it states none.
+int FindSauceWidth(const SauceRecord& record);
+
+// Whether the record sets iCE colours, or nine-pixel letter spacing, for
+// character and BinaryText art (XBin's record carries no flags).
+bool IsSauceIce(const SauceRecord& record);
+bool IsSauceNinePixel(const SauceRecord& record);
+
+}  // namespace art
