@@ -109,11 +109,11 @@ enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin };
 
 // What a command asks of the reading.
 struct LoadRequest {
-  ReaderChoice Reader;
-  int BinaryTextWidth;  // --width for BinaryText, 0 when not given
-  bool HasRowWindow;    // --rows FIRST,COUNT (or --from-row: COUNT 25)
-  int FirstRow;         // 0-based, below kMaxCursorRow
-  int RowCount;         // 1 to kMaxRows
+  ReaderChoice Reader = ReaderChoice::Detect;
+  int BinaryTextWidth = 0;    // --width for BinaryText, 0 when not given
+  bool HasRowWindow = false;  // --rows FIRST,COUNT (or --from-row: COUNT 25)
+  int FirstRow = 0;           // 0-based, below kMaxCursorRow
+  int RowCount = 0;           // 1 to kMaxRows
 };
 
 // The deepest row the ANSI reader's cursor reaches: art is read this far

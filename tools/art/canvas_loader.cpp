@@ -195,7 +195,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
     case FileKind::Unknown: break;
   }
   if (!request.HasRowWindow && canvas.ArtHeight > kMaxRows) {
-    return Fail(problem, "the art reaches row %d, more than the %d read whole; --rows FIRST,COUNT reads a window",
+    return Fail(problem, "the art is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
                 canvas.ArtHeight, kMaxRows);
   }
   TakeSauceLook(canvas, warnings);

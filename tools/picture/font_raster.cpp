@@ -1,5 +1,5 @@
-// Rasterising the PC fonts with FreeType: monochrome rendering at pixel size
-// 16, each glyph placed on the font's baseline so that line-drawing glyphs
+// Rasterising the PC fonts with FreeType: monochrome rendering at the pixel
+// size of each font's ROM cell, each glyph placed on the font's baseline so that line-drawing glyphs
 // meet their neighbours across cells.
 #include "tools/picture/font_raster.h"
 
@@ -17,20 +17,21 @@
 namespace picture {
 namespace {
 
-// FreeType pixel size that gives the ROM fonts' own cells.
-constexpr int kPixelSize = 16;
-
-// Each font with its file and the cell it must give.
+// Each font with its file, the FreeType pixel size that gives its ROM cell
+// (the conversions put 100 font units in a pixel), and the cell it must give.
 struct FontFile {
   CellFontName Name;
   const char* File;
+  int PixelSize;
   int Width;
   int Height;
 };
 constexpr FontFile kFontFiles[] = {
-    {CellFontName::Vga8, "Px_IBM_VGA8.ttf", 8, 16},  // VGA, 8 dots a character
-    {CellFontName::Vga9, "Px_IBM_VGA9.ttf", 9, 16},  // VGA, 9 dots a character
-    {CellFontName::Mda, "Px_IBM_MDA.ttf", 9, 14},    // monochrome adapter
+    {CellFontName::Vga8, "Px_IBM_VGA8.ttf", 16, 8, 16},  // VGA, 8 dots a character
+    {CellFontName::Vga9, "Px_IBM_VGA9.ttf", 16, 9, 16},  // VGA, 9 dots a character
+    {CellFontName::Mda, "Px_IBM_MDA.ttf", 16, 9, 14},    // monochrome adapter
+    {CellFontName::Ega8, "Px_IBM_EGA8.ttf", 16, 8, 14},  // EGA, its em of 1600 units is 14 rows plus leading
+    {CellFontName::Cga8, "Px_IBM_CGA.ttf", 8, 8, 8},     // CGA: an em of 800 units
 };
 
 constexpr char kFontPackage[] = "fonts-pc";
@@ -62,8 +63,8 @@ void CopyGlyphBitmap(const FT_GlyphSlot glyph, int ascender, const FontFile& fil
 
 // Rasterises all 256 glyphs of the open face into `font`; false with `problem` set.
 bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellFont& font, FontProblem& problem) {
-  if (FT_Set_Pixel_Sizes(face, 0, kPixelSize) != 0) {
-    std::snprintf(problem.Message, sizeof problem.Message, "%s: cannot be set to pixel size %d", path, kPixelSize);
+  if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(file.PixelSize)) != 0) {
+    std::snprintf(problem.Message, sizeof problem.Message, "%s: cannot be set to pixel size %d", path, file.PixelSize);
     return false;
   }
   const FT_Size_Metrics& metrics = face->size->metrics;
@@ -77,6 +78,7 @@ bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellF
   }
   font.Width = file.Width;
   font.Height = file.Height;
+  font.GlyphCount = 256;
   for (int code = 0; code < 256; ++code) {
     uint16_t (&rows)[kMaxGlyphHeight] = font.Rows[code];
     for (uint16_t& row : rows) row = 0;

@@ -1,6 +1,8 @@
 // The IBM PC's text-mode fonts as cell bitmaps: the TrueType conversions of
-// the VGA and MDA ROM fonts (Debian's fonts-pc) rasterised in monochrome,
-// one glyph for each of the 256 codes of code page 437.
+// the VGA, EGA, CGA and MDA ROM fonts (Debian's fonts-pc) rasterised in
+// monochrome, one glyph for each of the 256 codes of code page 437. A cell
+// font holds up to 512 glyphs of up to 32 rows, so that a file's own font
+// (XBin) is drawn through the same type.
 #pragma once
 
 #include <cstdint>
@@ -11,27 +13,31 @@ enum class CellFontName : uint8_t {
   Vga8,  // the VGA's 8 x 16 font
   Vga9,  // the VGA's 9 x 16 font: the ninth column repeats the eighth for 0xC0-0xDF
   Mda,   // the monochrome adapter's 9 x 14 font, with the same ninth-column rule
+  Ega8,  // the EGA's 8 x 14 font
+  Cga8,  // the CGA's 8 x 8 font, also the VGA's and EGA's for 50 and 43 rows
 };
 
 constexpr int kMaxGlyphWidth = 9;
-constexpr int kMaxGlyphHeight = 16;
+constexpr int kMaxGlyphHeight = 32;  // the VGA's tallest character cell
+constexpr int kMaxGlyphs = 512;      // two sets of 256, as the VGA's 512-character mode has
 
 // Where the fonts-pc package puts its fonts.
 constexpr char kPcFontDirectory[] = "/usr/share/fonts/pc";
 
 struct CellFont {
-  int Width;   // pixels across a cell
-  int Height;  // pixels down a cell
-  // Row y of the glyph for code c: bit x set where the pixel x (0 = left) is lit.
-  uint16_t Rows[256][kMaxGlyphHeight];
+  int Width;       // pixels across a cell
+  int Height;      // pixels down a cell
+  int GlyphCount;  // 256, or 512 when attribute bit 3 picks the second set
+  // Row y of glyph g: bit x set where the pixel x (0 = left) is lit.
+  uint16_t Rows[kMaxGlyphs][kMaxGlyphHeight];
 };
 
 struct FontProblem {
   char Message[512];  // one line, naming the font file
 };
 
-// Rasterises font `name` from its file in `directory` at pixel size 16 and
-// checks that every glyph fits the font's cell. Returns false with `problem`
+// Rasterises font `name` from its file in `directory` at the pixel size that
+// gives its ROM cell (16, or 8 for the CGA's) and checks that every glyph fits the font's cell. Returns false with `problem`
 // set when the file is missing (naming the package), unreadable, of another
 // cell size, or lacks a glyph (naming the code).
 bool LoadCellFont(CellFontName name, const char* directory, CellFont& font, FontProblem& problem);

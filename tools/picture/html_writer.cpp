@@ -18,10 +18,10 @@ namespace picture {
 namespace {
 
 // The fonts a page may name, with the cells they give at their pixel size.
-constexpr PageFont kVga8 = {"Px_IBM_VGA8.ttf", 8, 16, 16};
-constexpr PageFont kVga9 = {"Px_IBM_VGA9.ttf", 9, 16, 16};
-constexpr PageFont kEga = {"Px_IBM_EGA8.ttf", 8, 14, 16};  // the EGA's 8 x 14 ROM font
-constexpr PageFont kCga = {"Px_IBM_CGA.ttf", 8, 8, 8};     // the 8 x 8 font of 43 and 50 rows
+constexpr PageFont kVga8 = {"Px_IBM_VGA8.ttf", 8, 16, 16, 0, true};
+constexpr PageFont kVga9 = {"Px_IBM_VGA9.ttf", 9, 16, 16, 0, true};  // with the ninth-column rule built in
+constexpr PageFont kEga = {"Px_IBM_EGA8.ttf", 8, 14, 16, 0, true};   // the EGA's 8 x 14 ROM font
+constexpr PageFont kCga = {"Px_IBM_CGA.ttf", 8, 8, 8, 0, true};      // the 8 x 8 font of 43 and 50 rows
 
 constexpr char kFontPackage[] = "fonts-pc";
 
@@ -108,7 +108,40 @@ void AppendColour(HtmlText& text, const pcscreen::Rgb& colour) {
   AppendRaw(text, hex, 7);
 }
 
-// The style: the font, the cell grid, the palette as classes and the blink.
+// The palette as classes, and the blink as an animation of the foreground.
+void AppendColourStyle(HtmlText& page, const art::Canvas& canvas, const PageLook& look) {
+  for (int colour = 0; colour < 16; ++colour) {
+    AppendRaw(page, ".f");
+    AppendNumber(page, colour);
+    AppendRaw(page, "{color:");
+    AppendColour(page, canvas.Palette[colour]);
+    AppendRaw(page, "}.b");
+    AppendNumber(page, colour);
+    AppendRaw(page, "{background:");
+    AppendColour(page, canvas.Palette[colour]);
+    AppendRaw(page, "}\n");
+  }
+  if (look.IsIce) return;
+  // The first phase shows the foreground, as the PNG animation's first frame does.
+  AppendRaw(page, ".k{animation:k ");
+  AppendRaw(page, kBlinkPeriod);
+  AppendRaw(page, " step-end infinite}\n@keyframes k{50%{color:transparent}}\n");
+  AppendRaw(page, "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n");
+}
+
+// The picture under transparent text, for glyphs that no TrueType font of
+// fonts-pc holds; where cells blink, the animated picture unless motion is reduced.
+void AppendPictureStyle(HtmlText& page, const PageLook& look) {
+  AppendRaw(page, "pre{color:transparent;background:no-repeat url(data:image/png;base64,");
+  AppendBase64(page, look.Picture, look.PictureLength);
+  AppendRaw(page, ")}\n");
+  if (look.BlinkPicture == nullptr) return;
+  AppendRaw(page, "@media (prefers-reduced-motion:no-preference){pre{background-image:url(data:image/png;base64,");
+  AppendBase64(page, look.BlinkPicture, look.BlinkPictureLength);
+  AppendRaw(page, ")}}\n");
+}
+
+// The style: the font, the cell grid, then the colours or the picture.
 bool AppendStyle(HtmlText& page, const art::Canvas& canvas, const PageLook& look, authoring::FileProblem& problem) {
   AppendRaw(page, "<style>\n@font-face{font-family:\"PC\";src:url(");
   if (look.FontUrl != nullptr) {
@@ -127,26 +160,15 @@ bool AppendStyle(HtmlText& page, const art::Canvas& canvas, const PageLook& look
   AppendNumber(page, static_cast<long>(look.Font.PixelSize) * look.Scale);
   AppendRaw(page, "px;line-height:");
   AppendNumber(page, static_cast<long>(look.Font.CellHeight) * look.Scale);
+  AppendRaw(page, "px;letter-spacing:");
+  AppendNumber(page, static_cast<long>(look.Font.LetterSpacing) * look.Scale);
   AppendRaw(page,
             "px;font-kerning:none;font-variant-ligatures:none;font-synthesis:none;"
-            "letter-spacing:0;word-spacing:0;tab-size:8;white-space:pre}\n");
-  for (int colour = 0; colour < 16; ++colour) {
-    AppendRaw(page, ".f");
-    AppendNumber(page, colour);
-    AppendRaw(page, "{color:");
-    AppendColour(page, canvas.Palette[colour]);
-    AppendRaw(page, "}.b");
-    AppendNumber(page, colour);
-    AppendRaw(page, "{background:");
-    AppendColour(page, canvas.Palette[colour]);
-    AppendRaw(page, "}\n");
-  }
-  if (!look.IsIce) {
-    // The first phase shows the foreground, as the PNG animation's first frame does.
-    AppendRaw(page, ".k{animation:k ");
-    AppendRaw(page, kBlinkPeriod);
-    AppendRaw(page, " step-end infinite}\n@keyframes k{50%{color:transparent}}\n");
-    AppendRaw(page, "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n");
+            "word-spacing:0;white-space:pre}\n");
+  if (look.Font.IsExact) {
+    AppendColourStyle(page, canvas, look);
+  } else {
+    AppendPictureStyle(page, look);
   }
   AppendRaw(page, "</style>\n");
   return true;
@@ -182,15 +204,31 @@ void AppendRows(HtmlText& page, const art::Canvas& canvas, bool isIce) {
 
 }  // namespace
 
-PageFont FindPageFont(const art::Canvas& canvas, bool hasFontName, bool isNinePixel) {
-  if (hasFontName) return isNinePixel ? kVga9 : kVga8;
-  switch (canvas.Font.Face) {
-    case art::FontFace::Ega: return kEga;
-    case art::FontFace::Cga: return kCga;
-    case art::FontFace::Vga:
-    case art::FontFace::Own: break;
+PageFont FindPageFont(const art::Canvas& canvas, const FontChoice* choice) {
+  const art::FontFace face = choice != nullptr ? choice->Face : canvas.Font.Face;
+  const bool isNinePixel = choice != nullptr ? choice->IsNinePixel : canvas.Font.IsNinePixel;
+  if (face == art::FontFace::Vga) return isNinePixel ? kVga9 : kVga8;
+  PageFont font = face == art::FontFace::Ega ? kEga : (face == art::FontFace::Cga ? kCga : kVga8);
+  if (face == art::FontFace::Own) {
+    // Transparent text over the picture: only its grid has to match.
+    font.CellHeight = canvas.Font.GlyphHeight;
+    font.IsExact = false;
   }
-  return canvas.Font.IsNinePixel ? kVga9 : kVga8;
+  if (isNinePixel) {
+    font.CellWidth = 9;
+    font.LetterSpacing = 1;
+    font.IsExact = false;
+  }
+  return font;
+}
+
+bool HasBlinkingCells(const art::Canvas& canvas, bool isIce) {
+  if (isIce) return false;
+  const size_t count = static_cast<size_t>(canvas.Width) * canvas.Height;
+  for (size_t i = 0; i < count; ++i) {
+    if (pcscreen::IsBlinking(canvas.Cells[i * 2 + 1])) return true;
+  }
+  return false;
 }
 
 bool ReadPageFont(const PageFont& font, uint8_t* bytes, size_t capacity, size_t& length,

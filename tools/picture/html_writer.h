@@ -9,6 +9,7 @@
 
 #include "tools/art/canvas.h"
 #include "tools/authoring/image_file.h"
+#include "tools/picture/canvas_font.h"
 
 namespace picture {
 
@@ -18,12 +19,17 @@ constexpr int kMaxHtmlScale = 8;
 // font and the style. A canvas whose page would not fit is refused.
 constexpr size_t kMaxPageBytes = 64u * 1024 * 1024;
 
-// The PC font a page is drawn in, as a TrueType file of fonts-pc.
+// The PC font a page's text is set in, as a TrueType file of fonts-pc.
 struct PageFont {
   const char* FileName;  // "Px_IBM_VGA8.ttf"
   int CellWidth;         // pixels across a cell
   int CellHeight;        // pixels down a cell
   int PixelSize;         // the CSS font size that gives those cells (the fonts draw 100 units a pixel)
+  int LetterSpacing;     // pixels after each glyph: 1 where nine-pixel cells come from an 8-pixel font
+  // Whether the browser draws the cells exactly in this font. Where not (a
+  // file's own glyphs, nine-pixel cells of the EGA and CGA fonts, which
+  // fonts-pc lacks), the page shows the PNG picture under transparent text.
+  bool IsExact;
 };
 
 // What a page looks like besides its canvas.
@@ -33,6 +39,12 @@ struct PageLook {
   int Scale;            // every pixel Scale x Scale, 1 to kMaxHtmlScale
   const char* Name;     // the file's name, the title where SAUCE gives none
   const char* FontUrl;  // where the page finds its font; null embeds it as a data URL
+  // For a font that is not exact: the PNG picture of the page at its scale,
+  // and where cells blink, the animated PNG of the two phases (null for none).
+  const uint8_t* Picture;
+  size_t PictureLength;
+  const uint8_t* BlinkPicture;
+  size_t BlinkPictureLength;
 };
 
 // Text being built in fixed storage; IsFull once something did not fit, and
@@ -44,9 +56,12 @@ struct HtmlText {
   bool IsFull;
 };
 
-// The font for `canvas`: the one the canvas names (VGA, 9-pixel VGA, EGA,
-// CGA), or with `hasFontName` the VGA font that `isNinePixel` says.
-PageFont FindPageFont(const art::Canvas& canvas, bool hasFontName, bool isNinePixel);
+// The font for `canvas`: the one the canvas names, or `choice` where an
+// option names one (null for none).
+PageFont FindPageFont(const art::Canvas& canvas, const FontChoice* choice);
+
+// Whether any cell of `canvas` blinks: attribute bit 7 without iCE.
+bool HasBlinkingCells(const art::Canvas& canvas, bool isIce);
 
 // Writes the page for `canvas` into `page` (cleared first). False with
 // `problem` set when the font file cannot be read (naming its package) or

@@ -1,5 +1,5 @@
-// PNG with libpng: the header, palette and first frame through libpng; for an
-// animation the APNG chunks (acTL, fcTL, fdAT) written beside them, the later
+// PNG with libpng: the header, palette and first frame through libpng, row
+// by row as they are drawn; for an animation the APNG chunks (acTL, fcTL, fdAT) written beside them, the later
 // frames compressed with zlib as libpng compresses its image data.
 //
 // libpng reports errors by longjmp to the setjmp in WriteFrames, so that
@@ -20,7 +20,10 @@ namespace picture {
 namespace {
 
 constexpr int kBitDepth = 4;  // sixteen palette entries
-constexpr int kMaxRowBytes = kMaxScreenWidth * kMaxPngScale / 2;
+constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale / 2;
+// PNG's own limit on either side; libpng's default limit of a million is
+// lower than a tall piece at a large scale.
+constexpr uint32_t kMaxPngSide = 0x7FFFFFFF;
 constexpr size_t kChunkDataCapacity = 64 * 1024;  // compressed bytes per fdAT chunk
 constexpr int kFrameControlBytes = 26;
 
@@ -32,6 +35,7 @@ struct PngOutput {
 };
 
 PngOutput Output;
+uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written
 z_stream Deflater;  // the later frames' compressor, ended in WriteScreenPng after an error too
 bool IsDeflating;
 uint8_t PackedRow[kMaxRowBytes];
@@ -72,13 +76,20 @@ void WriteData(png_structp png, png_bytep bytes, png_size_t length) {
 // libpng's flush callback.
 void FlushData(png_structp) { std::fflush(Output.File); }
 
-// Packs row `y` of `frame`, each pixel `scale` times, two pixels a byte.
-void PackScaledRow(const ScreenPixels& frame, int y, int scale, uint8_t* out) {
-  const int width = frame.Width * scale;
-  const uint8_t* pixels = frame.Pixels[y];
+// Draws row `y` of `picture` in frame `frame` (0 the blink's visible
+// phase) and packs it, each pixel `scale` times, two pixels a byte.
+void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, uint8_t* out) {
+  DrawPixelRow(picture, frame == 0, y, PixelRow);
+  const int unscaled = PictureWidth(picture);
+  if (scale == 1) {
+    for (int x = 0; x + 1 < unscaled; x += 2) out[x / 2] = static_cast<uint8_t>((PixelRow[x] << 4) | PixelRow[x + 1]);
+    if (unscaled % 2 != 0) out[unscaled / 2] = static_cast<uint8_t>(PixelRow[unscaled - 1] << 4);
+    return;
+  }
+  const int width = unscaled * scale;
   for (int x = 0; x < width; x += 2) {
-    const int high = pixels[x / scale];
-    const int low = x + 1 < width ? pixels[(x + 1) / scale] : 0;
+    const int high = PixelRow[x / scale];
+    const int low = x + 1 < width ? PixelRow[(x + 1) / scale] : 0;
     out[x / 2] = static_cast<uint8_t>((high << 4) | low);
   }
 }
@@ -95,13 +106,13 @@ void WriteFrameControl(png_structp png, uint32_t sequence, uint32_t width, uint3
   png_write_chunk(png, reinterpret_cast<png_const_bytep>("fcTL"), data, sizeof data);
 }
 
-// Compresses `frame` as fdAT chunks numbered from `sequence`; returns the next number.
-uint32_t WriteFrameData(png_structp png, const ScreenPixels& frame, int scale, uint32_t sequence) {
+// Compresses frame `frame` of `picture` as fdAT chunks numbered from `sequence`; returns the next number.
+uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame, int scale, uint32_t sequence) {
   z_stream& stream = Deflater;
   stream = {};
   if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) png_error(png, "zlib does not start");
   IsDeflating = true;
-  const int rowBytes = (frame.Width * scale + 1) / 2;
+  const int rowBytes = (PictureWidth(picture) * scale + 1) / 2;
   FilteredRow[0] = 0;  // filter type None
   const auto flushChunk = [&]() {
     const size_t length = kChunkDataCapacity - stream.avail_out;
@@ -114,11 +125,11 @@ uint32_t WriteFrameData(png_structp png, const ScreenPixels& frame, int scale, u
   };
   stream.next_out = ChunkData + 4;
   stream.avail_out = kChunkDataCapacity;
-  const int rowCount = frame.Height * scale;
+  const int rowCount = PictureHeight(picture) * scale;
   for (int row = 0; row <= rowCount; ++row) {
     const bool isLast = row == rowCount;
     if (!isLast) {
-      PackScaledRow(frame, row / scale, scale, FilteredRow + 1);
+      if (row % scale == 0) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
       stream.next_in = FilteredRow;
       stream.avail_in = static_cast<uInt>(1 + rowBytes);
     }
@@ -135,19 +146,19 @@ uint32_t WriteFrameData(png_structp png, const ScreenPixels& frame, int scale, u
 }
 
 // Writes the whole PNG through `png`; false with Output.Message set on a libpng error.
-bool WriteFrames(png_structp png, png_infop info, const ScreenPixels* const* frames, int frameCount, int scale,
+bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, int frameCount, int scale,
                  FrameDelay delay) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
-  const ScreenPixels& first = *frames[0];
-  const auto width = static_cast<uint32_t>(first.Width * scale);
-  const auto height = static_cast<uint32_t>(first.Height * scale);
+  const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
+  const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
   png_set_write_fn(png, nullptr, WriteData, FlushData);
+  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
   png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
-    const pcscreen::Rgb& exact = pcscreen::kVgaColours[i].Exact;
-    palette[i] = {exact.Red, exact.Green, exact.Blue};
+    const pcscreen::Rgb& colour = FindColour(picture.Style, i);
+    palette[i] = {colour.Red, colour.Green, colour.Blue};
   }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
@@ -160,13 +171,14 @@ bool WriteFrames(png_structp png, png_infop info, const ScreenPixels* const* fra
     WriteFrameControl(png, sequence++, width, height, delay);
   }
   // The first frame is the image itself.
-  for (int row = 0; row < first.Height * scale; ++row) {
-    if (row % scale == 0) PackScaledRow(first, row / scale, scale, PackedRow);
+  const int rowCount = PictureHeight(picture) * scale;
+  for (int row = 0; row < rowCount; ++row) {
+    if (row % scale == 0) PackScaledRow(picture, 0, row / scale, scale, PackedRow);
     png_write_row(png, PackedRow);
   }
   for (int i = 1; i < frameCount; ++i) {
     WriteFrameControl(png, sequence++, width, height, delay);
-    sequence = WriteFrameData(png, *frames[i], scale, sequence);
+    sequence = WriteFrameData(png, picture, i, scale, sequence);
   }
   png_write_end(png, info);
   return true;
@@ -174,7 +186,7 @@ bool WriteFrames(png_structp png, png_infop info, const ScreenPixels* const* fra
 
 }  // namespace
 
-bool WriteScreenPng(const char* path, const ScreenPixels* const* frames, int frameCount, int scale, FrameDelay delay,
+bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
                     authoring::FileProblem& problem) {
   if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
     std::snprintf(problem.Message, sizeof problem.Message, "cannot write %d frames at scale %d", frameCount, scale);
@@ -188,7 +200,7 @@ bool WriteScreenPng(const char* path, const ScreenPixels* const* frames, int fra
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool isWritten = info != nullptr && WriteFrames(png, info, frames, frameCount, scale, delay);
+  bool isWritten = info != nullptr && WriteFrames(png, info, picture, frameCount, scale, delay);
   png_destroy_write_struct(&png, &info);
   if (IsDeflating) deflateEnd(&Deflater);
   IsDeflating = false;

@@ -1,5 +1,6 @@
-// Drawn screens as PNG files: a palette image of the VGA's sixteen colours,
-// every pixel scaled up by a whole number, and for more than one frame an
+// Drawn canvases as PNG files: a palette image of the picture's sixteen
+// colours (the VGA's, or the file's own), every pixel scaled up by a whole
+// number, written row by row as it is drawn, and for more than one frame an
 // animated PNG that loops for ever (its first frame is what a viewer without
 // animation shows).
 #pragma once
@@ -20,11 +21,11 @@ struct FrameDelay {
   uint16_t Denominator;
 };
 
-// Writes the `frameCount` frames (1 to kMaxPngFrames, all of one size) to
-// `path`, or to standard output for "-", each pixel as `scale` x `scale`
-// (1 to kMaxPngScale). Returns false with `problem` set when that fails, and
-// leaves no half-written file behind.
-bool WriteScreenPng(const char* path, const ScreenPixels* const* frames, int frameCount, int scale, FrameDelay delay,
+// Writes `picture` to `path`, or to standard output for "-", each pixel as
+// `scale` x `scale` (1 to kMaxPngScale): one frame, or with `frameCount` 2
+// the blink's two phases, the visible one first. Returns false with
+// `problem` set when that fails, and leaves no half-written file behind.
+bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
                     authoring::FileProblem& problem);
 
 }  // namespace picture

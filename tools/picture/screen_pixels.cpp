@@ -1,64 +1,87 @@
 // Drawing cells as pixels: a foreground and a background index for each
-// cell from its attribute, then the glyph's lit pixels in the one and the
-// rest in the other.
+// cell of a row from its attribute, worked out once for the row's pixel
+// rows, then the glyph's lit pixels in the one and the rest in the other,
+// eight pixels at a time.
 #include "tools/picture/screen_pixels.h"
+
+#include <cstring>
+
+#include "tools/picture/canvas_font.h"
 
 namespace picture {
 namespace {
 
-constexpr int kRowBytes = pcscreen::kScreenColumns * 2;
-
-// How one cell is drawn: its two palette indices and whether it is underlined.
-struct CellLook {
-  uint8_t Foreground;
-  uint8_t Background;
-  bool IsUnderlined;
+// The cells of the row being drawn, worked out for the row's first pixel row.
+struct RowLooks {
+  const CanvasPicture* Picture;  // what they were worked out for; null for none
+  int CellRow;
+  bool IsBlinkOn;
+  uint16_t Glyph[art::kMaxColumns];
+  uint64_t Foreground[art::kMaxColumns];  // the index in all eight bytes
+  uint64_t Background[art::kMaxColumns];
+  bool IsUnderlined[art::kMaxColumns];
 };
 
-// The look of `attribute` on the VGA in colour; with `isIce` bit 7 is the
-// background's bright bit, as the VGA shows it with blinking turned off.
-CellLook FindColourLook(uint8_t attribute, bool isIce, bool isBlinkOn) {
-  const auto foreground = static_cast<uint8_t>(pcscreen::ForegroundOf(attribute));
-  if (isIce) return {foreground, static_cast<uint8_t>(pcscreen::IceBackgroundOf(attribute)), false};
-  CellLook look = {foreground, static_cast<uint8_t>(pcscreen::BackgroundOf(attribute)), false};
-  if (pcscreen::IsBlinking(attribute) && !isBlinkOn) look.Foreground = look.Background;
-  return look;
-}
+RowLooks Looks;
 
-// The look of `attribute` on the monochrome adapter, in its three levels.
-CellLook FindMonoLook(uint8_t attribute, bool isBlinkOn) {
-  const pcscreen::MonoLook mono = pcscreen::FindMonoLook(attribute);
-  CellLook look = {mono.IsBright ? pcscreen::kMonoBright : pcscreen::kMonoNormal, pcscreen::kMonoBlack,
-                   mono.Kind == pcscreen::MonoKind::Underline};
-  if (mono.Kind == pcscreen::MonoKind::Blank) look = {pcscreen::kMonoBlack, pcscreen::kMonoBlack, false};
-  if (mono.Kind == pcscreen::MonoKind::Reverse) look = {pcscreen::kMonoBlack, pcscreen::kMonoNormal, false};
-  if (mono.IsBlinking && !isBlinkOn) look = {look.Background, look.Background, false};
-  return look;
-}
+// Eight pixels of a glyph row: byte x is 0xFF where bit x of the index is set.
+struct GlyphSpread {
+  uint64_t Masks[256];
+};
 
-// Draws one cell with its top-left pixel at (left, top).
-void DrawCell(uint8_t code, const CellLook& look, const CellFont& font, int left, int top, ScreenPixels& pixels) {
-  // The adapter's underline is the cell's bottom scan line.
-  const int underlineRow = font.Height - 1;
-  for (int y = 0; y < font.Height; ++y) {
-    uint8_t* line = &pixels.Pixels[top + y][left];
-    const uint16_t glyphRow = look.IsUnderlined && y == underlineRow ? 0xFFFF : font.Rows[code][y];
-    for (int x = 0; x < font.Width; ++x) line[x] = ((glyphRow >> x) & 1) != 0 ? look.Foreground : look.Background;
+// Built in memory order, so that copying the eight bytes out puts pixel x at byte x on any machine.
+GlyphSpread MakeGlyphSpread() {
+  GlyphSpread spread = {};
+  for (int bits = 0; bits < 256; ++bits) {
+    uint8_t bytes[8];
+    for (int x = 0; x < 8; ++x) bytes[x] = ((bits >> x) & 1) != 0 ? 0xFF : 0x00;
+    std::memcpy(&spread.Masks[bits], bytes, sizeof bytes);
   }
+  return spread;
+}
+
+const GlyphSpread kSpread = MakeGlyphSpread();
+
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+// Works out the looks of cell row `row` of the canvas.
+void FindRowLooks(const CanvasPicture& picture, int row, bool isBlinkOn) {
+  const art::Canvas& canvas = *picture.Canvas;
+  for (int column = 0; column < canvas.Width; ++column) {
+    const uint8_t attribute = art::AttrAt(canvas, column, row);
+    const CellLook look = FindCellLook(picture.Style, attribute, isBlinkOn);
+    Looks.Glyph[column] = static_cast<uint16_t>(FindGlyph(*picture.Font, art::CharAt(canvas, column, row), attribute));
+    Looks.Foreground[column] = look.Foreground * kEveryByte;
+    Looks.Background[column] = look.Background * kEveryByte;
+    Looks.IsUnderlined[column] = look.IsUnderlined;
+  }
+  Looks.Picture = &picture;
+  Looks.CellRow = row;
+  Looks.IsBlinkOn = isBlinkOn;
 }
 
 }  // namespace
 
-void DrawScreenPixels(const uint8_t* cells, const CellFont& font, bool isMonochrome, bool isIce, bool isBlinkOn,
-                      ScreenPixels& pixels) {
-  pixels.Width = pcscreen::kScreenColumns * font.Width;
-  pixels.Height = pcscreen::kScreenRows * font.Height;
-  for (int row = 0; row < pcscreen::kScreenRows; ++row) {
-    for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
-      const uint8_t* cell = cells + row * kRowBytes + column * 2;
-      const CellLook look = isMonochrome ? FindMonoLook(cell[1], isBlinkOn) : FindColourLook(cell[1], isIce, isBlinkOn);
-      DrawCell(cell[0], look, font, column * font.Width, row * font.Height, pixels);
+void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* pixels) {
+  const CellFont& font = *picture.Font;
+  const int row = picture.FirstRow + y / font.Height;
+  const int glyphRow = y % font.Height;
+  if (Looks.Picture != &picture || Looks.CellRow != row || Looks.IsBlinkOn != isBlinkOn || glyphRow == 0) {
+    FindRowLooks(picture, row, isBlinkOn);
+  }
+  // The adapter's underline is the cell's bottom scan line.
+  const bool isUnderlineRow = glyphRow == font.Height - 1;
+  const int width = picture.Canvas->Width;
+  uint8_t* out = pixels;
+  for (int column = 0; column < width; ++column) {
+    const uint16_t bits = isUnderlineRow && Looks.IsUnderlined[column] ? 0xFFFF : font.Rows[Looks.Glyph[column]][glyphRow];
+    const uint64_t mask = kSpread.Masks[bits & 0xFF];
+    const uint64_t eight = (Looks.Foreground[column] & mask) | (Looks.Background[column] & ~mask);
+    std::memcpy(out, &eight, sizeof eight);
+    if (font.Width == 9) {
+      out[8] = static_cast<uint8_t>(((bits >> 8) & 1) != 0 ? Looks.Foreground[column] : Looks.Background[column]);
     }
+    out += font.Width;
   }
 }
 

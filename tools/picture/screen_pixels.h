@@ -1,31 +1,37 @@
-// The 80 x 25 text screen drawn as the display draws it: every cell's glyph
-// from a PC font, in the VGA's sixteen colours or as the monochrome adapter
-// shows its attributes, in one phase of the blink.
+// Text cells drawn as pixels, as the display draws them: a window of rows of
+// any canvas (an 80 x 25 screen or art up to 1000 x 10000 cells), every
+// cell's glyph from its font, coloured by its attribute in one phase of the
+// blink. A picture is made one pixel row at a time, so that no picture needs
+// room for all its pixels at once: a tall piece at 9 x 16 is 9000 x 160000.
 #pragma once
 
 #include <cstdint>
 
-#include "pcscreen/cell_store.h"
-#include "pcscreen/pc_display.h"
+#include "tools/art/canvas.h"
+#include "tools/picture/cell_look.h"
 #include "tools/picture/font_raster.h"
 
 namespace picture {
 
-constexpr int kMaxScreenWidth = pcscreen::kScreenColumns * kMaxGlyphWidth;   // 720
-constexpr int kMaxScreenHeight = pcscreen::kScreenRows * kMaxGlyphHeight;    // 400
+constexpr int kMaxPictureWidth = art::kMaxColumns * kMaxGlyphWidth;  // 9000
 
-struct ScreenPixels {
-  int Width;   // 80 cells of the font's width
-  int Height;  // 25 cells of the font's height
-  uint8_t Pixels[kMaxScreenHeight][kMaxScreenWidth];  // colours of pcscreen::kVgaColours, [y][x]
+// What a picture shows: rows FirstRow to FirstRow + RowCount - 1 of the
+// canvas, all its columns, in the font and style given.
+struct CanvasPicture {
+  const art::Canvas* Canvas;
+  const CellFont* Font;
+  PictureStyle Style;
+  int FirstRow;  // 0-based
+  int RowCount;  // at least 1; FirstRow + RowCount at most the canvas's height
 };
 
-// Draws the 4000 bytes of `cells` (character, attribute) with `font`. In
-// colour, foreground on background with bit 7 as blink, or with `isIce` as
-// the bright background of iCE colours; with `isMonochrome`, as the
-// monochrome adapter: underline, bright, reverse and invisible. Blinking
+// The picture's size in pixels.
+inline int PictureWidth(const CanvasPicture& picture) { return picture.Canvas->Width * picture.Font->Width; }
+inline int PictureHeight(const CanvasPicture& picture) { return picture.RowCount * picture.Font->Height; }
+
+// Draws pixel row `y` (0-based, below the window's top) of the picture into
+// `pixels`: PictureWidth bytes, each a palette index of the style. Blinking
 // cells show their foreground when `isBlinkOn` and only their background when not.
-void DrawScreenPixels(const uint8_t* cells, const CellFont& font, bool isMonochrome, bool isIce, bool isBlinkOn,
-                      ScreenPixels& pixels);
+void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* pixels);
 
 }  // namespace picture

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tools/art/canvas.h"
 #include "tools/authoring/image_encoder.h"
 #include "tools/scrtool/command_line.h"
 
@@ -27,5 +28,19 @@ bool ComposeFile(const char* path);
 
 // Composes the files on a fresh screen, as decode, ansi and png do; false on a bad file.
 bool ComposeFiles(const CommandLine& line);
+
+// Prints `message` about `path` as a warning: "NAME: warning: MESSAGE".
+void WarnFile(const char* path, const char* message);
+
+// Loads what the command's files show into `canvas`: screen images composed
+// over each other on a fresh 80 x 25 screen, as ComposeFiles does, or one art
+// file whole (--ansi, --bin, --xbin and --width choose its reader, --from-row
+// its 25 rows). The loader's warnings are printed once; a bad file, or art
+// among several files, is named and gives false.
+bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas);
+
+// Loads the one file at `path` into `canvas` as LoadInputCanvas does, a
+// screen image on a fresh screen: what png --each takes for each file.
+bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas);
 
 }  // namespace scrtool

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "terminal/renderer.h"
-#include "tools/picture/font_raster.h"
+#include "tools/picture/canvas_font.h"
 
 namespace scrtool {
 
@@ -33,7 +33,9 @@ struct CommandLine {
   terminal::ColourDepth Depth;
   bool IsCp437;
   bool HasFont;
-  picture::CellFontName Font;
+  picture::FontChoice Font;  // --font
+  bool HasRows;
+  int Rows[2];  // --rows FIRST,COUNT
   int Scale;  // 0 when not given
   bool IsBlink;
   bool IsIce;

@@ -3,21 +3,32 @@
 #include "tools/scrtool/html_command.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "tools/art/canvas.h"
 #include "tools/authoring/image_file.h"
 #include "tools/authoring/safe_text.h"
+#include "tools/picture/canvas_font.h"
 #include "tools/picture/html_writer.h"
+#include "tools/picture/png_writer.h"
+#include "tools/picture/screen_pixels.h"
 #include "tools/scrtool/command_files.h"
 
 namespace scrtool {
 namespace {
 
-art::Canvas Canvas;
+// An animation shows each blink phase for 16 frames of the VGA's 70 Hz display.
+constexpr picture::FrameDelay kBlinkPhase = {16, 70};
+
+art::Canvas Canvas;  // 20 MB, so not on the stack
+picture::CellFont Font;
+picture::CanvasPicture Picture;
+uint8_t PictureBytes[24u * 1024 * 1024];  // a page's PNG pictures, where its font is not exact
 char PageBytes[picture::kMaxPageBytes];
 picture::HtmlText Page = {PageBytes, sizeof PageBytes, 0, false};
 
@@ -47,31 +58,75 @@ const char* FolderFonts[kMaxFolderFonts];
 int FolderFontCount;
 uint8_t FontBytes[256 * 1024];
 
-// Reads the file at `path` into Canvas; false with the problem printed.
-bool LoadPageCanvas(const char* path) {
-  const art::LoadRequest request = {.Reader = art::ReaderChoice::Detect,
-                                    .BinaryTextWidth = 0,
-                                    .HasRowWindow = false,
-                                    .FirstRow = 0,
-                                    .RowCount = 0};
-  art::LoadWarnings warnings = {};
-  art::LoadProblem problem = {""};
-  if (!art::LoadCanvas(path, request, Canvas, warnings, problem)) {
-    FailFile(path, problem.Message);
-    return false;
-  }
-  for (int i = 0; i < warnings.Count && i < art::kMaxLoadWarnings; ++i) FailFile(path, warnings.Messages[i]);
-  return true;
-}
+// Reads the file at `path` into Canvas, as png --each reads each file;
+// false with the problem printed.
+bool LoadPageCanvas(const CommandLine& line, const char* path) { return LoadFileCanvas(line, path, Canvas); }
 
 // The page's look for Canvas read from `path`, by the options.
 picture::PageLook FindLook(const CommandLine& line, const char* path) {
-  const bool isNinePixel = line.HasFont && line.Font == picture::CellFontName::Vga9;
-  return {.Font = picture::FindPageFont(Canvas, line.HasFont, isNinePixel),
+  return {.Font = picture::FindPageFont(Canvas, line.HasFont ? &line.Font : nullptr),
           .IsIce = line.IsIce || Canvas.IsIce,
           .Scale = line.Scale > 0 ? line.Scale : 1,
           .Name = path,
-          .FontUrl = nullptr};
+          .FontUrl = nullptr,
+          .Picture = nullptr,
+          .PictureLength = 0,
+          .BlinkPicture = nullptr,
+          .BlinkPictureLength = 0};
+}
+
+// Draws Picture as a PNG (frameCount 2: the blink's two phases) into
+// PictureBytes from `offset`, through a temporary file, since the PNG writer
+// writes files; false with the problem printed, naming `source`.
+bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offset, size_t& length) {
+  char path[] = "/tmp/scrtool-html-XXXXXX";
+  const char* folder = std::getenv("TMPDIR");
+  char temporary[4096];
+  const int made = std::snprintf(temporary, sizeof temporary, "%s/scrtool-html-XXXXXX",
+                                 folder != nullptr && folder[0] != '\0' ? folder : "/tmp");
+  char* name = made > 0 && static_cast<size_t>(made) < sizeof temporary ? temporary : path;
+  const int descriptor = mkstemp(name);
+  if (descriptor < 0) {
+    char problem[160];
+    std::snprintf(problem, sizeof problem, "cannot make a temporary file for the picture: %s", std::strerror(errno));
+    FailFile(source, problem);
+    return false;
+  }
+  close(descriptor);
+  authoring::FileProblem problem;
+  const bool isDrawn = picture::WriteCanvasPng(name, Picture, frameCount, scale, kBlinkPhase, problem) &&
+                       authoring::ReadWholeFile(name, PictureBytes + offset, sizeof PictureBytes - offset, length,
+                                                problem);
+  unlink(name);
+  if (isDrawn) return true;
+  char message[sizeof problem.Message + 32];
+  std::snprintf(message, sizeof message, "the page's picture: %s", problem.Message);
+  FailFile(source, message);
+  return false;
+}
+
+// For a font the browser cannot draw exactly: sets `look`'s pictures to the
+// PNG of Canvas and, where cells blink, the animation of the blink; false
+// with the problem printed.
+bool DrawPagePictures(const CommandLine& line, const char* source, picture::PageLook& look) {
+  if (look.Font.IsExact) return true;
+  picture::FontProblem fontProblem;
+  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
+  if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+    std::fprintf(stderr, "%s\n", fontProblem.Message);
+    return false;
+  }
+  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), 0, Canvas.Height};
+  size_t still = 0;
+  if (!DrawPictureBytes(source, 1, look.Scale, 0, still)) return false;
+  look.Picture = PictureBytes;
+  look.PictureLength = still;
+  if (!picture::HasBlinkingCells(Canvas, look.IsIce)) return true;
+  size_t blinking = 0;
+  if (!DrawPictureBytes(source, 2, look.Scale, still, blinking)) return false;
+  look.BlinkPicture = PictureBytes + still;
+  look.BlinkPictureLength = blinking;
+  return true;
 }
 
 // Writes Page to `path` ("-" for standard output); false with the problem printed.
@@ -93,8 +148,9 @@ bool FormatPage(const picture::PageLook& look, const char* path) {
 // scrtool html FILE: one page that stands alone, its font inside it.
 int RunOnePage(const CommandLine& line) {
   const char* path = line.Files[0];
-  if (!LoadPageCanvas(path)) return kExitBadFile;
-  if (!FormatPage(FindLook(line, path), path)) return kExitBadFile;
+  if (!LoadPageCanvas(line, path)) return kExitBadFile;
+  picture::PageLook look = FindLook(line, path);
+  if (!DrawPagePictures(line, path, look) || !FormatPage(look, path)) return kExitBadFile;
   return WritePage(line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
 }
 
@@ -270,10 +326,12 @@ void FormatIndex(const CommandLine& line) {
 // folder, its font shared there; false with the problem printed.
 bool WriteFolderPage(const CommandLine& line, int index) {
   const char* path = line.Files[index];
-  if (!LoadPageCanvas(path)) return false;
+  if (!LoadPageCanvas(line, path)) return false;
   picture::PageLook look = FindLook(line, path);
   look.FontUrl = look.Font.FileName;  // beside the page
-  if (!WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) return false;
+  if (!DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
+    return false;
+  }
   if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath)) return false;
   KeepIndexRow(IndexRows[index]);
   return true;

@@ -16,6 +16,7 @@
 
 #include "pcscreen/cell_store.h"
 #include "terminal/renderer.h"
+#include "tools/art/canvas.h"
 #include "tools/authoring/ansi_reader.h"
 #include "tools/picture/font_raster.h"
 #include "tools/picture/png_writer.h"
@@ -50,6 +51,7 @@ enum class Option : uint8_t {
   Scale,
   Blink,
   Each,
+  Rows,
   PageOutput,  // -o for html, where standard output is the default
 };
 
@@ -109,10 +111,14 @@ constexpr NamedValue<terminal::ColourDepth> kDepthNames[] = {
     {"truecolor", terminal::ColourDepth::TrueColour},
 };
 
-// The fonts --font names.
-constexpr NamedValue<picture::CellFontName> kFontNames[] = {
-    {"vga8", picture::CellFontName::Vga8},
-    {"vga9", picture::CellFontName::Vga9},
+// The fonts --font names: each ROM face, 8 pixels wide or in nine-pixel cells.
+constexpr NamedValue<picture::FontChoice> kFontNames[] = {
+    {"vga8", {art::FontFace::Vga, false}},
+    {"vga9", {art::FontFace::Vga, true}},
+    {"ega8", {art::FontFace::Ega, false}},
+    {"ega9", {art::FontFace::Ega, true}},
+    {"cga8", {art::FontFace::Cga, false}},
+    {"cga9", {art::FontFace::Cga, true}},
 };
 
 int FailUsage(const char* format, ...);
@@ -157,6 +163,15 @@ bool ParseNumber(const char* text, int low, int high, int& value) {
   }
   value = static_cast<int>(number);
   return number >= low;
+}
+
+// Reads "FIRST,COUNT": a 0-based row of art and a number of rows.
+bool ParseRows(const char* text, int (&rows)[2]) {
+  const char* comma = std::strchr(text, ',');
+  if (comma == nullptr || comma - text > 5) return false;
+  char first[6] = {};
+  std::memcpy(first, text, static_cast<size_t>(comma - text));
+  return ParseNumber(first, 0, art::kMaxRows - 1, rows[0]) && ParseNumber(comma + 1, 1, art::kMaxRows, rows[1]);
 }
 
 // Reads a --scale value: a whole number from 1 to kMaxPngScale.
@@ -227,7 +242,9 @@ constexpr OptionInfo kOptions[] = {
     {Option::Ice, "--ice", nullptr, &CommandLine::IsIce, nullptr},
     {Option::Font, "--font", "FONT", nullptr,
      [](CommandLine& line, const char* value) {
-       if (value == nullptr || !ParseName(value, kFontNames, line.Font)) return FailUsage("--font needs vga8 or vga9");
+       if (value == nullptr || !ParseName(value, kFontNames, line.Font)) {
+         return FailUsage("--font needs vga8 or vga9, ega8 or ega9, cga8 or cga9");
+       }
        line.HasFont = true;
        return -1;
      }},
@@ -240,6 +257,15 @@ constexpr OptionInfo kOptions[] = {
      }},
     {Option::Blink, "--blink", nullptr, &CommandLine::IsBlink, nullptr},
     {Option::Each, "--each", nullptr, &CommandLine::IsEach, nullptr},
+    {Option::Rows, "--rows", "FIRST,COUNT", nullptr,
+     [](CommandLine& line, const char* value) {
+       if (value == nullptr || !ParseRows(value, line.Rows)) {
+         return FailUsage("--rows needs FIRST,COUNT: a row from 0 to %d and a count from 1 to %d", art::kMaxRows - 1,
+                          art::kMaxRows);
+       }
+       line.HasRows = true;
+       return -1;
+     }},
     // -o PAGE: as -o, but optional.
     {Option::PageOutput, "-o", "PAGE", nullptr,
      [](CommandLine& line, const char* value) {
@@ -346,25 +372,38 @@ constexpr CommandEntry kCommands[] = {
      .IsSingleFile = false,
      .IsImageOutput = false,
      .Run = RunAnsi},
-    // png: the screen as the VGA draws it, in a picture.
+    // png: the screen or the art as the VGA draws it, in a picture.
     {.Name = "png",
-     .Forms = {{"scrtool png [options] FILE... -o OUT", "the screen as a picture"},
-               {"scrtool png --each [options] FILE... -d DIR", "one picture per image"}},
+     .Forms = {{"scrtool png [options] FILE... -o OUT", "the screen, or art whole, as a picture"},
+               {"scrtool png --each [options] FILE... -d DIR", "one picture per image or piece"}},
      .About = "Composes the images as decode does and draws the 80 x 25 screen as the VGA does:\n"
               "its palette, its 8 x 16 font, blinking cells in their visible phase. The fonts\n"
-              "are those of the Debian package fonts-pc.\n",
+              "are those of the Debian package fonts-pc.\n"
+              "A piece of art (ANSI, BinaryText, XBin; told by its content, SAUCE and name, or\n"
+              "by --ansi, --bin or --xbin) is drawn on its own and whole: every row it reaches,\n"
+              "at its own width, in the font SAUCE names (IBM VGA 8 x 16, IBM EGA 8 x 14,\n"
+              "IBM VGA50 and IBM EGA43 8 x 8) or an XBin's own, nine pixels wide when SAUCE's\n"
+              "letter spacing says so, in its own palette and with iCE colours when flagged.\n"
+              "A font that scrtool lacks is named in a warning and the VGA's is used.\n",
      .Options = {{Option::Mono, "a monochrome display: the attributes folded as for\n"
                                 "decode and drawn as the monochrome adapter draws them\n"
                                 "(grey, white, underlined, reverse or blank) in its\n"
                                 "9 x 14 font"},
                  {Option::Font, "vga8 (8 x 16, the default) or vga9 (9 x 16, where the\n"
                                 "ninth column repeats the eighth for the line-drawing\n"
-                                "codes 0xC0-0xDF)"},
+                                "codes 0xC0-0xDF); ega8 or ega9 (8 x 14), cga8 or cga9\n"
+                                "(8 x 8) likewise. Wins over the art's own font"},
                  {Option::Scale, "every pixel N x N (1 to 8)"},
                  {Option::Blink, "an animated PNG of the two blink phases, 16/70 s each,\n"
                                  "as the VGA blinks; viewers without animation show the\n"
-                                 "visible phase"},
+                                 "visible phase. Wins over art flagged iCE"},
                  {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\nblink"},
+                 {Option::Rows, "only rows FIRST (0-based) to FIRST + COUNT - 1 of the art\n"
+                                "(or of the screen); a window past the last row ends there"},
+                 {Option::AnsiArt, "FILE is ANSI art, whatever its name and content"},
+                 {Option::BinaryText, "FILE is BinaryText"},
+                 {Option::Width, "the width of BinaryText without a SAUCE width (1 to\n1000)"},
+                 {Option::XBin, "FILE is XBin"},
                  {Option::Output, kImageOutputHelp},
                  {Option::Each, "one picture per FILE, each on a fresh screen, rather\n"
                                 "than one of them all composed: DIR/NAME.png for FILE\n"

@@ -1,17 +1,18 @@
-// scrtool png: screens drawn with a PC font as PNG pictures, one of the files
-// composed or one for each file.
+// scrtool png: screens and art drawn in their fonts and colours as PNG
+// pictures, one of the files composed (or of one piece of art) or one for
+// each file.
 #include "tools/scrtool/picture_command.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "tools/picture/font_raster.h"
-#include "tools/picture/png_writer.h"
 #include "tools/authoring/safe_text.h"
-#include "tools/authoring/screen_composer.h"
+#include "tools/picture/canvas_font.h"
+#include "tools/picture/png_writer.h"
 #include "tools/picture/screen_pixels.h"
 #include "tools/scrtool/command_files.h"
 
@@ -22,45 +23,58 @@ namespace {
 // display: one blink cycle every 32 frames, about 229 ms a phase.
 constexpr picture::FrameDelay kBlinkPhase = {16, 70};
 
+art::Canvas Canvas;  // the file or files being drawn: 20 MB, so not on the stack
 picture::CellFont Font;
-picture::ScreenPixels Frames[picture::kMaxPngFrames];
+picture::CanvasPicture Picture;
 
 // The longest name --each gives a picture: a file name's, and ".png".
 constexpr size_t kPictureNameCapacity = 256 + 4;
 char PictureNames[kMaxFiles][kPictureNameCapacity];
 char PicturePath[4096 + kPictureNameCapacity];
 
-// Loads the font the options name into Font; false with the problem printed.
-bool LoadPictureFont(const CommandLine& line) {
-  const picture::CellFontName fontName =
-      line.IsMono ? picture::CellFontName::Mda : (line.HasFont ? line.Font : picture::CellFontName::Vga8);
+// Sets Picture to the rows of Canvas that the command line asks for, in its
+// font and colours; false with the problem printed, naming `source`.
+bool SetUpPicture(const CommandLine& line, const char* source) {
   picture::FontProblem fontProblem;
-  if (picture::LoadCellFont(fontName, picture::kPcFontDirectory, Font, fontProblem)) return true;
-  std::fprintf(stderr, "%s\n", fontProblem.Message);
-  return false;
+  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
+  if (!picture::LoadCanvasFont(Canvas, line.IsMono, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+    std::fprintf(stderr, "%s\n", fontProblem.Message);
+    return false;
+  }
+  int first = 0;
+  int count = Canvas.Height;
+  if (line.HasRows) {
+    if (line.Rows[0] >= Canvas.Height) {
+      char problem[128];
+      std::snprintf(problem, sizeof problem, "--rows %d,%d: the art has %d rows, 0 to %d", line.Rows[0], line.Rows[1],
+                    Canvas.Height, Canvas.Height - 1);
+      FailFile(source, problem);
+      return false;
+    }
+    first = line.Rows[0];
+    // A window that runs past the art's last row ends there.
+    count = std::min(line.Rows[1], Canvas.Height - first);
+  }
+  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, line.IsMono, line.IsIce, line.IsBlink), first, count};
+  return true;
 }
 
-// Draws the composed screen with Font, still or blinking, as a PNG at `path`;
+// Draws Canvas, read from `source`, still or blinking, as a PNG at `path`;
 // false with the problem printed.
-bool WritePicture(const CommandLine& line, const char* path) {
+bool WritePicture(const CommandLine& line, const char* source, const char* path) {
+  if (!SetUpPicture(line, source)) return false;
   const int frameCount = line.IsBlink ? 2 : 1;
-  const picture::ScreenPixels* frames[picture::kMaxPngFrames];
-  for (int i = 0; i < frameCount; ++i) {
-    // Frame 0 is the phase with the foreground shown.
-    picture::DrawScreenPixels(authoring::ComposedScreen(), Font, line.IsMono, line.IsIce, i == 0, Frames[i]);
-    frames[i] = &Frames[i];
-  }
   authoring::FileProblem problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
-  if (picture::WriteScreenPng(path, frames, frameCount, scale, kBlinkPhase, problem)) return true;
+  if (picture::WriteCanvasPng(path, Picture, frameCount, scale, kBlinkPhase, problem)) return true;
   FailFile(path, problem.Message);
   return false;
 }
 
-// scrtool png: the composed screen drawn with a PC font.
+// scrtool png: the composed screen, or one piece of art, drawn whole.
 int RunOnePicture(const CommandLine& line) {
-  if (!ComposeFiles(line) || !LoadPictureFont(line)) return kExitBadFile;
-  return WritePicture(line, line.Output) ? kExitSuccess : kExitBadFile;
+  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
+  return WritePicture(line, line.Files[0], line.Output) ? kExitSuccess : kExitBadFile;
 }
 
 // Sets `name` to the picture's name for the image file at `path`: its last
@@ -92,7 +106,7 @@ bool MakePictureFolder(const char* folder) {
   return false;
 }
 
-// scrtool png --each: one picture per image, each on a fresh screen, the font loaded once.
+// scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
   for (int i = 0; i < count; ++i) {
@@ -106,7 +120,7 @@ int RunPictureEach(const CommandLine& line) {
       return FailFile(line.Files[i], problem);
     }
   }
-  if (!MakePictureFolder(line.Folder) || !LoadPictureFont(line)) return kExitBadFile;
+  if (!MakePictureFolder(line.Folder)) return kExitBadFile;
   int code = kExitSuccess;
   for (int i = 0; i < count; ++i) {
     const int length = std::snprintf(PicturePath, sizeof PicturePath, "%s/%s", line.Folder, PictureNames[i]);
@@ -114,8 +128,9 @@ int RunPictureEach(const CommandLine& line) {
       code = FailFile(line.Folder, "the folder's name is too long");
       break;
     }
-    authoring::StartComposing(line.IsMono);
-    if (!ComposeFile(line.Files[i]) || !WritePicture(line, PicturePath)) code = kExitBadFile;
+    if (!LoadFileCanvas(line, line.Files[i], Canvas) || !WritePicture(line, line.Files[i], PicturePath)) {
+      code = kExitBadFile;
+    }
   }
   return code;
 }

@@ -1,0 +1,519 @@
+// The art library through its contract: bytes in, a Canvas out. Tables of
+// small files, each made here, with the fields they must give.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "art_test_util.h"
+#include "tools/art/canvas.h"
+
+namespace {
+
+using namespace art_test;
+
+art::Canvas Canvas;  // 20 MB: never on the stack
+
+struct ReadResult {
+  bool IsRead;
+  std::string Problem;
+  std::vector<std::string> Warnings;
+};
+
+ReadResult Read(const std::string& bytes, const char* name = "x", art::LoadRequest request = {}) {
+  art::LoadWarnings warnings{};
+  art::LoadProblem problem{};
+  const bool isRead = art::ReadCanvas(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), request,
+                                      Canvas, warnings, problem);
+  ReadResult result{isRead, problem.Message, {}};
+  for (int i = 0; i < warnings.Count; ++i) result.Warnings.push_back(warnings.Messages[i]);
+  return result;
+}
+
+art::LoadRequest Window(int first, int count) {
+  art::LoadRequest request{};
+  request.HasRowWindow = true;
+  request.FirstRow = first;
+  request.RowCount = count;
+  return request;
+}
+
+art::LoadRequest Forced(art::ReaderChoice reader) {
+  art::LoadRequest request{};
+  request.Reader = reader;
+  return request;
+}
+
+TEST(Detection, RulesInOrder) {
+  const std::string raw(4000, 'A');
+  const std::string xbin = MakeXBinHeader(1, 1, 16, 0) + "x\x07";
+  struct Case {
+    const char* Name;
+    const char* FileName;
+    std::string Bytes;
+    art::FileKind Kind;
+    const char* Rule;
+  };
+  const Case cases[] = {
+      {"4000 bytes are a raw screen", "x.dat", raw, art::FileKind::ScreenImage, "the screen-image format"},
+      {"4000 bytes named .bin are a raw screen", "x.bin", raw, art::FileKind::ScreenImage, "the screen-image format"},
+      {"4000 bytes named .ans are ANSI", "x.ans", raw, art::FileKind::Ansi, "the file's name"},
+      {"4000 bytes named .NFO are text", "X.NFO", raw, art::FileKind::PlainText, "the file's name"},
+      {"the XBin signature over the name", "x.ans", xbin, art::FileKind::XBin, "the XBin signature"},
+      {"SAUCE BinaryText over the name", "x.ans", AppendSauce("ab", {.DataType = 5, .FileType = 1}),
+       art::FileKind::BinaryText, "the SAUCE data type"},
+      {"SAUCE XBin without the signature", "x", AppendSauce("ab", {.DataType = 6, .FileType = 0}),
+       art::FileKind::XBin, "the SAUCE data type"},
+      {"SAUCE ANSi over .bin", "x.bin", AppendSauce("ab", {.DataType = 1, .FileType = 1}), art::FileKind::Ansi,
+       "the SAUCE data type"},
+      {"SAUCE ASCII is text", "x", AppendSauce("ab", {.DataType = 1, .FileType = 0}), art::FileKind::PlainText,
+       "the SAUCE data type"},
+      {"SAUCE of a picture: the name decides", "x.bin", AppendSauce("ab", {.DataType = 2, .FileType = 0}),
+       art::FileKind::BinaryText, "the file's name"},
+      {".ans", "a/b.ANS", "hello", art::FileKind::Ansi, "the file's name"},
+      {".asc", "b.asc", "hello", art::FileKind::PlainText, "the file's name"},
+      {".diz", "file_id.diz", "hello", art::FileKind::PlainText, "the file's name"},
+      {".bin", "b.bin", "hello", art::FileKind::BinaryText, "the file's name"},
+      {".xb", "b.xb", "hello", art::FileKind::XBin, "the file's name"},
+      {"escape sequences", "b.txt", "\x1b[31mred", art::FileKind::Ansi, "escape sequences in the text"},
+      {"nothing known", "b.txt", "plain words", art::FileKind::Unknown, nullptr},
+      {"no name at all", nullptr, "plain words", art::FileKind::Unknown, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const char* rule = nullptr;
+    const art::FileKind kind =
+        art::DetectFileKind(c.FileName, reinterpret_cast<const uint8_t*>(c.Bytes.data()), c.Bytes.size(), rule);
+    EXPECT_EQ(art::FileKindName(kind), std::string(art::FileKindName(c.Kind)));
+    if (c.Rule != nullptr) {
+      EXPECT_STREQ(rule, c.Rule);
+    }
+  }
+  const ReadResult unknown = Read("plain words", "b.txt");
+  EXPECT_FALSE(unknown.IsRead);
+  EXPECT_EQ(unknown.Problem,
+            "not a screen image nor art (tried the screen-image format, the XBin signature, the SAUCE data type, the "
+            "name and escape sequences)");
+}
+
+TEST(Canvas, AnsiAtItsOwnSize) {
+  // Wider than 80 by SAUCE, taller than 25 by its rows, trailing empty rows dropped.
+  std::string art;
+  for (int row = 0; row < 30; ++row) art += "row " + std::to_string(row) + "\r\n";
+  art += "\r\n\r\n   \r\n";
+  ASSERT_TRUE(Read(art, "t.ans").IsRead);
+  EXPECT_EQ(Canvas.Kind, art::FileKind::Ansi);
+  EXPECT_EQ(Canvas.Width, 80);
+  EXPECT_EQ(Canvas.Height, 30);
+  EXPECT_EQ(Canvas.ArtHeight, 30);
+  EXPECT_EQ(RowText(Canvas, 29), "row 29");
+  ASSERT_TRUE(Read(AppendSauce(std::string(300, 'w'), {.Width = 132}), "w.ans").IsRead);
+  EXPECT_EQ(Canvas.Width, 132);
+  EXPECT_EQ(Canvas.Height, 3);
+  EXPECT_EQ(RowText(Canvas, 0), std::string(132, 'w'));
+  EXPECT_EQ(RowText(Canvas, 2), std::string(36, 'w'));
+  // A window keeps only its rows, and knows the whole height.
+  ASSERT_TRUE(Read(art, "t.ans", Window(10, 5)).IsRead);
+  EXPECT_EQ(Canvas.Height, 5);
+  EXPECT_EQ(Canvas.FirstRow, 10);
+  EXPECT_EQ(Canvas.ArtHeight, 30);
+  EXPECT_EQ(RowText(Canvas, 0), "row 10");
+  EXPECT_EQ(RowText(Canvas, 4), "row 14");
+  ASSERT_TRUE(Read(art, "t.ans", Window(28, 25)).IsRead);
+  EXPECT_EQ(Canvas.Height, 2);
+  // An empty file is one blank row.
+  ASSERT_TRUE(Read("", "e.ans").IsRead);
+  EXPECT_EQ(Canvas.Height, 1);
+  EXPECT_EQ(RowText(Canvas, 0), "");
+}
+
+TEST(Canvas, LimitsNameTheWindow) {
+  const ReadResult deep = Read("\x1b[9999B\x1b[9999B\x1b[5000BX", "d.ans");
+  EXPECT_FALSE(deep.IsRead);
+  EXPECT_EQ(deep.Problem, "the art is 24999 rows tall, more than the 10000 read whole; --rows FIRST,COUNT reads a window");
+  ASSERT_TRUE(Read("\x1b[9999B\x1b[9999B\x1b[5000BX", "d.ans", Window(24990, 25)).IsRead);
+  EXPECT_EQ(Canvas.Height, 9);
+  EXPECT_EQ(RowText(Canvas, 8), "X");
+  const ReadResult wide = Read(AppendSauce("w", {.Width = 1001}), "w.ans");
+  EXPECT_FALSE(wide.IsRead);
+  EXPECT_EQ(wide.Problem, "SAUCE says the art is 1001 columns wide; at most 1000 are read");
+  ASSERT_TRUE(Read(AppendSauce("w", {.Width = 1000}), "w.ans").IsRead);
+  EXPECT_EQ(Canvas.Width, 1000);
+  const ReadResult tallXBin = Read(MakeXBinHeader(1, 10001, 16, 0) + std::string(20002, 'x'));
+  EXPECT_FALSE(tallXBin.IsRead);
+  EXPECT_EQ(tallXBin.Problem,
+            "the XBin is 10001 rows tall, more than the 10000 read whole; --rows FIRST,COUNT reads a window");
+  ASSERT_TRUE(Read(MakeXBinHeader(1, 10001, 16, 0) + std::string(20002, 'x'), "x", Window(10000, 25)).IsRead);
+  EXPECT_EQ(Canvas.Height, 1);
+}
+
+TEST(Canvas, ClearStartsTheArtAgain) {
+  // Tall art, then a clear and a frame from the top: nothing of the first frames stays.
+  std::string art;
+  for (int row = 0; row < 60; ++row) art += "old " + std::to_string(row) + "\r\n";
+  art += "\x1b[2J\x1b[1;1Hnew top\x1b[3;5Hthird";
+  ASSERT_TRUE(Read(art, "m.ans").IsRead);
+  EXPECT_EQ(Canvas.Height, 3);
+  EXPECT_EQ(Canvas.ArtHeight, 3);
+  EXPECT_EQ(RowText(Canvas, 0), "new top");
+  EXPECT_EQ(RowText(Canvas, 1), "");
+  EXPECT_EQ(RowText(Canvas, 2), "    third");
+  // The cleared screen takes the pen's attribute: a blue clear is 25 rows of blue.
+  ASSERT_TRUE(Read(art + "\x1b[44m\x1b[2JX", "m.ans").IsRead);
+  EXPECT_EQ(Canvas.Height, 25);
+  EXPECT_EQ(RowText(Canvas, 0), "X");
+  EXPECT_EQ(art::AttrAt(Canvas, 79, 24), 0x17);
+  // Short art: the clear is the screen's, as before.
+  ASSERT_TRUE(Read("ABC\r\nDEF\x1b[2JX", "s.ans").IsRead);
+  EXPECT_EQ(Canvas.Height, 1);
+  EXPECT_EQ(RowText(Canvas, 0), "X");
+  // ESC [ J below the cursor stays within the last 25 rows.
+  ASSERT_TRUE(Read(art.substr(0, art.find('\x1b')) + "\x1b[44m\x1b[1J", "m.ans").IsRead);
+  EXPECT_EQ(art::AttrAt(Canvas, 0, 35), 0x07);
+  EXPECT_EQ(art::AttrAt(Canvas, 0, 36), 0x17);
+}
+
+TEST(Canvas, SauceFontsAndFlags) {
+  struct Case {
+    const char* Name;
+    std::string FontName;
+    uint8_t DataType;
+    uint8_t Flags;
+    art::FontFace Face;
+    int GlyphHeight;
+    bool IsNinePixel;
+    bool IsIce;
+    bool IsUnknownName;
+  };
+  const Case cases[] = {
+      {"no name", "", 1, 0, art::FontFace::Vga, 16, false, false, false},
+      {"IBM VGA", "IBM VGA", 1, 0, art::FontFace::Vga, 16, false, false, false},
+      {"IBM VGA 437", "IBM VGA 437", 1, 0, art::FontFace::Vga, 16, false, false, false},
+      {"IBM VGA50", "IBM VGA50", 1, 0, art::FontFace::Cga, 8, false, false, false},
+      {"IBM EGA43", "IBM EGA43", 1, 0, art::FontFace::Cga, 8, false, false, false},
+      {"IBM EGA", "IBM EGA", 1, 0, art::FontFace::Ega, 14, false, false, false},
+      {"another code page", "IBM VGA 850", 1, 0, art::FontFace::Vga, 16, false, false, true},
+      {"an Amiga font", "Amiga Topaz 1", 1, 0, art::FontFace::Vga, 16, false, false, true},
+      {"nine pixels", "IBM VGA", 1, 0x04, art::FontFace::Vga, 16, true, false, false},
+      {"eight pixels", "IBM VGA", 1, 0x02, art::FontFace::Vga, 16, false, false, false},
+      {"spacing bits 11 are not nine", "IBM VGA", 1, 0x06, art::FontFace::Vga, 16, false, false, false},
+      {"iCE", "IBM VGA", 1, 0x01, art::FontFace::Vga, 16, false, true, false},
+      {"iCE and nine pixels in BinaryText", "IBM EGA", 5, 0x05, art::FontFace::Ega, 14, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string art = AppendSauce("ab", {.DataType = c.DataType, .FileType = 1, .Flags = c.Flags,
+                                               .FontName = c.FontName});
+    const ReadResult result = Read(art);
+    ASSERT_TRUE(result.IsRead) << result.Problem;
+    EXPECT_EQ(Canvas.Font.Face, c.Face);
+    EXPECT_EQ(Canvas.Font.GlyphHeight, c.GlyphHeight);
+    EXPECT_EQ(Canvas.Font.IsNinePixel, c.IsNinePixel);
+    EXPECT_EQ(Canvas.IsIce, c.IsIce);
+    EXPECT_EQ(Canvas.Font.IsUnknownName, c.IsUnknownName);
+    if (c.IsUnknownName) {
+      ASSERT_EQ(result.Warnings.size(), 1u);
+      EXPECT_EQ(result.Warnings[0], "SAUCE names the font \"" + c.FontName +
+                                        "\", which scrtool does not have; it is drawn in the IBM VGA font");
+    } else {
+      EXPECT_TRUE(result.Warnings.empty());
+    }
+  }
+  // A font name is shown as glyphs: no byte of it reaches a terminal raw.
+  const ReadResult hostile = Read(AppendSauce("ab", {.FontName = "\x1b[2J\x9b"}));
+  ASSERT_EQ(hostile.Warnings.size(), 1u);
+  EXPECT_EQ(hostile.Warnings[0].find('\x1b'), std::string::npos);
+  EXPECT_NE(hostile.Warnings[0].find("\xe2\x86\x90[2J\xc2\xa2"), std::string::npos);
+}
+
+TEST(Canvas, SauceRecordWhole) {
+  std::string comments = "COMNT" + std::string("first line") + std::string(54, ' ') + std::string(64, 'c');
+  const std::string art = "AB\x1a" + comments +
+                          MakeSauce({.DataType = 1, .FileType = 1, .Width = 40, .Height = 3, .Flags = 0x01,
+                                     .FontName = "IBM VGA", .Title = "The Title", .Author = "An Author",
+                                     .Group = "The Group", .Date = "19960704", .Comments = 2});
+  ASSERT_TRUE(Read(art).IsRead);
+  const art::SauceRecord& sauce = Canvas.Sauce;
+  ASSERT_TRUE(sauce.IsPresent);
+  EXPECT_STREQ(sauce.Title, "The Title");
+  EXPECT_STREQ(sauce.Author, "An Author");
+  EXPECT_STREQ(sauce.Group, "The Group");
+  EXPECT_STREQ(sauce.Date, "19960704");
+  EXPECT_EQ(sauce.DataType, 1);
+  EXPECT_EQ(sauce.FileType, 1);
+  EXPECT_EQ(sauce.TypeInfo[0], 40);
+  EXPECT_EQ(sauce.TypeInfo[1], 3);
+  EXPECT_EQ(sauce.Flags, 0x01);
+  EXPECT_STREQ(sauce.FontName, "IBM VGA");
+  ASSERT_EQ(sauce.CommentCount, 2);
+  EXPECT_STREQ(sauce.Comments[0], "first line");
+  EXPECT_EQ(std::string(sauce.Comments[1]), std::string(64, 'c'));
+  EXPECT_EQ(Canvas.Width, 40);
+  EXPECT_EQ(RowText(Canvas, 0), "AB");
+  // A comment count without its block, or a block that would start before the file: no comments, art kept.
+  ASSERT_TRUE(Read("AB\x1a" + MakeSauce({.Comments = 3})).IsRead);
+  EXPECT_EQ(Canvas.Sauce.CommentCount, 0);
+  EXPECT_EQ(Canvas.Sauce.DeclaredComments, 3);
+  EXPECT_EQ(RowText(Canvas, 0), "AB");
+  ASSERT_TRUE(Read("COMNT" + MakeSauce({.Comments = 1})).IsRead);
+  EXPECT_EQ(Canvas.Sauce.CommentCount, 0);
+  // Not a record: another version, or too short.
+  ASSERT_TRUE(Read("A" + std::string("SAUCE01") + MakeSauce({}).substr(7), "x.ans").IsRead);
+  EXPECT_FALSE(Canvas.Sauce.IsPresent);
+}
+
+// The cells of art `width` x `height`: each one different enough.
+uint8_t ArtChar(int row, int column) { return static_cast<uint8_t>('!' + (row * 7 + column) % 90); }
+uint8_t ArtAttr(int row, int column) { return static_cast<uint8_t>(row * 16 + column / 8); }
+
+std::string MakeCells(int width, int height) {
+  std::string cells;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      cells += static_cast<char>(ArtChar(row, column));
+      cells += static_cast<char>(ArtAttr(row, column));
+    }
+  }
+  return cells;
+}
+
+// Where the canvas differs from the art of MakeCells from row `firstRow`; "" when it does not.
+std::string CompareCells(int width, int height, int firstRow) {
+  if (Canvas.Width != width) return "width " + std::to_string(Canvas.Width);
+  for (int row = 0; row < Canvas.Height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const int artRow = firstRow + row;
+      if (artRow >= height) return "row past the art " + std::to_string(row);
+      if (art::CharAt(Canvas, column, row) != ArtChar(artRow, column) ||
+          art::AttrAt(Canvas, column, row) != ArtAttr(artRow, column)) {
+        return "row " + std::to_string(row) + " column " + std::to_string(column);
+      }
+    }
+  }
+  return "";
+}
+
+// A font of `count` glyphs `height` rows high: glyph g's row y is g + y.
+std::string MakeFont(int count, int height) {
+  std::string font;
+  for (int glyph = 0; glyph < count; ++glyph) {
+    for (int y = 0; y < height; ++y) font += static_cast<char>((glyph + y) & 0xFF);
+  }
+  return font;
+}
+
+TEST(Canvas, XBinPaletteAndFonts) {
+  std::string palette;
+  for (int i = 0; i < 48; ++i) palette += static_cast<char>(i == 47 ? 0xFF : i);  // 0xFF: only six bits count
+  struct Case {
+    const char* Name;
+    int FontHeight;
+    uint8_t Flags;
+    int GlyphCount;
+  };
+  const Case cases[] = {
+      {"8-pixel font", 8, 0x02, 256},
+      {"14-pixel font", 14, 0x02, 256},
+      {"16-pixel 512-character font", 16, 0x12, 512},
+      {"32-pixel font", 32, 0x02, 256},
+      {"1-pixel font with palette", 1, 0x03, 256},
+      {"512 without a font is no font", 16, 0x10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool hasPalette = (c.Flags & 0x01) != 0;
+    const std::string file = MakeXBinHeader(20, 3, c.FontHeight, c.Flags) + (hasPalette ? palette : "") +
+                             (c.GlyphCount > 0 ? MakeFont(c.GlyphCount, c.FontHeight) : "") + MakeCells(20, 3);
+    const ReadResult result = Read(file);
+    ASSERT_TRUE(result.IsRead) << result.Problem;
+    EXPECT_EQ(CompareCells(20, 3, 0), "");
+    EXPECT_EQ(Canvas.XBinFontHeight, c.FontHeight);
+    EXPECT_EQ(Canvas.HasOwnPalette, hasPalette);
+    if (hasPalette) {
+      EXPECT_EQ(Canvas.Palette[0].Red, 0);
+      EXPECT_EQ(Canvas.Palette[0].Green, 4);    // 1 of 63
+      EXPECT_EQ(Canvas.Palette[14].Red, 170);   // 42 of 63: the VGA's 0xAA
+      EXPECT_EQ(Canvas.Palette[15].Blue, 255);  // 0xFF taken as 63
+    } else {
+      EXPECT_EQ(Canvas.Palette[1].Blue, 0xAA);
+    }
+    if (c.GlyphCount == 0) {
+      EXPECT_EQ(Canvas.Font.Face, art::FontFace::Vga);
+      continue;
+    }
+    EXPECT_EQ(Canvas.Font.Face, art::FontFace::Own);
+    EXPECT_EQ(Canvas.Font.GlyphHeight, c.FontHeight);
+    EXPECT_EQ(Canvas.Font.GlyphCount, c.GlyphCount);
+    const int last = c.GlyphCount - 1;
+    EXPECT_EQ(Canvas.Font.Glyphs[last][c.FontHeight - 1], static_cast<uint8_t>(last + c.FontHeight - 1));
+    EXPECT_EQ(Canvas.Font.Glyphs[65][0], 65);
+  }
+}
+
+TEST(Canvas, XBinAndBinaryTextCells) {
+  struct Case {
+    const char* Name;
+    std::string File;
+    art::LoadRequest Request;
+    int Width;
+    int Height;
+    int FirstRow;
+    bool IsIce;
+  };
+  // Compressed: row 0 as one raw run of 4, row 1 as runs of every other kind.
+  std::string compressed = MakeXBinHeader(4, 2, 16, 0x04 | 0x08);
+  compressed += '\x03';
+  for (int column = 0; column < 4; ++column) compressed += {static_cast<char>(ArtChar(0, column)),
+                                                             static_cast<char>(ArtAttr(0, column))};
+  compressed += {'\x41', static_cast<char>(ArtChar(1, 0)), static_cast<char>(ArtAttr(1, 0)),
+                 static_cast<char>(ArtAttr(1, 1))};
+  compressed += {'\x80', '\x1e', 'p'};      // one attribute, then its character
+  compressed += {'\xc0', 'q', '\x2f'};      // one cell
+  const Case cases[] = {
+      {"XBin raw", MakeXBinHeader(30, 40, 16, 0) + MakeCells(30, 40), {}, 30, 40, 0, false},
+      {"XBin raw, a window", MakeXBinHeader(30, 40, 16, 0) + MakeCells(30, 40), Window(35, 25), 30, 40, 35, false},
+      {"XBin with SAUCE after it", AppendSauce(MakeXBinHeader(5, 2, 16, 0) + MakeCells(5, 2), {.DataType = 6}), {}, 5,
+       2, 0, false},
+      {"BinaryText 160 by default", MakeCells(160, 3), {.Reader = art::ReaderChoice::BinaryText}, 160, 3, 0, false},
+      {"BinaryText --width", MakeCells(40, 30), {.Reader = art::ReaderChoice::BinaryText, .BinaryTextWidth = 40}, 40,
+       30, 0, false},
+      {"BinaryText SAUCE width and iCE", AppendSauce(MakeCells(20, 4), {.DataType = 5, .FileType = 10, .Flags = 1}),
+       {}, 20, 4, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ReadResult result = Read(c.File, "x.bin", c.Request);
+    ASSERT_TRUE(result.IsRead) << result.Problem;
+    EXPECT_EQ(Canvas.ArtHeight, c.Height);
+    EXPECT_EQ(Canvas.FirstRow, c.FirstRow);
+    EXPECT_EQ(Canvas.Height, std::min(c.Height - c.FirstRow, c.Request.HasRowWindow ? c.Request.RowCount : 99999));
+    EXPECT_EQ(CompareCells(c.Width, c.Height, c.FirstRow), "");
+    EXPECT_EQ(Canvas.IsIce, c.IsIce);
+  }
+  // The compressed runs: cells and the non-blink flag.
+  ASSERT_TRUE(Read(compressed).IsRead) << Read(compressed).Problem;
+  EXPECT_TRUE(Canvas.IsIce);
+  EXPECT_EQ(Canvas.Width, 4);
+  EXPECT_EQ(art::CharAt(Canvas, 3, 0), ArtChar(0, 3));
+  EXPECT_EQ(art::CharAt(Canvas, 1, 1), ArtChar(1, 0));
+  EXPECT_EQ(art::AttrAt(Canvas, 1, 1), ArtAttr(1, 1));
+  EXPECT_EQ(art::CharAt(Canvas, 2, 1), 'p');
+  EXPECT_EQ(art::AttrAt(Canvas, 2, 1), 0x1e);
+  EXPECT_EQ(art::CharAt(Canvas, 3, 1), 'q');
+  EXPECT_EQ(art::AttrAt(Canvas, 3, 1), 0x2f);
+}
+
+TEST(Canvas, XBinBoundsAreChecked) {
+  const std::string record = "SAUCE00" + std::string(121, '\0');
+  struct Case {
+    const char* Name;
+    std::string File;
+    art::LoadRequest Request;
+    std::string Problem;
+  };
+  const Case cases[] = {
+      {"a record over the header", std::string("XBIN\x1a\x01", 6) + record, {},
+       "XBin header cut short: 11 bytes needed, 6 before the SAUCE record"},
+      {"a record straight after the signature", std::string("XBIN\x1a", 5) + record, {},
+       "XBin header cut short: 11 bytes needed, 5 before the SAUCE record"},
+      {"a record over the header, a window from row 100", std::string("XBIN\x1a\x01", 6) + record, Window(100, 25),
+       "XBin header cut short: 11 bytes needed, 6 before the SAUCE record"},
+      {"a header cut short by the file", std::string("XBIN\x1a\x01\x00", 7), {},
+       "XBin header cut short: 11 bytes needed, 7 in the file"},
+      {"a palette into the record", MakeXBinHeader(1, 1, 16, 0x01) + std::string(40, '\0') + record, {},
+       "XBin palette cut short: 48 bytes needed, 40 before the SAUCE record"},
+      {"a font into the record", MakeXBinHeader(1, 1, 8, 0x02) + std::string(100, '\0') + record, {},
+       "XBin font cut short: 2048 bytes needed, 100 before the SAUCE record"},
+      {"a 512 font cut short", MakeXBinHeader(1, 1, 8, 0x12) + std::string(2048, '\0'), {},
+       "XBin font cut short: 4096 bytes needed, 2048 in the file"},
+      {"cells into the record", MakeXBinHeader(4, 4, 16, 0) + std::string(20, 'x') + record, {},
+       "XBin cells cut short: 32 bytes needed, 20 before the SAUCE record"},
+      {"compressed cells into the record", MakeXBinHeader(4, 4, 16, 0x04) + "\xcf" + record, {},
+       "XBin compressed cells cut short: 0 of 16 cells before the SAUCE record"},
+      {"compressed cells ending", MakeXBinHeader(4, 4, 16, 0x04) + "\xc1xy\x05", {},
+       "XBin compressed cells cut short: 2 of 16 cells in the file"},
+      {"no cells", MakeXBinHeader(0, 4, 16, 0), {}, "the XBin is 0 x 4 cells"},
+      {"a font of 33 rows", MakeXBinHeader(1, 1, 33, 0x02), {}, "the XBin font is 33 pixels high; 1 to 32 are possible"},
+      {"too wide", MakeXBinHeader(1001, 1, 16, 0), {}, "the XBin is 1001 columns wide; at most 1000 are read"},
+      {"--xbin without the signature", "XBIX" + std::string(20, 'x'), Forced(art::ReaderChoice::XBin),
+       "not XBin: no \"XBIN\" signature"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ReadResult result = Read(c.File, "x.xb", c.Request);
+    EXPECT_FALSE(result.IsRead);
+    EXPECT_EQ(result.Problem, c.Problem);
+  }
+}
+
+TEST(Canvas, ForcedReadersRefuseOtherContent) {
+  const std::string xbin = MakeXBinHeader(1, 1, 16, 0) + "x\x07";
+  struct Case {
+    const char* Name;
+    std::string File;
+    art::ReaderChoice Reader;
+    std::string Problem;  // "" when it is read
+  };
+  const Case cases[] = {
+      {"--bin on an XBin", xbin, art::ReaderChoice::BinaryText,
+       "XBin by its signature, not BinaryText; read it with --xbin"},
+      {"--bin on SAUCE ANSi", AppendSauce("ab", {.DataType = 1}), art::ReaderChoice::BinaryText,
+       "text by its SAUCE record, not BinaryText; read it with --ansi"},
+      {"--bin on SAUCE XBin", AppendSauce("ab", {.DataType = 6}), art::ReaderChoice::BinaryText,
+       "XBin by its SAUCE record, not BinaryText; read it with --xbin"},
+      {"--ansi on an XBin", xbin, art::ReaderChoice::Ansi, "XBin by its signature, not ANSI art; read it with --xbin"},
+      {"--ansi on SAUCE BinaryText", AppendSauce("ab", {.DataType = 5}), art::ReaderChoice::Ansi,
+       "BinaryText by its SAUCE record, not ANSI art; read it with --bin"},
+      {"--ansi on a raw screen", std::string(4000, 'A'), art::ReaderChoice::Ansi, ""},
+      {"--bin on text without SAUCE", "abcd", art::ReaderChoice::BinaryText, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ReadResult result = Read(c.File, "x.dat", Forced(c.Reader));
+    EXPECT_EQ(result.IsRead, c.Problem.empty());
+    EXPECT_EQ(result.Problem, c.Problem);
+  }
+}
+
+TEST(Canvas, ScreenImagesAsTheProgramsShowThem) {
+  std::string raw(4000, '\0');
+  for (int i = 0; i < 2000; ++i) {
+    raw[i * 2] = static_cast<char>('a' + i % 26);
+    raw[i * 2 + 1] = static_cast<char>(0x1E);
+  }
+  ASSERT_TRUE(Read(raw, "r.scr").IsRead);
+  EXPECT_EQ(Canvas.Kind, art::FileKind::ScreenImage);
+  EXPECT_EQ(Canvas.Width, 80);
+  EXPECT_EQ(Canvas.Height, 25);
+  EXPECT_EQ(art::CharAt(Canvas, 1, 0), 'b');
+  EXPECT_EQ(art::AttrAt(Canvas, 79, 24), 0x1E);
+  EXPECT_FALSE(Canvas.Sauce.IsPresent);
+}
+
+TEST(Canvas, AnyBytesAreSafe) {
+  std::mt19937 random(21);
+  const std::string alphabet = "\x1b[;0123456789HfABCDsuJKm\r\n\x1a?= x\xDB";
+  for (int round = 0; round < 1000; ++round) {
+    std::string bytes(std::uniform_int_distribution<int>(0, 300)(random), '\0');
+    for (char& byte : bytes) {
+      byte = round % 2 == 0 ? static_cast<char>(random())
+                            : alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+    }
+    if (round % 3 == 0) bytes = MakeXBinHeader(random() % 90, random() % 90, random() % 40, random() % 32) + bytes;
+    if (round % 5 == 0) bytes += MakeSauce({.DataType = static_cast<uint8_t>(random() % 8),
+                                            .FileType = static_cast<uint8_t>(random()), .Width = int(random() % 2000),
+                                            .Comments = int(random() % 4)});
+    const char* names[] = {"x.ans", "x.bin", "x.xb", "x"};
+    if (Read(bytes, names[round % 4], round % 7 == 0 ? Window(random() % 100, 1 + random() % 50) : art::LoadRequest{})
+            .IsRead) {
+      ASSERT_GE(Canvas.Width, 1);
+      ASSERT_LE(Canvas.Width, art::kMaxColumns);
+      ASSERT_GE(Canvas.Height, 1);
+      ASSERT_LE(Canvas.Height, art::kMaxRows);
+    }
+  }
+}
+
+}  // namespace
