@@ -101,9 +101,15 @@ def ansi_rows(count, width=80):
     return bytes(art), rows
 
 
-def xbin(width, height, cells, flags=0, palette=None):
-    header = b"XBIN\x1a" + struct.pack("<HHBB", width, height, 16, flags)
-    return header + (palette or b"") + cells
+def xbin(width, height, cells, flags=0, palette=None, font=None, font_height=16):
+    header = b"XBIN\x1a" + struct.pack("<HHBB", width, height, font_height, flags)
+    return header + (palette or b"") + (font or b"") + cells
+
+
+def own_font(glyphs, height):
+    """A font of its own that no ROM has: each glyph a pattern of its code."""
+    return bytes(((code * 37 + y * 11) ^ (0x81 if y in (0, height - 1) else 0)) & 0xFF
+                 for code in range(glyphs) for y in range(height))
 
 
 def art_cells(width, height):
@@ -150,6 +156,14 @@ def make_fixtures(work, scrtool):
     palette = bytes(channel for colour in range(16) for channel in (colour * 4, 63 - colour * 4, (colour * 11) % 64))
     with open(path("palette.xb"), "wb") as out:
         out.write(xbin(44, 30, wide, flags=1, palette=palette))
+    # XBin flags: 1 palette, 2 font, 8 iCE, 16 512 glyphs.
+    blinking = bytes(b | 0x80 if i % 6 == 1 else b for i, b in enumerate(wide))
+    with open(path("own14.xb"), "wb") as out:
+        out.write(xbin(44, 30, blinking, flags=2, font=own_font(256, 14), font_height=14))
+    with open(path("own512.xb"), "wb") as out:
+        out.write(xbin(44, 30, wide, flags=2 | 8 | 16, font=own_font(512, 8), font_height=8))
+    with open(path("cga9.ans"), "wb") as out:
+        out.write(short + sauce(80, 12, font=b"IBM VGA50", flags=0b100))
     return [
         ("binary screen", "codes.scr", [], rows),
         ("compressed screen", "compressed.scr", [], rows),
@@ -167,6 +181,12 @@ def make_fixtures(work, scrtool):
         ("SAUCE 9-pixel flag", "nine.ans", [], short_rows),
         ("SAUCE iCE", "ice.ans", [], short_rows),
         ("SAUCE iCE, blink bit", "blinkice.ans", [], ["bright background".ljust(80)]),
+        ("XBin own font 8 x 14, blinking", "own14.xb", [], cells_rows(wide, 44)),
+        ("XBin own font of 512, iCE", "own512.xb", [], cells_rows(wide, 44)),
+        ("XBin own font at scale 2", "own14.xb", ["--scale", "2"], cells_rows(wide, 44)),
+        ("EGA 9-pixel by option", "ega.ans", ["--font", "ega9"], short_rows),
+        ("SAUCE 8 x 8 font, 9-pixel flag", "cga9.ans", [], short_rows),
+        ("own font overruled by option", "own14.xb", ["--font", "vga9"], cells_rows(wide, 44)),
     ]
 
 
