@@ -265,7 +265,10 @@ void AppendNameHtml(HtmlText& text, const char* name) {
   for (size_t i = 0; i < count;) {
     char32_t point = 0;
     const size_t length = pcscreen::DecodeUtf8(bytes + i, count - i, point);
-    const bool isControl = point < 0x20 || (point >= 0x7F && point < 0xA0);
+    // Bidirectional controls could make a name read as another.
+    const bool isBidi = point == 0x061C || point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+                        (point >= 0x2066 && point <= 0x2069);
+    const bool isControl = point < 0x20 || (point >= 0x7F && point < 0xA0) || isBidi;
     AppendCodePoint(text, length == 0 || isControl ? U'\uFFFD' : point);
     i += length == 0 ? 1 : length;
   }

@@ -85,7 +85,7 @@ void AppendRaw(HtmlText& text, const char* bytes);
 void AppendCp437Html(HtmlText& text, const char* field);
 
 // Appends a file name as HTML-escaped UTF-8; bytes that are not valid UTF-8,
-// and control characters, become U+FFFD.
+// control characters and bidirectional controls become U+FFFD.
 void AppendNameHtml(HtmlText& text, const char* name);
 
 // Appends the page's title: SAUCE's title and author ("TITLE by AUTHOR"),
