@@ -294,7 +294,7 @@ void FormatIndex(const CommandLine& line) {
   picture::AppendRaw(text,
                      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Gallery</title>\n"
                      "<style>\nbody{font-family:sans-serif;margin:1em}\n"
-                     "table{border-collapse:collapse}\nth,td{text-align:left;padding:0.2em 0.8em}\n"
+                     "table{border-collapse:collapse}\nth,td{text-align:left;padding:0.2em 0.8em;white-space:nowrap}\n"
                      "td.size{text-align:right}\ntr:nth-child(even){background:#eee}\n</style>\n"
                      "</head>\n<body>\n<h1>Gallery</h1>\n<table>\n"
                      "<thead><tr><th>Name</th><th>Kind</th><th>Size in cells</th><th>Title</th><th>Author</th>"

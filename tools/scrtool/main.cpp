@@ -423,9 +423,10 @@ constexpr CommandEntry kCommands[] = {
               "screen images, and art whole in its own font and palette. The cells are text in\n"
               "the PC's TrueType font (fonts-pc), so the page can be selected, copied and\n"
               "searched; one page holds its style and font. Blinking cells blink at the VGA's\n"
-              "rate, and stand still in their visible phase where motion is reduced.\n",
-     .Options = {{Option::Font, "vga8 or vga9, as for png; by default the file's own\n"
-                                "(SAUCE's font and letter spacing)"},
+              "rate, and stand still in their visible phase where motion is reduced. A font\n"
+              "that no TrueType file holds (an XBin's own) is png's picture under the text.\n",
+     .Options = {{Option::Font, "a font as for png; by default the file's own (SAUCE's\n"
+                                "font and letter spacing, an XBin's glyphs)"},
                  {Option::Scale, "every pixel N x N (1 to 8): the font at N times its size"},
                  {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
                                "blink (art flagged iCE is drawn so anyway)"},
