@@ -209,9 +209,9 @@ class Browser:
                       f"--user-data-dir={os.path.join(work, 'profile')}", "--force-device-scale-factor=1",
                       "--force-prefers-reduced-motion", "--hide-scrollbars", "--disable-gpu"]
 
-    def screenshot(self, page, width, height, out):
-        run([self.binary] + self.flags + [f"--screenshot={out}", f"--window-size={width},{height}",
-                                          "file://" + page])
+    def screenshot(self, page, width, height, out, reduced_motion=True):
+        flags = [f for f in self.flags if reduced_motion or f != "--force-prefers-reduced-motion"]
+        run([self.binary] + flags + [f"--screenshot={out}", f"--window-size={width},{height}", "file://" + page])
 
     def dump_dom(self, page):
         return run([self.binary] + self.flags + ["--dump-dom", "file://" + page]).decode("utf-8")
@@ -338,6 +338,38 @@ def check_page_details(browser, work, failures):
             failures.append(f"{page}: inline style")
 
 
+def check_blink_phases(browser, scrtool, work, failures):
+    """The blink's phases in the browser, where motion is not reduced: the
+    animation paused at a moment of its cycle (16/70 s a phase, the visible
+    phase first) against png of the screen in that phase, where a blinking
+    cell shows only its background."""
+    with open(os.path.join(work, "codes.scr"), "rb") as screen:
+        cells = bytearray(screen.read())
+    for i in range(1, len(cells), 2):
+        if cells[i] & 0x80:
+            cells[i] = (cells[i] & 0x70) | ((cells[i] >> 4) & 0x07)
+    with open(os.path.join(work, "codes-off.scr"), "wb") as out:
+        out.write(cells)
+    run([scrtool, "png", os.path.join(work, "codes-off.scr"), "-o", os.path.join(work, "phase-off.png")])
+    run([scrtool, "png", os.path.join(work, "codes.scr"), "-o", os.path.join(work, "phase-on.png")])
+    with open(os.path.join(work, "binary-screen.html"), encoding="utf-8") as page:
+        text = page.read()
+    phase = 16 / 70
+    for seconds, expected in ((0.1, "phase-on.png"), (phase + 0.05, "phase-off.png"), (2 * phase - 0.02, "phase-off.png"),
+                              (2 * phase + 0.05, "phase-on.png")):
+        paused = os.path.join(work, f"paused-{seconds:.3f}.html")
+        pause = (f"<style>.k{{animation-play-state:paused!important;animation-delay:-{seconds:.3f}s!important}}"
+                 "</style></head>")
+        with open(paused, "w", encoding="utf-8") as out:
+            out.write(text.replace("</head>", pause, 1))
+        shot = os.path.join(work, f"paused-{seconds:.3f}.shot.png")
+        browser.screenshot(paused, 640, 400, shot, reduced_motion=False)
+        difference = compare_pixels(os.path.join(work, expected), shot)
+        if difference:
+            failures.append(f"blink at {seconds:.3f} s is not {expected}: {difference}")
+    print("blink: both phases at the VGA's rate")
+
+
 def check_gallery(browser, scrtool, work, failures):
     """html --each: a page per good file, the bad one named, exit 1, and an
     index that links every page written, drawn as png draws it."""
@@ -386,6 +418,7 @@ def main():
                 failures.append(f"{name}: {error}")
         try:
             check_page_details(browser, work, failures)
+            check_blink_phases(browser, scrtool, work, failures)
             check_gallery(browser, scrtool, work, failures)
         except (RuntimeError, OSError) as error:
             failures.append(str(error))
