@@ -370,6 +370,26 @@ def check_blink_phases(browser, scrtool, work, failures):
     print("blink: both phases at the VGA's rate")
 
 
+def check_selection(browser, work, cases, failures):
+    """Selecting the whole page gives the art as text: the page with a
+    script that selects everything and puts the selection's text into the
+    DOM, read back with --dump-dom."""
+    for name, page, rows in cases:
+        with open(os.path.join(work, page), encoding="utf-8") as source:
+            text = source.read()
+        script = ("<script>addEventListener('load',()=>{getSelection().selectAllChildren(document.body);"
+                  "const out=document.createElement('textarea');out.id='copied';out.textContent=getSelection().toString();"
+                  "document.body.appendChild(out)})</script></body>")
+        selecting = os.path.join(work, "selecting-" + page)
+        with open(selecting, "w", encoding="utf-8") as out:
+            out.write(text.replace("</body>", script, 1))
+        dom = browser.dump_dom(selecting)
+        copied = html.unescape(dom[dom.find('id="copied">') + len('id="copied">'):dom.find("</textarea>")])
+        if copied.rstrip("\n") != "\n".join(rows):
+            failures.append(f"{name}: the whole page selected is not the art's text: {copied[:120]!r}")
+    print(f"selection: {len(cases)} pages copied as text")
+
+
 def check_gallery(browser, scrtool, work, failures):
     """html --each: a page per good file, the bad one named, exit 1, and an
     index that links every page written, drawn as png draws it."""
@@ -411,7 +431,10 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="html-browser-") as work:
         browser = Browser(browser_binary, work)
+        selection_cases = []
         for name, file, options, rows in make_fixtures(work, scrtool):
+            if name in ("binary screen", "XBin own font 8 x 14, blinking", "art taller than 25 rows"):
+                selection_cases.append((name, "".join(c if c.isalnum() else "-" for c in name) + ".html", rows))
             try:
                 check_case(browser, scrtool, work, name, file, options, rows, failures)
             except RuntimeError as error:
@@ -419,6 +442,7 @@ def main():
         try:
             check_page_details(browser, work, failures)
             check_blink_phases(browser, scrtool, work, failures)
+            check_selection(browser, work, [(name, page, rows) for name, page, rows in selection_cases], failures)
             check_gallery(browser, scrtool, work, failures)
         except (RuntimeError, OSError) as error:
             failures.append(str(error))
