@@ -12,6 +12,7 @@
 
 #include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
+#include "tools/picture/cell_look.h"
 #include "tools/picture/font_raster.h"
 
 namespace picture {
@@ -42,9 +43,10 @@ bool IsSameLook(const RunLook& a, const RunLook& b) {
   return a.Foreground == b.Foreground && a.Background == b.Background && a.IsBlinking == b.IsBlinking;
 }
 
-RunLook FindRunLook(uint8_t attribute, bool isIce) {
-  if (isIce) return {pcscreen::ForegroundOf(attribute), pcscreen::IceBackgroundOf(attribute), false};
-  return {pcscreen::ForegroundOf(attribute), pcscreen::BackgroundOf(attribute), pcscreen::IsBlinking(attribute)};
+// The look of `attribute` by the colours the PNG writer gives it in its visible phase.
+RunLook FindRunLook(const PictureStyle& style, uint8_t attribute) {
+  const CellLook look = FindCellLook(style, attribute, true);
+  return {look.Foreground, look.Background, !style.IsIce && pcscreen::IsBlinking(attribute)};
 }
 
 void AppendNumber(HtmlText& text, long number) {
@@ -109,19 +111,19 @@ void AppendColour(HtmlText& text, const pcscreen::Rgb& colour) {
 }
 
 // The palette as classes, and the blink as an animation of the foreground.
-void AppendColourStyle(HtmlText& page, const art::Canvas& canvas, const PageLook& look) {
+void AppendColourStyle(HtmlText& page, const PictureStyle& style) {
   for (int colour = 0; colour < 16; ++colour) {
     AppendRaw(page, ".f");
     AppendNumber(page, colour);
     AppendRaw(page, "{color:");
-    AppendColour(page, canvas.Palette[colour]);
+    AppendColour(page, FindColour(style, colour));
     AppendRaw(page, "}.b");
     AppendNumber(page, colour);
     AppendRaw(page, "{background:");
-    AppendColour(page, canvas.Palette[colour]);
+    AppendColour(page, FindColour(style, colour));
     AppendRaw(page, "}\n");
   }
-  if (look.IsIce) return;
+  if (style.IsIce) return;
   // The first phase shows the foreground, as the PNG animation's first frame does.
   AppendRaw(page, ".k{animation:k ");
   AppendRaw(page, kBlinkPeriod);
@@ -142,7 +144,7 @@ void AppendPictureStyle(HtmlText& page, const PageLook& look) {
 }
 
 // The style: the font, the cell grid, then the colours or the picture.
-bool AppendStyle(HtmlText& page, const art::Canvas& canvas, const PageLook& look, authoring::FileProblem& problem) {
+bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look, authoring::FileProblem& problem) {
   AppendRaw(page, "<style>\n@font-face{font-family:\"PC\";src:url(");
   if (look.FontUrl != nullptr) {
     AppendNameHtml(page, look.FontUrl);
@@ -166,7 +168,7 @@ bool AppendStyle(HtmlText& page, const art::Canvas& canvas, const PageLook& look
             "px;font-kerning:none;font-variant-ligatures:none;font-synthesis:none;"
             "word-spacing:0;white-space:pre}\n");
   if (look.Font.IsExact) {
-    AppendColourStyle(page, canvas, look);
+    AppendColourStyle(page, style);
   } else {
     AppendPictureStyle(page, look);
   }
@@ -185,12 +187,12 @@ void AppendRunStart(HtmlText& page, const RunLook& run) {
 }
 
 // Appends every row as a line: an element per run of one look, then a newline.
-void AppendRows(HtmlText& page, const art::Canvas& canvas, bool isIce) {
+void AppendRows(HtmlText& page, const art::Canvas& canvas, const PictureStyle& style) {
   for (int row = 0; row < canvas.Height && !page.IsFull; ++row) {
-    RunLook run = FindRunLook(art::AttrAt(canvas, 0, row), isIce);
+    RunLook run = FindRunLook(style, art::AttrAt(canvas, 0, row));
     AppendRunStart(page, run);
     for (int column = 0; column < canvas.Width; ++column) {
-      const RunLook cell = FindRunLook(art::AttrAt(canvas, column, row), isIce);
+      const RunLook cell = FindRunLook(style, art::AttrAt(canvas, column, row));
       if (!IsSameLook(cell, run)) {
         AppendRaw(page, "</span>");
         AppendRunStart(page, cell);
@@ -301,14 +303,15 @@ bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText&
   AppendRaw(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
   AppendTitleHtml(page, canvas, look.Name);
   AppendRaw(page, "</title>\n");
-  if (!AppendStyle(page, canvas, look, problem)) return false;
+  const PictureStyle style = MakePictureStyle(canvas, false, look.IsIce, false);
+  if (!AppendStyle(page, style, look, problem)) return false;
   // The picture's name for a screen reader, which would otherwise read out
   // every box-drawing character; the text stays in the page for selection
   // and search.
   AppendRaw(page, "</head>\n<body>\n<div class=\"art\" role=\"img\" aria-label=\"");
   AppendTitleHtml(page, canvas, look.Name);
   AppendRaw(page, "\"><pre>");
-  AppendRows(page, canvas, look.IsIce);
+  AppendRows(page, canvas, style);
   AppendRaw(page, "</pre></div>\n</body>\n</html>\n");
   if (!page.IsFull) return true;
   std::snprintf(problem.Message, sizeof problem.Message, "the page would be larger than %zu MB",
