@@ -153,6 +153,10 @@ TEST(ScrtoolHtml, BadInputWritesNoPage) {
   EXPECT_FALSE(Exists(run.Folder / "page.html"));
   ExpectRun(run.Run({"html", "missing.scr", "-o", "page.html"}), 1, "missing.scr: ");
   EXPECT_FALSE(Exists(run.Folder / "page.html"));
+  // The input as the output.
+  run.Write("art.ans", Bytes{'h', 'i', '\r', '\n'});
+  ExpectRun(run.Run({"html", "art.ans", "-o", "art.ans"}), 1, "art.ans: is the input file");
+  EXPECT_EQ(run.Read("art.ans"), "hi\r\n");
   // One file without --each.
   run.Write("screen.bin", BlankScreen());
   ExpectRun(run.Run({"html", "screen.bin", "screen.bin", "-o", "page.html"}), 2, "scrtool html: ");

@@ -129,8 +129,22 @@ bool DrawPagePictures(const CommandLine& line, const char* source, picture::Page
   return true;
 }
 
-// Writes Page to `path` ("-" for standard output); false with the problem printed.
-bool WritePage(const char* path) {
+// Whether `output` is the file at `input`, which writing it would destroy.
+bool IsSameFile(const char* input, const char* output) {
+  if (std::strcmp(output, "-") == 0 || std::strcmp(input, "-") == 0) return false;
+  struct stat inputStatus = {};
+  struct stat outputStatus = {};
+  return stat(input, &inputStatus) == 0 && stat(output, &outputStatus) == 0 &&
+         inputStatus.st_dev == outputStatus.st_dev && inputStatus.st_ino == outputStatus.st_ino;
+}
+
+// Writes Page to `path` ("-" for standard output), made from `source`; false
+// with the problem printed.
+bool WritePage(const char* source, const char* path) {
+  if (IsSameFile(source, path)) {
+    FailFile(path, "is the input file; nothing written");
+    return false;
+  }
   authoring::FileProblem problem;
   if (authoring::WriteWholeFile(path, Page.Bytes, Page.Length, problem)) return true;
   FailFile(path, problem.Message);
@@ -151,7 +165,7 @@ int RunOnePage(const CommandLine& line) {
   if (!LoadPageCanvas(line, path)) return kExitBadFile;
   picture::PageLook look = FindLook(line, path);
   if (!DrawPagePictures(line, path, look) || !FormatPage(look, path)) return kExitBadFile;
-  return WritePage(line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
+  return WritePage(path, line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
 }
 
 // Sets `name` to the page's name for the file at `path`: its last part
@@ -332,7 +346,7 @@ bool WriteFolderPage(const CommandLine& line, int index) {
   if (!DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
     return false;
   }
-  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath)) return false;
+  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(path, PagePath)) return false;
   KeepIndexRow(IndexRows[index]);
   return true;
 }
@@ -347,7 +361,7 @@ int RunPageEach(const CommandLine& line) {
   }
   FormatIndex(line);
   if (Page.IsFull) return FailFile(line.Folder, "the index would be too large");
-  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath)) return kExitBadFile;
+  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(line.Folder, PagePath)) return kExitBadFile;
   return code;
 }
 
