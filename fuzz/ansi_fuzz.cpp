@@ -1,31 +1,21 @@
-// Any bytes as art: ANSI art, BinaryText and XBin, each read from a window
-// the first byte chooses. The screen each draws is always 4000 bytes of the
-// store's layout, and the notes stay in range.
+// Any bytes as art: ANSI art, BinaryText and XBin, each reader forced and
+// keeping a window of rows the first byte chooses. Whatever the bytes, the
+// canvas stays within its limits and a refusal says why.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
-#include "pcscreen/cell_store.h"
-#include "tools/authoring/ansi_reader.h"
-#include "tools/authoring/binary_art.h"
+#include "tools/art/canvas.h"
 
 namespace {
 
-uint8_t Screen[pcscreen::kScreenBytes + 16];
+art::Canvas Canvas;  // 20 MB: static
 
-// A guard past the screen's end shows a write beyond the 4000 bytes.
-void SetGuard() {
-  for (int i = pcscreen::kScreenBytes; i < pcscreen::kScreenBytes + 16; ++i) Screen[i] = 0xA5;
-}
-
-void CheckGuard() {
-  for (int i = pcscreen::kScreenBytes; i < pcscreen::kScreenBytes + 16; ++i) {
-    if (Screen[i] != 0xA5) std::abort();
-  }
-}
-
-// The notes of art that was read.
-void CheckNotes(const authoring::ArtNotes& notes) {
-  if (notes.Width < 1 || notes.RowCount < 0 || notes.RowCount > authoring::kMaxArtRows) std::abort();
+// The canvas of art that was read.
+void CheckCanvas() {
+  if (Canvas.Width < 1 || Canvas.Width > art::kMaxColumns) std::abort();
+  if (Canvas.Height < 1 || Canvas.Height > art::kMaxRows) std::abort();
+  if (Canvas.ArtHeight < 0) std::abort();
 }
 
 }  // namespace
@@ -34,18 +24,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte: the window's first row (bits 0-5), BinaryText's width in eights (bits 6-7 and the row).
   const int fromRow = size > 0 ? (data[0] & 0x3F) : 0;
   const int width = size > 0 ? 8 * (1 + (data[0] >> 6)) * (1 + fromRow) : 0;
-  authoring::ArtNotes notes{};
-  SetGuard();
-  authoring::ReadAnsiArt(data, size, fromRow, Screen, notes);
-  CheckGuard();
-  CheckNotes(notes);
-  if (notes.Width > authoring::kMaxAnsiArtWidth) std::abort();
-  authoring::ArtProblem problem{};
-  SetGuard();
-  if (authoring::ReadBinaryText(data, size, width, fromRow, Screen, notes, problem)) CheckNotes(notes);
-  CheckGuard();
-  SetGuard();
-  if (authoring::ReadXBin(data, size, fromRow, Screen, notes, problem)) CheckNotes(notes);
-  CheckGuard();
+  for (const art::ReaderChoice reader : {art::ReaderChoice::Ansi, art::ReaderChoice::BinaryText,
+                                         art::ReaderChoice::XBin}) {
+    art::LoadRequest request;
+    request.Reader = reader;
+    request.BinaryTextWidth = width;
+    request.HasRowWindow = true;
+    request.FirstRow = fromRow;
+    request.RowCount = 25;
+    art::LoadWarnings warnings{};
+    art::LoadProblem problem{};
+    if (art::ReadCanvas("art", data, size, request, Canvas, warnings, problem)) {
+      CheckCanvas();
+      if (Canvas.Height > 25 || Canvas.FirstRow != fromRow) std::abort();
+    } else if (problem.Message[0] == '\0') {
+      std::abort();  // a refusal names its reason
+    }
+  }
   return 0;
 }

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring_test_util.h"
-#include "tools/authoring/ansi_reader.h"
+#include "art_window.h"
 #include "tools/authoring/ansi_writer.h"
 
 namespace {
@@ -26,12 +26,12 @@ std::string MakeSauce(int width, uint8_t dataType = 1, uint8_t fileType = 1, uin
 
 struct ReadResult {
   Bytes Screen;
-  authoring::ArtNotes Notes;
+  art_window::ArtNotes Notes;
 };
 
 ReadResult Read(const std::string& art, int fromRow = 0) {
   ReadResult result{Bytes(4000), {}};
-  authoring::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), fromRow, result.Screen.data(),
+  art_window::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), fromRow, result.Screen.data(),
                          result.Notes);
   return result;
 }
@@ -142,7 +142,7 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       {"SAUCE comments are not drawn",
        "AB\x1a" "COMNT" + std::string(64, 'c') + MakeSauce(0, 1, 1, 1), {"AB"}},
       {"SAUCE of another kind of file: the width is not taken",
-       std::string(41, 'w') + "\x1a" + MakeSauce(40, 5), {std::string(41, 'w')}},
+       std::string(41, 'w') + "\x1a" + MakeSauce(40, 2), {std::string(41, 'w')}},
   };
   for (const ArtCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -178,12 +178,13 @@ TEST(AnsiReader, WindowOfTallArt) {
   EXPECT_EQ(RowText(moved.Screen, 1), "  X");
   EXPECT_EQ(moved.Screen[6 + 1], 0x47);
   EXPECT_EQ(Read("\x1b[30;3HX\x1b[2J", 29).Screen, Read("\x1b[2J", 29).Screen);
-  // Erasing the display reaches the 25 rows that end at the lowest row reached, as DOS scrolled.
-  const ReadResult scrolled = Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 15);
-  EXPECT_EQ(RowText(scrolled.Screen, 0), "Y");
-  EXPECT_EQ(scrolled.Screen[1], 0x17);
-  EXPECT_EQ(scrolled.Screen[24 * 160 + 1], 0x17);
-  EXPECT_EQ(Read("\x1b[40;1HX\x1b[44m\x1b[2J", 14).Screen[1], 0x07);  // row 14 is above that screen
+  // Clearing tall art clears all of it: the art starts again on a fresh screen at its top.
+  const ReadResult cleared = Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 0);
+  EXPECT_EQ(RowText(cleared.Screen, 0), "Y");
+  EXPECT_EQ(cleared.Screen[1], 0x17);
+  EXPECT_EQ(cleared.Screen[24 * 160 + 1], 0x17);
+  EXPECT_EQ(cleared.Notes.RowCount, 25);
+  EXPECT_EQ(Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 15).Screen[10 * 160 + 1], 0x07);  // row 25 went with the rest
   const ReadResult above = Read("\x1b[31;5HZ\x1b[44m\x1b[1J", 5);
   EXPECT_EQ(above.Screen[1], 0x07);                   // row 5: above the screen of rows 6 to 30
   EXPECT_EQ(above.Screen[160 + 1], 0x17);             // row 6
@@ -193,9 +194,11 @@ TEST(AnsiReader, WindowOfTallArt) {
   EXPECT_EQ(cursorRow.Screen[24 * 160 + 5 * 2 + 1], 0x17);  // the cursor's column, after Z
   EXPECT_EQ(cursorRow.Screen[24 * 160 + 6 * 2 + 1], 0x07);
   // The art's last row kept: what lies below is drawn on it.
-  const ReadResult deep = Read("\x1b[20000BA\r\nB", authoring::kMaxArtRows - 25);
-  EXPECT_EQ(deep.Notes.RowCount, authoring::kMaxArtRows);
-  EXPECT_EQ(RowText(deep.Screen, 24), "B");
+  // Art past the rows read whole is read in a window: row 9999, then row 10000 below it.
+  const ReadResult deep = Read("\x1b[20000BA\r\nB", art::kMaxRows - 25);
+  EXPECT_EQ(deep.Notes.RowCount, art::kMaxRows + 1);
+  EXPECT_EQ(RowText(deep.Screen, 24), "A");
+  EXPECT_EQ(RowText(Read("\x1b[20000BA\r\nB", art::kMaxRows - 24).Screen, 24), "B");
 }
 
 TEST(AnsiReader, Sauce) {
@@ -219,11 +222,13 @@ TEST(AnsiReader, Sauce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    const authoring::SauceInfo info =
-        authoring::FindSauce(reinterpret_cast<const uint8_t*>(c.File.data()), c.File.size());
-    EXPECT_EQ(info.IsPresent, c.IsPresent);
-    EXPECT_EQ(info.ArtLength, c.ArtLength);
-    EXPECT_EQ(info.Width, c.Width);
+    static art::SauceRecord record;
+    const art::SauceLayout layout =
+        art::ReadSauce(reinterpret_cast<const uint8_t*>(c.File.data()), c.File.size(), record);
+    EXPECT_EQ(layout.IsPresent, c.IsPresent);
+    EXPECT_EQ(record.IsPresent, c.IsPresent);
+    EXPECT_EQ(layout.ContentLength, c.ArtLength);
+    EXPECT_EQ(art::FindSauceWidth(record), c.Width);
   }
   const ReadResult wide = Read(std::string(100, 'w') + "\x1a" + MakeSauce(90));
   EXPECT_EQ(wide.Notes.Width, 90);
@@ -244,7 +249,7 @@ TEST(AnsiReader, AnyBytesAreSafe) {
     if (round % 7 == 0) art += MakeSauce(std::uniform_int_distribution<int>(0, 65535)(random));
     const ReadResult result = Read(art);
     ASSERT_GE(result.Notes.Width, 1);
-    ASSERT_LE(result.Notes.Width, authoring::kMaxAnsiArtWidth);
+    ASSERT_LE(result.Notes.Width, art::kMaxColumns);
     ASSERT_LE(result.Notes.RowCount, 10000);
   }
 }
@@ -407,8 +412,17 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
        "scrtool encode: --block and --rotated need --raw, --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
       {{"ansi", "--cp437", "--depth", "16", "raw.bin"}, 2,
        "scrtool ansi: --cp437 and --depth exclude each other; try 'scrtool ansi --help'\n"},
-      {{"decode", "--ansi", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool decode: unknown option '--ansi'; try 'scrtool decode --help'\n"},
+      {{"decode", "--raw", "tall.ans", "-o", "out.scr"}, 2,
+       "scrtool decode: unknown option '--raw'; try 'scrtool decode --help'\n"},
+      // decode takes art as encode does, with the same warnings.
+      {{"decode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
+       "tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
+      {{"decode", "tall.ans", "--rows", "10,5", "-o", "out.scr"}, 0,
+       "tall.ans: warning: the art is 30 rows tall; rows 10 to 14 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
+      {{"decode", "tall.ans", "--rows", "10,26", "-o", "out.scr"}, 2,
+       "scrtool decode: --rows 10,26: a screen image holds 25 rows; try 'scrtool decode --help'\n"},
   };
   for (const Case& c : cases) {
     std::string shown;

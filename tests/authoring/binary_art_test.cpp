@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring_test_util.h"
-#include "tools/authoring/binary_art.h"
+#include "art_window.h"
 
 namespace {
 
@@ -52,14 +52,14 @@ std::string MakeXBinHeader(int width, int height, int fontHeight, uint8_t flags)
 struct ReadResult {
   bool IsRead;
   Bytes Screen;
-  authoring::ArtNotes Notes;
+  art_window::ArtNotes Notes;
   std::string Problem;
 };
 
 ReadResult ReadBin(const std::string& file, int width, int fromRow = 0) {
   ReadResult result{false, Bytes(4000, 0xEE), {}, ""};
-  authoring::ArtProblem problem{};
-  result.IsRead = authoring::ReadBinaryText(reinterpret_cast<const uint8_t*>(file.data()), file.size(), width, fromRow,
+  art_window::ArtProblem problem{};
+  result.IsRead = art_window::ReadBinaryText(reinterpret_cast<const uint8_t*>(file.data()), file.size(), width, fromRow,
                                             result.Screen.data(), result.Notes, problem);
   result.Problem = problem.Message;
   return result;
@@ -67,8 +67,8 @@ ReadResult ReadBin(const std::string& file, int width, int fromRow = 0) {
 
 ReadResult ReadXBin(const std::string& file, int fromRow = 0) {
   ReadResult result{false, Bytes(4000, 0xEE), {}, ""};
-  authoring::ArtProblem problem{};
-  result.IsRead = authoring::ReadXBin(reinterpret_cast<const uint8_t*>(file.data()), file.size(), fromRow,
+  art_window::ArtProblem problem{};
+  result.IsRead = art_window::ReadXBin(reinterpret_cast<const uint8_t*>(file.data()), file.size(), fromRow,
                                       result.Screen.data(), result.Notes, problem);
   result.Problem = problem.Message;
   return result;
@@ -108,7 +108,7 @@ TEST(BinaryText, WidthsAndWindows) {
       {"--width 80, from row 10", MakeCells(80, 30), 80, 10, 80, 30, false},
       {"SAUCE width 40 wins over --width", MakeCells(40, 12) + MakeSauce(5, 20), 100, 0, 40, 12, true},
       {"SAUCE width 160, from row 3", MakeCells(160, 40) + MakeSauce(5, 80), 0, 3, 160, 40, true},
-      {"a SAUCE of another data type gives no width", MakeCells(80, 5) + MakeSauce(1, 1), 80, 0, 80, 5, true},
+      {"a SAUCE of another data type gives no width", MakeCells(80, 5) + MakeSauce(2, 1), 80, 0, 80, 5, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -214,17 +214,17 @@ TEST(XBin, Refusals) {
   const Case cases[] = {
       {"empty", "", "not XBin: no \"XBIN\" signature"},
       {"ANSI art", "XBIX\x1a" + std::string(20, ' '), "not XBin: no \"XBIN\" signature"},
-      {"header cut short", "XBIN\x1a\x08\x00\x02", "the XBin header is cut short"},
+      {"header cut short", "XBIN\x1a\x08\x00\x02", "XBin header cut short: 11 bytes needed, 6 in the file"},
       {"no cells", MakeXBinHeader(0, 2, 16, 0), "the XBin is 0 x 2 cells"},
       {"font of no height", MakeXBinHeader(8, 2, 0, 2) + MakeExpandedCells(),
        "the XBin font is 0 pixels high; 1 to 32 are possible"},
-      {"palette cut short", MakeXBinHeader(8, 2, 16, 1) + std::string(40, '\0'), "the XBin palette or font is cut short"},
+      {"palette cut short", MakeXBinHeader(8, 2, 16, 1) + std::string(40, '\0'), "XBin palette cut short: 48 bytes needed, 40 in the file"},
       {"raw cells cut short", MakeXBinHeader(8, 2, 16, 0) + MakeExpandedCells().substr(0, 30),
-       "the cells end after 15 of 16"},
+       "XBin cells cut short: 32 bytes needed, 30 in the file"},
       {"compressed cells cut short", MakeXBinHeader(8, 2, 16, 4) + MakeCompressedCells().substr(0, 14),
-       "the compressed cells end after 7 of 16 cells"},
+       "XBin compressed cells cut short: 7 of 16 cells in the file"},
       {"a run's data cut short", MakeXBinHeader(8, 2, 16, 4) + "\x05" "ab",
-       "the compressed cells end after 0 of 16 cells"},
+       "XBin compressed cells cut short: 0 of 16 cells in the file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -251,7 +251,7 @@ TEST(BinaryArt, AnyBytesAreSafe) {
       if (!result->IsRead) continue;
       ASSERT_GE(result->Notes.Width, 1);
       ASSERT_GE(result->Notes.RowCount, 1);
-      ASSERT_LE(result->Notes.RowCount, authoring::kMaxArtRows);
+      ASSERT_LE(result->Notes.RowCount, art::kMaxRows);
     }
   }
 }
@@ -305,21 +305,33 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
        "plain.xb: --from-row 2 is past the art, which is 2 rows tall\n"},
       {{"encode", "--xbin", "small.bin", "-o", "out.scr"}, 1, "small.bin: not XBin: no \"XBIN\" signature\n"},
       {{"encode", "--ansi", "xbin.ans", "-o", "out.scr"}, 1,
-       "xbin.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "xbin.ans: XBin by its signature, not ANSI art; read it with --xbin\n"},
       {{"encode", "--ansi", "sauce5.ans", "-o", "out.scr"}, 1,
-       "sauce5.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "sauce5.ans: BinaryText by its SAUCE record, not ANSI art; read it with --bin\n"},
       {{"encode", "--ansi", "sauce6.ans", "-o", "out.scr"}, 1,
-       "sauce6.ans: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
-      {{"encode", "--ansi", "named.BIN", "-o", "out.scr"}, 1,
-       "named.BIN: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
-      {{"encode", "--ansi", "named.xb", "-o", "out.scr"}, 1,
-       "named.xb: binary art, not ANSI art; read it with --bin (BinaryText) or --xbin (XBin)\n"},
+       "sauce6.ans: XBin by its SAUCE record, not ANSI art; read it with --xbin\n"},
+      {{"encode", "--bin", "plain.xb", "-o", "out.scr"}, 1,
+       "plain.xb: XBin by its signature, not BinaryText; read it with --xbin\n"},
+      {{"encode", "--bin", "ice.ans", "-o", "out.scr"}, 1,
+       "ice.ans: text by its SAUCE record, not BinaryText; read it with --ansi\n"},
+      // A name does not refuse a forced reader: the option wins over it.
+      {{"encode", "--ansi", "named.BIN", "-o", "out.scr"}, 0, ""},
+      {{"encode", "--ansi", "named.xb", "-o", "out.scr"}, 0, ""},
+      // Told by their content, with the same warnings.
+      {{"encode", "wide.bin", "-o", "out.scr"}, 0,
+       "wide.bin: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row N\n"
+       "wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
+      {{"encode", "art.xb", "--rows", "1,25", "-o", "out.scr"}, 0,
+       "art.xb: warning: the art is 26 rows tall; rows 1 to 25 are taken, and --from-row N takes the 25 from row N\n"
+       "art.xb: warning: a screen image cannot carry the art's own palette and font; its cells are kept, drawn in the "
+       "VGA's\n"
+       "art.xb" + iceWarning},
       {{"encode", "--bin", "--xbin", "plain.xb", "-o", "out.scr"}, 2,
        "scrtool encode: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--xbin", "plain.xb", "--width", "80", "-o", "out.scr"}, 2,
-       "scrtool encode: --width needs --bin; try 'scrtool encode --help'\n"},
+       "scrtool encode: --width is BinaryText's; not with --raw, --ansi or --xbin; try 'scrtool encode --help'\n"},
       {{"encode", "--raw", "plain.xb", "--from-row", "1", "-o", "out.scr"}, 2,
-       "scrtool encode: --from-row needs --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
+       "scrtool encode: --from-row is for art; a raw screen has its 25 rows; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--width", "0", "-o", "out.scr"}, 2,
        "scrtool encode: --width needs a number of columns from 1 to 1000; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--from-row", "-1", "-o", "out.scr"}, 2,

@@ -230,7 +230,9 @@ TEST(ScrtoolPng, EachImageItsOwnPicture) {
   EXPECT_EQ(ReadBytes(run.Folder / "one.png"), ReadBytes(run.Folder / "out/blue.png"));
   // An existing picture is replaced; a bad file is named and the others still drawn.
   WriteText(run.Folder / "bad.scr", "not an image");
-  ExpectRun(run.Run({"png", "--each", "bad.scr", "in/blue.raw", "-d", "out"}), 1, "bad.scr: not a screen image\n");
+  ExpectRun(run.Run({"png", "--each", "bad.scr", "in/blue.raw", "-d", "out"}), 1,
+            "bad.scr: not a screen image nor art (tried the screen-image format, the XBin signature, the SAUCE data "
+            "type, the name and escape sequences)\n");
   EXPECT_EQ(DecodePng(ReadBytes(run.Folder / "out/blue.png")).Width, 640);
   EXPECT_FALSE(FileExists(run.Folder / "out/bad.png"));
   // Refusals, before anything is written.

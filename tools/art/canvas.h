@@ -86,6 +86,7 @@ struct Canvas {
   int FirstRow;
   int ArtHeight;
   int XBinFontHeight;  // the XBin header's font height, 0 for other kinds
+  uint64_t ByteCount;  // the bytes read: the file's length
   bool IsIce;  // attribute bit 7 is a bright background, not blink
   bool HasOwnPalette;
   pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
@@ -123,6 +124,7 @@ constexpr int kMaxCursorRow = 1000000;
 // Why a file could not be read, as one line without the file's name.
 struct LoadProblem {
   char Message[160];
+  bool IsUnknownKind = false;  // the bytes were read but no rule knew them
 };
 
 // What could not be carried whole, named once on standard error by the

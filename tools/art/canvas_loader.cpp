@@ -70,6 +70,7 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.FirstRow = 0;
   canvas.ArtHeight = 0;
   canvas.XBinFontHeight = 0;
+  canvas.ByteCount = 0;
   canvas.IsIce = false;
   canvas.HasOwnPalette = false;
   for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
@@ -158,9 +159,12 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
                 LoadWarnings& warnings, LoadProblem& problem) {
   warnings.Count = 0;
   problem.Message[0] = '\0';
+  problem.IsUnknownKind = false;
   const char* rule = "";
   const FileKind kind = ChooseKind(name, bytes, length, request.Reader, rule);
   StartCanvas(canvas, kind);
+  canvas.ByteCount = length;
+  problem.IsUnknownKind = kind == FileKind::Unknown;
   if (kind == FileKind::Unknown) return Fail(problem, "not a screen image nor art (tried %s)", rule);
   const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, problem)) return false;
@@ -207,6 +211,7 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
   size_t length = 0;
   authoring::FileProblem fileProblem;
   warnings.Count = 0;
+  problem.IsUnknownKind = false;
   if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, fileProblem)) {
     StartCanvas(canvas, FileKind::Unknown);
     return Fail(problem, "%s", fileProblem.Message);

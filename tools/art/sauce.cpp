@@ -93,7 +93,9 @@ int FindSauceWidth(const SauceRecord& record) {
 }
 
 bool IsSauceIce(const SauceRecord& record) {
-  const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText;
+  // XBin has its own flag, but editors set SAUCE's too, and both mean the same.
+  const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText ||
+                        record.DataType == kSauceXBin;
   return record.IsPresent && hasFlags && (record.Flags & kSauceIceFlag) != 0;
 }
 

@@ -46,8 +46,8 @@ SauceLayout ReadSauce(const uint8_t* bytes, size_t length, SauceRecord& record);
 // The width a character file's record states (TInfo1), 0 when it states none.
 int FindSauceWidth(const SauceRecord& record);
 
-// Whether the record sets iCE colours, or nine-pixel letter spacing, for
-// character and BinaryText art (XBin's record carries no flags).
+// Whether the record sets iCE colours (character, BinaryText and XBin art),
+// or nine-pixel letter spacing (character and BinaryText art: XBin has its own font).
 bool IsSauceIce(const SauceRecord& record);
 bool IsSauceNinePixel(const SauceRecord& record);
 

@@ -8,7 +8,6 @@
 #include "terminal/byte_sink.h"
 #include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
-#include "tools/authoring/ansi_reader.h"
 
 namespace authoring {
 namespace {
@@ -17,6 +16,10 @@ using pcscreen::kScreenColumns;
 using pcscreen::kScreenRows;
 constexpr int kRowBytes = kScreenColumns * 2;
 using pcscreen::kBlankAttribute;
+
+// The SAUCE record after the art and the DOS end-of-file byte before it.
+constexpr size_t kSauceBytes = 128;
+constexpr uint8_t kDosEndOfFile = 0x1A;
 
 // The longest colour change, "ESC[0;1;5;37;47m", and a glyph, in every cell.
 static_assert(kScreenColumns * kScreenRows * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
@@ -86,13 +89,23 @@ void PutLittleEndian(char* out, uint32_t value, int count) {
   for (int i = 0; i < count; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// Copies a text field into the record, padded with spaces, cut at `count` bytes.
+void PutField(char* field, const char* text, size_t count) {
+  size_t length = 0;
+  while (text != nullptr && length < count && text[length] != '\0') ++length;
+  for (size_t i = 0; i < count; ++i) field[i] = i < length ? text[i] : ' ';
+}
+
 // Adds the end-of-file byte and the SAUCE record of an 80 x 25 ANSi file of `artLength` bytes.
-void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9], bool isIce) {
+void AppendSauce(ByteSink& sink, size_t artLength, const SauceText& sauce) {
   char record[kSauceBytes];
-  for (char& byte : record) byte = ' ';  // title, author and group stay blank
+  for (char& byte : record) byte = ' ';
   const char id[] = "SAUCE00";
   for (int i = 0; i < 7; ++i) record[i] = id[i];
-  for (int i = 0; i < 8; ++i) record[82 + i] = date[i];
+  PutField(record + 7, sauce.Title, kSauceTitleLength);
+  PutField(record + 42, sauce.Author, kSauceAuthorLength);
+  PutField(record + 62, sauce.Group, kSauceGroupLength);
+  for (int i = 0; i < 8; ++i) record[82 + i] = sauce.Date[i];
   PutLittleEndian(record + 90, static_cast<uint32_t>(artLength), 4);
   record[94] = 1;  // character data
   record[95] = 1;  // ANSi
@@ -100,7 +113,7 @@ void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9], bool i
   PutLittleEndian(record + 98, kScreenRows, 2);
   PutLittleEndian(record + 100, 0, 4);  // TInfo3 and TInfo4 unused
   record[104] = 0;  // no comments
-  record[105] = isIce ? 1 : 0;  // flags bit 0: bit 7 brightens the background rather than blinking
+  record[105] = sauce.IsIce ? 1 : 0;  // flags bit 0: bit 7 brightens the background rather than blinking
   const char font[] = "IBM VGA";
   for (size_t i = 0; i < 22; ++i) record[106 + i] = i < sizeof font - 1 ? font[i] : '\0';
   const char endOfFile = static_cast<char>(kDosEndOfFile);
@@ -110,7 +123,7 @@ void AppendSauce(ByteSink& sink, size_t artLength, const char (&date)[9], bool i
 
 }  // namespace
 
-size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, char* out, size_t capacity) {
+size_t WriteAnsiArt(const uint8_t* cells, const SauceText& sauce, char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
   AppendBytes(sink, "\x1b[0m", 4);
   uint8_t pen = kBlankAttribute;
@@ -132,8 +145,14 @@ size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, cha
     if (end < kScreenColumns && row + 1 < kScreenRows) AppendBytes(sink, "\r\n", 2);
   }
   AppendBytes(sink, "\x1b[0m", 4);
-  AppendSauce(sink, sink.Count, date, isIce);
+  AppendSauce(sink, sink.Count, sauce);
   return sink.IsFull ? 0 : sink.Count;
+}
+
+size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, char* out, size_t capacity) {
+  SauceText sauce = {nullptr, nullptr, nullptr, {}, isIce};
+  for (int i = 0; i < 9; ++i) sauce.Date[i] = date[i];
+  return WriteAnsiArt(cells, sauce, out, capacity);
 }
 
 }  // namespace authoring

@@ -20,4 +20,23 @@ constexpr size_t kAnsiArtCapacity = 40 * 1024;
 // bright background to the readers.
 size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, char* out, size_t capacity);
 
+// The lengths of SAUCE's text fields, in code page 437 bytes.
+constexpr size_t kSauceTitleLength = 35;
+constexpr size_t kSauceAuthorLength = 20;
+constexpr size_t kSauceGroupLength = 20;
+
+// What the SAUCE record says of the art: title, author and group as code
+// page 437 bytes (null or shorter for blank; longer ones are cut), the date
+// CCYYMMDD, and the iCE flag.
+struct SauceText {
+  const char* Title;
+  const char* Author;
+  const char* Group;
+  char Date[9];
+  bool IsIce;
+};
+
+// Writes the art as the form above does, with the record's fields from `sauce`.
+size_t WriteAnsiArt(const uint8_t* cells, const SauceText& sauce, char* out, size_t capacity);
+
 }  // namespace authoring

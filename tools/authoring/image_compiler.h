@@ -1,11 +1,10 @@
 // Image files made from what a user writes: a text source, or a raw screen
-// (or a rectangle of it). Each failure is one line naming the file.
+// or the cells of art (or a rectangle of them). Each failure is one line naming the file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "tools/authoring/ansi_reader.h"
 #include "tools/authoring/image_cells.h"
 #include "tools/authoring/image_encoder.h"
 
@@ -25,29 +24,11 @@ bool CompileSourceFile(const char* path, ImageBytes& image, char (&message)[kCom
 bool CompileRawScreen(const char* path, const ImageCells& placement, ImageBytes& image,
                       char (&message)[kCompileMessageCapacity]);
 
-// The kinds of art encode reads.
-enum class ArtKind : uint8_t {
-  Ansi,        // ANSI art as the DOS editors save it
-  BinaryText,  // .bin: character and attribute pairs, row by row
-  XBin,        // .xb: header, palette, font, cells raw or compressed
-};
-
-// What to read of the art: its kind, the first row taken, and for BinaryText
-// the width when SAUCE does not give one (0: the default of 160).
-struct ArtRequest {
-  ArtKind Kind;
-  int FromRow;
-  int Width;
-};
-
-// Reads the art at `path` (at most kMaxSourceBytes), takes the 25 rows from
-// request.FromRow onto a blank screen and encodes it as CompileRawScreen
-// encodes a raw screen; `notes` tells the art's size and flags, for warnings
-// about what was cut or cannot be kept. ANSI art that is binary art (an
-// XBin signature, a SAUCE data type of BinaryText or XBin, a .bin or .xb
-// name) is refused, as is a first row past the art's last. On failure
+// Encodes the rectangle, kind and variant that `placement` gives of the
+// 4000-byte `screen` (art's window, or a screen image's cells), as
+// CompileRawScreen does; `path` names the input in a message. On failure
 // returns false with `message` set to "PATH: problem".
-bool CompileArtFile(const char* path, const ArtRequest& request, const ImageCells& placement, ImageBytes& image,
-                    ArtNotes& notes, char (&message)[kCompileMessageCapacity]);
+bool CompileScreen(const char* path, const uint8_t* screen, const ImageCells& placement, ImageBytes& image,
+                   char (&message)[kCompileMessageCapacity]);
 
 }  // namespace authoring

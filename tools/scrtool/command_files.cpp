@@ -15,20 +15,6 @@ namespace {
 
 authoring::ImageBytes Image;  // the image being composed
 
-// What the command line asks of the art reader.
-art::LoadRequest MakeLoadRequest(const CommandLine& line) {
-  art::LoadRequest request = {art::ReaderChoice::Detect, line.ArtWidth, false, 0, 0};
-  if (line.IsAnsiArt) request.Reader = art::ReaderChoice::Ansi;
-  if (line.IsBinaryText) request.Reader = art::ReaderChoice::BinaryText;
-  if (line.IsXBin) request.Reader = art::ReaderChoice::XBin;
-  if (line.HasFromRow) {
-    request.HasRowWindow = true;
-    request.FirstRow = line.FromRow;
-    request.RowCount = pcscreen::kScreenRows;
-  }
-  return request;
-}
-
 // Whether an option names the art reader, so that nothing is taken for a screen image.
 bool IsArtReaderForced(const CommandLine& line) { return line.IsAnsiArt || line.IsBinaryText || line.IsXBin; }
 
@@ -61,9 +47,9 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   canvas.Kind = art::FileKind::Unknown;  // a file that cannot be opened leaves it so
   const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), canvas, warnings, problem);
   // Art the reader could not take is named with the reader's problem (the
-  // kind is known once detection has decided).
+  // kind is known once detection has decided), as is a file no rule knows.
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind)) {
+  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || problem.IsUnknownKind)) {
     FailFile(path, problem.Message);
     isBad = true;
     return false;
@@ -74,6 +60,20 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
 }
 
 }  // namespace
+
+// What the command line asks of the art reader.
+art::LoadRequest MakeLoadRequest(const CommandLine& line) {
+  art::LoadRequest request = {art::ReaderChoice::Detect, line.ArtWidth, false, 0, 0};
+  if (line.IsAnsiArt) request.Reader = art::ReaderChoice::Ansi;
+  if (line.IsBinaryText) request.Reader = art::ReaderChoice::BinaryText;
+  if (line.IsXBin) request.Reader = art::ReaderChoice::XBin;
+  if (line.HasFromRow) {
+    request.HasRowWindow = true;
+    request.FirstRow = line.FromRow;
+    request.RowCount = pcscreen::kScreenRows;
+  }
+  return request;
+}
 
 int FailFile(const char* path, const char* problem) {
   char name[authoring::kSafeNameCapacity];

@@ -32,6 +32,10 @@ bool ComposeFiles(const CommandLine& line);
 // Prints `message` about `path` as a warning: "NAME: warning: MESSAGE".
 void WarnFile(const char* path, const char* message);
 
+// What the command line asks of the art reader: the reader forced, the
+// BinaryText width, the 25 rows of --from-row.
+art::LoadRequest MakeLoadRequest(const CommandLine& line);
+
 // Loads what the command's files show into `canvas`: screen images composed
 // over each other on a fresh 80 x 25 screen, as ComposeFiles does, or one art
 // file whole (--ansi, --bin, --xbin and --width choose its reader, --from-row

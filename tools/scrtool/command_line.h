@@ -41,6 +41,12 @@ struct CommandLine {
   bool IsIce;
   bool IsEach;
   const char* Folder;  // -d DIR, null when not given
+  bool IsJson;         // info --json
+  // ansi --cp437: the SAUCE record's fields, as given (UTF-8); null when not given.
+  const char* Title;
+  const char* Author;
+  const char* Group;
+  const char* Date;  // YYYYMMDD
 };
 
 // A command's work once its command line is checked; returns the exit code.

@@ -1,10 +1,18 @@
-// scrtool's commands on image files: info, decode, encode and source.
+// scrtool's commands that turn images and art into images: decode, encode
+// and source. Art is read whole into a Canvas; the 25 rows asked for become
+// the screen, and whatever the screen cannot hold is named once on
+// standard error.
 #include "tools/scrtool/image_commands.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
-#include "screenlib/image_layout.h"
+#include "pcscreen/cell_store.h"
+#include "tools/art/canvas.h"
+#include "tools/authoring/image_cells.h"
 #include "tools/authoring/image_compiler.h"
 #include "tools/authoring/image_decoder.h"
 #include "tools/authoring/safe_text.h"
@@ -15,37 +23,114 @@
 namespace scrtool {
 namespace {
 
+using pcscreen::kScreenColumns;
+using pcscreen::kScreenRows;
+
+art::Canvas Canvas;  // 20 MB: static, never on the stack
 authoring::ImageBytes Image;
 authoring::ImageCells Cells;
+uint8_t Screen[pcscreen::kScreenBytes];
 char SourceText[authoring::kSourceTextCapacity];
 
-// Warns on standard error of what the screen image cannot hold of the art:
-// rows and columns outside the window, an XBin's own palette and font, iCE.
-void WarnOfCutArt(const char* path, int fromRow, const authoring::ArtNotes& notes) {
-  char name[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(path, name, sizeof name);
-  if (notes.RowCount > pcscreen::kScreenRows) {
-    const int top = fromRow;
-    const int last = std::min(top + pcscreen::kScreenRows, notes.RowCount) - 1;
-    std::fprintf(stderr,
-                 "%s: warning: the art is %d rows tall; rows %d to %d are taken, and --from-row N takes the 25 from "
-                 "row N\n",
-                 name, notes.RowCount, top, last);
+// The rows of art a screen takes: --rows, else --from-row's 25.
+struct ScreenRows {
+  int First;
+  int Count;
+  const char* Option;  // the option that chose them, for a message
+};
+
+ScreenRows FindScreenRows(const CommandLine& line) {
+  if (line.HasRows) return {line.Rows[0], line.Rows[1], "--rows"};
+  return {line.HasFromRow ? line.FromRow : 0, kScreenRows, "--from-row"};
+}
+
+// Puts the rows of Canvas that `rows` names on Screen from its top, 80
+// columns of each; the rest of the screen is blank. False with the problem
+// printed when the rows lie past the art.
+bool TakeArtScreen(const char* path, const ScreenRows& rows) {
+  if (rows.First > 0 && rows.First >= Canvas.ArtHeight) {
+    char problem[160];
+    std::snprintf(problem, sizeof problem, "%s %d is past the art, which is %d rows tall", rows.Option, rows.First,
+                  Canvas.ArtHeight);
+    FailFile(path, problem);
+    return false;
   }
-  if (notes.Width > pcscreen::kScreenColumns) {
-    std::fprintf(stderr, "%s: warning: the art is %d columns wide; columns past %d are cut\n", name, notes.Width,
-                 pcscreen::kScreenColumns);
+  for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+    Screen[i * 2] = ' ';
+    Screen[i * 2 + 1] = pcscreen::kBlankAttribute;
   }
-  if (notes.HasPalette || notes.HasFont) {
-    const char* what = notes.HasPalette && notes.HasFont ? "palette and font" : (notes.HasPalette ? "palette" : "font");
-    std::fprintf(stderr, "%s: warning: a screen image cannot carry the art's own %s; its cells are kept, drawn in the "
-                 "VGA's\n", name, what);
+  const int columns = std::min(Canvas.Width, kScreenColumns);
+  for (int row = 0; row < rows.Count; ++row) {
+    const int held = rows.First + row - Canvas.FirstRow;
+    if (held < 0 || held >= Canvas.Height) continue;
+    std::memcpy(Screen + row * kScreenColumns * 2, &Canvas.Cells[static_cast<size_t>(held) * Canvas.Width * 2],
+                static_cast<size_t>(columns) * 2);
   }
-  if (notes.IsIce) {
-    std::fprintf(stderr, "%s: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen "
-                 "image cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as "
-                 "made\n", name);
+  return true;
+}
+
+// The font a screen image cannot carry, named for a warning; null for the VGA's.
+const char* FindLostFont() {
+  switch (Canvas.Font.Face) {
+    case art::FontFace::Ega: return "IBM EGA font (8 x 14)";
+    case art::FontFace::Cga: return "8 x 8 font";
+    case art::FontFace::Own:
+    case art::FontFace::Vga: break;
   }
+  return nullptr;
+}
+
+// Warns on standard error of what the screen image cannot hold of the art in
+// Canvas: rows outside the window and columns past 80, its own palette and
+// font or the font SAUCE names, iCE.
+void WarnOfLostArt(const char* path, const ScreenRows& rows) {
+  const auto warn = [path](const char* message) { WarnFile(path, message); };
+  char message[512];
+  if (rows.First > 0 || Canvas.ArtHeight > rows.First + rows.Count) {
+    const int last = std::min(rows.First + rows.Count, std::max(Canvas.ArtHeight, rows.First + 1)) - 1;
+    std::snprintf(message, sizeof message,
+                  "the art is %d rows tall; rows %d to %d are taken, and --from-row N takes the 25 from row N",
+                  Canvas.ArtHeight, rows.First, last);
+    warn(message);
+  }
+  if (Canvas.Width > kScreenColumns) {
+    std::snprintf(message, sizeof message, "the art is %d columns wide; columns past %d are cut", Canvas.Width,
+                  kScreenColumns);
+    warn(message);
+  }
+  const bool hasOwnFont = Canvas.Font.Face == art::FontFace::Own;
+  if (Canvas.HasOwnPalette || hasOwnFont) {
+    const char* what = Canvas.HasOwnPalette && hasOwnFont ? "palette and font"
+                                                          : (Canvas.HasOwnPalette ? "palette" : "font");
+    std::snprintf(message, sizeof message,
+                  "a screen image cannot carry the art's own %s; its cells are kept, drawn in the VGA's", what);
+    warn(message);
+  }
+  if (const char* font = FindLostFont()) {
+    std::snprintf(message, sizeof message,
+                  "a screen image cannot carry the %s that SAUCE names; its cells are kept, drawn in the VGA's", font);
+    warn(message);
+  }
+  if (Canvas.IsIce) {
+    warn("the art uses iCE colours (attribute bit 7 a bright background), which a screen image cannot carry: the "
+         "programs show those cells blinking; png --ice and ansi --ice draw them as made");
+  }
+}
+
+// Prints the loader's warnings, each once.
+void PrintLoadWarnings(const char* path, const art::LoadWarnings& warnings) {
+  for (int i = 0; i < warnings.Count && i < art::kMaxLoadWarnings; ++i) WarnFile(path, warnings.Messages[i]);
+}
+
+// Whether the canvas holds art rather than a screen image.
+bool IsArt(const art::Canvas& canvas) {
+  return canvas.Kind != art::FileKind::ScreenImage && canvas.Kind != art::FileKind::Unknown;
+}
+
+// Whether `path` names a .screen text source.
+bool IsSourceName(const char* path) {
+  const size_t length = std::strlen(path);
+  return length >= 7 && strcasecmp(path + length - 7, ".screen") == 0;
 }
 
 // The comment that tells what a source does not keep of its image.
@@ -66,48 +151,52 @@ void DescribeDecodeNotes(const authoring::DecodeNotes& notes, uint64_t fileLengt
   }
 }
 
+// Encodes Screen with the placement the options give; the exit code.
+int EncodeScreen(const CommandLine& line) {
+  authoring::SetFullScreenPlacement(Cells, line.IsRotated);
+  if (line.HasBlock) {
+    Cells.IsBlock = true;
+    Cells.Left = static_cast<uint8_t>(line.Block[0]);
+    Cells.Top = static_cast<uint8_t>(line.Block[1]);
+    Cells.Width = static_cast<uint8_t>(line.Block[2]);
+    Cells.Height = static_cast<uint8_t>(line.Block[3]);
+  }
+  char message[authoring::kCompileMessageCapacity];
+  if (!authoring::CompileScreen(line.Files[0], Screen, Cells, Image, message)) {
+    std::fprintf(stderr, "%s\n", message);
+    return kExitBadFile;
+  }
+  return WriteOutput(line, Image.Bytes, Image.Length);
+}
+
+// Compiles a text source; the exit code.
+int EncodeSource(const CommandLine& line) {
+  char message[authoring::kCompileMessageCapacity];
+  if (!authoring::CompileSourceFile(line.Files[0], Image, message)) {
+    std::fprintf(stderr, "%s\n", message);
+    return kExitBadFile;
+  }
+  return WriteOutput(line, Image.Bytes, Image.Length);
+}
+
 }  // namespace
 
-// scrtool info: one line per file.
-int RunInfo(const CommandLine& line) {
-  int code = kExitSuccess;
-  for (int i = 0; i < line.FileCount; ++i) {
-    const char* path = line.Files[i];
-    uint64_t fileLength = 0;
-    if (!ReadImage(path, Image, fileLength)) {
-      code = kExitBadFile;
-      continue;
-    }
-    bool isRotated = false;
-    const screenlib::ImageKind kind = authoring::DetectKind(Image, isRotated);
-    char name[authoring::kSafeNameCapacity];
-    authoring::FormatSafeText(path, name, sizeof name);
-    char details[96] = "";
-    if (kind == screenlib::CompressedScreen) {
-      std::snprintf(details, sizeof details, ", %s", isRotated ? "rotated" : "plain");
-    } else if (kind == screenlib::CompressedBlock) {
-      const screenlib::BlockPlacement placement = screenlib::ReadBlockHeader(Image.Bytes);
-      std::snprintf(details, sizeof details, ", %s, %d x %d at column %d, row %d", isRotated ? "rotated" : "plain",
-                    placement.BlockWidth, placement.BlockHeight, placement.BlockLeft, placement.BlockTop);
-    }
-    std::printf("%s: %s%s, %llu bytes\n", name, authoring::KindText(kind), details,
-                static_cast<unsigned long long>(fileLength));
-  }
-  return code;
-}
-
-// scrtool decode: the composed screen's 4000 bytes.
+// scrtool decode: the composed screen's 4000 bytes, or the 25 rows of one piece of art.
 int RunDecode(const CommandLine& line) {
-  if (!ComposeFiles(line)) return kExitBadFile;
-  return WriteOutput(line, authoring::ComposedScreen(), pcscreen::kScreenBytes);
+  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
+  if (!IsArt(Canvas)) return WriteOutput(line, authoring::ComposedScreen(), pcscreen::kScreenBytes);
+  const ScreenRows rows = FindScreenRows(line);
+  if (!TakeArtScreen(line.Files[0], rows)) return kExitBadFile;
+  WarnOfLostArt(line.Files[0], rows);
+  return WriteOutput(line, Screen, sizeof Screen);
 }
 
-// scrtool encode: a text source, ANSI art, or a raw screen or a rectangle of it, to an image.
+// scrtool encode: a text source, art, or a raw screen or a rectangle of it, to an image.
 int RunEncode(const CommandLine& line) {
-  char message[authoring::kCompileMessageCapacity];
-  bool isCompiled = false;
-  const bool isArt = line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
-  if (line.IsRaw || isArt) {
+  const char* path = line.Files[0];
+  const bool isForced = line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
+  if (line.IsRaw) {
+    char message[authoring::kCompileMessageCapacity];
     authoring::SetFullScreenPlacement(Cells, line.IsRotated);
     if (line.HasBlock) {
       Cells.IsBlock = true;
@@ -116,37 +205,53 @@ int RunEncode(const CommandLine& line) {
       Cells.Width = static_cast<uint8_t>(line.Block[2]);
       Cells.Height = static_cast<uint8_t>(line.Block[3]);
     }
-    if (isArt) {
-      const authoring::ArtKind kind = line.IsAnsiArt      ? authoring::ArtKind::Ansi
-                                      : line.IsBinaryText ? authoring::ArtKind::BinaryText
-                                                               : authoring::ArtKind::XBin;
-      const authoring::ArtRequest request = {kind, line.FromRow, line.ArtWidth};
-      authoring::ArtNotes notes;
-      isCompiled = authoring::CompileArtFile(line.Files[0], request, Cells, Image, notes, message);
-      if (isCompiled) WarnOfCutArt(line.Files[0], line.FromRow, notes);
-    } else {
-      isCompiled = authoring::CompileRawScreen(line.Files[0], Cells, Image, message);
+    if (!authoring::CompileRawScreen(path, Cells, Image, message)) {
+      std::fprintf(stderr, "%s\n", message);
+      return kExitBadFile;
     }
-  } else {
-    isCompiled = authoring::CompileSourceFile(line.Files[0], Image, message);
+    return WriteOutput(line, Image.Bytes, Image.Length);
   }
-  if (!isCompiled) {
-    std::fprintf(stderr, "%s\n", message);
-    return kExitBadFile;
+  if (!isForced && IsSourceName(path)) return EncodeSource(line);
+  art::LoadWarnings warnings = {};
+  art::LoadProblem problem = {};
+  if (!art::LoadCanvas(path, MakeLoadRequest(line), Canvas, warnings, problem)) {
+    // Sources are taken by any name, as before: what no rule knows is read as one.
+    if (!isForced && problem.IsUnknownKind) return EncodeSource(line);
+    return FailFile(path, problem.Message);
   }
-  return WriteOutput(line, Image.Bytes, Image.Length);
+  if (!IsArt(Canvas)) {
+    std::memcpy(Screen, Canvas.Cells, sizeof Screen);  // a screen image: its 25 rows as the programs show them
+    return EncodeScreen(line);
+  }
+  const ScreenRows rows = FindScreenRows(line);
+  if (!TakeArtScreen(path, rows)) return kExitBadFile;
+  PrintLoadWarnings(path, warnings);
+  WarnOfLostArt(path, rows);
+  return EncodeScreen(line);
 }
 
-// scrtool source: an image to a text source.
+// scrtool source: an image, or the 25 rows of art, to a text source.
 int RunSource(const CommandLine& line) {
   const char* path = line.Files[0];
-  uint64_t fileLength = 0;
-  if (!ReadImage(path, Image, fileLength)) return kExitBadFile;
-  authoring::DecodeNotes notes;
-  authoring::FileProblem problem;
-  if (!authoring::DecodeImageCells(Image, Cells, notes, problem)) return FailFile(path, problem.Message);
+  if (!LoadFileCanvas(line, path, Canvas)) return kExitBadFile;
   char note[512];
-  DescribeDecodeNotes(notes, fileLength, note, sizeof note);
+  if (IsArt(Canvas)) {
+    const ScreenRows rows = FindScreenRows(line);
+    if (!TakeArtScreen(path, rows)) return kExitBadFile;
+    WarnOfLostArt(path, rows);
+    authoring::SetFullScreenPlacement(Cells, false);
+    authoring::CopyCellsFromScreen(Screen, Cells);
+    std::snprintf(note, sizeof note, "From %s art of %d x %d cells: rows %d to %d, as encode takes them.",
+                  art::FileKindName(Canvas.Kind), Canvas.Width, Canvas.ArtHeight, rows.First,
+                  rows.First + rows.Count - 1);
+  } else {
+    uint64_t fileLength = 0;
+    if (!ReadImage(path, Image, fileLength)) return kExitBadFile;
+    authoring::DecodeNotes notes;
+    authoring::FileProblem problem;
+    if (!authoring::DecodeImageCells(Image, Cells, notes, problem)) return FailFile(path, problem.Message);
+    DescribeDecodeNotes(notes, fileLength, note, sizeof note);
+  }
   const size_t length = authoring::WriteScreenSource(Cells, note[0] != '\0' ? note : nullptr, SourceText, sizeof SourceText);
   if (length == 0) return FailFile(path, "the source does not fit in its buffer");
   return WriteOutput(line, SourceText, length);

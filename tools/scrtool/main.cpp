@@ -17,7 +17,6 @@
 #include "pcscreen/cell_store.h"
 #include "terminal/renderer.h"
 #include "tools/art/canvas.h"
-#include "tools/authoring/ansi_reader.h"
 #include "tools/picture/font_raster.h"
 #include "tools/picture/png_writer.h"
 #include "tools/authoring/safe_text.h"
@@ -52,6 +51,11 @@ enum class Option : uint8_t {
   Blink,
   Each,
   Rows,
+  Json,
+  Title,
+  Author,
+  Group,
+  Date,
   PageOutput,  // -o for html, where standard output is the default
 };
 
@@ -174,6 +178,14 @@ bool ParseRows(const char* text, int (&rows)[2]) {
   return ParseNumber(first, 0, art::kMaxRows - 1, rows[0]) && ParseNumber(comma + 1, 1, art::kMaxRows, rows[1]);
 }
 
+// Stores a SAUCE field's value, given once.
+int TakeSauceField(const char*& field, const char* name, const char* value) {
+  if (field != nullptr) return FailUsage("%s given twice", name);
+  if (value == nullptr) return FailUsage("%s needs a value", name);
+  field = value;
+  return -1;
+}
+
 // Reads a --scale value: a whole number from 1 to kMaxPngScale.
 bool ParseScale(const char* text, int& scale) {
   if (text[0] < '1' || text[0] > '9' || text[1] != '\0') return false;
@@ -182,7 +194,7 @@ bool ParseScale(const char* text, int& scale) {
 }
 
 // The last row --from-row may name: 25 rows must follow it.
-constexpr int kLastFromRow = authoring::kMaxArtRows - pcscreen::kScreenRows;
+constexpr int kLastFromRow = art::kMaxRows - pcscreen::kScreenRows;
 
 // Every option: its name, its value's name and how it is stored, one row each.
 constexpr OptionInfo kOptions[] = {
@@ -209,8 +221,8 @@ constexpr OptionInfo kOptions[] = {
     {Option::XBin, "--xbin", nullptr, &CommandLine::IsXBin, nullptr},
     {Option::Width, "--width", "COLUMNS", nullptr,
      [](CommandLine& line, const char* value) {
-       if (value == nullptr || !ParseNumber(value, 1, authoring::kMaxAnsiArtWidth, line.ArtWidth)) {
-         return FailUsage("--width needs a number of columns from 1 to %d", authoring::kMaxAnsiArtWidth);
+       if (value == nullptr || !ParseNumber(value, 1, art::kMaxColumns, line.ArtWidth)) {
+         return FailUsage("--width needs a number of columns from 1 to %d", art::kMaxColumns);
        }
        return -1;
      }},
@@ -266,6 +278,21 @@ constexpr OptionInfo kOptions[] = {
        line.HasRows = true;
        return -1;
      }},
+    {Option::Json, "--json", nullptr, &CommandLine::IsJson, nullptr},
+    // The SAUCE fields: each given once; whether it fits is checked with the art.
+    {Option::Title, "--title", "T", nullptr,
+     [](CommandLine& line, const char* value) { return TakeSauceField(line.Title, "--title", value); }},
+    {Option::Author, "--author", "A", nullptr,
+     [](CommandLine& line, const char* value) { return TakeSauceField(line.Author, "--author", value); }},
+    {Option::Group, "--group", "G", nullptr,
+     [](CommandLine& line, const char* value) { return TakeSauceField(line.Group, "--group", value); }},
+    {Option::Date, "--date", "YYYYMMDD", nullptr,
+     [](CommandLine& line, const char* value) {
+       if (value == nullptr || std::strlen(value) != 8 || std::strspn(value, "0123456789") != 8) {
+         return FailUsage("--date needs eight digits, YYYYMMDD");
+       }
+       return TakeSauceField(line.Date, "--date", value);
+     }},
     // -o PAGE: as -o, but optional.
     {Option::PageOutput, "-o", "PAGE", nullptr,
      [](CommandLine& line, const char* value) {
@@ -283,22 +310,44 @@ constexpr char kImageOutputHelp[] = "the file to write; '-' for standard output 
 constexpr CommandEntry kCommands[] = {
     // info: what the viewer would say of each file.
     {.Name = "info",
-     .Forms = {{"scrtool info FILE...", "kind, variant, placement and length"}},
-     .About = "Prints one line per file: its name, the kind the viewer reports (compressed\n"
-              "screen, compressed block, binary screen or unknown), the variant, a block's size\n"
-              "and placement (0-based column and row), and the file's length in bytes.\n",
-     .Options = {},
-     .Notes = nullptr,
+     .Forms = {{"scrtool info [--json] FILE...", "kind, size, SAUCE and length"}},
+     .About = "Prints one line per screen image: its name, the kind the viewer reports\n"
+              "(compressed screen, compressed block, binary screen or unknown), the variant, a\n"
+              "block's size and placement (0-based column and row), and the file's length in\n"
+              "bytes. For art (ANSI, text, BinaryText, XBin) the line gives its kind, its width\n"
+              "and height in cells and its length, and the lines under it every field of its\n"
+              "SAUCE record with the comment lines, and for XBin the font height and whether\n"
+              "it has a palette and a font of its own. Text from the file is shown as the\n"
+              "glyphs of code page 437.\n",
+     .Options = {{Option::Json, "one JSON object per file (an array for several files),\n"
+                                "with the keys that man scrtool lists"},
+                 {Option::AnsiArt, "read FILE as ANSI art"},
+                 {Option::BinaryText, "read FILE as BinaryText"},
+                 {Option::Width, "the width of BinaryText without a SAUCE width (1 to\n1000)"},
+                 {Option::XBin, "read FILE as XBin"}},
+     .Notes = "A file is told by its content, then SAUCE, then its name: a screen image (a tag,\n"
+              "or 4000 bytes not named .ans, .asc, .diz or .nfo), the XBin signature, SAUCE's\n"
+              "data type, the name (.ans, .asc, .diz, .nfo; .bin; .xb), escape sequences.\n",
      .IsSingleFile = false,
      .IsImageOutput = false,
      .Run = RunInfo},
     // decode: the screen the programs would show, as raw bytes.
     {.Name = "decode",
-     .Forms = {{"scrtool decode [--mono] FILE... -o OUT", "compose images into a raw screen"}},
+     .Forms = {{"scrtool decode [--mono] FILE... -o OUT", "compose images into a raw screen"},
+               {"scrtool decode [--from-row N | --rows FIRST,COUNT] ART -o OUT", "25 rows of art as a raw screen"}},
      .About = "Starts as the programs do (a screen of spaces in attribute 07), shows each FILE\n"
               "over the last (at most its first 4010 bytes), and writes the 4000 bytes of the\n"
-              "screen to OUT, a raw screen image. So a block can be composed over a screen.\n",
+              "screen to OUT, a raw screen image. So a block can be composed over a screen.\n"
+              "A piece of art, given alone, is drawn as encode draws it, with the same\n"
+              "warnings for what the screen cannot hold.\n",
      .Options = {{Option::Mono, "a monochrome display: the attributes of compressed\nimages are folded"},
+                 {Option::AnsiArt, "read the file as ANSI art"},
+                 {Option::BinaryText, "read the file as BinaryText"},
+                 {Option::Width, "the width of BinaryText without a SAUCE width (1 to\n1000)"},
+                 {Option::XBin, "read the file as XBin"},
+                 {Option::FromRow, "the 25 rows of art from row N (0-based), as for encode"},
+                 {Option::Rows, "rows FIRST (0-based) to FIRST + COUNT - 1 of art, at\n"
+                                "most 25, from the screen's top"},
                  {Option::Output, kImageOutputHelp}},
      .Notes = nullptr,
      .IsSingleFile = false,
@@ -311,9 +360,12 @@ constexpr CommandEntry kCommands[] = {
                {"scrtool encode --ansi FILE.ans [--from-row N] ... -o OUT", "ANSI art to a compressed image"},
                {"scrtool encode --bin FILE.bin [--width COLUMNS] [--from-row N] ... -o OUT",
                 "BinaryText art to a compressed image"},
-               {"scrtool encode --xbin FILE.xb [--from-row N] ... -o OUT", "XBin art to a compressed image"}},
+               {"scrtool encode --xbin FILE.xb [--from-row N] ... -o OUT", "XBin art to a compressed image"},
+               {"scrtool encode ART [--from-row N | --rows FIRST,COUNT] -o OUT", "art of any kind to a compressed image"}},
      .About = "Compiles a .screen text source into an image file in the shortest form, or a raw\n"
-              "screen or art, or a rectangle of it, into a compressed image.\n",
+              "screen or art, or a rectangle of it, into a compressed image. A FILE not named\n"
+              ".screen is told by its content as info tells it; one that is neither a screen\n"
+              "image nor art is read as a source.\n",
      .Options = {{Option::Raw, "FILE is a raw 4000-byte screen; it becomes a compressed\nscreen"},
                  {Option::AnsiArt, "FILE is ANSI art as the DOS editors save it (code page\n"
                                    "437, cursor and colour sequences, SAUCE); it is drawn\n"
@@ -328,6 +380,8 @@ constexpr CommandEntry kCommands[] = {
                  {Option::FromRow, "the 25 rows from row N (0-based) of taller art; by\n"
                                    "default 0. Rows outside them are cut, with a warning\n"
                                    "that names the art's height, as are columns past 80"},
+                 {Option::Rows, "rows FIRST (0-based) to FIRST + COUNT - 1 of art, at\n"
+                                "most 25, from the screen's top; the rest is blank"},
                  {Option::Block, "only the rectangle of W columns and H rows at 0-based\n"
                                  "column L, row T, as a compressed block"},
                  {Option::Rotated, "the rotated variant (a source names its variant itself)"},
@@ -340,12 +394,20 @@ constexpr CommandEntry kCommands[] = {
      .Run = RunEncode},
     // source: an image back into a text source.
     {.Name = "source",
-     .Forms = {{"scrtool source FILE -o OUT.screen", "an image to a .screen text source"}},
+     .Forms = {{"scrtool source FILE -o OUT.screen", "an image or art to a .screen text source"}},
      .About = "Writes any recognised image as a .screen text source. Encoding that source gives\n"
               "back the same bytes for every image that encode wrote; for an image in another\n"
               "form it gives the same cells in the shortest form. A binary screen becomes a\n"
-              "plain full screen.\n",
-     .Options = {{Option::Output, "the file to write; '-' for standard output"}},
+              "plain full screen. Art becomes the full screen of its 25 rows, as encode\n"
+              "draws it, with the same warnings.\n",
+     .Options = {{Option::AnsiArt, "read FILE as ANSI art"},
+                 {Option::BinaryText, "read FILE as BinaryText"},
+                 {Option::Width, "the width of BinaryText without a SAUCE width (1 to\n1000)"},
+                 {Option::XBin, "read FILE as XBin"},
+                 {Option::FromRow, "the 25 rows of art from row N (0-based), as for encode"},
+                 {Option::Rows, "rows FIRST (0-based) to FIRST + COUNT - 1 of art, at\n"
+                                "most 25, from the screen's top"},
+                 {Option::Output, "the file to write; '-' for standard output"}},
      .Notes = nullptr,
      .IsSingleFile = true,
      .IsImageOutput = false,
@@ -353,7 +415,8 @@ constexpr CommandEntry kCommands[] = {
     // ansi: the screen on a terminal, or as ANSI art.
     {.Name = "ansi",
      .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] FILE...", "show images on the terminal"},
-               {"scrtool ansi [--mono] [--ice] --cp437 FILE...", "ANSI art for the DOS editors"}},
+               {"scrtool ansi [--mono] [--ice] --cp437 [--title T] [--author A] [--group G] [--date YYYYMMDD] FILE...",
+                "ANSI art for the DOS editors"}},
      .About = "Composes the images as decode does and shows the screen on standard output with\n"
               "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n",
      .Options = {{Option::Mono, "a monochrome display, as for decode"},
@@ -367,7 +430,12 @@ constexpr CommandEntry kCommands[] = {
                                  "0x1B, which ANSI art cannot hold, are written as spaces"},
                  {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
                                "blink; with --cp437, SGR 5 is written for it and SAUCE\n"
-                               "flags the art iCE"}},
+                               "flags the art iCE"},
+                 {Option::Title, "with --cp437, SAUCE's title: at most 35 characters of\n"
+                                 "code page 437"},
+                 {Option::Author, "with --cp437, SAUCE's author: at most 20 characters"},
+                 {Option::Group, "with --cp437, SAUCE's group: at most 20 characters"},
+                 {Option::Date, "with --cp437, SAUCE's date; today's by default"}},
      .Notes = nullptr,
      .IsSingleFile = false,
      .IsImageOutput = false,
@@ -560,10 +628,18 @@ int CheckArguments() {
   if ((line.HasBlock || line.IsRotated) && inputKinds == 0) {
     return FailUsage("--block and --rotated need --raw, --ansi, --bin or --xbin");
   }
-  if (line.HasFromRow && !line.IsAnsiArt && !line.IsBinaryText && !line.IsXBin) {
-    return FailUsage("--from-row needs --ansi, --bin or --xbin");
+  if (line.HasFromRow && line.IsRaw) return FailUsage("--from-row is for art; a raw screen has its 25 rows");
+  if (line.HasFromRow && line.HasRows) return FailUsage("--from-row and --rows exclude each other");
+  // A screen image holds 25 rows; png draws any number.
+  if (line.HasRows && line.Rows[1] > pcscreen::kScreenRows && command.Run != RunPng) {
+    return FailUsage("--rows %d,%d: a screen image holds %d rows", line.Rows[0], line.Rows[1], pcscreen::kScreenRows);
   }
-  if (line.ArtWidth > 0 && !line.IsBinaryText) return FailUsage("--width needs --bin");
+  if (line.ArtWidth > 0 && (line.IsRaw || line.IsAnsiArt || line.IsXBin)) {
+    return FailUsage("--width is BinaryText's; not with --raw, --ansi or --xbin");
+  }
+  const bool hasSauceField = line.Title != nullptr || line.Author != nullptr || line.Group != nullptr ||
+                             line.Date != nullptr;
+  if (hasSauceField && !line.IsCp437) return FailUsage("--title, --author, --group and --date need --cp437");
   if (line.IsCp437 && line.HasDepth) return FailUsage("--cp437 and --depth exclude each other");
   if (line.IsMono && line.HasFont) return FailUsage("--mono draws with the monochrome adapter's font; no --font");
   if (line.HasBlock) {

@@ -2,8 +2,10 @@
 #include "tools/scrtool/terminal_command.h"
 
 #include <cstring>
+#include <cstdio>
 #include <ctime>
 
+#include "pcscreen/cp437.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
 #include "tools/authoring/ansi_writer.h"
@@ -25,11 +27,61 @@ void FormatToday(char (&date)[9]) {
   }
 }
 
-// scrtool ansi --cp437: the composed screen as ANSI art.
+// A SAUCE field given on the command line, as code page 437 bytes.
+struct SauceField {
+  char Bytes[35 + 1];
+};
+
+// Converts the UTF-8 `value` of option `option` to code page 437 into
+// `field`; false with the problem printed when a character has no code in
+// code page 437 or the value is longer than the field's `limit` characters.
+bool TakeSauceField(const char* option, const char* value, size_t limit, SauceField& field) {
+  field.Bytes[0] = '\0';
+  if (value == nullptr) return true;
+  char problem[128];
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value);
+  const size_t length = std::strlen(value);
+  size_t count = 0;
+  for (size_t at = 0; at < length;) {
+    char32_t glyph = 0;
+    const size_t used = pcscreen::DecodeUtf8(bytes + at, length - at, glyph);
+    // Controls have no glyph of their own here: code page 437 draws 0x01-0x1F as pictures.
+    const int code = used == 0 ? -1 : pcscreen::CodeOfGlyph(glyph);
+    if (code <= 0) {
+      std::snprintf(problem, sizeof problem, "a character at byte %zu is not in code page 437, which SAUCE holds",
+                    at + 1);
+      FailFile(option, problem);
+      return false;
+    }
+    if (count == limit) {
+      std::snprintf(problem, sizeof problem, "longer than the %zu characters SAUCE holds", limit);
+      FailFile(option, problem);
+      return false;
+    }
+    field.Bytes[count++] = static_cast<char>(code);
+    at += used;
+  }
+  field.Bytes[count] = '\0';
+  return true;
+}
+
+// scrtool ansi --cp437: the composed screen as ANSI art, with the SAUCE fields given.
 int RunAnsiArt(const CommandLine& line) {
-  char date[9];
-  FormatToday(date);
-  const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), date, line.IsIce, AnsiArt, sizeof AnsiArt);
+  SauceField title;
+  SauceField author;
+  SauceField group;
+  if (!TakeSauceField("--title", line.Title, authoring::kSauceTitleLength, title) ||
+      !TakeSauceField("--author", line.Author, authoring::kSauceAuthorLength, author) ||
+      !TakeSauceField("--group", line.Group, authoring::kSauceGroupLength, group)) {
+    return kExitBadFile;
+  }
+  authoring::SauceText sauce = {title.Bytes, author.Bytes, group.Bytes, {}, line.IsIce};
+  if (line.Date != nullptr) {
+    std::memcpy(sauce.Date, line.Date, sizeof sauce.Date);  // eight digits, checked with the options
+  } else {
+    FormatToday(sauce.Date);
+  }
+  const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), sauce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
   return WriteStandardOutput(AnsiArt, length);
 }

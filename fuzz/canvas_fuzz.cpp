@@ -1,0 +1,71 @@
+// Any bytes under any name read into a Canvas as the commands read them:
+// detection first, then the reader it picks, whole or in a window. The first
+// byte picks the name and the window. Whatever the bytes, the canvas stays
+// within its limits, its cells are the width and height it states, every
+// SAUCE string ends inside its field, and a refusal says why.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/art/canvas.h"
+
+namespace {
+
+art::Canvas Canvas;  // 20 MB: static
+
+// Names that steer detection: by their suffix, or none at all.
+constexpr const char* kNames[8] = {"x.ans", "x.bin", "x.xb", "x.nfo", "x.scr", "x", nullptr, "X.ASC"};
+
+// Whether `text` ends within its `capacity` bytes.
+template <size_t Capacity>
+bool IsEnded(const char (&text)[Capacity]) {
+  return std::memchr(text, '\0', Capacity) != nullptr;
+}
+
+void CheckCanvas() {
+  if (Canvas.Width < 1 || Canvas.Width > art::kMaxColumns) std::abort();
+  if (Canvas.Height < 1 || Canvas.Height > art::kMaxRows) std::abort();
+  if (Canvas.Kind == art::FileKind::Unknown) std::abort();
+  const art::SauceRecord& sauce = Canvas.Sauce;
+  if (sauce.IsPresent) {
+    if (!IsEnded(sauce.Title) || !IsEnded(sauce.Author) || !IsEnded(sauce.Group) || !IsEnded(sauce.Date) ||
+        !IsEnded(sauce.FontName)) {
+      std::abort();
+    }
+    if (sauce.CommentCount < 0 || sauce.CommentCount > sauce.DeclaredComments) std::abort();
+    for (int i = 0; i < sauce.CommentCount; ++i) {
+      if (!IsEnded(sauce.Comments[i])) std::abort();
+    }
+  }
+  if (Canvas.Font.Face == art::FontFace::Own &&
+      (Canvas.Font.GlyphHeight < 1 || Canvas.Font.GlyphHeight > art::kMaxOwnGlyphHeight ||
+       (Canvas.Font.GlyphCount != 256 && Canvas.Font.GlyphCount != 512))) {
+    std::abort();
+  }
+  // Every cell the canvas states is there to read (AddressSanitizer checks the reach).
+  volatile uint8_t sum = 0;
+  sum = sum + art::CharAt(Canvas, Canvas.Width - 1, Canvas.Height - 1);
+  sum = sum + art::AttrAt(Canvas, 0, 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t choice = data[0];
+  art::LoadRequest request;
+  if ((choice & 0x08) != 0) {
+    request.HasRowWindow = true;
+    request.FirstRow = (choice >> 4) * 7;
+    request.RowCount = 1 + (choice >> 4);
+  }
+  art::LoadWarnings warnings{};
+  art::LoadProblem problem{};
+  if (art::ReadCanvas(kNames[choice & 7], data + 1, size - 1, request, Canvas, warnings, problem)) {
+    CheckCanvas();
+    if (warnings.Count < 0 || warnings.Count > art::kMaxLoadWarnings) std::abort();
+  } else if (problem.Message[0] == '\0') {
+    std::abort();
+  }
+  return 0;
+}
