@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pcscreen/pc_display.h"
+
 namespace terminal {
 
 enum class ColourDepth : uint8_t {
@@ -55,5 +57,23 @@ size_t RenderPicture(const uint8_t* cells, ColourDepth depth, char* out, size_t 
 // RenderPicture, and with `isIce` attribute bit 7 drawn as the bright
 // background of iCE colours (SGR 100-107 at 16 colours) instead of blink.
 size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, char* out, size_t capacity);
+
+// Room for one row of RenderPictureRow, per cell: the longest change of
+// colours, a blink apart, and a glyph.
+constexpr size_t kPictureRowCellBytes = 64;
+
+// Writes one row of `width` cells (character then attribute) as a line of a
+// standalone picture, as RenderIcePicture writes each of its rows: from a pen
+// not known for `isFirstRow`, else from the reset that ends every row, with a
+// reset and a line break at the end. With `palette` (16
+// colours in attribute order) the colours at 24-bit are the palette's own,
+// at 256 colours its nearest entries; other depths, or a null `palette`,
+// give the VGA's colours. Returns the bytes written, 0 when they do not fit.
+size_t RenderPictureRow(const uint8_t* cells, int width, ColourDepth depth, bool isIce, const pcscreen::Rgb* palette,
+                        bool isFirstRow, char* out, size_t capacity);
+
+// The xterm 256-colour entry nearest to `colour` from the fixed part of the
+// palette (the cube and the greys, 16-255; 0-15 follow the terminal's theme).
+int FindNearestXterm256(const pcscreen::Rgb& colour);
 
 }  // namespace terminal

@@ -47,6 +47,8 @@ constexpr FontCase kFonts[] = {
     {CellFontName::Vga8, "Px_IBM_VGA8.ttf", 8, 16},
     {CellFontName::Vga9, "Px_IBM_VGA9.ttf", 9, 16},
     {CellFontName::Mda, "Px_IBM_MDA.ttf", 9, 14},
+    {CellFontName::Ega8, "Px_IBM_EGA8.ttf", 8, 14},
+    {CellFontName::Cga8, "Px_IBM_CGA.ttf", 8, 8},
 };
 
 TEST(FontRaster, CellSizesAndLineDrawing) {

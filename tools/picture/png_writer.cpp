@@ -25,6 +25,11 @@ constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale / 2;
 // lower than a tall piece at a large scale.
 constexpr uint32_t kMaxPngSide = 0x7FFFFFFF;
 constexpr size_t kChunkDataCapacity = 64 * 1024;  // compressed bytes per fdAT chunk
+// Art, often hundreds of rows, is compressed at zlib's level 3: about 2.5
+// times as fast as its default, for files about a quarter larger. A screen
+// is small either way and keeps the default, and with it the bytes it has
+// always had.
+constexpr int kArtCompressionLevel = 3;
 constexpr int kFrameControlBytes = 26;
 
 // Where the bytes go and what went wrong; reached from libpng's callbacks.
@@ -35,7 +40,7 @@ struct PngOutput {
 };
 
 PngOutput Output;
-uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written
+uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written at a scale
 z_stream Deflater;  // the later frames' compressor, ended in WriteScreenPng after an error too
 bool IsDeflating;
 uint8_t PackedRow[kMaxRowBytes];
@@ -79,14 +84,12 @@ void FlushData(png_structp) { std::fflush(Output.File); }
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
 // phase) and packs it, each pixel `scale` times, two pixels a byte.
 void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, uint8_t* out) {
-  DrawPixelRow(picture, frame == 0, y, PixelRow);
-  const int unscaled = PictureWidth(picture);
   if (scale == 1) {
-    for (int x = 0; x + 1 < unscaled; x += 2) out[x / 2] = static_cast<uint8_t>((PixelRow[x] << 4) | PixelRow[x + 1]);
-    if (unscaled % 2 != 0) out[unscaled / 2] = static_cast<uint8_t>(PixelRow[unscaled - 1] << 4);
+    DrawPackedPixelRow(picture, frame == 0, y, out);
     return;
   }
-  const int width = unscaled * scale;
+  DrawPixelRow(picture, frame == 0, y, PixelRow);
+  const int width = PictureWidth(picture) * scale;
   for (int x = 0; x < width; x += 2) {
     const int high = PixelRow[x / scale];
     const int low = x + 1 < width ? PixelRow[(x + 1) / scale] : 0;
@@ -106,11 +109,16 @@ void WriteFrameControl(png_structp png, uint32_t sequence, uint32_t width, uint3
   png_write_chunk(png, reinterpret_cast<png_const_bytep>("fcTL"), data, sizeof data);
 }
 
+// The zlib level `picture` is compressed at.
+int FindCompressionLevel(const CanvasPicture& picture) {
+  return picture.Canvas->Kind == art::FileKind::ScreenImage ? Z_DEFAULT_COMPRESSION : kArtCompressionLevel;
+}
+
 // Compresses frame `frame` of `picture` as fdAT chunks numbered from `sequence`; returns the next number.
 uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame, int scale, uint32_t sequence) {
   z_stream& stream = Deflater;
   stream = {};
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) png_error(png, "zlib does not start");
+  if (deflateInit(&stream, FindCompressionLevel(picture)) != Z_OK) png_error(png, "zlib does not start");
   IsDeflating = true;
   const int rowBytes = (PictureWidth(picture) * scale + 1) / 2;
   FilteredRow[0] = 0;  // filter type None
@@ -153,6 +161,7 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
   const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
   png_set_write_fn(png, nullptr, WriteData, FlushData);
   png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
+  png_set_compression_level(png, FindCompressionLevel(picture));
   png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];

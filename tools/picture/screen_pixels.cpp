@@ -24,18 +24,27 @@ struct RowLooks {
 
 RowLooks Looks;
 
-// Eight pixels of a glyph row: byte x is 0xFF where bit x of the index is set.
+// Eight pixels of a glyph row: byte x is 0xFF where bit x of the index is
+// set; packed, the four bits of pixel x are set in byte x / 2 (the high four
+// for the left pixel of the two).
 struct GlyphSpread {
   uint64_t Masks[256];
+  uint32_t PackedMasks[256];
 };
 
-// Built in memory order, so that copying the eight bytes out puts pixel x at byte x on any machine.
+// Built in memory order, so that copying the bytes out puts pixel x at its byte on any machine.
 GlyphSpread MakeGlyphSpread() {
   GlyphSpread spread = {};
   for (int bits = 0; bits < 256; ++bits) {
     uint8_t bytes[8];
-    for (int x = 0; x < 8; ++x) bytes[x] = ((bits >> x) & 1) != 0 ? 0xFF : 0x00;
+    uint8_t packed[4] = {};
+    for (int x = 0; x < 8; ++x) {
+      const bool isLit = ((bits >> x) & 1) != 0;
+      bytes[x] = isLit ? 0xFF : 0x00;
+      if (isLit) packed[x / 2] = static_cast<uint8_t>(packed[x / 2] | (x % 2 == 0 ? 0xF0 : 0x0F));
+    }
     std::memcpy(&spread.Masks[bits], bytes, sizeof bytes);
+    std::memcpy(&spread.PackedMasks[bits], packed, sizeof packed);
   }
   return spread;
 }
@@ -43,6 +52,10 @@ GlyphSpread MakeGlyphSpread() {
 const GlyphSpread kSpread = MakeGlyphSpread();
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint32_t kEveryNibble = 0x11111111u;
+
+// The pixels drawn by DrawPixelRow before they are packed.
+uint8_t UnpackedRow[kMaxPictureWidth];
 
 // Works out the looks of cell row `row` of the canvas.
 void FindRowLooks(const CanvasPicture& picture, int row, bool isBlinkOn) {
@@ -60,15 +73,22 @@ void FindRowLooks(const CanvasPicture& picture, int row, bool isBlinkOn) {
   Looks.IsBlinkOn = isBlinkOn;
 }
 
+// Makes Looks hold the cells of the cell row that pixel row `y` lies in;
+// returns the glyph row of `y`.
+int PrepareRowLooks(const CanvasPicture& picture, bool isBlinkOn, int y) {
+  const int row = picture.FirstRow + y / picture.Font->Height;
+  const int glyphRow = y % picture.Font->Height;
+  if (Looks.Picture != &picture || Looks.CellRow != row || Looks.IsBlinkOn != isBlinkOn || glyphRow == 0) {
+    FindRowLooks(picture, row, isBlinkOn);
+  }
+  return glyphRow;
+}
+
 }  // namespace
 
 void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* pixels) {
   const CellFont& font = *picture.Font;
-  const int row = picture.FirstRow + y / font.Height;
-  const int glyphRow = y % font.Height;
-  if (Looks.Picture != &picture || Looks.CellRow != row || Looks.IsBlinkOn != isBlinkOn || glyphRow == 0) {
-    FindRowLooks(picture, row, isBlinkOn);
-  }
+  const int glyphRow = PrepareRowLooks(picture, isBlinkOn, y);
   // The adapter's underline is the cell's bottom scan line.
   const bool isUnderlineRow = glyphRow == font.Height - 1;
   const int width = picture.Canvas->Width;
@@ -82,6 +102,30 @@ void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* 
       out[8] = static_cast<uint8_t>(((bits >> 8) & 1) != 0 ? Looks.Foreground[column] : Looks.Background[column]);
     }
     out += font.Width;
+  }
+}
+
+void DrawPackedPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* packed) {
+  const CellFont& font = *picture.Font;
+  const int width = picture.Canvas->Width;
+  if (font.Width != 8) {
+    // Nine-pixel cells straddle bytes: drawn whole, then packed.
+    DrawPixelRow(picture, isBlinkOn, y, UnpackedRow);
+    const int pixels = width * font.Width;
+    for (int x = 0; x + 1 < pixels; x += 2) packed[x / 2] = static_cast<uint8_t>((UnpackedRow[x] << 4) | UnpackedRow[x + 1]);
+    if (pixels % 2 != 0) packed[pixels / 2] = static_cast<uint8_t>(UnpackedRow[pixels - 1] << 4);
+    return;
+  }
+  // Eight-pixel cells are four bytes each.
+  const int glyphRow = PrepareRowLooks(picture, isBlinkOn, y);
+  const bool isUnderlineRow = glyphRow == font.Height - 1;
+  for (int column = 0; column < width; ++column) {
+    const uint16_t bits = isUnderlineRow && Looks.IsUnderlined[column] ? 0xFF : font.Rows[Looks.Glyph[column]][glyphRow];
+    const uint32_t mask = kSpread.PackedMasks[bits & 0xFF];
+    const auto foreground = static_cast<uint32_t>(Looks.Foreground[column] & 0x0F) * kEveryNibble;
+    const auto background = static_cast<uint32_t>(Looks.Background[column] & 0x0F) * kEveryNibble;
+    const uint32_t four = (foreground & mask) | (background & ~mask);
+    std::memcpy(packed + column * 4, &four, sizeof four);
   }
 }
 

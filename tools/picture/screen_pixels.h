@@ -34,4 +34,9 @@ inline int PictureHeight(const CanvasPicture& picture) { return picture.RowCount
 // cells show their foreground when `isBlinkOn` and only their background when not.
 void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* pixels);
 
+// Draws pixel row `y` as DrawPixelRow does, packed two pixels a byte (the
+// left one in the high four bits), as a 4-bit PNG row holds them:
+// (PictureWidth + 1) / 2 bytes.
+void DrawPackedPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* packed);
+
 }  // namespace picture

@@ -120,7 +120,7 @@ bool ComposeFiles(const CommandLine& line) {
 }
 
 void WarnFile(const char* path, const char* message) {
-  char warning[256];
+  char warning[1024];
   std::snprintf(warning, sizeof warning, "warning: %s", message);
   FailFile(path, warning);
 }

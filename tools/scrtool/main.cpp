@@ -414,11 +414,14 @@ constexpr CommandEntry kCommands[] = {
      .Run = RunSource},
     // ansi: the screen on a terminal, or as ANSI art.
     {.Name = "ansi",
-     .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] FILE...", "show images on the terminal"},
+     .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] FILE...", "show images or art on the terminal"},
                {"scrtool ansi [--mono] [--ice] --cp437 [--title T] [--author A] [--group G] [--date YYYYMMDD] FILE...",
                 "ANSI art for the DOS editors"}},
      .About = "Composes the images as decode does and shows the screen on standard output with\n"
-              "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n",
+              "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
+              "A piece of art is shown on its own and whole, a line per row at its own width,\n"
+              "with iCE colours when the file says so, and an XBin's own palette at 24-bit\n"
+              "colour (its nearest entries at 256): scrtool ansi piece.ans | less -RS\n",
      .Options = {{Option::Mono, "a monochrome display, as for decode"},
                  {Option::Depth, "mono, 16, 256 or truecolor; by default from NO_COLOR,\n"
                                  "COLORTERM and the terminal's description, as the\n"

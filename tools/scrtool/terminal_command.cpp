@@ -1,4 +1,5 @@
-// scrtool ansi: the composed screen as terminal text, or as ANSI art.
+// scrtool ansi: the composed screen or a piece of art as terminal text, or the
+// screen as ANSI art.
 #include "tools/scrtool/terminal_command.h"
 
 #include <cstring>
@@ -17,6 +18,11 @@ namespace {
 
 char Picture[terminal::kFrameCapacity];
 char AnsiArt[authoring::kAnsiArtCapacity];
+art::Canvas Canvas;  // 20 MB, so not on the stack
+
+// Art goes out a batch of rows at a time: room for at least one row of the widest art.
+constexpr size_t kRowBatchCapacity = 4 * art::kMaxColumns * terminal::kPictureRowCellBytes;
+char RowBatch[kRowBatchCapacity];
 
 // The SAUCE date of today, CCYYMMDD.
 void FormatToday(char (&date)[9]) {
@@ -86,17 +92,45 @@ int RunAnsiArt(const CommandLine& line) {
   return WriteStandardOutput(AnsiArt, length);
 }
 
+// Canvas's art, whole, at its width: each row a line, in iCE colours when
+// the file or --ice says so, in the file's own palette where the depth can
+// show it.
+int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
+  const bool isIce = line.IsIce || Canvas.IsIce;
+  const pcscreen::Rgb* palette = Canvas.HasOwnPalette ? Canvas.Palette : nullptr;
+  const size_t rowBytes = static_cast<size_t>(Canvas.Width) * 2;
+  size_t batched = 0;
+  for (int row = 0; row < Canvas.Height; ++row) {
+    const uint8_t* cells = Canvas.Cells + static_cast<size_t>(row) * rowBytes;
+    size_t length = terminal::RenderPictureRow(cells, Canvas.Width, depth, isIce, palette, row == 0,
+                                               RowBatch + batched, sizeof RowBatch - batched);
+    if (length == 0 && batched > 0) {
+      const int code = WriteStandardOutput(RowBatch, batched);
+      if (code != kExitSuccess) return code;
+      batched = 0;
+      length = terminal::RenderPictureRow(cells, Canvas.Width, depth, isIce, palette, row == 0, RowBatch,
+                                          sizeof RowBatch);
+    }
+    if (length == 0) return FailFile("standard output", "a row of the picture does not fit in its buffer");
+    batched += length;
+  }
+  return WriteStandardOutput(RowBatch, batched);
+}
+
 }  // namespace
 
-// scrtool ansi: the composed screen as terminal text.
+// scrtool ansi: the composed screen, or one piece of art, as terminal text.
 int RunAnsi(const CommandLine& line) {
-  if (!ComposeFiles(line)) return kExitBadFile;
-  if (line.IsCp437) return RunAnsiArt(line);
+  if (line.IsCp437) {
+    if (!ComposeFiles(line)) return kExitBadFile;
+    return RunAnsiArt(line);
+  }
+  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
   const terminal::ColourDepth depth =
       line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
+  if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(line, depth);
   // Every row of the picture, the last too, ends in a reset and a line break.
-  const size_t length =
-      terminal::RenderIcePicture(authoring::ComposedScreen(), depth, line.IsIce, Picture, sizeof Picture);
+  const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, line.IsIce, Picture, sizeof Picture);
   if (length == 0) return FailFile("standard output", "the picture does not fit in its buffer");
   return WriteStandardOutput(Picture, length);
 }

@@ -1,0 +1,248 @@
+// scrtool png and ansi of art, run as a user runs them on small pieces made
+// here: art drawn whole however tall, a window of rows, iCE from SAUCE, the
+// ROM faces --font names, png --each over art and screens, the refusals, and
+// art on the terminal whole in its colours.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "pcscreen/pc_display.h"
+#include "tests/picture/png_test_util.h"
+
+namespace {
+
+using namespace authoring_test;
+
+constexpr Rgb kBlack = {0x00, 0x00, 0x00};
+constexpr Rgb kYellow = {0xFF, 0xFF, 0x55};
+
+// The VGA colour `index`.
+Rgb Colour(int index) {
+  const pcscreen::Rgb& colour = pcscreen::kVgaColours[index].Exact;
+  return {colour.Red, colour.Green, colour.Blue};
+}
+
+// The number of pixels of cell (column, row) in `colour`, for cells of width x height.
+int CountCellPixels(const Picture& picture, int column, int row, int width, int height, Rgb colour) {
+  if ((column + 1) * width > picture.Width || (row + 1) * height > picture.Height) return -1;
+  int count = 0;
+  for (int y = row * height; y < (row + 1) * height; ++y) {
+    for (int x = column * width; x < (column + 1) * width; ++x) count += picture.At(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
+// ANSI art of `rows` rows: row r holds a full block in column r % 80, in colour 1 + r % 15.
+std::string TallAnsi(int rows) {
+  std::string art;
+  for (int row = 0; row < rows; ++row) {
+    const int colour = 1 + row % 15;
+    art += "\x1b[" + std::to_string(colour >= 8 ? 1 : 0) + ";" + std::to_string(30 + pcscreen::AnsiOf(colour) % 8) + "m";
+    if (row % 80 > 0) art += "\x1b[" + std::to_string(row % 80) + "C";
+    art += "\xdb\x1b[0m\r\n";
+  }
+  return art;
+}
+
+// A SAUCE record for character art (ANSI) `width` x `rows`, with `flags`, after the end-of-file byte.
+std::string SauceRecord(int width, int rows, uint8_t flags) {
+  std::string record = "\x1aSAUCE00";
+  record += std::string(35 + 20 + 20, ' ');
+  record += "20240101";
+  record += std::string(4, '\0');  // file size
+  record += '\x01';                // character
+  record += '\x01';                // ANSI
+  record += static_cast<char>(width & 0xFF);
+  record += static_cast<char>(width >> 8);
+  record += static_cast<char>(rows & 0xFF);
+  record += static_cast<char>(rows >> 8);
+  record += std::string(4, '\0');  // TInfo3, TInfo4
+  record += '\0';                  // comments
+  record += static_cast<char>(flags);
+  record += std::string(22, '\0');  // font name
+  return record;
+}
+
+// A raw screen of spaces in 0x07 with one yellow block at (0, 0).
+Bytes MarkedScreen() {
+  Bytes screen(4000);
+  for (size_t i = 0; i < screen.size(); i += 2) {
+    screen[i] = ' ';
+    screen[i + 1] = 0x07;
+  }
+  screen[0] = 0xDB;
+  screen[1] = 0x0E;
+  return screen;
+}
+
+struct ArtRun {
+  TempFolder Folder;
+
+  RunResult Run(const std::vector<std::string>& arguments) const { return RunScrtoolIn(Folder.Path, arguments); }
+
+  // Runs scrtool png with `arguments` and then "-o out.png", and decodes out.png.
+  Picture Draw(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "png");
+    arguments.insert(arguments.end(), {"-o", "out.png"});
+    const RunResult result = Run(arguments);
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Err, "");
+    return DecodePng(ReadBytes(Folder / "out.png"));
+  }
+};
+
+TEST(ScrtoolArtPng, TallArtWhole) {
+  const ArtRun run;
+  WriteText(run.Folder / "tall.ans", TallAnsi(60));
+  const Picture picture = run.Draw({"tall.ans"});
+  ASSERT_EQ(picture.Error, "");
+  ASSERT_EQ(picture.Width, 640);
+  ASSERT_EQ(picture.Height, 60 * 16);
+  for (int row = 0; row < 60; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(CountCellPixels(picture, row % 80, row, 8, 16, Colour(1 + row % 15)), 128);
+  }
+  EXPECT_EQ(CountCellPixels(picture, 1, 0, 8, 16, kBlack), 128);
+}
+
+TEST(ScrtoolArtPng, RowsDrawAWindow) {
+  const ArtRun run;
+  WriteText(run.Folder / "tall.ans", TallAnsi(60));
+  const Picture window = run.Draw({"--rows", "30,4", "tall.ans"});
+  ASSERT_EQ(window.Width, 640);
+  ASSERT_EQ(window.Height, 4 * 16);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(CountCellPixels(window, 30 + i, i, 8, 16, Colour(1 + (30 + i) % 15)), 128);
+  // A window past the last row ends there; --rows=VALUE is the same option.
+  EXPECT_EQ(run.Draw({"--rows=55,100", "tall.ans"}).Height, 5 * 16);
+  // On a screen image, a window of its 25 rows.
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  EXPECT_EQ(run.Draw({"--rows", "0,1", "screen.bin"}).Height, 16);
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"png", "--rows", "60,1", "tall.ans", "-o", "x.png"}, 1, "tall.ans: --rows 60,1: the art has 60 rows, 0 to 59\n"},
+      {{"png", "--rows", "10", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
+      {{"png", "--rows", "1,0", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
+      {{"png", "--rows", ",5", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
+      {{"png", "--rows", "10000,5", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
+      {{"png", "--rows", "1,2x", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
+      {{"png", "--rows"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.size() > 2 ? c.arguments[2] : "no value");
+    ExpectRun(run.Run(c.arguments), c.exitCode, c.message);
+    EXPECT_FALSE(FileExists(run.Folder / "x.png"));
+  }
+}
+
+TEST(ScrtoolArtPng, IceFromSauceAndBlinkOverIt) {
+  const ArtRun run;
+  // Bright backgrounds by SGR 5 on blue: bit 7 set.
+  const std::string cells = "\x1b[5;44;33m  \x1b[0m\r\n";
+  WriteText(run.Folder / "ice.ans", cells + SauceRecord(80, 1, 0x01));
+  WriteText(run.Folder / "blink.ans", cells + SauceRecord(80, 1, 0x00));
+  const Picture ice = run.Draw({"ice.ans"});
+  EXPECT_EQ(CountCellPixels(ice, 0, 0, 8, 16, Colour(9)), 128);  // bright blue
+  const Picture blink = run.Draw({"blink.ans"});
+  EXPECT_EQ(CountCellPixels(blink, 0, 0, 8, 16, Colour(1)), 128);  // blue, blinking
+  // --ice and --blink win over the file.
+  EXPECT_EQ(CountCellPixels(run.Draw({"--ice", "blink.ans"}), 0, 0, 8, 16, Colour(9)), 128);
+  const RunResult animated = run.Run({"png", "--blink", "ice.ans", "-o", "anim.png"});
+  ASSERT_EQ(animated.ExitCode, 0) << animated.Err;
+  EXPECT_EQ(CountCellPixels(DecodePng(ReadBytes(run.Folder / "anim.png")), 0, 0, 8, 16, Colour(1)), 128);
+}
+
+TEST(ScrtoolArtPng, FontFacesByName) {
+  struct Case {
+    const char* font;
+    int width;
+    int height;
+  };
+  const Case cases[] = {{"vga8", 8, 16}, {"vga9", 9, 16}, {"ega8", 8, 14}, {"ega9", 9, 14}, {"cga8", 8, 8},
+                        {"cga9", 9, 8}};
+  const ArtRun run;
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  WriteText(run.Folder / "tall.ans", TallAnsi(30));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    const Picture screen = run.Draw({"--font", c.font, "screen.bin"});
+    EXPECT_EQ(screen.Width, 80 * c.width);
+    EXPECT_EQ(screen.Height, 25 * c.height);
+    EXPECT_EQ(CountCellPixels(screen, 0, 0, c.width, c.height, kYellow), c.width * c.height);
+    const Picture art = run.Draw({"--font", c.font, "tall.ans"});
+    EXPECT_EQ(art.Height, 30 * c.height);
+    EXPECT_EQ(CountCellPixels(art, 29, 29, c.width, c.height, Colour(1 + 29 % 15)), c.width * c.height);
+  }
+  ExpectRun(run.Run({"png", "--font", "ega", "screen.bin", "-o", "x.png"}), 2,
+            "scrtool png: --font needs vga8 or vga9, ega8 or ega9, cga8 or cga9");
+}
+
+TEST(ScrtoolArtPng, EachPieceWholeBesideScreens) {
+  const ArtRun run;
+  WriteText(run.Folder / "tall.ans", TallAnsi(40));
+  WriteText(run.Folder / "short.ans", TallAnsi(3));
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  const RunResult result = run.Run({"png", "--each", "tall.ans", "screen.bin", "short.ans", "-d", "out"});
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Err, "");
+  const Picture tall = DecodePng(ReadBytes(run.Folder / "out/tall.png"));
+  const Picture screen = DecodePng(ReadBytes(run.Folder / "out/screen.png"));
+  const Picture little = DecodePng(ReadBytes(run.Folder / "out/short.png"));
+  EXPECT_EQ(tall.Height, 40 * 16);
+  EXPECT_EQ(CountCellPixels(tall, 39, 39, 8, 16, Colour(1 + 39 % 15)), 128);
+  EXPECT_EQ(screen.Height, 400);
+  EXPECT_EQ(CountCellPixels(screen, 0, 0, 8, 16, kYellow), 128);
+  EXPECT_EQ(little.Height, 3 * 16);
+  // Each the same as its picture alone.
+  run.Run({"png", "tall.ans", "-o", "alone.png"});
+  EXPECT_EQ(ReadBytes(run.Folder / "alone.png"), ReadBytes(run.Folder / "out/tall.png"));
+}
+
+TEST(ScrtoolArtPng, ArtIsDrawnOnItsOwn) {
+  const ArtRun run;
+  WriteText(run.Folder / "tall.ans", TallAnsi(30));
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  ExpectRun(run.Run({"png", "screen.bin", "tall.ans", "-o", "x.png"}), 1,
+            "tall.ans: art is shown on its own, not composed with other files; give it alone, or one picture each "
+            "with png --each\n");
+  EXPECT_FALSE(FileExists(run.Folder / "x.png"));
+  // Screen images still compose, and a forced reader takes any name.
+  EXPECT_EQ(run.Draw({"screen.bin", "screen.bin"}).Height, 400);
+  WriteText(run.Folder / "art.txt", TallAnsi(30));
+  EXPECT_EQ(run.Draw({"--ansi", "art.txt"}).Height, 30 * 16);
+}
+
+TEST(ScrtoolArtAnsi, ArtWholeOnTheTerminalWithIce) {
+  const ArtRun run;
+  // 30 rows, the last a bright background by SGR 5 under iCE.
+  WriteText(run.Folder / "ice.ans", TallAnsi(29) + "\x1b[5;41;33mX\x1b[0m\r\n" + SauceRecord(80, 30, 0x01));
+  const RunResult ice = run.Run({"ansi", "--depth", "16", "ice.ans"});
+  ASSERT_EQ(ice.ExitCode, 0) << ice.Err;
+  EXPECT_EQ(ice.Err, "");
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < ice.Out.size();) {
+    const size_t end = ice.Out.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(ice.Out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 30u);
+  // Every row at the art's width, 80 glyphs, and a reset at its end.
+  for (const std::string& line : lines) EXPECT_TRUE(line.ends_with("\x1b[0m"));
+  // Bright red as the background (SGR 101), yellow on it, no blink.
+  EXPECT_NE(lines[29].find("101m"), std::string::npos) << lines[29];
+  EXPECT_EQ(lines[29].find(";5m"), std::string::npos);
+  // The same art without iCE blinks instead.
+  WriteText(run.Folder / "blink.ans", TallAnsi(29) + "\x1b[5;41;33mX\x1b[0m\r\n");
+  const RunResult blink = run.Run({"ansi", "--depth", "16", "blink.ans"});
+  EXPECT_NE(blink.Out.find("5m"), std::string::npos);
+  EXPECT_EQ(blink.Out.find("101m"), std::string::npos);
+  // --ice wins over a file without it; at 24 bits the VGA's colours by value.
+  EXPECT_NE(run.Run({"ansi", "--depth", "16", "--ice", "blink.ans"}).Out.find("101m"), std::string::npos);
+  EXPECT_NE(run.Run({"ansi", "--depth", "truecolor", "ice.ans"}).Out.find("48;2;255;85;85m"), std::string::npos);
+}
+
+}  // namespace
