@@ -187,6 +187,8 @@ def make_fixtures(work, scrtool):
         ("EGA 9-pixel by option", "ega.ans", ["--font", "ega9"], short_rows),
         ("SAUCE 8 x 8 font, 9-pixel flag", "cga9.ans", [], short_rows),
         ("own font overruled by option", "own14.xb", ["--font", "vga9"], cells_rows(wide, 44)),
+        ("a window of rows", "tall.ans", ["--rows", "5,10"], tall_rows[5:15]),
+        ("a window of rows of an own font", "own14.xb", ["--rows", "3,7"], cells_rows(wide, 44)[3:10]),
     ]
 
 

@@ -187,8 +187,8 @@ void AppendRunStart(HtmlText& page, const RunLook& run) {
 }
 
 // Appends every row as a line: an element per run of one look, then a newline.
-void AppendRows(HtmlText& page, const art::Canvas& canvas, const PictureStyle& style) {
-  for (int row = 0; row < canvas.Height && !page.IsFull; ++row) {
+void AppendRows(HtmlText& page, const art::Canvas& canvas, const PictureStyle& style, int first, int count) {
+  for (int row = first; row < first + count && row < canvas.Height && !page.IsFull; ++row) {
     RunLook run = FindRunLook(style, art::AttrAt(canvas, 0, row));
     AppendRunStart(page, run);
     for (int column = 0; column < canvas.Width; ++column) {
@@ -311,10 +311,11 @@ bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText&
   AppendRaw(page, "</head>\n<body>\n<div class=\"art\" role=\"img\" aria-label=\"");
   AppendTitleHtml(page, canvas, look.Name);
   AppendRaw(page, "\"><pre>");
-  AppendRows(page, canvas, style);
+  AppendRows(page, canvas, style, look.FirstRow, look.RowCount);
   AppendRaw(page, "</pre></div>\n</body>\n</html>\n");
   if (!page.IsFull) return true;
-  std::snprintf(problem.Message, sizeof problem.Message, "the page would be larger than %zu MB",
+  std::snprintf(problem.Message, sizeof problem.Message,
+                "the page would be larger than %zu MB; --rows FIRST,COUNT makes a page of some of its rows",
                 kMaxPageBytes / (1024 * 1024));
   return false;
 }

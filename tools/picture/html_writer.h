@@ -37,6 +37,8 @@ struct PageLook {
   PageFont Font;
   bool IsIce;           // attribute bit 7 is a bright background, so nothing blinks
   int Scale;            // every pixel Scale x Scale, 1 to kMaxHtmlScale
+  int FirstRow;         // the rows shown: FirstRow (0-based) to FirstRow + RowCount - 1 of the canvas
+  int RowCount;
   const char* Name;     // the file's name, the title where SAUCE gives none
   const char* FontUrl;  // where the page finds its font; null embeds it as a data URL
   // For a font that is not exact: the PNG picture of the page at its scale,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -62,11 +63,32 @@ uint8_t FontBytes[256 * 1024];
 // false with the problem printed.
 bool LoadPageCanvas(const CommandLine& line, const char* path) { return LoadFileCanvas(line, path, Canvas); }
 
+// Sets `look`'s rows of Canvas, read from `path`, to those the command line
+// asks for, as png takes them; false with the problem printed.
+bool FindRows(const CommandLine& line, const char* path, picture::PageLook& look) {
+  look.FirstRow = 0;
+  look.RowCount = Canvas.Height;
+  if (!line.HasRows) return true;
+  if (line.Rows[0] >= Canvas.Height) {
+    char problem[128];
+    std::snprintf(problem, sizeof problem, "--rows %d,%d: the art has %d rows, 0 to %d", line.Rows[0], line.Rows[1],
+                  Canvas.Height, Canvas.Height - 1);
+    FailFile(path, problem);
+    return false;
+  }
+  look.FirstRow = line.Rows[0];
+  // A window that runs past the art's last row ends there.
+  look.RowCount = std::min(line.Rows[1], Canvas.Height - look.FirstRow);
+  return true;
+}
+
 // The page's look for Canvas read from `path`, by the options.
 picture::PageLook FindLook(const CommandLine& line, const char* path) {
   return {.Font = picture::FindPageFont(Canvas, line.HasFont ? &line.Font : nullptr),
           .IsIce = line.IsIce || Canvas.IsIce,
           .Scale = line.Scale > 0 ? line.Scale : 1,
+          .FirstRow = 0,
+          .RowCount = Canvas.Height,
           .Name = path,
           .FontUrl = nullptr,
           .Picture = nullptr,
@@ -116,7 +138,8 @@ bool DrawPagePictures(const CommandLine& line, const char* source, picture::Page
     std::fprintf(stderr, "%s\n", fontProblem.Message);
     return false;
   }
-  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), 0, Canvas.Height};
+  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), look.FirstRow,
+             look.RowCount};
   size_t still = 0;
   if (!DrawPictureBytes(source, 1, look.Scale, 0, still)) return false;
   look.Picture = PictureBytes;
@@ -164,7 +187,9 @@ int RunOnePage(const CommandLine& line) {
   const char* path = line.Files[0];
   if (!LoadPageCanvas(line, path)) return kExitBadFile;
   picture::PageLook look = FindLook(line, path);
-  if (!DrawPagePictures(line, path, look) || !FormatPage(look, path)) return kExitBadFile;
+  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
+    return kExitBadFile;
+  }
   return WritePage(path, line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
 }
 
@@ -343,7 +368,7 @@ bool WriteFolderPage(const CommandLine& line, int index) {
   if (!LoadPageCanvas(line, path)) return false;
   picture::PageLook look = FindLook(line, path);
   look.FontUrl = look.Font.FileName;  // beside the page
-  if (!DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
+  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
     return false;
   }
   if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(path, PagePath)) return false;

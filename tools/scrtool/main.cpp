@@ -499,6 +499,8 @@ constexpr CommandEntry kCommands[] = {
      .Options = {{Option::Font, "a font as for png; by default the file's own (SAUCE's\n"
                                 "font and letter spacing, an XBin's glyphs)"},
                  {Option::Scale, "every pixel N x N (1 to 8): the font at N times its size"},
+                 {Option::Rows, "only rows FIRST (0-based) to FIRST + COUNT - 1 of the art,\n"
+                                "as for png"},
                  {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
                                "blink (art flagged iCE is drawn so anyway)"},
                  {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
@@ -634,7 +636,7 @@ int CheckArguments() {
   if (line.HasFromRow && line.IsRaw) return FailUsage("--from-row is for art; a raw screen has its 25 rows");
   if (line.HasFromRow && line.HasRows) return FailUsage("--from-row and --rows exclude each other");
   // A screen image holds 25 rows; png draws any number.
-  if (line.HasRows && line.Rows[1] > pcscreen::kScreenRows && command.Run != RunPng) {
+  if (line.HasRows && line.Rows[1] > pcscreen::kScreenRows && command.Run != RunPng && command.Run != RunHtml) {
     return FailUsage("--rows %d,%d: a screen image holds %d rows", line.Rows[0], line.Rows[1], pcscreen::kScreenRows);
   }
   if (line.ArtWidth > 0 && (line.IsRaw || line.IsAnsiArt || line.IsXBin)) {
