@@ -501,6 +501,10 @@ constexpr CommandEntry kCommands[] = {
                  {Option::Scale, "every pixel N x N (1 to 8): the font at N times its size"},
                  {Option::Rows, "only rows FIRST (0-based) to FIRST + COUNT - 1 of the art,\n"
                                 "as for png"},
+                 {Option::AnsiArt, "FILE is ANSI art, whatever its name and content"},
+                 {Option::BinaryText, "FILE is BinaryText"},
+                 {Option::Width, "the width of BinaryText without a SAUCE width (1 to\n1000)"},
+                 {Option::XBin, "FILE is XBin"},
                  {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
                                "blink (art flagged iCE is drawn so anyway)"},
                  {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
