@@ -101,13 +101,11 @@ picture::PageLook FindLook(const CommandLine& line, const char* path) {
 // PictureBytes from `offset`, through a temporary file, since the PNG writer
 // writes files; false with the problem printed, naming `source`.
 bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offset, size_t& length) {
-  char path[] = "/tmp/scrtool-html-XXXXXX";
   const char* folder = std::getenv("TMPDIR");
-  char temporary[4096];
-  const int made = std::snprintf(temporary, sizeof temporary, "%s/scrtool-html-XXXXXX",
+  char name[4096];
+  const int made = std::snprintf(name, sizeof name, "%s/scrtool-html-XXXXXX",
                                  folder != nullptr && folder[0] != '\0' ? folder : "/tmp");
-  char* name = made > 0 && static_cast<size_t>(made) < sizeof temporary ? temporary : path;
-  const int descriptor = mkstemp(name);
+  const int descriptor = made > 0 && static_cast<size_t>(made) < sizeof name ? mkstemp(name) : -1;
   if (descriptor < 0) {
     char problem[160];
     std::snprintf(problem, sizeof problem, "cannot make a temporary file for the picture: %s", std::strerror(errno));
