@@ -154,7 +154,8 @@ bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look
     AppendRaw(page, "data:font/ttf;base64,");
     AppendBase64(page, FontBytes, length);
   }
-  AppendRaw(page, ") format(\"truetype\")}\n");
+  // The text waits for the font rather than showing in another one first.
+  AppendRaw(page, ") format(\"truetype\");font-display:block}\n");
   AppendRaw(page, "html,body{margin:0;padding:0;background:#000}\n");
   AppendRaw(page, ".art{display:inline-block;vertical-align:top}\n");
   // Kerning, ligatures and synthesised styles would move pixels off the cells.
