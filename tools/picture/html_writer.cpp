@@ -158,7 +158,8 @@ bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look
   AppendRaw(page, ") format(\"truetype\");font-display:block}\n");
   AppendRaw(page, "html,body{margin:0;padding:0;background:#000}\n");
   AppendRaw(page, ".art{display:inline-block;vertical-align:top}\n");
-  // Kerning, ligatures and synthesised styles would move pixels off the cells.
+  // Kerning, ligatures and synthesised styles would move pixels off the
+  // cells; smoothing (macOS's) would blur the squares' edges.
   AppendRaw(page, "pre{margin:0;font-family:\"PC\";font-size:");
   AppendNumber(page, static_cast<long>(look.Font.PixelSize) * look.Scale);
   AppendRaw(page, "px;line-height:");
@@ -167,7 +168,7 @@ bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look
   AppendNumber(page, static_cast<long>(look.Font.LetterSpacing) * look.Scale);
   AppendRaw(page,
             "px;font-kerning:none;font-variant-ligatures:none;font-synthesis:none;"
-            "word-spacing:0;white-space:pre}\n");
+            "word-spacing:0;white-space:pre;-webkit-font-smoothing:none;font-smooth:never}\n");
   if (look.Font.IsExact) {
     AppendColourStyle(page, style);
   } else {
