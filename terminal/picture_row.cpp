@@ -100,7 +100,9 @@ size_t RenderPictureRow(const uint8_t* cells, int width, ColourDepth depth, bool
   const bool isOwnPalette = palette != nullptr && (depth == ColourDepth::TrueColour || depth == ColourDepth::Colour256);
   // After the row before, the pen is the reset one; before the first it is not known.
   int pen = isFirstRow ? kPenUnknown : FindResetPen(depth);
-  OwnPen ownPen = {-1, -1, isFirstRow};
+  OwnPen ownPen = {-1, -1, false};
+  // The palette's colours are set whole; a reset first makes blink known too.
+  if (isOwnPalette && isFirstRow) AppendText(sink, kResetApart);
   for (int column = 0; column < width; ++column) {
     const uint8_t code = cells[column * 2];
     const uint8_t attribute = cells[column * 2 + 1];

@@ -132,7 +132,8 @@ TEST(Canvas, AnsiAtItsOwnSize) {
 TEST(Canvas, LimitsNameTheWindow) {
   const ReadResult deep = Read("\x1b[9999B\x1b[9999B\x1b[5000BX", "d.ans");
   EXPECT_FALSE(deep.IsRead);
-  EXPECT_EQ(deep.Problem, "the art is 24999 rows tall, more than the 10000 read whole; --rows FIRST,COUNT reads a window");
+  EXPECT_EQ(deep.Problem,
+            "the art is 24999 rows tall, more than the 10000 read whole; --rows FIRST,COUNT reads a window");
   ASSERT_TRUE(Read("\x1b[9999B\x1b[9999B\x1b[5000BX", "d.ans", Window(24990, 25)).IsRead);
   EXPECT_EQ(Canvas.Height, 9);
   EXPECT_EQ(RowText(Canvas, 8), "X");
@@ -435,7 +436,8 @@ TEST(Canvas, XBinBoundsAreChecked) {
       {"compressed cells ending", MakeXBinHeader(4, 4, 16, 0x04) + "\xc1xy\x05", {},
        "XBin compressed cells cut short: 2 of 16 cells in the file"},
       {"no cells", MakeXBinHeader(0, 4, 16, 0), {}, "the XBin is 0 x 4 cells"},
-      {"a font of 33 rows", MakeXBinHeader(1, 1, 33, 0x02), {}, "the XBin font is 33 pixels high; 1 to 32 are possible"},
+      {"a font of 33 rows", MakeXBinHeader(1, 1, 33, 0x02), {},
+       "the XBin font is 33 pixels high; 1 to 32 are possible"},
       {"too wide", MakeXBinHeader(1001, 1, 16, 0), {}, "the XBin is 1001 columns wide; at most 1000 are read"},
       {"--xbin without the signature", "XBIX" + std::string(20, 'x'), Forced(art::ReaderChoice::XBin),
        "not XBin: no \"XBIN\" signature"},

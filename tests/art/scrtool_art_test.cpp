@@ -54,7 +54,8 @@ TEST(ScrtoolArt, EveryCommandTellsWhatAFileIs) {
   const char* files[] = {"tall.ans", "piece.ans", "text.nfo", "cells.bin", "piece.xb", "escapes.txt", "raw.scr"};
   for (const char* file : files) {
     for (const std::vector<std::string>& command :
-         {std::vector<std::string>{"info", file}, {"decode", file, "-o", "out.raw"}, {"source", file, "-o", "out.screen"},
+         {std::vector<std::string>{"info", file}, {"decode", file, "-o", "out.raw"},
+          {"source", file, "-o", "out.screen"},
           {"png", file, "-o", "out.png"}, {"png", "--each", file, "-d", "pictures"},
           {"encode", file, "-o", "out.img"}}) {
       SCOPED_TRACE(Show(command));
@@ -88,15 +89,16 @@ TEST(ScrtoolArt, XBinRunningIntoSauceIsRefused) {
     std::vector<std::string> Arguments;
     std::string Err;
   };
+  const std::string x = "x.xb: XBin header cut short: 11 bytes needed, 6 before the SAUCE record\n";
+  const std::string y = "y.xb: XBin header cut short: 11 bytes needed, 5 before the SAUCE record\n";
   const Case cases[] = {
-      {{"encode", "--xbin", "x.xb", "-o", "out.scr"}, "x.xb: XBin header cut short: 11 bytes needed, 6 before the SAUCE record\n"},
-      {{"encode", "--xbin", "y.xb", "-o", "out.scr"}, "y.xb: XBin header cut short: 11 bytes needed, 5 before the SAUCE record\n"},
-      {{"encode", "--xbin", "x.xb", "--from-row", "100", "-o", "out.scr"},
-       "x.xb: XBin header cut short: 11 bytes needed, 6 before the SAUCE record\n"},
-      {{"encode", "x.xb", "-o", "out.scr"}, "x.xb: XBin header cut short: 11 bytes needed, 6 before the SAUCE record\n"},
-      {{"decode", "y.xb", "-o", "out.raw"}, "y.xb: XBin header cut short: 11 bytes needed, 5 before the SAUCE record\n"},
-      {{"info", "x.xb"}, "x.xb: XBin header cut short: 11 bytes needed, 6 before the SAUCE record\n"},
-      {{"png", "x.xb", "-o", "out.png"}, "x.xb: XBin header cut short: 11 bytes needed, 6 before the SAUCE record\n"},
+      {{"encode", "--xbin", "x.xb", "-o", "out.scr"}, x},
+      {{"encode", "--xbin", "y.xb", "-o", "out.scr"}, y},
+      {{"encode", "--xbin", "x.xb", "--from-row", "100", "-o", "out.scr"}, x},
+      {{"encode", "x.xb", "-o", "out.scr"}, x},
+      {{"decode", "y.xb", "-o", "out.raw"}, y},
+      {{"info", "x.xb"}, x},
+      {{"png", "x.xb", "-o", "out.png"}, x},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.Arguments));
@@ -231,7 +233,8 @@ TEST(ScrtoolArt, EveryWarningOnce) {
                         "the 25 from row N\n");
   const Bytes screen = ReadBytes(folder.Folder / "out.raw");
   ASSERT_EQ(screen.size(), 4000u);
-  EXPECT_EQ(std::string(screen.begin(), screen.begin() + 14), std::string("r\x07o\x07w\x07 \x07\x33\x07\x30\x07 \x07", 14));
+  EXPECT_EQ(std::string(screen.begin(), screen.begin() + 14),
+            std::string("r\x07o\x07w\x07 \x07\x33\x07\x30\x07 \x07", 14));
   EXPECT_EQ(screen[10 * 160], ' ');  // past the window's ten rows: blank
   ExpectRun(folder.Run({"decode", "tall.ans", "--rows", "40,1", "-o", "out.raw"}), 1,
             "tall.ans: --rows 40 is past the art, which is 40 rows tall");

@@ -1,12 +1,14 @@
 // scrtool png and ansi of art, run as a user runs them on small pieces made
-// here: art drawn whole however tall, a window of rows, iCE from SAUCE, the
-// ROM faces --font names, png --each over art and screens, the refusals, and
-// art on the terminal whole in its colours.
+// here: art drawn whole however tall or wide, a window of rows, iCE from
+// SAUCE, the fonts SAUCE names and its letter spacing, a font scrtool lacks,
+// XBin's own palette and fonts, the ROM faces --font names, png --each over
+// art and screens, the refusals, and art on the terminal whole in its colours.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include "pcscreen/pc_display.h"
+#include "tests/art/art_test_util.h"
 #include "tests/picture/png_test_util.h"
 
 namespace {
@@ -124,6 +126,7 @@ TEST(ScrtoolArtPng, RowsDrawAWindow) {
   };
   const Case cases[] = {
       {{"png", "--rows", "60,1", "tall.ans", "-o", "x.png"}, 1, "tall.ans: --rows 60,1: the art has 60 rows, 0 to 59\n"},
+      {{"png", "--rows", "25,1", "screen.bin", "-o", "x.png"}, 1, "screen.bin: --rows 25,1: the screen has 25 rows, 0 to 24\n"},
       {{"png", "--rows", "10", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
       {{"png", "--rows", "1,0", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
       {{"png", "--rows", ",5", "tall.ans", "-o", "x.png"}, 2, "scrtool png: --rows needs FIRST,COUNT"},
@@ -243,6 +246,128 @@ TEST(ScrtoolArtAnsi, ArtWholeOnTheTerminalWithIce) {
   // --ice wins over a file without it; at 24 bits the VGA's colours by value.
   EXPECT_NE(run.Run({"ansi", "--depth", "16", "--ice", "blink.ans"}).Out.find("101m"), std::string::npos);
   EXPECT_NE(run.Run({"ansi", "--depth", "truecolor", "ice.ans"}).Out.find("48;2;255;85;85m"), std::string::npos);
+}
+
+// An XBin of `width` x `height` cells with `flags`, then its palette, font and cells as given.
+std::string MakeXBin(int width, int height, int fontHeight, uint8_t flags, const std::string& palette,
+                     const std::string& font, const std::string& cells) {
+  return art_test::MakeXBinHeader(width, height, fontHeight, flags) + palette + font + cells;
+}
+
+TEST(ScrtoolArtPng, SauceFontsAndLetterSpacing) {
+  struct Case {
+    const char* fontName;
+    uint8_t flags;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"IBM VGA", 0x00, 8, 16},   {"IBM VGA", 0x04, 9, 16},   {"IBM VGA50", 0x00, 8, 8}, {"IBM EGA43", 0x00, 8, 8},
+      {"IBM EGA", 0x00, 8, 14},   {"IBM EGA", 0x04, 9, 14},   {"", 0x02, 8, 16},         {"IBM VGA50", 0x04, 9, 8},
+  };
+  const ArtRun run;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fontName) + " flags " + std::to_string(c.flags));
+    const std::string art = "\x1b[1;33m\xdb\xc4\r\n\xdb\x1b[0m\r\n";  // a yellow block and line, a block below
+    WriteText(run.Folder / "font.ans", art_test::AppendSauce(art, {.Width = 80, .Height = 2, .Flags = c.flags,
+                                                                   .FontName = c.fontName}));
+    const Picture picture = run.Draw({"font.ans"});
+    ASSERT_EQ(picture.Width, 80 * c.width);
+    ASSERT_EQ(picture.Height, 2 * c.height);
+    EXPECT_EQ(CountCellPixels(picture, 0, 1, c.width, c.height, kYellow), c.width * c.height);
+    EXPECT_EQ(CountCellPixels(picture, 0, 0, c.width, c.height, kYellow), c.width * c.height);
+    // The ninth column of ─ repeats its eighth.
+    for (int y = 0; y < c.height; ++y) EXPECT_EQ(picture.At(2 * c.width - 1, y), picture.At(c.width + 7, y));
+  }
+}
+
+TEST(ScrtoolArtPng, AFontScrtoolLacksIsNamedOnce) {
+  const ArtRun run;
+  WriteText(run.Folder / "amiga.ans",
+            art_test::AppendSauce("\x1b[1;33m\xdb\r\n", {.Width = 80, .Height = 1, .FontName = "Amiga Topaz 1"}));
+  const RunResult result = run.Run({"png", "amiga.ans", "-o", "out.png"});
+  ExpectRun(result, 0, "amiga.ans: warning: SAUCE names the font \"Amiga Topaz 1\"");
+  EXPECT_NE(result.Err.find("VGA"), std::string::npos) << result.Err;
+  const Picture picture = DecodePng(ReadBytes(run.Folder / "out.png"));
+  EXPECT_EQ(picture.Height, 16);
+  EXPECT_EQ(CountCellPixels(picture, 0, 0, 8, 16, kYellow), 128);
+  // Once per piece in a gallery too; --font draws it in the face asked for.
+  const RunResult each = run.Run({"png", "--each", "amiga.ans", "-d", "out"});
+  EXPECT_EQ(each.ExitCode, 0);
+  EXPECT_EQ(each.Err.find("Amiga"), each.Err.rfind("Amiga"));
+  EXPECT_EQ(DecodePng(ReadBytes([&] {
+              run.Run({"png", "--font", "ega8", "amiga.ans", "-o", "ega.png"});
+              return run.Folder / "ega.png";
+            }())).Height, 14);
+}
+
+TEST(ScrtoolArtPng, WideAndTallArtWhole) {
+  // BinaryText of 132 columns by SAUCE (half its width in the file type), 30 rows.
+  std::string cells;
+  for (int row = 0; row < 30; ++row) {
+    for (int column = 0; column < 132; ++column) {
+      const bool isMark = column == 131 || (row == 29 && column == 100);
+      cells += isMark ? '\xdb' : ' ';
+      cells += static_cast<char>(isMark ? 0x0E : 0x07);
+    }
+  }
+  const ArtRun run;
+  WriteText(run.Folder / "wide.bin", art_test::AppendSauce(cells, {.DataType = 5, .FileType = 66}));
+  const Picture picture = run.Draw({"wide.bin"});
+  ASSERT_EQ(picture.Width, 132 * 8);
+  ASSERT_EQ(picture.Height, 30 * 16);
+  for (int row = 0; row < 30; ++row) EXPECT_EQ(CountCellPixels(picture, 131, row, 8, 16, kYellow), 128) << row;
+  EXPECT_EQ(CountCellPixels(picture, 100, 29, 8, 16, kYellow), 128);
+  EXPECT_EQ(run.Draw({"--rows", "29,1", "wide.bin"}).Width, 132 * 8);
+}
+
+TEST(ScrtoolArtPng, XBinOwnPaletteAndFonts) {
+  // A palette of 6-bit values, none the VGA's; entry i is (i * 4, 63 - i * 3, 20 + i).
+  std::string palette;
+  for (int i = 0; i < 16; ++i) palette += {static_cast<char>(i * 4), static_cast<char>(63 - i * 3), static_cast<char>(20 + i)};
+  // The reader scales 6-bit values to 8 as the VGA's DAC levels are usually widened: the top bits repeated below.
+  const auto scaled = [](int value) { return static_cast<uint8_t>((value << 2) | (value >> 4)); };
+  struct Case {
+    int fontHeight;
+    bool is512;
+  };
+  for (const Case& c : {Case{8, false}, Case{14, false}, Case{16, true}}) {
+    SCOPED_TRACE("font " + std::to_string(c.fontHeight) + (c.is512 ? ", 512" : ""));
+    const int glyphs = c.is512 ? 512 : 256;
+    // Glyph g, row y: the left half lit in the first set, the right half in the second.
+    std::string font;
+    for (int glyph = 0; glyph < glyphs; ++glyph) {
+      for (int y = 0; y < c.fontHeight; ++y) font += static_cast<char>(glyph < 256 ? 0xF0 : 0x0F);
+    }
+    // 'A' in 0x1E (yellow on blue) and in 0x16 (bit 3 clear), 4 columns, 1 row.
+    const std::string cells = std::string("A\x1E") + "A\x16" + "  " + "  ";
+    const uint8_t flags = static_cast<uint8_t>(0x01 | 0x02 | (c.is512 ? 0x10 : 0x00));
+    const ArtRun run;
+    WriteText(run.Folder / "own.xb", MakeXBin(4, 1, c.fontHeight, flags, palette, font, cells));
+    const Picture picture = run.Draw({"own.xb"});
+    ASSERT_EQ(picture.Error, "");
+    ASSERT_EQ(picture.Width, 4 * 8);
+    ASSERT_EQ(picture.Height, c.fontHeight);
+    const Rgb yellow = {scaled(14 * 4), scaled(63 - 14 * 3), scaled(20 + 14)};
+    const Rgb brown = {scaled(6 * 4), scaled(63 - 6 * 3), scaled(20 + 6)};
+    const Rgb blue = {scaled(4), scaled(60), scaled(21)};
+    // Bit 3 set: the second set's glyph in a 512-glyph font, its colour still entry 14.
+    const int litLeft = c.is512 ? 4 : 0;
+    for (int y = 0; y < c.fontHeight; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const bool isLit = x >= litLeft && x < litLeft + 4;
+        EXPECT_EQ(picture.At(x, y), isLit ? yellow : blue) << x << "," << y;
+        EXPECT_EQ(picture.At(8 + x, y), x < 4 ? brown : blue) << x << "," << y;
+      }
+    }
+    // The terminal shows the same palette at 24-bit.
+    const RunResult shown = run.Run({"ansi", "--depth", "truecolor", "own.xb"});
+    ASSERT_EQ(shown.ExitCode, 0) << shown.Err;
+    const std::string sgr = "\x1b[38;2;" + std::to_string(yellow.Red) + ";" + std::to_string(yellow.Green) + ";" +
+                            std::to_string(yellow.Blue) + ";48;2;" + std::to_string(blue.Red) + ";" +
+                            std::to_string(blue.Green) + ";" + std::to_string(blue.Blue) + "mA";
+    EXPECT_NE(shown.Out.find(sgr), std::string::npos) << shown.Out;
+  }
 }
 
 }  // namespace

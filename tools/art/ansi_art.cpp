@@ -83,6 +83,7 @@ struct ArtReader {
 };
 
 ArtReader Reader;
+uint8_t BlankRow[kMaxColumns * 2];  // spaces in the blank attribute: a row not yet drawn on
 
 // Sets the pen to ANSI.SYS's start: grey on black.
 void ResetPen() {
@@ -113,11 +114,7 @@ uint8_t* TakeRow(int row) {
   if (held < 0 || held >= Reader.Window.RowCount) return nullptr;
   const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
   while (Reader.HeldRows <= held) {
-    uint8_t* line = Reader.Target->Cells + static_cast<size_t>(Reader.HeldRows) * rowBytes;
-    for (int column = 0; column < Reader.Width; ++column) {
-      line[column * 2] = ' ';
-      line[column * 2 + 1] = pcscreen::kBlankAttribute;
-    }
+    std::memcpy(Reader.Target->Cells + static_cast<size_t>(Reader.HeldRows) * rowBytes, BlankRow, rowBytes);
     ++Reader.HeldRows;
   }
   return Reader.Target->Cells + static_cast<size_t>(held) * rowBytes;
@@ -337,6 +334,10 @@ bool IsBlankCell(uint8_t code, uint8_t attribute) {
 
 void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas) {
   Reader = {};
+  for (int column = 0; column < kMaxColumns; ++column) {
+    BlankRow[column * 2] = ' ';
+    BlankRow[column * 2 + 1] = pcscreen::kBlankAttribute;
+  }
   Reader.Target = &canvas;
   Reader.Width = std::clamp(width, 1, kMaxColumns);
   Reader.Window = window;

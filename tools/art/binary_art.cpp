@@ -52,11 +52,12 @@ struct CellTarget {
 
 // Makes the canvas's first `rows` rows of `width` columns blank.
 void ClearRows(Canvas& canvas, int width, int rows) {
-  const size_t cells = static_cast<size_t>(width) * rows;
-  for (size_t i = 0; i < cells; ++i) {
-    canvas.Cells[i * 2] = ' ';
-    canvas.Cells[i * 2 + 1] = pcscreen::kBlankAttribute;
+  const size_t rowBytes = static_cast<size_t>(width) * 2;
+  for (int column = 0; column < width; ++column) {
+    canvas.Cells[column * 2] = ' ';
+    canvas.Cells[column * 2 + 1] = pcscreen::kBlankAttribute;
   }
+  for (int row = 1; row < rows; ++row) std::memcpy(canvas.Cells + row * rowBytes, canvas.Cells, rowBytes);
 }
 
 // Puts cell `index` of the art (row by row) in the canvas when the window holds it.
@@ -152,7 +153,9 @@ bool ReadXBin(const uint8_t* bytes, size_t contentEnd, bool isBeforeSauce, const
               Canvas& canvas, LoadProblem& problem) {
   // The record starts "SAUCE", so a whole signature always lies before it.
   if (!HasXBinSignature(bytes, contentEnd)) return Fail(problem, "not XBin: no \"XBIN\" signature");
-  if (contentEnd < kXBinHeaderBytes) return FailCutShort(problem, "header", kXBinHeaderBytes, contentEnd, isBeforeSauce);
+  if (contentEnd < kXBinHeaderBytes) {
+    return FailCutShort(problem, "header", kXBinHeaderBytes, contentEnd, isBeforeSauce);
+  }
   const int width = ReadUint16(bytes + kXBinWidthOffset);
   const int height = ReadUint16(bytes + kXBinHeightOffset);
   const int fontHeight = bytes[kXBinFontHeightOffset];

@@ -80,7 +80,8 @@ struct CanvasFont {
 struct Canvas {
   FileKind Kind;
   int Width;   // columns, 1 to kMaxColumns: 80 for screen images
-  int Height;  // rows, 1 to kMaxRows: 25 for screen images; art's trailing empty rows dropped
+  int Height;  // rows held, 1 to kMaxRows: 25 for screen images; the window's rows that the art reaches,
+               // trailing empty rows of ANSI art dropped (empty: spaces, NULs or 0xFF on black)
   // The rows are the art's from FirstRow (0 unless a window was asked for);
   // the whole art is ArtHeight rows tall, which may be more than is held.
   int FirstRow;
@@ -133,7 +134,7 @@ struct LoadProblem {
 constexpr int kMaxLoadWarnings = 8;
 struct LoadWarnings {
   int Count;
-  char Messages[kMaxLoadWarnings][160];
+  char Messages[kMaxLoadWarnings][200];  // room for a SAUCE font name of 22 glyphs, 3 bytes each
 };
 
 // Decides what the `length` bytes named `name` are (the name may be null or
@@ -141,9 +142,12 @@ struct LoadWarnings {
 // decided, for a message ("the XBin signature").
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
 
-// Reads the bytes whole into `canvas`. False with `problem` set when the
-// bytes are not a screen image nor art, are damaged beyond reading, or are
-// larger than the limits without a window.
+// Reads the bytes whole into `canvas` (or the window's rows of them). False
+// with `problem` set when the bytes are not a screen image nor art, when a
+// forced reader meets content of another kind (an XBin signature, a SAUCE
+// data type), when a part of an XBin runs past the bytes or into the SAUCE
+// record, or when the art is larger than the limits without a window.
+// `warnings` names what is read but not as the file asks (a SAUCE font we lack).
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadWarnings& warnings, LoadProblem& problem);
 

@@ -111,7 +111,9 @@ bool CheckForcedReader(ReaderChoice reader, const uint8_t* bytes, size_t length,
   const uint8_t type = sauce.IsPresent ? sauce.DataType : 0;
   if (reader == ReaderChoice::Ansi) {
     if (isXBin) return Fail(problem, "XBin by its signature, not ANSI art; read it with --xbin");
-    if (type == kSauceBinaryText) return Fail(problem, "BinaryText by its SAUCE record, not ANSI art; read it with --bin");
+    if (type == kSauceBinaryText) {
+      return Fail(problem, "BinaryText by its SAUCE record, not ANSI art; read it with --bin");
+    }
     if (type == kSauceXBin) return Fail(problem, "XBin by its SAUCE record, not ANSI art; read it with --xbin");
   }
   if (reader == ReaderChoice::BinaryText) {
@@ -212,7 +214,8 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
   authoring::FileProblem fileProblem;
   warnings.Count = 0;
   problem.IsUnknownKind = false;
-  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, fileProblem)) {
+  const char* source = std::strcmp(path, "-") == 0 ? "/dev/stdin" : path;
+  if (!authoring::ReadWholeFile(source, FileBytes, sizeof FileBytes, length, fileProblem)) {
     StartCanvas(canvas, FileKind::Unknown);
     return Fail(problem, "%s", fileProblem.Message);
   }

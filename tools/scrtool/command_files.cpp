@@ -23,6 +23,10 @@ void TakeComposedScreen(art::Canvas& canvas) {
   canvas.Kind = art::FileKind::ScreenImage;
   canvas.Width = pcscreen::kScreenColumns;
   canvas.Height = pcscreen::kScreenRows;
+  canvas.FirstRow = 0;
+  canvas.ArtHeight = pcscreen::kScreenRows;
+  canvas.XBinFontHeight = 0;
+  canvas.ByteCount = 0;  // several files may make it
   canvas.IsIce = false;
   canvas.HasOwnPalette = false;
   for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
@@ -32,6 +36,7 @@ void TakeComposedScreen(art::Canvas& canvas) {
   canvas.Font.GlyphHeight = 16;
   canvas.Font.GlyphCount = 256;
   canvas.Sauce.IsPresent = false;
+  canvas.Sauce.DeclaredComments = 0;
   canvas.Sauce.CommentCount = 0;
   std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }

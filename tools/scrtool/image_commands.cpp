@@ -151,8 +151,8 @@ void DescribeDecodeNotes(const authoring::DecodeNotes& notes, uint64_t fileLengt
   }
 }
 
-// Encodes Screen with the placement the options give; the exit code.
-int EncodeScreen(const CommandLine& line) {
+// Sets Cells' placement to what --block and --rotated give.
+void SetPlacement(const CommandLine& line) {
   authoring::SetFullScreenPlacement(Cells, line.IsRotated);
   if (line.HasBlock) {
     Cells.IsBlock = true;
@@ -161,6 +161,11 @@ int EncodeScreen(const CommandLine& line) {
     Cells.Width = static_cast<uint8_t>(line.Block[2]);
     Cells.Height = static_cast<uint8_t>(line.Block[3]);
   }
+}
+
+// Encodes Screen with the placement the options give; the exit code.
+int EncodeScreen(const CommandLine& line) {
+  SetPlacement(line);
   char message[authoring::kCompileMessageCapacity];
   if (!authoring::CompileScreen(line.Files[0], Screen, Cells, Image, message)) {
     std::fprintf(stderr, "%s\n", message);
@@ -197,14 +202,7 @@ int RunEncode(const CommandLine& line) {
   const bool isForced = line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
   if (line.IsRaw) {
     char message[authoring::kCompileMessageCapacity];
-    authoring::SetFullScreenPlacement(Cells, line.IsRotated);
-    if (line.HasBlock) {
-      Cells.IsBlock = true;
-      Cells.Left = static_cast<uint8_t>(line.Block[0]);
-      Cells.Top = static_cast<uint8_t>(line.Block[1]);
-      Cells.Width = static_cast<uint8_t>(line.Block[2]);
-      Cells.Height = static_cast<uint8_t>(line.Block[3]);
-    }
+    SetPlacement(line);
     if (!authoring::CompileRawScreen(path, Cells, Image, message)) {
       std::fprintf(stderr, "%s\n", message);
       return kExitBadFile;

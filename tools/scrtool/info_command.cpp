@@ -152,13 +152,14 @@ void PrintArtLines(const char* path) {
   authoring::FormatSafeText(path, name, sizeof name);
   std::printf("%s: %s, %d x %d cells, %llu bytes\n", name, art::FileKindName(Canvas.Kind), Canvas.Width,
               Canvas.ArtHeight, static_cast<unsigned long long>(Canvas.ByteCount));
-  std::printf("  drawn: %s font%s%s%s\n", NameFontFace(Canvas.Font.Face), Canvas.Font.IsNinePixel ? ", 9 pixels wide" : "",
-              Canvas.IsIce ? ", iCE colours" : "", Canvas.HasOwnPalette ? ", its own palette" : "");
+  std::printf("  drawn: %s font%s%s%s\n", NameFontFace(Canvas.Font.Face),
+              Canvas.Font.IsNinePixel ? ", 9 pixels wide" : "", Canvas.IsIce ? ", iCE colours" : "", Canvas.HasOwnPalette ? ", its own palette" : "");
   if (Canvas.Kind == art::FileKind::XBin) {
     std::printf("  XBin: font %d pixels high, %s palette, %s\n", Canvas.XBinFontHeight,
                 Canvas.HasOwnPalette ? "its own" : "the VGA's",
                 Canvas.Font.Face == art::FontFace::Own
-                    ? (Canvas.Font.GlyphCount == 512 ? "its own font of 512 characters" : "its own font of 256 characters")
+                    ? (Canvas.Font.GlyphCount == 512 ? "its own font of 512 characters"
+                                                     : "its own font of 256 characters")
                     : "the VGA's font");
   }
   const art::SauceRecord& sauce = Canvas.Sauce;

@@ -361,7 +361,8 @@ constexpr CommandEntry kCommands[] = {
                {"scrtool encode --bin FILE.bin [--width COLUMNS] [--from-row N] ... -o OUT",
                 "BinaryText art to a compressed image"},
                {"scrtool encode --xbin FILE.xb [--from-row N] ... -o OUT", "XBin art to a compressed image"},
-               {"scrtool encode ART [--from-row N | --rows FIRST,COUNT] -o OUT", "art of any kind to a compressed image"}},
+               {"scrtool encode ART [--from-row N | --rows FIRST,COUNT] -o OUT",
+                "art of any kind to a compressed image"}},
      .About = "Compiles a .screen text source into an image file in the shortest form, or a raw\n"
               "screen or art, or a rectangle of it, into a compressed image. A FILE not named\n"
               ".screen is told by its content as info tells it; one that is neither a screen\n"

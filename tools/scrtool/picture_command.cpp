@@ -32,24 +32,11 @@ constexpr size_t kPictureNameCapacity = 256 + 4;
 char PictureNames[kMaxFiles][kPictureNameCapacity];
 char PicturePath[4096 + kPictureNameCapacity];
 
-// Warns that the font Canvas's SAUCE names is not one of ours; the reader
-// has left the VGA's in its place.
-void WarnOfUnknownFont(const char* source) {
-  char name[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(Canvas.Sauce.FontName, name, sizeof name);
-  char message[authoring::kSafeNameCapacity + 128];
-  std::snprintf(message, sizeof message,
-                "SAUCE names the font '%s', which scrtool does not have; the picture is drawn in the VGA's "
-                "font (--font chooses another)", name);
-  WarnFile(source, message);
-}
-
 // Sets Picture to the rows of Canvas that the command line asks for, in its
 // font and colours; false with the problem printed, naming `source`.
 bool SetUpPicture(const CommandLine& line, const char* source) {
   picture::FontProblem fontProblem;
   const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
-  if (Canvas.Font.IsUnknownName && choice == nullptr && !line.IsMono) WarnOfUnknownFont(source);
   if (!picture::LoadCanvasFont(Canvas, line.IsMono, choice, picture::kPcFontDirectory, Font, fontProblem)) {
     std::fprintf(stderr, "%s\n", fontProblem.Message);
     return false;
@@ -59,7 +46,8 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
   if (line.HasRows) {
     if (line.Rows[0] >= Canvas.Height) {
       char problem[128];
-      std::snprintf(problem, sizeof problem, "--rows %d,%d: the art has %d rows, 0 to %d", line.Rows[0], line.Rows[1],
+      const char* what = Canvas.Kind == art::FileKind::ScreenImage ? "the screen" : "the art";
+      std::snprintf(problem, sizeof problem, "--rows %d,%d: %s has %d rows, 0 to %d", line.Rows[0], line.Rows[1], what,
                     Canvas.Height, Canvas.Height - 1);
       FailFile(source, problem);
       return false;

@@ -1,0 +1,99 @@
+// Any bytes read into a Canvas as canvas_fuzz reads them (the first byte
+// picks the name and the window), then drawn as png and ansi draw them: the
+// first, a middle and the last pixel rows in the canvas's own font (or a
+// stand-in for a ROM face, which fuzzing does not load from files), 8 and 9
+// pixels wide, and the first and last rows as terminal lines in its palette.
+// Every pixel is a palette index, the packed rows are the pixels two a byte,
+// and a terminal line holds no control byte but its final line feed.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/renderer.h"
+#include "tools/art/canvas.h"
+#include "tools/picture/canvas_font.h"
+#include "tools/picture/screen_pixels.h"
+
+namespace {
+
+art::Canvas Canvas;  // 20 MB: static
+picture::CellFont Font;
+uint8_t Pixels[picture::kMaxPictureWidth];
+uint8_t Packed[picture::kMaxPictureWidth / 2 + 1];
+char Line[art::kMaxColumns * terminal::kPictureRowCellBytes + 16];
+
+constexpr const char* kNames[8] = {"x.ans", "x.bin", "x.xb", "x.nfo", "x.scr", "x", nullptr, "X.ASC"};
+
+// A stand-in for a ROM font: a pattern per code, the canvas's glyph height.
+void MakeStandInFont() {
+  Font.Width = 8;
+  Font.Height = Canvas.Font.Face == art::FontFace::Cga ? 8 : (Canvas.Font.Face == art::FontFace::Ega ? 14 : 16);
+  Font.GlyphCount = 256;
+  for (int glyph = 0; glyph < picture::kMaxGlyphs; ++glyph) {
+    for (int y = 0; y < picture::kMaxGlyphHeight; ++y) Font.Rows[glyph][y] = static_cast<uint16_t>((glyph * 31 + y) & 0xFF);
+  }
+}
+
+// Draws pixel row `y` both ways and checks them against each other.
+void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
+  picture::DrawPixelRow(picture, isBlinkOn, y, Pixels);
+  picture::DrawPackedPixelRow(picture, isBlinkOn, y, Packed);
+  const int width = picture::PictureWidth(picture);
+  for (int x = 0; x < width; ++x) {
+    if (Pixels[x] > 15) std::abort();
+    const int packed = x % 2 == 0 ? Packed[x / 2] >> 4 : Packed[x / 2] & 0x0F;
+    if (packed != Pixels[x]) std::abort();
+  }
+}
+
+void CheckPicture(bool isIce, bool isBlinkOn) {
+  const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, isIce, !isIce), 0,
+                                          Canvas.Height};
+  const int height = picture::PictureHeight(picture);
+  CheckPixelRow(picture, isBlinkOn, 0);
+  CheckPixelRow(picture, isBlinkOn, height / 2);
+  CheckPixelRow(picture, isBlinkOn, height - 1);
+}
+
+// Renders canvas row `row` as a terminal line and checks that no byte of the file went out as a control.
+void CheckTerminalLine(int row, terminal::ColourDepth depth, bool isIce) {
+  const uint8_t* cells = Canvas.Cells + static_cast<size_t>(row) * Canvas.Width * 2;
+  const pcscreen::Rgb* palette = Canvas.HasOwnPalette ? Canvas.Palette : nullptr;
+  const size_t length = terminal::RenderPictureRow(cells, Canvas.Width, depth, isIce, palette, row == 0, Line, sizeof Line);
+  if (length == 0 || Line[length - 1] != '\n') std::abort();
+  for (size_t i = 0; i + 1 < length; ++i) {
+    const auto byte = static_cast<uint8_t>(Line[i]);
+    if ((byte < 0x20 && byte != 0x1B) || byte == 0x7F) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const uint8_t choice = data[0];
+  art::LoadRequest request;
+  if ((choice & 0x08) != 0) {
+    request.HasRowWindow = true;
+    request.FirstRow = (choice >> 4) * 7;
+    request.RowCount = 1 + (choice >> 4);
+  }
+  art::LoadWarnings warnings{};
+  art::LoadProblem problem{};
+  if (!art::ReadCanvas(kNames[choice & 7], data + 1, size - 1, request, Canvas, warnings, problem)) return 0;
+  if (Canvas.Font.Face == art::FontFace::Own) {
+    picture::CopyOwnGlyphs(Canvas.Font, Font);
+  } else {
+    MakeStandInFont();
+  }
+  const bool isIce = (choice & 0x40) != 0;
+  CheckPicture(isIce, true);
+  CheckPicture(isIce, false);
+  picture::WidenToNinePixels(Font);
+  CheckPicture(isIce, (choice & 0x80) != 0);
+  const terminal::ColourDepth depth = (choice & 0x20) != 0 ? terminal::ColourDepth::TrueColour
+                                                           : terminal::ColourDepth::Colour256;
+  CheckTerminalLine(0, depth, isIce);
+  CheckTerminalLine(Canvas.Height - 1, depth, isIce);
+  return 0;
+}
