@@ -13,8 +13,6 @@
 
 namespace picture {
 
-constexpr int kMaxHtmlScale = 8;
-
 // The largest page: room for 80 columns by 10,000 rows of one-cell runs, the
 // font and the style. A canvas whose page would not fit is refused.
 constexpr size_t kMaxPageBytes = 64u * 1024 * 1024;
@@ -36,7 +34,7 @@ struct PageFont {
 struct PageLook {
   PageFont Font;
   bool IsIce;           // attribute bit 7 is a bright background, so nothing blinks
-  int Scale;            // every pixel Scale x Scale, 1 to kMaxHtmlScale
+  int Scale;            // every pixel Scale x Scale, 1 to 8 as for PNG
   int FirstRow;         // the rows shown: FirstRow (0-based) to FirstRow + RowCount - 1 of the canvas
   int RowCount;
   const char* Name;     // the file's name, the title where SAUCE gives none
