@@ -22,6 +22,7 @@
 #include "tools/authoring/safe_text.h"
 #include "tools/scrtool/command_files.h"
 #include "tools/scrtool/command_line.h"
+#include "tools/scrtool/html_command.h"
 #include "tools/scrtool/image_commands.h"
 #include "tools/scrtool/picture_command.h"
 #include "tools/scrtool/terminal_command.h"
@@ -59,6 +60,7 @@ enum class Option : uint8_t {
   Group,
   Date,
   Baud,
+  PageOutput,  // -o for html, where standard output is the default
 };
 
 // Stores an option's value in the command line; `value` is null when none was
@@ -97,7 +99,7 @@ struct CommandEntry {
   const char* About;           // what the command does, before its options
   OptionHelp Options[kMaxCommandOptions];
   const char* Notes;  // after the options, or null
-  bool IsSingleFile;   // exactly one FILE rather than one or more
+  bool IsSingleFile;   // exactly one FILE rather than one or more (unless --each)
   bool IsImageOutput;  // -o writes binary bytes, which must not reach a terminal
   CommandHandler Run;
   bool IsFileOptional = false;  // no FILE is a command of its own (view: the current folder)
@@ -305,6 +307,14 @@ constexpr OptionInfo kOptions[] = {
        }
        return -1;
      }},
+    // -o PAGE: as -o, but optional.
+    {Option::PageOutput, "-o", "PAGE", nullptr,
+     [](CommandLine& line, const char* value) {
+       if (line.Output != nullptr) return FailUsage("-o given twice");
+       if (value == nullptr) return FailUsage("-o needs a file name");
+       line.Output = value;
+       return -1;
+     }},
 };
 
 // The text of -o for commands whose output must not reach a terminal.
@@ -510,6 +520,38 @@ constexpr CommandEntry kCommands[] = {
      .IsSingleFile = false,
      .IsImageOutput = true,
      .Run = RunPng},
+    // html: the screen or the art as a web page, drawn as png draws it.
+    {.Name = "html",
+     .Forms = {{"scrtool html [options] FILE [-o PAGE]", "a file as a web page"},
+               {"scrtool html --each [options] FILE... -d DIR", "a gallery: one page per file, and an index"}},
+     .About = "Writes a web page that a browser draws pixel for pixel as png draws the file:\n"
+              "screen images, and art whole in its own font and palette. The cells are text in\n"
+              "the PC's TrueType font (fonts-pc), so the page can be selected, copied and\n"
+              "searched; one page holds its style and font. Blinking cells blink at the VGA's\n"
+              "rate, and stand still in their visible phase where motion is reduced. A font\n"
+              "that no TrueType file holds (an XBin's own) is png's picture under the text.\n",
+     .Options = {{Option::Font, "a font as for png; by default the file's own (SAUCE's\n"
+                                "font and letter spacing, an XBin's glyphs)"},
+                 {Option::Scale, "every pixel N x N (1 to 8): the font at N times its size"},
+                 {Option::Rows, "only rows FIRST (0-based) to FIRST + COUNT - 1 of the art,\n"
+                                "as for png"},
+                 {Option::AnsiArt, "FILE is ANSI art, whatever its name and content"},
+                 {Option::BinaryText, "FILE is BinaryText"},
+                 {Option::Width, "the width of BinaryText without a SAUCE width (1 to\n1000)"},
+                 {Option::XBin, "FILE is XBin"},
+                 {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
+                               "blink (art flagged iCE is drawn so anyway)"},
+                 {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
+                 {Option::Each, "one page per FILE: DIR/NAME.html for FILE NAME.EXT (in\n"
+                                "any folder), as png --each names pictures, and\n"
+                                "DIR/index.html, a table of them with their kind, size\n"
+                                "and SAUCE fields; the pages share the font files in\n"
+                                "DIR. A bad FILE is named and the others still written"},
+                 {Option::Folder, "the folder for --each, made when missing"}},
+     .Notes = nullptr,
+     .IsSingleFile = true,
+     .IsImageOutput = false,
+     .Run = RunHtml},
 };
 
 constexpr char kToolAbout[] = "scrtool: inspects, converts and makes screen images.\n";
@@ -619,7 +661,9 @@ int CheckArguments() {
   const CommandLine& line = Arguments;
   const CommandEntry& command = *Chosen;
   if (line.FileCount == 0 && !command.IsFileOptional) return FailUsage("no file given");
-  if (command.IsSingleFile && line.FileCount > 1) return FailUsage("one file only, %d given", line.FileCount);
+  if (command.IsSingleFile && !line.IsEach && line.FileCount > 1) {
+    return FailUsage("one file only, %d given", line.FileCount);
+  }
   if (line.IsEach && line.Output != nullptr) return FailUsage("--each writes into -d DIR; no -o");
   if (line.IsEach && line.Folder == nullptr) return FailUsage("--each needs -d DIR");
   if (!line.IsEach && line.Folder != nullptr) return FailUsage("-d DIR needs --each");
@@ -634,7 +678,7 @@ int CheckArguments() {
   if (line.HasFromRow && line.IsRaw) return FailUsage("--from-row is for art; a raw screen has its 25 rows");
   if (line.HasFromRow && line.HasRows) return FailUsage("--from-row and --rows exclude each other");
   // A screen image holds 25 rows; png draws any number.
-  if (line.HasRows && line.Rows[1] > pcscreen::kScreenRows && command.Run != RunPng) {
+  if (line.HasRows && line.Rows[1] > pcscreen::kScreenRows && command.Run != RunPng && command.Run != RunHtml) {
     return FailUsage("--rows %d,%d: a screen image holds %d rows", line.Rows[0], line.Rows[1], pcscreen::kScreenRows);
   }
   if (line.ArtWidth > 0 && (line.IsRaw || line.IsAnsiArt || line.IsXBin)) {

@@ -1,0 +1,325 @@
+// A canvas as a web page: a style with the font, the palette's sixteen
+// foregrounds and backgrounds and the blink, then every row of cells as one
+// line of a <pre>, an element per run of cells of one look.
+//
+// The fonts-pc outlines are squares on a grid of 100 units a pixel, so at
+// their own pixel size (and whole multiples of it) a browser fills whole
+// pixels only and the page looks exactly as the PNG writer draws it.
+#include "tools/picture/html_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "pcscreen/cp437.h"
+#include "pcscreen/pc_display.h"
+#include "tools/picture/cell_look.h"
+#include "tools/picture/font_raster.h"
+
+namespace picture {
+namespace {
+
+// The fonts a page may name, with the cells they give at their pixel size.
+constexpr PageFont kVga8 = {"Px_IBM_VGA8.ttf", 8, 16, 16, 0, true};
+constexpr PageFont kVga9 = {"Px_IBM_VGA9.ttf", 9, 16, 16, 0, true};  // with the ninth-column rule built in
+constexpr PageFont kEga = {"Px_IBM_EGA8.ttf", 8, 14, 16, 0, true};   // the EGA's 8 x 14 ROM font
+constexpr PageFont kCga = {"Px_IBM_CGA.ttf", 8, 8, 8, 0, true};      // the 8 x 8 font of 43 and 50 rows
+
+constexpr char kFontPackage[] = "fonts-pc";
+
+// The VGA blinks once every 32 frames of its 70 Hz display: each phase 16/70 s.
+constexpr char kBlinkPeriod[] = "0.457142857s";
+
+constexpr size_t kMaxFontBytes = 256 * 1024;
+uint8_t FontBytes[kMaxFontBytes];
+
+// A cell's look: what decides which element it belongs to.
+struct RunLook {
+  int Foreground;
+  int Background;
+  bool IsBlinking;
+};
+
+bool IsSameLook(const RunLook& a, const RunLook& b) {
+  return a.Foreground == b.Foreground && a.Background == b.Background && a.IsBlinking == b.IsBlinking;
+}
+
+// The look of `attribute` by the colours the PNG writer gives it in its visible phase.
+RunLook FindRunLook(const PictureStyle& style, uint8_t attribute) {
+  const CellLook look = FindCellLook(style, attribute, true);
+  return {look.Foreground, look.Background, !style.IsIce && pcscreen::IsBlinking(attribute)};
+}
+
+void AppendNumber(HtmlText& text, long number) {
+  char digits[24];
+  const int length = std::snprintf(digits, sizeof digits, "%ld", number);
+  AppendRaw(text, digits, static_cast<size_t>(length));
+}
+
+// Appends a code point as UTF-8, with the characters HTML gives a meaning escaped.
+void AppendCodePoint(HtmlText& text, char32_t point) {
+  switch (point) {
+    case U'<': return AppendRaw(text, "&lt;");
+    case U'>': return AppendRaw(text, "&gt;");
+    case U'&': return AppendRaw(text, "&amp;");
+    case U'"': return AppendRaw(text, "&quot;");
+    case U'\'': return AppendRaw(text, "&#39;");
+    default: break;
+  }
+  char bytes[4];
+  size_t length = 0;
+  if (point < 0x80) {
+    bytes[length++] = static_cast<char>(point);
+  } else if (point < 0x800) {
+    bytes[length++] = static_cast<char>(0xC0 | (point >> 6));
+    bytes[length++] = static_cast<char>(0x80 | (point & 0x3F));
+  } else if (point < 0x10000) {
+    bytes[length++] = static_cast<char>(0xE0 | (point >> 12));
+    bytes[length++] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    bytes[length++] = static_cast<char>(0x80 | (point & 0x3F));
+  } else {
+    bytes[length++] = static_cast<char>(0xF0 | (point >> 18));
+    bytes[length++] = static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    bytes[length++] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+    bytes[length++] = static_cast<char>(0x80 | (point & 0x3F));
+  }
+  AppendRaw(text, bytes, length);
+}
+
+// The character a cell puts into the page's text: its code page 437 glyph,
+// with 0x00 and 0xFF, which the display shows blank, as plain spaces.
+char32_t TextOfCell(uint8_t code) {
+  if (code == 0x00 || code == 0xFF) return U' ';
+  return pcscreen::GlyphOf(code);
+}
+
+void AppendBase64(HtmlText& text, const uint8_t* bytes, size_t length) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (size_t i = 0; i < length; i += 3) {
+    const uint32_t group = (static_cast<uint32_t>(bytes[i]) << 16) |
+                           (i + 1 < length ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0) |
+                           (i + 2 < length ? bytes[i + 2] : 0);
+    const char quad[4] = {kDigits[(group >> 18) & 63], kDigits[(group >> 12) & 63],
+                          i + 1 < length ? kDigits[(group >> 6) & 63] : '=', i + 2 < length ? kDigits[group & 63] : '='};
+    AppendRaw(text, quad, 4);
+  }
+}
+
+void AppendColour(HtmlText& text, const pcscreen::Rgb& colour) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "#%02x%02x%02x", colour.Red, colour.Green, colour.Blue);
+  AppendRaw(text, hex, 7);
+}
+
+// The palette as classes, and the blink as an animation of the foreground.
+void AppendColourStyle(HtmlText& page, const PictureStyle& style) {
+  for (int colour = 0; colour < 16; ++colour) {
+    AppendRaw(page, ".f");
+    AppendNumber(page, colour);
+    AppendRaw(page, "{color:");
+    AppendColour(page, FindColour(style, colour));
+    AppendRaw(page, "}.b");
+    AppendNumber(page, colour);
+    AppendRaw(page, "{background:");
+    AppendColour(page, FindColour(style, colour));
+    AppendRaw(page, "}\n");
+  }
+  if (style.IsIce) return;
+  // The first phase shows the foreground, as the PNG animation's first frame does.
+  AppendRaw(page, ".k{animation:k ");
+  AppendRaw(page, kBlinkPeriod);
+  AppendRaw(page, " step-end infinite}\n@keyframes k{50%{color:transparent}}\n");
+  AppendRaw(page, "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n");
+}
+
+// The picture under transparent text, for glyphs that no TrueType font of
+// fonts-pc holds; where cells blink, the animated picture unless motion is reduced.
+void AppendPictureStyle(HtmlText& page, const PageLook& look) {
+  AppendRaw(page, "pre{color:transparent;background:no-repeat url(data:image/png;base64,");
+  AppendBase64(page, look.Picture, look.PictureLength);
+  AppendRaw(page, ")}\n");
+  if (look.BlinkPicture == nullptr) return;
+  AppendRaw(page, "@media (prefers-reduced-motion:no-preference){pre{background-image:url(data:image/png;base64,");
+  AppendBase64(page, look.BlinkPicture, look.BlinkPictureLength);
+  AppendRaw(page, ")}}\n");
+}
+
+// The style: the font, the cell grid, then the colours or the picture.
+bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look, authoring::FileProblem& problem) {
+  AppendRaw(page, "<style>\n@font-face{font-family:\"PC\";src:url(");
+  if (look.FontUrl != nullptr) {
+    AppendNameHtml(page, look.FontUrl);
+  } else {
+    size_t length = 0;
+    if (!ReadPageFont(look.Font, FontBytes, sizeof FontBytes, length, problem)) return false;
+    AppendRaw(page, "data:font/ttf;base64,");
+    AppendBase64(page, FontBytes, length);
+  }
+  // The text waits for the font rather than showing in another one first.
+  AppendRaw(page, ") format(\"truetype\");font-display:block}\n");
+  AppendRaw(page, "html,body{margin:0;padding:0;background:#000}\n");
+  AppendRaw(page, ".art{display:inline-block;vertical-align:top}\n");
+  // Kerning, ligatures and synthesised styles would move pixels off the
+  // cells; smoothing (macOS's) would blur the squares' edges.
+  AppendRaw(page, "pre{margin:0;font-family:\"PC\";font-size:");
+  AppendNumber(page, static_cast<long>(look.Font.PixelSize) * look.Scale);
+  AppendRaw(page, "px;line-height:");
+  AppendNumber(page, static_cast<long>(look.Font.CellHeight) * look.Scale);
+  AppendRaw(page, "px;letter-spacing:");
+  AppendNumber(page, static_cast<long>(look.Font.LetterSpacing) * look.Scale);
+  AppendRaw(page,
+            "px;font-kerning:none;font-variant-ligatures:none;font-synthesis:none;"
+            "word-spacing:0;white-space:pre;-webkit-font-smoothing:none;font-smooth:never}\n");
+  if (look.Font.IsExact) {
+    AppendColourStyle(page, style);
+  } else {
+    AppendPictureStyle(page, look);
+  }
+  AppendRaw(page, "</style>\n");
+  return true;
+}
+
+// Appends the opening tag of a run of `run`'s look.
+void AppendRunStart(HtmlText& page, const RunLook& run) {
+  AppendRaw(page, "<span class=\"f");
+  AppendNumber(page, run.Foreground);
+  AppendRaw(page, " b");
+  AppendNumber(page, run.Background);
+  if (run.IsBlinking) AppendRaw(page, " k");
+  AppendRaw(page, "\">");
+}
+
+// Appends every row as a line: an element per run of one look, then a newline.
+void AppendRows(HtmlText& page, const art::Canvas& canvas, const PictureStyle& style, int first, int count) {
+  for (int row = first; row < first + count && row < canvas.Height && !page.IsFull; ++row) {
+    RunLook run = FindRunLook(style, art::AttrAt(canvas, 0, row));
+    AppendRunStart(page, run);
+    for (int column = 0; column < canvas.Width; ++column) {
+      const RunLook cell = FindRunLook(style, art::AttrAt(canvas, column, row));
+      if (!IsSameLook(cell, run)) {
+        AppendRaw(page, "</span>");
+        AppendRunStart(page, cell);
+        run = cell;
+      }
+      AppendCodePoint(page, TextOfCell(art::CharAt(canvas, column, row)));
+    }
+    AppendRaw(page, "</span>\n");
+  }
+}
+
+}  // namespace
+
+PageFont FindPageFont(const art::Canvas& canvas, const FontChoice* choice) {
+  const art::FontFace face = choice != nullptr ? choice->Face : canvas.Font.Face;
+  const bool isNinePixel = choice != nullptr ? choice->IsNinePixel : canvas.Font.IsNinePixel;
+  if (face == art::FontFace::Vga) return isNinePixel ? kVga9 : kVga8;
+  PageFont font = face == art::FontFace::Ega ? kEga : (face == art::FontFace::Cga ? kCga : kVga8);
+  if (face == art::FontFace::Own) {
+    // Transparent text over the picture: only its grid has to match.
+    font.CellHeight = canvas.Font.GlyphHeight;
+    font.IsExact = false;
+  }
+  if (isNinePixel) {
+    font.CellWidth = 9;
+    font.LetterSpacing = 1;
+    font.IsExact = false;
+  }
+  return font;
+}
+
+bool HasBlinkingCells(const art::Canvas& canvas, bool isIce) {
+  if (isIce) return false;
+  const size_t count = static_cast<size_t>(canvas.Width) * canvas.Height;
+  for (size_t i = 0; i < count; ++i) {
+    if (pcscreen::IsBlinking(canvas.Cells[i * 2 + 1])) return true;
+  }
+  return false;
+}
+
+bool ReadPageFont(const PageFont& font, uint8_t* bytes, size_t capacity, size_t& length,
+                  authoring::FileProblem& problem) {
+  char path[48];
+  std::snprintf(path, sizeof path, "%s/%s", kPcFontDirectory, font.FileName);
+  authoring::FileProblem fileProblem;
+  if (authoring::ReadWholeFile(path, bytes, capacity, length, fileProblem)) return true;
+  std::snprintf(problem.Message, sizeof problem.Message, "%s: %.56s; the font comes with the Debian package %s", path,
+                fileProblem.Message, kFontPackage);
+  return false;
+}
+
+void AppendRaw(HtmlText& text, const char* bytes, size_t length) {
+  if (text.IsFull || length > text.Capacity - text.Length) {
+    text.IsFull = true;
+    return;
+  }
+  std::memcpy(text.Bytes + text.Length, bytes, length);
+  text.Length += length;
+}
+
+void AppendRaw(HtmlText& text, const char* bytes) { AppendRaw(text, bytes, std::strlen(bytes)); }
+
+void AppendCp437Html(HtmlText& text, const char* field) {
+  size_t length = std::strlen(field);
+  while (length > 0 && (field[length - 1] == ' ' || field[length - 1] == '\0')) --length;
+  for (size_t i = 0; i < length; ++i) AppendCodePoint(text, TextOfCell(static_cast<uint8_t>(field[i])));
+}
+
+void AppendNameHtml(HtmlText& text, const char* name) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(name);
+  const size_t count = std::strlen(name);
+  for (size_t i = 0; i < count;) {
+    char32_t point = 0;
+    const size_t length = pcscreen::DecodeUtf8(bytes + i, count - i, point);
+    // Bidirectional controls could make a name read as another.
+    const bool isBidi = point == 0x061C || point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+                        (point >= 0x2066 && point <= 0x2069);
+    const bool isControl = point < 0x20 || (point >= 0x7F && point < 0xA0) || isBidi;
+    AppendCodePoint(text, length == 0 || isControl ? U'\uFFFD' : point);
+    i += length == 0 ? 1 : length;
+  }
+}
+
+void AppendTitleHtml(HtmlText& text, const art::Canvas& canvas, const char* name) {
+  // A field's characters escape to at most six bytes each ("&quot;").
+  char titleBytes[sizeof canvas.Sauce.Title * 6];
+  char authorBytes[sizeof canvas.Sauce.Author * 6];
+  HtmlText title = {titleBytes, sizeof titleBytes, 0, false};
+  HtmlText author = {authorBytes, sizeof authorBytes, 0, false};
+  if (canvas.Sauce.IsPresent) {
+    AppendCp437Html(title, canvas.Sauce.Title);
+    AppendCp437Html(author, canvas.Sauce.Author);
+  }
+  if (title.Length == 0 && author.Length == 0) {
+    const char* slash = std::strrchr(name, '/');
+    AppendNameHtml(text, slash != nullptr && slash[1] != '\0' ? slash + 1 : name);
+    return;
+  }
+  AppendRaw(text, title.Bytes, title.Length);
+  if (title.Length > 0 && author.Length > 0) AppendRaw(text, " by ");
+  AppendRaw(text, author.Bytes, author.Length);
+}
+
+bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText& page,
+                      authoring::FileProblem& problem) {
+  page.Length = 0;
+  page.IsFull = false;
+  AppendRaw(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+  AppendTitleHtml(page, canvas, look.Name);
+  AppendRaw(page, "</title>\n");
+  const PictureStyle style = MakePictureStyle(canvas, false, look.IsIce, false);
+  if (!AppendStyle(page, style, look, problem)) return false;
+  // The picture's name for a screen reader, which would otherwise read out
+  // every box-drawing character; the text stays in the page for selection
+  // and search.
+  AppendRaw(page, "</head>\n<body>\n<div class=\"art\" role=\"img\" aria-label=\"");
+  AppendTitleHtml(page, canvas, look.Name);
+  AppendRaw(page, "\"><pre>");
+  AppendRows(page, canvas, style, look.FirstRow, look.RowCount);
+  AppendRaw(page, "</pre></div>\n</body>\n</html>\n");
+  if (!page.IsFull) return true;
+  std::snprintf(problem.Message, sizeof problem.Message,
+                "the page would be larger than %zu MB; --rows FIRST,COUNT makes a page of some of its rows",
+                kMaxPageBytes / (1024 * 1024));
+  return false;
+}
+
+}  // namespace picture

@@ -1,0 +1,395 @@
+// scrtool html: a screen or a piece of art as a web page that draws as png
+// draws it, or with --each one page per file and an index of them all.
+#include "tools/scrtool/html_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "tools/art/canvas.h"
+#include "tools/authoring/image_file.h"
+#include "tools/authoring/safe_text.h"
+#include "tools/picture/canvas_font.h"
+#include "tools/picture/html_writer.h"
+#include "tools/picture/png_writer.h"
+#include "tools/picture/screen_pixels.h"
+#include "tools/scrtool/command_files.h"
+
+namespace scrtool {
+namespace {
+
+// An animation shows each blink phase for 16 frames of the VGA's 70 Hz display.
+constexpr picture::FrameDelay kBlinkPhase = {16, 70};
+
+art::Canvas Canvas;  // 20 MB, so not on the stack
+picture::CellFont Font;
+picture::CanvasPicture Picture;
+uint8_t PictureBytes[24u * 1024 * 1024];  // a page's PNG pictures, where its font is not exact
+char PageBytes[picture::kMaxPageBytes];
+picture::HtmlText Page = {PageBytes, sizeof PageBytes, 0, false};
+
+// The longest name --each gives a page: a file name's, and ".html".
+constexpr size_t kPageNameCapacity = 256 + 5;
+char PageNames[kMaxFiles][kPageNameCapacity];
+char PagePath[4096 + kPageNameCapacity];
+
+constexpr char kIndexName[] = "index.html";
+
+// What the index says of one file, kept while the next ones are read.
+struct IndexRow {
+  bool IsWritten;
+  art::FileKind Kind;
+  int Width;
+  int Height;
+  char Title[sizeof art::SauceRecord::Title];
+  char Author[sizeof art::SauceRecord::Author];
+  char Group[sizeof art::SauceRecord::Group];
+  char Date[sizeof art::SauceRecord::Date];
+};
+IndexRow IndexRows[kMaxFiles];
+
+// The fonts --each has written into the folder, by file name.
+constexpr int kMaxFolderFonts = 8;
+const char* FolderFonts[kMaxFolderFonts];
+int FolderFontCount;
+uint8_t FontBytes[256 * 1024];
+
+// Reads the file at `path` into Canvas, as png --each reads each file;
+// false with the problem printed.
+bool LoadPageCanvas(const CommandLine& line, const char* path) { return LoadFileCanvas(line, path, Canvas); }
+
+// Sets `look`'s rows of Canvas, read from `path`, to those the command line
+// asks for, as png takes them; false with the problem printed.
+bool FindRows(const CommandLine& line, const char* path, picture::PageLook& look) {
+  look.FirstRow = 0;
+  look.RowCount = Canvas.Height;
+  if (!line.HasRows) return true;
+  if (line.Rows[0] >= Canvas.Height) {
+    char problem[128];
+    std::snprintf(problem, sizeof problem, "--rows %d,%d: the art has %d rows, 0 to %d", line.Rows[0], line.Rows[1],
+                  Canvas.Height, Canvas.Height - 1);
+    FailFile(path, problem);
+    return false;
+  }
+  look.FirstRow = line.Rows[0];
+  // A window that runs past the art's last row ends there.
+  look.RowCount = std::min(line.Rows[1], Canvas.Height - look.FirstRow);
+  return true;
+}
+
+// The page's look for Canvas read from `path`, by the options.
+picture::PageLook FindLook(const CommandLine& line, const char* path) {
+  return {.Font = picture::FindPageFont(Canvas, line.HasFont ? &line.Font : nullptr),
+          .IsIce = line.IsIce || Canvas.IsIce,
+          .Scale = line.Scale > 0 ? line.Scale : 1,
+          .FirstRow = 0,
+          .RowCount = Canvas.Height,
+          .Name = path,
+          .FontUrl = nullptr,
+          .Picture = nullptr,
+          .PictureLength = 0,
+          .BlinkPicture = nullptr,
+          .BlinkPictureLength = 0};
+}
+
+// Draws Picture as a PNG (frameCount 2: the blink's two phases) into
+// PictureBytes from `offset`, through a temporary file, since the PNG writer
+// writes files; false with the problem printed, naming `source`.
+bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offset, size_t& length) {
+  const char* folder = std::getenv("TMPDIR");
+  char name[4096];
+  const int made = std::snprintf(name, sizeof name, "%s/scrtool-html-XXXXXX",
+                                 folder != nullptr && folder[0] != '\0' ? folder : "/tmp");
+  const int descriptor = made > 0 && static_cast<size_t>(made) < sizeof name ? mkstemp(name) : -1;
+  if (descriptor < 0) {
+    char problem[160];
+    std::snprintf(problem, sizeof problem, "cannot make a temporary file for the picture: %s", std::strerror(errno));
+    FailFile(source, problem);
+    return false;
+  }
+  close(descriptor);
+  authoring::FileProblem problem;
+  const bool isDrawn = picture::WriteCanvasPng(name, Picture, frameCount, scale, kBlinkPhase, problem) &&
+                       authoring::ReadWholeFile(name, PictureBytes + offset, sizeof PictureBytes - offset, length,
+                                                problem);
+  unlink(name);
+  if (isDrawn) return true;
+  char message[sizeof problem.Message + 32];
+  std::snprintf(message, sizeof message, "the page's picture: %s", problem.Message);
+  FailFile(source, message);
+  return false;
+}
+
+// For a font the browser cannot draw exactly: sets `look`'s pictures to the
+// PNG of Canvas and, where cells blink, the animation of the blink; false
+// with the problem printed.
+bool DrawPagePictures(const CommandLine& line, const char* source, picture::PageLook& look) {
+  if (look.Font.IsExact) return true;
+  picture::FontProblem fontProblem;
+  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
+  if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+    std::fprintf(stderr, "%s\n", fontProblem.Message);
+    return false;
+  }
+  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), look.FirstRow,
+             look.RowCount};
+  size_t still = 0;
+  if (!DrawPictureBytes(source, 1, look.Scale, 0, still)) return false;
+  look.Picture = PictureBytes;
+  look.PictureLength = still;
+  if (!picture::HasBlinkingCells(Canvas, look.IsIce)) return true;
+  size_t blinking = 0;
+  if (!DrawPictureBytes(source, 2, look.Scale, still, blinking)) return false;
+  look.BlinkPicture = PictureBytes + still;
+  look.BlinkPictureLength = blinking;
+  return true;
+}
+
+// Whether `output` is the file at `input`, which writing it would destroy.
+bool IsSameFile(const char* input, const char* output) {
+  if (std::strcmp(output, "-") == 0 || std::strcmp(input, "-") == 0) return false;
+  struct stat inputStatus = {};
+  struct stat outputStatus = {};
+  return stat(input, &inputStatus) == 0 && stat(output, &outputStatus) == 0 &&
+         inputStatus.st_dev == outputStatus.st_dev && inputStatus.st_ino == outputStatus.st_ino;
+}
+
+// Writes Page to `path` ("-" for standard output), made from `source`; false
+// with the problem printed.
+bool WritePage(const char* source, const char* path) {
+  if (IsSameFile(source, path)) {
+    FailFile(path, "is the input file; nothing written");
+    return false;
+  }
+  authoring::FileProblem problem;
+  if (authoring::WriteWholeFile(path, Page.Bytes, Page.Length, problem)) return true;
+  FailFile(path, problem.Message);
+  return false;
+}
+
+// Makes Page for Canvas; false with the problem printed under `path`'s name.
+bool FormatPage(const picture::PageLook& look, const char* path) {
+  authoring::FileProblem problem;
+  if (picture::FormatCanvasPage(Canvas, look, Page, problem)) return true;
+  FailFile(path, problem.Message);
+  return false;
+}
+
+// scrtool html FILE: one page that stands alone, its font inside it.
+int RunOnePage(const CommandLine& line) {
+  const char* path = line.Files[0];
+  if (!LoadPageCanvas(line, path)) return kExitBadFile;
+  picture::PageLook look = FindLook(line, path);
+  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
+    return kExitBadFile;
+  }
+  return WritePage(path, line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
+}
+
+// Sets `name` to the page's name for the file at `path`: its last part
+// without its extension, and ".html", as png --each names its pictures.
+// False when the path names no file.
+bool FindPageName(const char* path, char (&name)[kPageNameCapacity]) {
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash != nullptr ? slash + 1 : path;
+  if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return false;
+  const char* dot = std::strrchr(base, '.');
+  // A name that starts with its only dot (".scr") keeps it.
+  const size_t stem = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
+  if (stem + 5 >= kPageNameCapacity) return false;
+  std::memcpy(name, base, stem);
+  std::memcpy(name + stem, ".html", 6);
+  return true;
+}
+
+// Makes the folder for --each when it is missing; false with the problem printed.
+bool MakePageFolder(const char* folder) {
+  if (mkdir(folder, 0777) == 0 || errno == EEXIST) {
+    struct stat status = {};
+    if (stat(folder, &status) == 0 && S_ISDIR(status.st_mode)) return true;
+    FailFile(folder, "not a folder");
+    return false;
+  }
+  char problem[160];
+  std::snprintf(problem, sizeof problem, "cannot make the folder: %s", std::strerror(errno));
+  FailFile(folder, problem);
+  return false;
+}
+
+// Sets PagePath to `name` in `folder`; false with the problem printed.
+bool FindFolderPath(const char* folder, const char* name) {
+  const int length = std::snprintf(PagePath, sizeof PagePath, "%s/%s", folder, name);
+  if (length >= 0 && static_cast<size_t>(length) < sizeof PagePath) return true;
+  FailFile(folder, "the folder's name is too long");
+  return false;
+}
+
+// Writes the font of `font` into `folder` once, for the pages to share;
+// false with the problem printed.
+bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
+  for (int i = 0; i < FolderFontCount; ++i) {
+    if (std::strcmp(FolderFonts[i], font.FileName) == 0) return true;
+  }
+  size_t length = 0;
+  authoring::FileProblem problem;
+  if (!picture::ReadPageFont(font, FontBytes, sizeof FontBytes, length, problem)) {
+    std::fprintf(stderr, "%s\n", problem.Message);
+    return false;
+  }
+  if (!FindFolderPath(folder, font.FileName)) return false;
+  if (!authoring::WriteWholeFile(PagePath, FontBytes, length, problem)) {
+    FailFile(PagePath, problem.Message);
+    return false;
+  }
+  if (FolderFontCount < kMaxFolderFonts) FolderFonts[FolderFontCount++] = font.FileName;
+  return true;
+}
+
+// Checks the pages' names before anything is written: each names a file, no
+// two are the same, and none is the index's; false with the problem printed.
+bool CheckPageNames(const CommandLine& line) {
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (!FindPageName(line.Files[i], PageNames[i])) {
+      FailFile(line.Files[i], "names no file");
+      return false;
+    }
+    if (std::strcmp(PageNames[i], kIndexName) == 0) {
+      FailFile(line.Files[i], "would make a page named as the gallery's index.html; nothing written");
+      return false;
+    }
+    for (int j = 0; j < i; ++j) {
+      if (std::strcmp(PageNames[i], PageNames[j]) != 0) continue;
+      char other[authoring::kSafeNameCapacity];
+      authoring::FormatSafeText(line.Files[j], other, sizeof other);
+      char problem[authoring::kSafeNameCapacity + 64];
+      std::snprintf(problem, sizeof problem, "would make the same page as %s; nothing written", other);
+      FailFile(line.Files[i], problem);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Keeps what the index says of Canvas in `row`.
+void KeepIndexRow(IndexRow& row) {
+  row.IsWritten = true;
+  row.Kind = Canvas.Kind;
+  row.Width = Canvas.Width;
+  row.Height = Canvas.Height;
+  const art::SauceRecord& sauce = Canvas.Sauce;
+  std::snprintf(row.Title, sizeof row.Title, "%s", sauce.IsPresent ? sauce.Title : "");
+  std::snprintf(row.Author, sizeof row.Author, "%s", sauce.IsPresent ? sauce.Author : "");
+  std::snprintf(row.Group, sizeof row.Group, "%s", sauce.IsPresent ? sauce.Group : "");
+  std::snprintf(row.Date, sizeof row.Date, "%s", sauce.IsPresent ? sauce.Date : "");
+}
+
+// Appends `name` as a URL path segment: every byte but the unreserved ones
+// percent-encoded, so that no name can reach outside the folder or into the markup.
+void AppendUrlSegment(picture::HtmlText& text, const char* name) {
+  for (const char* at = name; *at != '\0'; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    const bool isUnreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                              (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                              byte == '~';
+    if (isUnreserved) {
+      picture::AppendRaw(text, at, 1);
+      continue;
+    }
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+    picture::AppendRaw(text, escaped, 3);
+  }
+}
+
+// Appends SAUCE's date, CCYYMMDD, as YYYY-MM-DD; another value as it is.
+void AppendDate(picture::HtmlText& text, const char* date) {
+  bool isDigits = std::strlen(date) == 8;
+  for (int i = 0; i < 8 && isDigits; ++i) isDigits = date[i] >= '0' && date[i] <= '9';
+  if (!isDigits) return picture::AppendCp437Html(text, date);
+  char shown[11];
+  std::snprintf(shown, sizeof shown, "%.4s-%.2s-%.2s", date, date + 4, date + 6);
+  picture::AppendRaw(text, shown);
+}
+
+// Appends one table cell of a code page 437 field.
+void AppendFieldCell(picture::HtmlText& text, const char* field) {
+  picture::AppendRaw(text, "<td>");
+  picture::AppendCp437Html(text, field);
+  picture::AppendRaw(text, "</td>");
+}
+
+// Makes the index page in Page: a table of the pages written, each name a link.
+void FormatIndex(const CommandLine& line) {
+  picture::HtmlText& text = Page;
+  text.Length = 0;
+  text.IsFull = false;
+  picture::AppendRaw(text,
+                     "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Gallery</title>\n"
+                     "<style>\nbody{font-family:sans-serif;margin:1em}\n"
+                     "table{border-collapse:collapse}\nth,td{text-align:left;padding:0.2em 0.8em;white-space:nowrap}\n"
+                     "td.size{text-align:right}\ntr:nth-child(even){background:#eee}\n</style>\n"
+                     "</head>\n<body>\n<h1>Gallery</h1>\n<table>\n"
+                     "<thead><tr><th>Name</th><th>Kind</th><th>Size in cells</th><th>Title</th><th>Author</th>"
+                     "<th>Group</th><th>Date</th></tr></thead>\n<tbody>\n");
+  for (int i = 0; i < line.FileCount; ++i) {
+    const IndexRow& row = IndexRows[i];
+    if (!row.IsWritten) continue;
+    const char* slash = std::strrchr(line.Files[i], '/');
+    picture::AppendRaw(text, "<tr><td><a href=\"");
+    AppendUrlSegment(text, PageNames[i]);
+    picture::AppendRaw(text, "\">");
+    picture::AppendNameHtml(text, slash != nullptr ? slash + 1 : line.Files[i]);
+    picture::AppendRaw(text, "</a></td><td>");
+    picture::AppendRaw(text, art::FileKindName(row.Kind));
+    char size[80];
+    std::snprintf(size, sizeof size, "</td><td class=\"size\">%d &times; %d</td>", row.Width, row.Height);
+    picture::AppendRaw(text, size);
+    AppendFieldCell(text, row.Title);
+    AppendFieldCell(text, row.Author);
+    AppendFieldCell(text, row.Group);
+    picture::AppendRaw(text, "<td>");
+    AppendDate(text, row.Date);
+    picture::AppendRaw(text, "</td></tr>\n");
+  }
+  picture::AppendRaw(text, "</tbody>\n</table>\n</body>\n</html>\n");
+}
+
+// Reads the file `index` of the command line and writes its page into the
+// folder, its font shared there; false with the problem printed.
+bool WriteFolderPage(const CommandLine& line, int index) {
+  const char* path = line.Files[index];
+  if (!LoadPageCanvas(line, path)) return false;
+  picture::PageLook look = FindLook(line, path);
+  look.FontUrl = look.Font.FileName;  // beside the page
+  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
+    return false;
+  }
+  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(path, PagePath)) return false;
+  KeepIndexRow(IndexRows[index]);
+  return true;
+}
+
+// scrtool html --each: a page per file and the index, the fonts shared.
+int RunPageEach(const CommandLine& line) {
+  if (!CheckPageNames(line) || !MakePageFolder(line.Folder)) return kExitBadFile;
+  int code = kExitSuccess;
+  for (int i = 0; i < line.FileCount; ++i) {
+    IndexRows[i].IsWritten = false;
+    if (!WriteFolderPage(line, i)) code = kExitBadFile;
+  }
+  FormatIndex(line);
+  if (Page.IsFull) return FailFile(line.Folder, "the index would be too large");
+  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(line.Folder, PagePath)) return kExitBadFile;
+  return code;
+}
+
+}  // namespace
+
+int RunHtml(const CommandLine& line) { return line.IsEach ? RunPageEach(line) : RunOnePage(line); }
+
+}  // namespace scrtool
