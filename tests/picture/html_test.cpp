@@ -149,17 +149,17 @@ TEST(ScrtoolHtml, StandardOutputWithoutOutputOrWithDash) {
 TEST(ScrtoolHtml, BadInputWritesNoPage) {
   const HtmlRun run;
   run.Write("junk.scr", Bytes{'n', 'o', 't', ' ', 'a', 'r', 't', '\n'});
-  ExpectRun(run.Run({"html", "junk.scr", "-o", "page.html"}), 1, "junk.scr: ");
+  ExpectRun(run.Run({"html", "junk.scr", "-o", "page.html"}), 1, "scrtool: junk.scr: ");
   EXPECT_FALSE(Exists(run.Folder / "page.html"));
-  ExpectRun(run.Run({"html", "missing.scr", "-o", "page.html"}), 1, "missing.scr: ");
+  ExpectRun(run.Run({"html", "missing.scr", "-o", "page.html"}), 1, "scrtool: missing.scr: ");
   EXPECT_FALSE(Exists(run.Folder / "page.html"));
   // The input as the output.
   run.Write("art.ans", Bytes{'h', 'i', '\r', '\n'});
-  ExpectRun(run.Run({"html", "art.ans", "-o", "art.ans"}), 1, "art.ans: is the input file");
+  ExpectRun(run.Run({"html", "art.ans", "-o", "art.ans"}), 1, "scrtool: art.ans: is both input and output");
   EXPECT_EQ(run.Read("art.ans"), "hi\r\n");
   // One file without --each.
   run.Write("screen.bin", BlankScreen());
-  ExpectRun(run.Run({"html", "screen.bin", "screen.bin", "-o", "page.html"}), 2, "scrtool html: ");
+  ExpectRun(run.Run({"html", "screen.bin", "screen.bin", "-o", "page.html"}), 2, "scrtool: one file only");
 }
 
 TEST(ScrtoolHtml, GalleryWithIndexAndSharedFont) {
@@ -168,7 +168,7 @@ TEST(ScrtoolHtml, GalleryWithIndexAndSharedFont) {
   run.Write("two #2.scr", BlankScreen());
   run.Write("junk.scr", Bytes{'x', '\n'});
   const RunResult result = run.Run({"html", "--each", "one.scr", "junk.scr", "two #2.scr", "-d", "out"});
-  ExpectRun(result, 1, "junk.scr: ");
+  ExpectRun(result, 1, "scrtool: junk.scr: ");
   EXPECT_TRUE(Exists(run.Folder / "out/one.html"));
   EXPECT_TRUE(Exists(run.Folder / "out/two #2.html"));
   EXPECT_FALSE(Exists(run.Folder / "out/junk.html"));
@@ -188,8 +188,8 @@ TEST(ScrtoolHtml, GalleryNamesRefusedBeforeAnyIsWritten) {
     const char* Message;
   };
   const Case cases[] = {
-      {{"a.scr", "sub/a.blk"}, "sub/a.blk: would make the same page as a.scr; nothing written"},
-      {{"a.scr", "index.scr"}, "index.scr: would make a page named as the gallery's index.html; nothing written"},
+      {{"a.scr", "sub/a.blk"}, "scrtool: sub/a.blk: would make the same page as a.scr; nothing written"},
+      {{"a.scr", "index.scr"}, "scrtool: index.scr: would make a page named as the gallery's index.html; nothing written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Message);

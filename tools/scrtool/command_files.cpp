@@ -1,6 +1,8 @@
 // The files the commands read and write, and the one form of every message.
 #include "tools/scrtool/command_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -247,6 +249,53 @@ void WarnOfStreamDamage(const char* path, const authoring::ImageBytes& image, ui
                   static_cast<unsigned long long>(damage.LeftOver), extent.End);
     WarnFile(path, warning);
   }
+}
+
+bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const char* source, int& first, int& count) {
+  first = 0;
+  count = canvas.Height;
+  if (!line.HasRows) return true;
+  // Art holds only the window's rows (from canvas.FirstRow); a screen all 25.
+  const bool isScreen = canvas.Kind == art::FileKind::ScreenImage;
+  const int allRows = isScreen ? canvas.Height : canvas.ArtHeight;
+  first = line.Rows[0] - canvas.FirstRow;
+  if (line.Rows[0] >= allRows || first < 0 || first >= canvas.Height) {
+    char problem[128];
+    std::snprintf(problem, sizeof problem, "--rows %d,%d: %s has %d rows, 0 to %d", line.Rows[0], line.Rows[1],
+                  isScreen ? "the screen" : "the art", allRows, allRows - 1);
+    FailFile(source, problem);
+    return false;
+  }
+  // A window that runs past the art's last row ends there.
+  count = std::min(line.Rows[1], canvas.Height - first);
+  return true;
+}
+
+bool FindOutputName(const char* path, const char* extension, char* name, size_t capacity) {
+  const char* slash = std::strrchr(path, '/');
+  const char* base = slash != nullptr ? slash + 1 : path;
+  if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return false;
+  const char* dot = std::strrchr(base, '.');
+  // A name that starts with its only dot (".scr") keeps it.
+  const size_t stem = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
+  const size_t extensionLength = std::strlen(extension);
+  if (stem + extensionLength >= capacity) return false;
+  std::memcpy(name, base, stem);
+  std::memcpy(name + stem, extension, extensionLength + 1);
+  return true;
+}
+
+bool MakeOutputFolder(const char* folder) {
+  if (mkdir(folder, 0777) == 0 || errno == EEXIST) {
+    struct stat status = {};
+    if (stat(folder, &status) == 0 && S_ISDIR(status.st_mode)) return true;
+    FailFile(folder, "not a folder");
+    return false;
+  }
+  char problem[160];
+  std::snprintf(problem, sizeof problem, "cannot make the folder: %s", std::strerror(errno));
+  FailFile(folder, problem);
+  return false;
 }
 
 }  // namespace scrtool

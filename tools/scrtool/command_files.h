@@ -78,4 +78,16 @@ bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas, bool isWarnin
 // screen image on a fresh screen: what png --each takes for each file.
 bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas, bool isWarningOfDamage = false);
 
+// The rows of `canvas` that --rows asks for (all of them without it), as the
+// first held row and a count; false with the problem printed, naming `source`.
+bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const char* source, int& first, int& count);
+
+// Sets `name` (of `capacity` bytes) to the name --each gives the output for
+// the file at `path`: its last part without its extension, and `extension`
+// (".png", ".html"). False when the path names no file or the name is too long.
+bool FindOutputName(const char* path, const char* extension, char* name, size_t capacity);
+
+// Makes the folder for --each when it is missing; false with the problem printed.
+bool MakeOutputFolder(const char* folder);
+
 }  // namespace scrtool

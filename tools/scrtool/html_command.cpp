@@ -66,20 +66,7 @@ bool LoadPageCanvas(const CommandLine& line, const char* path) { return LoadFile
 // Sets `look`'s rows of Canvas, read from `path`, to those the command line
 // asks for, as png takes them; false with the problem printed.
 bool FindRows(const CommandLine& line, const char* path, picture::PageLook& look) {
-  look.FirstRow = 0;
-  look.RowCount = Canvas.Height;
-  if (!line.HasRows) return true;
-  if (line.Rows[0] >= Canvas.Height) {
-    char problem[128];
-    std::snprintf(problem, sizeof problem, "--rows %d,%d: the art has %d rows, 0 to %d", line.Rows[0], line.Rows[1],
-                  Canvas.Height, Canvas.Height - 1);
-    FailFile(path, problem);
-    return false;
-  }
-  look.FirstRow = line.Rows[0];
-  // A window that runs past the art's last row ends there.
-  look.RowCount = std::min(line.Rows[1], Canvas.Height - look.FirstRow);
-  return true;
+  return FindCanvasRows(line, Canvas, path, look.FirstRow, look.RowCount);
 }
 
 // The page's look for Canvas read from `path`, by the options.
@@ -150,25 +137,12 @@ bool DrawPagePictures(const CommandLine& line, const char* source, picture::Page
   return true;
 }
 
-// Whether `output` is the file at `input`, which writing it would destroy.
-bool IsSameFile(const char* input, const char* output) {
-  if (std::strcmp(output, "-") == 0 || std::strcmp(input, "-") == 0) return false;
-  struct stat inputStatus = {};
-  struct stat outputStatus = {};
-  return stat(input, &inputStatus) == 0 && stat(output, &outputStatus) == 0 &&
-         inputStatus.st_dev == outputStatus.st_dev && inputStatus.st_ino == outputStatus.st_ino;
-}
-
-// Writes Page to `path` ("-" for standard output), made from `source`; false
-// with the problem printed.
-bool WritePage(const char* source, const char* path) {
-  if (IsSameFile(source, path)) {
-    FailFile(path, "is the input file; nothing written");
-    return false;
-  }
+// Writes Page to `path` ("-" for standard output); false with the problem
+// printed. The command has checked that no output is an input.
+bool WritePage(const char* path) {
   authoring::FileProblem problem;
   if (authoring::WriteWholeFile(path, Page.Bytes, Page.Length, problem)) return true;
-  FailFile(path, problem.Message);
+  FailOutput(path, problem);
   return false;
 }
 
@@ -188,38 +162,9 @@ int RunOnePage(const CommandLine& line) {
   if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
     return kExitBadFile;
   }
-  return WritePage(path, line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
+  return WritePage(line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
 }
 
-// Sets `name` to the page's name for the file at `path`: its last part
-// without its extension, and ".html", as png --each names its pictures.
-// False when the path names no file.
-bool FindPageName(const char* path, char (&name)[kPageNameCapacity]) {
-  const char* slash = std::strrchr(path, '/');
-  const char* base = slash != nullptr ? slash + 1 : path;
-  if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return false;
-  const char* dot = std::strrchr(base, '.');
-  // A name that starts with its only dot (".scr") keeps it.
-  const size_t stem = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
-  if (stem + 5 >= kPageNameCapacity) return false;
-  std::memcpy(name, base, stem);
-  std::memcpy(name + stem, ".html", 6);
-  return true;
-}
-
-// Makes the folder for --each when it is missing; false with the problem printed.
-bool MakePageFolder(const char* folder) {
-  if (mkdir(folder, 0777) == 0 || errno == EEXIST) {
-    struct stat status = {};
-    if (stat(folder, &status) == 0 && S_ISDIR(status.st_mode)) return true;
-    FailFile(folder, "not a folder");
-    return false;
-  }
-  char problem[160];
-  std::snprintf(problem, sizeof problem, "cannot make the folder: %s", std::strerror(errno));
-  FailFile(folder, problem);
-  return false;
-}
 
 // Sets PagePath to `name` in `folder`; false with the problem printed.
 bool FindFolderPath(const char* folder, const char* name) {
@@ -254,7 +199,7 @@ bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
 // two are the same, and none is the index's; false with the problem printed.
 bool CheckPageNames(const CommandLine& line) {
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!FindPageName(line.Files[i], PageNames[i])) {
+    if (!FindOutputName(line.Files[i], ".html", PageNames[i], kPageNameCapacity)) {
       FailFile(line.Files[i], "names no file");
       return false;
     }
@@ -271,6 +216,11 @@ bool CheckPageNames(const CommandLine& line) {
       FailFile(line.Files[i], problem);
       return false;
     }
+  }
+  // No page, nor the index, is an input: nothing is written otherwise.
+  for (int i = 0; i <= line.FileCount; ++i) {
+    if (!FindFolderPath(line.Folder, i < line.FileCount ? PageNames[i] : kIndexName)) return false;
+    if (IsAnInput(line, PagePath)) return false;
   }
   return true;
 }
@@ -369,14 +319,14 @@ bool WriteFolderPage(const CommandLine& line, int index) {
   if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
     return false;
   }
-  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(path, PagePath)) return false;
+  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath)) return false;
   KeepIndexRow(IndexRows[index]);
   return true;
 }
 
 // scrtool html --each: a page per file and the index, the fonts shared.
 int RunPageEach(const CommandLine& line) {
-  if (!CheckPageNames(line) || !MakePageFolder(line.Folder)) return kExitBadFile;
+  if (!CheckPageNames(line) || !MakeOutputFolder(line.Folder)) return kExitBadFile;
   int code = kExitSuccess;
   for (int i = 0; i < line.FileCount; ++i) {
     IndexRows[i].IsWritten = false;
@@ -384,7 +334,7 @@ int RunPageEach(const CommandLine& line) {
   }
   FormatIndex(line);
   if (Page.IsFull) return FailFile(line.Folder, "the index would be too large");
-  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(line.Folder, PagePath)) return kExitBadFile;
+  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath)) return kExitBadFile;
   return code;
 }
 

@@ -45,22 +45,8 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
     return false;
   }
   int first = 0;
-  int count = Canvas.Height;
-  if (line.HasRows) {
-    // Art holds only the window's rows (from Canvas.FirstRow); a screen all 25.
-    const int allRows = Canvas.Kind == art::FileKind::ScreenImage ? Canvas.Height : Canvas.ArtHeight;
-    first = line.Rows[0] - Canvas.FirstRow;
-    if (line.Rows[0] >= allRows || first < 0 || first >= Canvas.Height) {
-      char problem[128];
-      const char* what = Canvas.Kind == art::FileKind::ScreenImage ? "the screen" : "the art";
-      std::snprintf(problem, sizeof problem, "--rows %d,%d: %s has %d rows, 0 to %d", line.Rows[0], line.Rows[1], what,
-                    allRows, allRows - 1);
-      FailFile(source, problem);
-      return false;
-    }
-    // A window that runs past the art's last row ends there.
-    count = std::min(line.Rows[1], Canvas.Height - first);
-  }
+  int count = 0;
+  if (!FindCanvasRows(line, Canvas, source, first, count)) return false;
   Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, line.IsMono, line.IsIce, line.IsBlink), first, count};
   return true;
 }
@@ -104,20 +90,6 @@ int RunOnePicture(const CommandLine& line) {
   return WritePicture(line, line.Files[0], line.Output) ? kExitSuccess : kExitBadFile;
 }
 
-// Sets `name` to the picture's name for the image file at `path`: its last
-// part without its extension, and ".png". False when the path names no file.
-bool FindPictureName(const char* path, char (&name)[kPictureNameCapacity]) {
-  const char* slash = std::strrchr(path, '/');
-  const char* base = slash != nullptr ? slash + 1 : path;
-  if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return false;
-  const char* dot = std::strrchr(base, '.');
-  // A name that starts with its only dot (".scr") keeps it.
-  const size_t stem = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
-  if (stem + 4 >= kPictureNameCapacity) return false;
-  std::memcpy(name, base, stem);
-  std::memcpy(name + stem, ".png", 5);
-  return true;
-}
 
 // Sets PicturePath to FOLDER/NAME; false when it does not fit.
 bool FormatPicturePath(const char* folder, const char* name) {
@@ -130,25 +102,11 @@ bool FormatPicturePath(const char* folder, const char* name) {
   return true;
 }
 
-// Makes the folder for --each when it is missing; false with the problem printed.
-bool MakePictureFolder(const char* folder) {
-  if (mkdir(folder, 0777) == 0 || errno == EEXIST) {
-    struct stat status = {};
-    if (stat(folder, &status) == 0 && S_ISDIR(status.st_mode)) return true;
-    FailFile(folder, "not a folder");
-    return false;
-  }
-  char problem[160];
-  std::snprintf(problem, sizeof problem, "cannot make the folder: %s", std::strerror(errno));
-  FailFile(folder, problem);
-  return false;
-}
-
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
   for (int i = 0; i < count; ++i) {
-    if (!FindPictureName(line.Files[i], PictureNames[i])) return FailFile(line.Files[i], "names no file");
+    if (!FindOutputName(line.Files[i], ".png", PictureNames[i], kPictureNameCapacity)) return FailFile(line.Files[i], "names no file");
     for (int j = 0; j < i; ++j) {
       if (std::strcmp(PictureNames[i], PictureNames[j]) != 0) continue;
       char other[authoring::kSafeNameCapacity];
@@ -163,7 +121,7 @@ int RunPictureEach(const CommandLine& line) {
     if (!FormatPicturePath(line.Folder, PictureNames[i])) return FailFile(line.Folder, "the folder's name is too long");
     if (IsAnInput(line, PicturePath)) return kExitBadFile;
   }
-  if (!MakePictureFolder(line.Folder)) return kExitBadFile;
+  if (!MakeOutputFolder(line.Folder)) return kExitBadFile;
   // Each picture is written whole into a temporary file; then one flush to
   // disk for them all, and each is renamed over its target.
   int code = kExitSuccess;
