@@ -7,14 +7,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_canvas_input.h"
 #include "tools/art/canvas.h"
 
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static
-
-// Names that steer detection: by their suffix, or none at all.
-constexpr const char* kNames[8] = {"x.ans", "x.bin", "x.xb", "x.nfo", "x.scr", "x", nullptr, "X.ASC"};
 
 // Whether `text` ends within its `capacity` bytes.
 template <size_t Capacity>
@@ -52,20 +50,9 @@ void CheckCanvas() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  const uint8_t choice = data[0];
-  art::LoadRequest request;
-  if ((choice & 0x08) != 0) {
-    request.HasRowWindow = true;
-    request.FirstRow = (choice >> 4) * 7;
-    request.RowCount = 1 + (choice >> 4);
-  }
   art::LoadWarnings warnings{};
-  art::LoadProblem problem{};
-  if (art::ReadCanvas(kNames[choice & 7], data + 1, size - 1, request, Canvas, warnings, problem)) {
-    CheckCanvas();
-    if (warnings.Count < 0 || warnings.Count > art::kMaxLoadWarnings) std::abort();
-  } else if (problem.Message[0] == '\0') {
-    std::abort();
-  }
+  if (!fuzzing::ReadFuzzCanvas(data, size, Canvas, warnings)) return 0;
+  CheckCanvas();
+  if (warnings.Count < 0 || warnings.Count > art::kMaxLoadWarnings) std::abort();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_canvas_input.h"
 #include "terminal/renderer.h"
 #include "tools/art/canvas.h"
 #include "tools/picture/canvas_font.h"
@@ -21,8 +22,6 @@ picture::CellFont Font;
 uint8_t Pixels[picture::kMaxPictureWidth];
 uint8_t Packed[picture::kMaxPictureWidth / 2 + 1];
 char Line[art::kMaxColumns * terminal::kPictureRowCellBytes + 16];
-
-constexpr const char* kNames[8] = {"x.ans", "x.bin", "x.xb", "x.nfo", "x.scr", "x", nullptr, "X.ASC"};
 
 // A stand-in for a ROM font: a pattern per code, the canvas's glyph height.
 void MakeStandInFont() {
@@ -72,15 +71,8 @@ void CheckTerminalLine(int row, terminal::ColourDepth depth, bool isIce) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t choice = data[0];
-  art::LoadRequest request;
-  if ((choice & 0x08) != 0) {
-    request.HasRowWindow = true;
-    request.FirstRow = (choice >> 4) * 7;
-    request.RowCount = 1 + (choice >> 4);
-  }
   art::LoadWarnings warnings{};
-  art::LoadProblem problem{};
-  if (!art::ReadCanvas(kNames[choice & 7], data + 1, size - 1, request, Canvas, warnings, problem)) return 0;
+  if (!fuzzing::ReadFuzzCanvas(data, size, Canvas, warnings)) return 0;
   if (Canvas.Font.Face == art::FontFace::Own) {
     picture::CopyOwnGlyphs(Canvas.Font, Font);
   } else {
