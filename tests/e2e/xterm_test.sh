@@ -56,26 +56,8 @@ fail() {
   exit 1
 }
 
-# Waits up to $2 seconds (in tenths) for file $1 to exist.
-wait_for_file() {
-  tenths=$(($2 * 10))
-  while [ ! -s "$1" ] && [ "$tenths" -gt 0 ]; do
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
-  [ -s "$1" ]
-}
-
-# The X server picks a free display itself and names it on descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for_file "$work/display" 10; then
-  echo "the X server (Xvfb) cannot start here: skipped"
-  sed -n 1,5p "$work/xvfb.log"
-  exit 77
-fi
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+. "$(dirname "$0")/../support/x11_lib.sh"
+start_x_server 1024x600x24
 
 mkdir "$work/dir"
 python3 "$cells" make-screen "$work/screen.raw" || fail "cannot make the test screen"

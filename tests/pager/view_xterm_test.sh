@@ -33,23 +33,8 @@ fail() {
   exit 1
 }
 
-wait_for_file() {
-  tenths=$(($2 * 10))
-  while [ ! -s "$1" ] && [ "$tenths" -gt 0 ]; do
-    sleep 0.1
-    tenths=$((tenths - 1))
-  done
-  [ -s "$1" ]
-}
-
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-if ! wait_for_file "$work/display" 10; then
-  echo "the X server (Xvfb) cannot start here: skipped"
-  exit 77
-fi
-DISPLAY=:$(cat "$work/display")
-export DISPLAY
+. "$(dirname "$0")/../support/x11_lib.sh"
+start_x_server 800x600x24
 
 python3 "$cells" make-screen "$work/cells.scr" || fail "cannot make the test screen"
 
@@ -115,16 +100,18 @@ press() {
 }
 
 : >"$work/go"
-matched=no
-for _ in $(seq 100); do
-  sleep 0.1
-  shoot "$work/shot.ppm"
-  if python3 "$cells" compare "$work/cells.scr" "$work/on.ppm" "$work/off.ppm" "$work/shot.ppm" >"$work/report"; then
-    matched=yes
-    break
-  fi
-done
-[ "$matched" = yes ] || { cat "$work/report"; fail "view's cells differ from the printout"; }
+# Waits up to $1 tenths of a second for the window's cells to match the
+# printouts; fails with the cells that differ and $2.
+expect_printout() {
+  for _ in $(seq "$1"); do
+    sleep 0.1
+    shoot "$work/shot.ppm"
+    python3 "$cells" compare "$work/cells.scr" "$work/on.ppm" "$work/off.ppm" "$work/shot.ppm" >"$work/report" && return
+  done
+  cat "$work/report"
+  fail "$2"
+}
+expect_printout 100 "view's cells differ from the printout"
 whole() { xwd -id "$window" -silent 2>/dev/null | xwdtopnm 2>/dev/null >"$1"; }
 whole "$work/first-whole.ppm"
 press n
@@ -135,16 +122,7 @@ for _ in $(seq 30); do
   cmp -s "$work/first-whole.ppm" "$work/second-whole.ppm" || break
 done
 cmp -s "$work/first-whole.ppm" "$work/second-whole.ppm" && fail "n did not change the status line"
-matched=no
-for _ in $(seq 30); do
-  sleep 0.1
-  shoot "$work/shot.ppm"
-  if python3 "$cells" compare "$work/cells.scr" "$work/on.ppm" "$work/off.ppm" "$work/shot.ppm" >"$work/report"; then
-    matched=yes
-    break
-  fi
-done
-[ "$matched" = yes ] || { cat "$work/report"; fail "the second file's cells differ from the printout"; }
+expect_printout 30 "the second file's cells differ from the printout"
 press q
 wait_for_file "$work/rc" 10 || fail "view did not end after q"
 [ "$(cat "$work/code")" = 0 ] || fail "view ended with $(cat "$work/code")"

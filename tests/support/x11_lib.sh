@@ -1,0 +1,29 @@
+# What the tests in a real X terminal share: waiting for a file the terminal
+# writes, and an X server of their own. Source it; it needs $work, a folder
+# of the test's own.
+
+# Waits up to $2 seconds (in tenths) for file $1 to exist and hold something.
+wait_for_file() {
+  tenths=$(($2 * 10))
+  while [ ! -s "$1" ] && [ "$tenths" -gt 0 ]; do
+    sleep 0.1
+    tenths=$((tenths - 1))
+  done
+  [ -s "$1" ]
+}
+
+# Starts Xvfb with a screen of $1 (WIDTHxHEIGHTxDEPTH) and exports its
+# DISPLAY; sets xvfb_pid. Where no X server can start, the test is skipped
+# (exit 77), saying why. The server picks a free display itself and names it
+# on descriptor 3.
+start_x_server() {
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  if ! wait_for_file "$work/display" 10; then
+    echo "the X server (Xvfb) cannot start here: skipped"
+    sed -n 1,5p "$work/xvfb.log"
+    exit 77
+  fi
+  DISPLAY=:$(cat "$work/display")
+  export DISPLAY
+}
