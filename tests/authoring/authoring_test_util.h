@@ -240,4 +240,20 @@ struct PseudoTerminal {
   }
 };
 
+// A raw screen of spaces in 0x07, as the programs start.
+inline Bytes BlankScreen() {
+  Bytes screen(4000);
+  for (size_t i = 0; i < screen.size(); i += 2) {
+    screen[i] = ' ';
+    screen[i + 1] = 0x07;
+  }
+  return screen;
+}
+
+// Sets cell (column, row) of a raw screen.
+inline void SetCell(Bytes& screen, int column, int row, uint8_t code, uint8_t attribute) {
+  screen[row * 160 + column * 2] = code;
+  screen[row * 160 + column * 2 + 1] = attribute;
+}
+
 }  // namespace authoring_test

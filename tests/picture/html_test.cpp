@@ -15,21 +15,6 @@ namespace {
 
 using namespace authoring_test;
 
-// A raw screen of spaces in 0x07, as the programs start.
-Bytes BlankScreen() {
-  Bytes screen(4000);
-  for (size_t i = 0; i < screen.size(); i += 2) {
-    screen[i] = ' ';
-    screen[i + 1] = 0x07;
-  }
-  return screen;
-}
-
-void SetCell(Bytes& screen, int column, int row, uint8_t code, uint8_t attribute) {
-  screen[row * 160 + column * 2] = code;
-  screen[row * 160 + column * 2 + 1] = attribute;
-}
-
 // How often `part` occurs in `text`.
 int CountOf(const std::string& text, const std::string& part) {
   int count = 0;

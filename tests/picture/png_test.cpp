@@ -28,21 +28,6 @@ Rgb PaletteColour(int index) {
   return kExpected[index];
 }
 
-// A raw screen of spaces in 0x07, as the programs start.
-Bytes BlankScreen() {
-  Bytes screen(4000);
-  for (size_t i = 0; i < screen.size(); i += 2) {
-    screen[i] = ' ';
-    screen[i + 1] = 0x07;
-  }
-  return screen;
-}
-
-void SetCell(Bytes& screen, int column, int row, uint8_t code, uint8_t attribute) {
-  screen[row * 160 + column * 2] = code;
-  screen[row * 160 + column * 2 + 1] = attribute;
-}
-
 // The number of pixels of cell (column, row) in `colour`, for cells of width x
 // height; -1 when the cell is not in the picture.
 int CountCellPixels(const Picture& picture, int column, int row, int width, int height, Rgb colour) {
