@@ -70,4 +70,21 @@ inline std::string RowText(const art::Canvas& canvas, int row) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// The cell art (row, column) holds in these tests: every one different enough.
+inline uint8_t ArtChar(int row, int column) { return static_cast<uint8_t>('!' + (row * 7 + column) % 90); }
+// Attributes in stretches of 8, so that a screen of them encodes within what the programs read.
+inline uint8_t ArtAttr(int row, int column) { return static_cast<uint8_t>(row * 16 + column / 8); }
+
+// The cells of art `width` x `height`, character and attribute, row by row.
+inline std::string MakeCells(int width, int height) {
+  std::string cells;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      cells += static_cast<char>(ArtChar(row, column));
+      cells += static_cast<char>(ArtAttr(row, column));
+    }
+  }
+  return cells;
+}
+
 }  // namespace art_test

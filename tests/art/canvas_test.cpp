@@ -265,21 +265,6 @@ TEST(Canvas, SauceRecordWhole) {
   EXPECT_FALSE(Canvas.Sauce.IsPresent);
 }
 
-// The cells of art `width` x `height`: each one different enough.
-uint8_t ArtChar(int row, int column) { return static_cast<uint8_t>('!' + (row * 7 + column) % 90); }
-uint8_t ArtAttr(int row, int column) { return static_cast<uint8_t>(row * 16 + column / 8); }
-
-std::string MakeCells(int width, int height) {
-  std::string cells;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      cells += static_cast<char>(ArtChar(row, column));
-      cells += static_cast<char>(ArtAttr(row, column));
-    }
-  }
-  return cells;
-}
-
 // Where the canvas differs from the art of MakeCells from row `firstRow`; "" when it does not.
 std::string CompareCells(int width, int height, int firstRow) {
   if (Canvas.Width != width) return "width " + std::to_string(Canvas.Width);

@@ -5,27 +5,15 @@
 
 #include "authoring_test_util.h"
 #include "art_window.h"
+#include "tests/art/art_test_util.h"
 
 namespace {
 
 using namespace authoring_test;
-
-// The cell art (row, column) holds in these tests: every one different enough.
-uint8_t ArtChar(int row, int column) { return static_cast<uint8_t>('!' + (row * 7 + column) % 90); }
-// Attributes in stretches of 8, so that a screen of them encodes within what the programs read.
-uint8_t ArtAttr(int row, int column) { return static_cast<uint8_t>(row * 16 + column / 8); }
-
-// The cells of art `width` x `height`, character and attribute, row by row.
-std::string MakeCells(int width, int height) {
-  std::string cells;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      cells += static_cast<char>(ArtChar(row, column));
-      cells += static_cast<char>(ArtAttr(row, column));
-    }
-  }
-  return cells;
-}
+using art_test::ArtAttr;
+using art_test::ArtChar;
+using art_test::MakeCells;
+using art_test::MakeXBinHeader;
 
 // A SAUCE record of `dataType` and `fileType` with `flags`, after the end-of-file byte.
 std::string MakeSauce(uint8_t dataType, uint8_t fileType, uint8_t flags = 0) {
@@ -35,18 +23,6 @@ std::string MakeSauce(uint8_t dataType, uint8_t fileType, uint8_t flags = 0) {
   record[95] = static_cast<char>(fileType);
   record[105] = static_cast<char>(flags);
   return "\x1a" + record;
-}
-
-// An XBin header of `width` x `height` with `fontHeight` and `flags`.
-std::string MakeXBinHeader(int width, int height, int fontHeight, uint8_t flags) {
-  std::string header = "XBIN\x1a";
-  header += static_cast<char>(width & 0xFF);
-  header += static_cast<char>(width >> 8);
-  header += static_cast<char>(height & 0xFF);
-  header += static_cast<char>(height >> 8);
-  header += static_cast<char>(fontHeight);
-  header += static_cast<char>(flags);
-  return header;
 }
 
 struct ReadResult {
