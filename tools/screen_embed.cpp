@@ -173,7 +173,7 @@ void WriteSource(std::FILE* out) {
 }
 
 // Writes one output file with `write`; false (after a message) on failure.
-bool WriteOutput(const char* path, void (*write)(std::FILE*)) {
+bool WriteGeneratedFile(const char* path, void (*write)(std::FILE*)) {
   std::FILE* out = std::fopen(path, "w");
   if (out != nullptr) {
     write(out);
@@ -192,8 +192,10 @@ int RunScreenEmbed(int argc, char** argv) {
   if (!ParseArguments(argc, argv)) return kExitFailure;
   bool isCompiled = true;
   for (int i = 0; i < Job.SourceCount; ++i) {
-    char message[authoring::kCompileMessageCapacity];
-    if (!authoring::CompileSourceFile(Job.Sources[i], Images[i], message)) {
+    authoring::Diagnostic problem;
+    if (!authoring::CompileSourceFile(Job.Sources[i], Images[i], problem)) {
+      char message[authoring::kDiagnosticLineCapacity];
+      authoring::FormatDiagnostic(problem, message, sizeof message);
       std::fprintf(stderr, "%s\n", message);
       isCompiled = false;  // go on, so one build shows every broken source
       continue;
@@ -201,7 +203,7 @@ int RunScreenEmbed(int argc, char** argv) {
     MakeImageName(Job.Sources[i], Names[i]);
   }
   if (!isCompiled) return kExitFailure;
-  if (!WriteOutput(Job.HeaderPath, WriteHeader) || !WriteOutput(Job.SourcePath, WriteSource)) return kExitFailure;
+  if (!WriteGeneratedFile(Job.HeaderPath, WriteHeader) || !WriteGeneratedFile(Job.SourcePath, WriteSource)) return kExitFailure;
   return kExitSuccess;
 }
 

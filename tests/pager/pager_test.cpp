@@ -218,7 +218,7 @@ TEST(PagerTest, FolderWithoutArtSaysSoAndEndsWithZero) {
   pagertest::WriteFile(folder.Path + "/notes.dat", std::string("\x01\x02 nothing", 10));
   const pagertest::PagerRun run = RunPager({folder.Path.c_str()}, true);
   EXPECT_EQ(run.End.Code, 0);
-  EXPECT_STREQ(run.End.Message, "no art or screen images here");
+  EXPECT_STREQ(run.End.Problem.Text, "no art or screen images here");
   EXPECT_TRUE(scripted::Frames().empty()) << "the terminal is not taken";
 }
 
@@ -229,7 +229,7 @@ TEST(PagerTest, NoTerminalIsRefused) {
   scripted::SetNoTerminal();
   const pagertest::PagerRun run = RunPager({path.c_str()}, false);
   EXPECT_EQ(run.End.Code, pager::kNoTerminalExitCode);
-  EXPECT_STREQ(run.End.Message, "needs a terminal: standard input and output must be a terminal");
+  EXPECT_STREQ(run.End.Problem.Text, "needs a terminal: standard input and output must be a terminal");
   EXPECT_TRUE(scripted::Frames().empty());
 }
 
@@ -489,10 +489,9 @@ TEST(PagerTest, XBinPaletteAndIceShowAsMade) {
     const std::string xbin = MakeXBin(isIce);
     pagertest::WriteFile(path, xbin);
     static art::Canvas canvas;
-    art::LoadWarnings warnings = {};
-    art::LoadProblem problem = {};
+    static art::LoadReport report;
     ASSERT_TRUE(art::ReadCanvas(path.c_str(), reinterpret_cast<const uint8_t*>(xbin.data()), xbin.size(), {}, canvas,
-                                warnings, problem)) << problem.Message;
+                                report)) << report.Problem.Text;
     ASSERT_TRUE(canvas.HasOwnPalette);
     ASSERT_EQ(canvas.IsIce, isIce);
 

@@ -130,7 +130,7 @@ inline PagerRun RunPager(const std::vector<const char*>& paths, bool isFolder, i
   const pager::ViewRequest request = {paths.data(), static_cast<int>(paths.size()), isFolder, baudRate, nullptr, 0};
   pager::ViewEnd* end = &run.End;
   const pager::ViewRequest* asked = &request;
-  run.Result = scripted::RunProgram([end, asked] { *end = pager::RunView(*asked); });
+  run.Result = scripted::RunProgram([end, asked] { *end = pager::RunPager(*asked); });
   return run;
 }
 

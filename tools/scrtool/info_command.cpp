@@ -20,6 +20,7 @@ namespace scrtool {
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static, never on the stack
+art::LoadReport Report;  // what the art loader said of the file being described
 authoring::ImageBytes Image;
 
 // What a screen image's header says, for its line and its object.
@@ -245,17 +246,15 @@ void PrintArtObject(const char* path) {
 
 // Describes one file; false when it cannot be read (the problem printed, and in JSON an object with it).
 bool DescribeFile(const CommandLine& line, const char* path) {
-  art::LoadWarnings warnings = {};
-  art::LoadProblem problem = {};
   art::LoadRequest request = MakeLoadRequest(line);
   request.HasRowWindow = false;
-  const bool isLoaded = art::LoadCanvas(path, request, Canvas, warnings, problem);
+  const bool isLoaded = art::LoadCanvas(path, request, Canvas, Report);
   const bool isArt = isLoaded && Canvas.Kind != art::FileKind::ScreenImage;
-  if (isLoaded || problem.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown) {
+  if (isLoaded || Report.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown) {
     if (!isArt) {
       // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
       ImageFacts facts = {};
-      if (!ReadImageFacts(path, isLoaded || problem.IsUnknownKind, facts)) {
+      if (!ReadImageFacts(path, isLoaded || Report.IsUnknownKind, facts)) {
         if (line.IsJson) {
           std::printf("{\"file\": ");
           PrintJsonName(path);
@@ -273,17 +272,17 @@ bool DescribeFile(const CommandLine& line, const char* path) {
     }
   }
   if (!isLoaded) {
-    FailFile(path, problem.Message);
+    PrintMessage(Report.Problem);
     if (line.IsJson) {
       std::printf("{\"file\": ");
       PrintJsonName(path);
       std::printf(", \"kind\": \"%s\", \"error\": ", art::FileKindName(Canvas.Kind));
-      PrintJsonString(problem.Message);
+      PrintJsonString(Report.Problem.Text);
       std::printf("}");
     }
     return false;
   }
-  for (int i = 0; i < warnings.Count && i < art::kMaxLoadWarnings; ++i) WarnFile(path, warnings.Messages[i]);
+  PrintLoadWarnings(Report);
   if (line.IsJson) {
     PrintArtObject(path);
   } else {

@@ -186,7 +186,7 @@ bool ParseRows(const char* text, int (&rows)[2]) {
 }
 
 // Stores a SAUCE field's value, given once.
-int TakeSauceField(const char*& field, const char* name, const char* value) {
+int StoreSauceOption(const char*& field, const char* name, const char* value) {
   if (field != nullptr) return FailUsage("%s given twice", name);
   if (value == nullptr) return FailUsage("%s needs a value", name);
   field = value;
@@ -288,17 +288,17 @@ constexpr OptionInfo kOptions[] = {
     {Option::Json, "--json", nullptr, &CommandLine::IsJson, nullptr},
     // The SAUCE fields: each given once; whether it fits is checked with the art.
     {Option::Title, "--title", "T", nullptr,
-     [](CommandLine& line, const char* value) { return TakeSauceField(line.Title, "--title", value); }},
+     [](CommandLine& line, const char* value) { return StoreSauceOption(line.Title, "--title", value); }},
     {Option::Author, "--author", "A", nullptr,
-     [](CommandLine& line, const char* value) { return TakeSauceField(line.Author, "--author", value); }},
+     [](CommandLine& line, const char* value) { return StoreSauceOption(line.Author, "--author", value); }},
     {Option::Group, "--group", "G", nullptr,
-     [](CommandLine& line, const char* value) { return TakeSauceField(line.Group, "--group", value); }},
+     [](CommandLine& line, const char* value) { return StoreSauceOption(line.Group, "--group", value); }},
     {Option::Date, "--date", "YYYYMMDD", nullptr,
      [](CommandLine& line, const char* value) {
        if (value == nullptr || std::strlen(value) != 8 || std::strspn(value, "0123456789") != 8) {
          return FailUsage("--date needs eight digits, YYYYMMDD");
        }
-       return TakeSauceField(line.Date, "--date", value);
+       return StoreSauceOption(line.Date, "--date", value);
      }},
     {Option::Baud, "--baud", "N", nullptr,
      [](CommandLine& line, const char* value) {
@@ -579,7 +579,7 @@ const CommandEntry* Chosen;  // the command named, null until one is
   char line[640];
   std::snprintf(line, sizeof line, "%s; try 'scrtool%s%s --help'", message, command ? " " : "",
                 command ? command : "");
-  PrintMessage(nullptr, line);
+  PrintMessage(authoring::MakeDiagnostic(nullptr, line));
   return kExitUsage;
 }
 
