@@ -203,7 +203,9 @@ int RunScreenEmbed(int argc, char** argv) {
     MakeImageName(Job.Sources[i], Names[i]);
   }
   if (!isCompiled) return kExitFailure;
-  if (!WriteGeneratedFile(Job.HeaderPath, WriteHeader) || !WriteGeneratedFile(Job.SourcePath, WriteSource)) return kExitFailure;
+  if (!WriteGeneratedFile(Job.HeaderPath, WriteHeader) || !WriteGeneratedFile(Job.SourcePath, WriteSource)) {
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 

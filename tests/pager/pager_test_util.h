@@ -125,7 +125,7 @@ struct PagerRun {
   pager::ViewEnd End;
 };
 
-inline PagerRun RunPager(const std::vector<const char*>& paths, bool isFolder, int baudRate = 0) {
+inline PagerRun RunScriptedPager(const std::vector<const char*>& paths, bool isFolder, int baudRate = 0) {
   PagerRun run = {};
   const pager::ViewRequest request = {paths.data(), static_cast<int>(paths.size()), isFolder, baudRate, nullptr, 0};
   pager::ViewEnd* end = &run.End;

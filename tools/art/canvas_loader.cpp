@@ -204,7 +204,8 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
     }
     case FileKind::XBin:
       // SAUCE's end-of-file byte may be a cell's; only the comments and the record are cut.
-      if (!ReadXBin(bytes, layout.TrailerStart, layout.IsPresent, window, request.HasRowWindow, canvas, report.Problem)) {
+      if (!ReadXBin(bytes, layout.TrailerStart, layout.IsPresent, window, request.HasRowWindow, canvas,
+                    report.Problem)) {
         return false;
       }
       break;

@@ -67,7 +67,8 @@ void CopyGlyphBitmap(const FT_GlyphSlot glyph, int ascender, const FontFile& fil
 }
 
 // Rasterises all 256 glyphs of the open face into `font`; false with `problem` set.
-bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellFont& font, authoring::Diagnostic& problem) {
+bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellFont& font,
+                     authoring::Diagnostic& problem) {
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(file.PixelSize)) != 0) {
     std::snprintf(problem.Text, sizeof problem.Text, "%s: cannot be set to pixel size %d", path, file.PixelSize);
     return false;

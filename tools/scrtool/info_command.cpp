@@ -127,7 +127,7 @@ void PrintImageLine(const char* path, const ImageFacts& facts) {
     std::snprintf(details, sizeof details, ", %s, %d x %d at column %d, row %d", facts.IsRotated ? "rotated" : "plain",
                   placement.BlockWidth, placement.BlockHeight, placement.BlockLeft, placement.BlockTop);
   }
-  std::printf("%s: %s%s, %llu bytes\n", name, authoring::KindText(facts.Kind), details,
+  std::printf("%s: %s%s, %llu bytes\n", name, authoring::ImageKindName(facts.Kind), details,
               static_cast<unsigned long long>(facts.FileLength));
 }
 
@@ -137,7 +137,7 @@ void PrintImageObject(const char* path, const ImageFacts& facts) {
   PrintJsonName(path);
   const bool isKnown = facts.Kind != screenlib::UnknownImage;
   std::printf(", \"kind\": \"%s\", \"image_kind\": \"%s\"", isKnown ? "screen image" : "unknown",
-              authoring::KindText(facts.Kind));
+              authoring::ImageKindName(facts.Kind));
   if (isKnown) std::printf(", \"width\": 80, \"height\": 25");
   if (facts.Kind == screenlib::CompressedScreen || facts.Kind == screenlib::CompressedBlock) {
     std::printf(", \"variant\": \"%s\"", facts.IsRotated ? "rotated" : "plain");

@@ -592,7 +592,7 @@ const OptionInfo& FindOption(Option which) {
 }
 
 // Whether the command takes the option.
-bool IsTaken(const CommandEntry& command, Option which) {
+bool HasOption(const CommandEntry& command, Option which) {
   for (const OptionHelp& help : command.Options) {
     if (help.Which == which) return true;
   }
@@ -637,7 +637,7 @@ int ParseOptions(int argc, char** argv) {
     }
     const OptionInfo* named = nullptr;
     for (const OptionInfo& option : kOptions) {
-      if (IsTaken(*Chosen, option.Which) && IsNamed(argument, option)) named = &option;
+      if (HasOption(*Chosen, option.Which) && IsNamed(argument, option)) named = &option;
     }
     if (named == nullptr) return FailUnknownOption(argv[i]);
     const char* value = nullptr;
@@ -667,7 +667,7 @@ int CheckArguments() {
   if (line.IsEach && line.Output != nullptr) return FailUsage("--each writes into -d DIR; no -o");
   if (line.IsEach && line.Folder == nullptr) return FailUsage("--each needs -d DIR");
   if (!line.IsEach && line.Folder != nullptr) return FailUsage("-d DIR needs --each");
-  if (IsTaken(command, Option::Output) && !line.IsEach && line.Output == nullptr) return FailUsage("missing -o OUT");
+  if (HasOption(command, Option::Output) && !line.IsEach && line.Output == nullptr) return FailUsage("missing -o OUT");
   if (line.IsIce && line.IsMono) return FailUsage("--ice needs colour; no --mono");
   if (line.IsIce && line.IsBlink) return FailUsage("--ice draws bit 7 as a background, which does not blink; no --blink");
   const int inputKinds = line.IsRaw + line.IsAnsiArt + line.IsBinaryText + line.IsXBin;
