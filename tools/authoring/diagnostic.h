@@ -29,7 +29,7 @@ struct Diagnostic {
   // outlive the diagnostic (a command line's argument, a list's entry).
   const char* File = nullptr;
   int Line = 0;    // from 1; 0 when the text has no place in the file
-  int Column = 0;  // from 1, counted in characters; 0 when Line is
+  int Column = 0;  // from 1, counted in characters; 0 when Line is 0
   int Error = 0;   // the system's error number behind it, 0 for none
   char Text[kDiagnosticTextCapacity] = "";  // one line, without the file's name
 };
