@@ -10,7 +10,6 @@
 // FILE:LINE:COLUMN: message, nothing is written and the exit code is 1.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "tools/authoring/image_compiler.h"
@@ -180,9 +179,12 @@ bool WriteGeneratedFile(const char* path, void (*write)(std::FILE*)) {
     const bool isWritten = std::ferror(out) == 0;
     if (std::fclose(out) == 0 && isWritten) return true;
   }
-  char shown[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(path, shown, sizeof shown);
-  std::fprintf(stderr, "screen_embed: %s: cannot write: %s\n", shown, std::strerror(errno));
+  authoring::Diagnostic problem;
+  problem.File = path;
+  authoring::SetSystemError(problem, "cannot write", errno);
+  char message[authoring::kDiagnosticLineCapacity];
+  authoring::FormatDiagnostic(problem, message, sizeof message);
+  std::fprintf(stderr, "screen_embed: %s\n", message);
   std::remove(path);
   return false;
 }
