@@ -10,6 +10,7 @@
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static
+art::LoadReport Report;
 
 // The canvas of art that was read.
 void CheckCanvas() {
@@ -32,12 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.HasRowWindow = true;
     request.FirstRow = fromRow;
     request.RowCount = 25;
-    art::LoadWarnings warnings{};
-    art::LoadProblem problem{};
-    if (art::ReadCanvas("art", data, size, request, Canvas, warnings, problem)) {
+    if (art::ReadCanvas("art", data, size, request, Canvas, Report)) {
       CheckCanvas();
       if (Canvas.Height > 25 || Canvas.FirstRow != fromRow) std::abort();
-    } else if (problem.Message[0] == '\0') {
+    } else if (Report.Problem.Text[0] == '\0') {
       std::abort();  // a refusal names its reason
     }
   }

@@ -13,6 +13,7 @@
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static
+art::LoadReport Report;
 
 // Whether `text` ends within its `capacity` bytes.
 template <size_t Capacity>
@@ -50,9 +51,12 @@ void CheckCanvas() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  art::LoadWarnings warnings{};
-  if (!fuzzing::ReadFuzzCanvas(data, size, Canvas, warnings)) return 0;
+  if (!fuzzing::ReadFuzzCanvas(data, size, Canvas, Report)) return 0;
   CheckCanvas();
-  if (warnings.Count < 0 || warnings.Count > art::kMaxLoadWarnings) std::abort();
+  if (Report.WarningCount < 0 || Report.WarningCount > art::kMaxLoadWarnings) std::abort();
+  // Every warning is about the file read.
+  for (int i = 0; i < Report.WarningCount; ++i) {
+    if (Report.Warnings[i].Level != authoring::Severity::Warning || Report.Warnings[i].Text[0] == '\0') std::abort();
+  }
   return 0;
 }

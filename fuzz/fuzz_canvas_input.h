@@ -13,7 +13,7 @@ namespace fuzzing {
 
 // Reads the file in `data` (at least one byte) into `canvas` as the first
 // byte asks; false where the reader refused it.
-inline bool ReadFuzzCanvas(const uint8_t* data, size_t size, art::Canvas& canvas, art::LoadWarnings& warnings) {
+inline bool ReadFuzzCanvas(const uint8_t* data, size_t size, art::Canvas& canvas, art::LoadReport& report) {
   constexpr const char* kNames[8] = {"x.ans", "x.bin", "x.xb", "x.nfo", "x.scr", "x", nullptr, "X.ASC"};
   const uint8_t choice = data[0];
   art::LoadRequest request;
@@ -22,10 +22,9 @@ inline bool ReadFuzzCanvas(const uint8_t* data, size_t size, art::Canvas& canvas
     request.FirstRow = (choice >> 4) * 7;
     request.RowCount = 1 + (choice >> 4);
   }
-  art::LoadProblem problem{};
-  const bool isRead = art::ReadCanvas(kNames[choice & 7], data + 1, size - 1, request, canvas, warnings, problem);
+  const bool isRead = art::ReadCanvas(kNames[choice & 7], data + 1, size - 1, request, canvas, report);
   // A refusal says why.
-  if (!isRead && problem.Message[0] == '\0') std::abort();
+  if (!isRead && report.Problem.Text[0] == '\0') std::abort();
   return isRead;
 }
 

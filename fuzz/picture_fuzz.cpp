@@ -18,6 +18,7 @@
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static
+art::LoadReport Report;
 picture::CellFont Font;
 uint8_t Pixels[picture::kMaxPictureWidth];
 uint8_t Packed[picture::kMaxPictureWidth / 2 + 1];
@@ -71,8 +72,7 @@ void CheckTerminalLine(int row, terminal::ColourDepth depth, bool isIce) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t choice = data[0];
-  art::LoadWarnings warnings{};
-  if (!fuzzing::ReadFuzzCanvas(data, size, Canvas, warnings)) return 0;
+  if (!fuzzing::ReadFuzzCanvas(data, size, Canvas, Report)) return 0;
   if (Canvas.Font.Face == art::FontFace::Own) {
     picture::CopyOwnGlyphs(Canvas.Font, Font);
   } else {

@@ -21,9 +21,9 @@ bool IsSameImage(const authoring::ImageCells& a, const authoring::ImageCells& b)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  authoring::SourceError error{};
+  authoring::Diagnostic error{};
   if (!authoring::ParseScreenSource(reinterpret_cast<const char*>(data), size, Parsed, error)) {
-    if (error.Line < 1 || error.Column < 1 || std::memchr(error.Message, '\0', sizeof error.Message) == nullptr) {
+    if (error.Line < 1 || error.Column < 1 || std::memchr(error.Text, '\0', sizeof error.Text) == nullptr) {
       std::abort();
     }
     return 0;

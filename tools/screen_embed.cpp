@@ -10,7 +10,6 @@
 // FILE:LINE:COLUMN: message, nothing is written and the exit code is 1.
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "tools/authoring/image_compiler.h"
@@ -173,16 +172,19 @@ void WriteSource(std::FILE* out) {
 }
 
 // Writes one output file with `write`; false (after a message) on failure.
-bool WriteOutput(const char* path, void (*write)(std::FILE*)) {
+bool WriteGeneratedFile(const char* path, void (*write)(std::FILE*)) {
   std::FILE* out = std::fopen(path, "w");
   if (out != nullptr) {
     write(out);
     const bool isWritten = std::ferror(out) == 0;
     if (std::fclose(out) == 0 && isWritten) return true;
   }
-  char shown[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(path, shown, sizeof shown);
-  std::fprintf(stderr, "screen_embed: %s: cannot write: %s\n", shown, std::strerror(errno));
+  authoring::Diagnostic problem;
+  problem.File = path;
+  authoring::SetSystemError(problem, "cannot write", errno);
+  char message[authoring::kDiagnosticLineCapacity];
+  authoring::FormatDiagnostic(problem, message, sizeof message);
+  std::fprintf(stderr, "screen_embed: %s\n", message);
   std::remove(path);
   return false;
 }
@@ -192,8 +194,10 @@ int RunScreenEmbed(int argc, char** argv) {
   if (!ParseArguments(argc, argv)) return kExitFailure;
   bool isCompiled = true;
   for (int i = 0; i < Job.SourceCount; ++i) {
-    char message[authoring::kCompileMessageCapacity];
-    if (!authoring::CompileSourceFile(Job.Sources[i], Images[i], message)) {
+    authoring::Diagnostic problem;
+    if (!authoring::CompileSourceFile(Job.Sources[i], Images[i], problem)) {
+      char message[authoring::kDiagnosticLineCapacity];
+      authoring::FormatDiagnostic(problem, message, sizeof message);
       std::fprintf(stderr, "%s\n", message);
       isCompiled = false;  // go on, so one build shows every broken source
       continue;
@@ -201,7 +205,9 @@ int RunScreenEmbed(int argc, char** argv) {
     MakeImageName(Job.Sources[i], Names[i]);
   }
   if (!isCompiled) return kExitFailure;
-  if (!WriteOutput(Job.HeaderPath, WriteHeader) || !WriteOutput(Job.SourcePath, WriteSource)) return kExitFailure;
+  if (!WriteGeneratedFile(Job.HeaderPath, WriteHeader) || !WriteGeneratedFile(Job.SourcePath, WriteSource)) {
+    return kExitFailure;
+  }
   return kExitSuccess;
 }
 

@@ -17,7 +17,7 @@ char FileNames[kFileListCapacity + 1][kListNameLength + 1];
 
 // Stores `name` into entry `number`, cut to 12 characters, followed by
 // `suffix` when there is room for it.
-void StoreName(int16_t number, const char* name, const char* suffix) {
+void StoreEntryName(int16_t number, const char* name, const char* suffix) {
   char* slot = FileNames[number];
   size_t length = std::min(std::strlen(name), static_cast<size_t>(kListNameLength));
   std::memcpy(slot, name, length);
@@ -57,7 +57,7 @@ void ScanDirectory(std::string_view pattern, uint8_t mask, bool append) {
         // The directory itself is never offered.
       } else {
         ++EntryCount;
-        StoreName(EntryCount, entry.Name, isPlainDirectory ? "\\" : "");
+        StoreEntryName(EntryCount, entry.Name, isPlainDirectory ? "\\" : "");
       }
     }
     console::FindNextEntry(entry);

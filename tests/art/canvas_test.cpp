@@ -23,12 +23,11 @@ struct ReadResult {
 };
 
 ReadResult Read(const std::string& bytes, const char* name = "x", art::LoadRequest request = {}) {
-  art::LoadWarnings warnings{};
-  art::LoadProblem problem{};
+  static art::LoadReport report;
   const bool isRead = art::ReadCanvas(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), request,
-                                      Canvas, warnings, problem);
-  ReadResult result{isRead, problem.Message, {}};
-  for (int i = 0; i < warnings.Count; ++i) result.Warnings.push_back(warnings.Messages[i]);
+                                      Canvas, report);
+  ReadResult result{isRead, report.Problem.Text, {}};
+  for (int i = 0; i < report.WarningCount; ++i) result.Warnings.push_back(report.Warnings[i].Text);
   return result;
 }
 

@@ -22,10 +22,6 @@ struct ArtNotes {
   bool HasFont;
 };
 
-struct ArtProblem {
-  char Message[160];
-};
-
 inline art::Canvas& TheCanvas() {
   static art::Canvas canvas;  // 20 MB: never on the stack
   return canvas;
@@ -33,7 +29,7 @@ inline art::Canvas& TheCanvas() {
 
 // Reads with `reader` from row `fromRow`, the 25 rows on `screen`; false with the problem.
 inline bool ReadWindow(art::ReaderChoice reader, const uint8_t* bytes, size_t length, int width, int fromRow,
-                       uint8_t* screen, ArtNotes& notes, ArtProblem& problem) {
+                       uint8_t* screen, ArtNotes& notes, authoring::Diagnostic& problem) {
   art::Canvas& canvas = TheCanvas();
   art::LoadRequest request;
   request.Reader = reader;
@@ -41,10 +37,9 @@ inline bool ReadWindow(art::ReaderChoice reader, const uint8_t* bytes, size_t le
   request.HasRowWindow = true;
   request.FirstRow = fromRow;
   request.RowCount = 25;
-  art::LoadWarnings warnings{};
-  art::LoadProblem loadProblem{};
-  if (!art::ReadCanvas("art", bytes, length, request, canvas, warnings, loadProblem)) {
-    std::memcpy(problem.Message, loadProblem.Message, sizeof problem.Message);
+  static art::LoadReport report;
+  if (!art::ReadCanvas("art", bytes, length, request, canvas, report)) {
+    problem = report.Problem;
     return false;
   }
   for (int i = 0; i < 2000; ++i) {
@@ -63,7 +58,7 @@ inline bool ReadWindow(art::ReaderChoice reader, const uint8_t* bytes, size_t le
 }
 
 inline void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_t* screen, ArtNotes& notes) {
-  ArtProblem problem{};
+  authoring::Diagnostic problem{};
   // A forced reader refuses what SAUCE calls binary art, or a width past the limit: nothing read then.
   if (!ReadWindow(art::ReaderChoice::Ansi, bytes, length, 0, fromRow, screen, notes, problem)) {
     for (int i = 0; i < 2000; ++i) {
@@ -75,12 +70,12 @@ inline void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_
 }
 
 inline bool ReadBinaryText(const uint8_t* bytes, size_t length, int width, int fromRow, uint8_t* screen,
-                           ArtNotes& notes, ArtProblem& problem) {
+                           ArtNotes& notes, authoring::Diagnostic& problem) {
   return ReadWindow(art::ReaderChoice::BinaryText, bytes, length, width, fromRow, screen, notes, problem);
 }
 
 inline bool ReadXBin(const uint8_t* bytes, size_t length, int fromRow, uint8_t* screen, ArtNotes& notes,
-                     ArtProblem& problem) {
+                     authoring::Diagnostic& problem) {
   return ReadWindow(art::ReaderChoice::XBin, bytes, length, 0, fromRow, screen, notes, problem);
 }
 

@@ -34,19 +34,19 @@ struct ReadResult {
 
 ReadResult ReadBin(const std::string& file, int width, int fromRow = 0) {
   ReadResult result{false, Bytes(4000, 0xEE), {}, ""};
-  art_window::ArtProblem problem{};
+  authoring::Diagnostic problem{};
   result.IsRead = art_window::ReadBinaryText(reinterpret_cast<const uint8_t*>(file.data()), file.size(), width, fromRow,
                                             result.Screen.data(), result.Notes, problem);
-  result.Problem = problem.Message;
+  result.Problem = problem.Text;
   return result;
 }
 
 ReadResult ReadXBin(const std::string& file, int fromRow = 0) {
   ReadResult result{false, Bytes(4000, 0xEE), {}, ""};
-  art_window::ArtProblem problem{};
+  authoring::Diagnostic problem{};
   result.IsRead = art_window::ReadXBin(reinterpret_cast<const uint8_t*>(file.data()), file.size(), fromRow,
                                       result.Screen.data(), result.Notes, problem);
-  result.Problem = problem.Message;
+  result.Problem = problem.Text;
   return result;
 }
 

@@ -20,8 +20,8 @@ TEST(AddScreenImages, EmbedsEachSourceInOrder) {
     SCOPED_TRACE(sources[i]);
     const screenlib::EmbeddedImage& embedded = authoring_test::kFixtureImages[i];
     static authoring::ImageBytes image;
-    char message[authoring::kCompileMessageCapacity];
-    ASSERT_TRUE(authoring::CompileSourceFile(FixturePath(sources[i]).c_str(), image, message)) << message;
+    authoring::Diagnostic problem;
+    ASSERT_TRUE(authoring::CompileSourceFile(FixturePath(sources[i]).c_str(), image, problem)) << problem.Text;
     EXPECT_STREQ(embedded.Name, names[i]);
     EXPECT_EQ(Bytes(embedded.Bytes, embedded.Bytes + embedded.Length), Bytes(image.Bytes, image.Bytes + image.Length));
   }

@@ -51,9 +51,9 @@ TEST(MeasureCellStream, FindsTheEndOfBothPlanes) {
 
 // Decodes `image`; the problem's message, or "" when it decoded.
 std::string Decode(const Bytes& image, ImageCells& cells, authoring::DecodeNotes& notes) {
-  authoring::FileProblem problem{};
+  authoring::Diagnostic problem{};
   if (authoring::DecodeImageCells(ToImage(image), cells, notes, problem)) return "";
-  return problem.Message;
+  return problem.Text;
 }
 
 TEST(DecodeImageCells, GivesTheCellsOfImagesInOtherForms) {
@@ -132,16 +132,16 @@ TEST(ReadImageFile, ReadsAtMostWhatTheProgramsRead) {
   WriteBytes(folder / "big.scr", big.data(), big.size());
   authoring::ImageBytes& image = ToImage({});
   uint64_t fileLength = 0;
-  authoring::FileProblem problem{};
+  authoring::Diagnostic problem{};
   ASSERT_TRUE(authoring::ReadImageFile((folder / "big.scr").c_str(), image, fileLength, problem));
   EXPECT_EQ(image.Length, 4010u);
   EXPECT_EQ(fileLength, 5000u);
   EXPECT_EQ(image.Bytes[4009], big[4009]);
 
   EXPECT_FALSE(authoring::ReadImageFile((folder / "missing.scr").c_str(), image, fileLength, problem));
-  EXPECT_STREQ(problem.Message, "cannot open: No such file or directory");
+  EXPECT_STREQ(problem.Text, "cannot open: No such file or directory");
   EXPECT_FALSE(authoring::ReadImageFile(folder.Path.c_str(), image, fileLength, problem));
-  EXPECT_STREQ(problem.Message, "cannot read: Is a directory");
+  EXPECT_STREQ(problem.Text, "cannot read: Is a directory");
 }
 
 TEST(ComposeImage, ABlockOverAScreenAsTheProgramsShowIt) {

@@ -16,9 +16,9 @@ using authoring::ImageCells;
 
 // Parses `text`; the error, if any, as "LINE:COLUMN: message".
 std::string Parse(const std::string& text, ImageCells& cells) {
-  authoring::SourceError error{};
+  authoring::Diagnostic error{};
   if (authoring::ParseScreenSource(text.data(), text.size(), cells, error)) return "";
-  return std::to_string(error.Line) + ":" + std::to_string(error.Column) + ": " + error.Message;
+  return std::to_string(error.Line) + ":" + std::to_string(error.Column) + ": " + error.Text;
 }
 
 std::string Write(const ImageCells& cells, const char* note = nullptr) {
@@ -234,11 +234,11 @@ TEST(ParseScreenSource, SurvivesHostileInput) {
         text[std::uniform_int_distribution<size_t>(0, text.size() - 1)(random)] = static_cast<char>(random());
       }
     }
-    authoring::SourceError error{};
+    authoring::Diagnostic error{};
     if (!authoring::ParseScreenSource(text.data(), text.size(), cells, error)) {
       EXPECT_GE(error.Line, 1);
       EXPECT_GE(error.Column, 1);
-      EXPECT_NE(error.Message[0], '\0');
+      EXPECT_NE(error.Text[0], '\0');
     }
   }
   // One huge line, and very many lines.
@@ -317,9 +317,9 @@ TEST(ScreenSourceRoundTrip, SourceEncodeSource) {
 
     // Through the image: encode, decode with the library, write the source.
     authoring::DecodeNotes notes{};
-    authoring::FileProblem problem{};
+    authoring::Diagnostic problem{};
     ImageCells decoded{};
-    ASSERT_TRUE(authoring::DecodeImageCells(ToImage(Encode(cells)), decoded, notes, problem)) << problem.Message;
+    ASSERT_TRUE(authoring::DecodeImageCells(ToImage(Encode(cells)), decoded, notes, problem)) << problem.Text;
     EXPECT_TRUE(notes.IsShortestForm);
     EXPECT_EQ(Write(decoded), written);
   }
@@ -338,9 +338,9 @@ TEST(ScreenSourceRoundTrip, ImageSourceImage) {
     ASSERT_LE(image.size(), authoring::kMaxImageBytes);
 
     authoring::DecodeNotes notes{};
-    authoring::FileProblem problem{};
+    authoring::Diagnostic problem{};
     ImageCells decoded{};
-    ASSERT_TRUE(authoring::DecodeImageCells(ToImage(image), decoded, notes, problem)) << problem.Message;
+    ASSERT_TRUE(authoring::DecodeImageCells(ToImage(image), decoded, notes, problem)) << problem.Text;
     const std::string source = Write(decoded);
     ASSERT_FALSE(source.empty());
     ImageCells parsed{};

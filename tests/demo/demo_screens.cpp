@@ -28,9 +28,9 @@ void ParseSource(int number, authoring::ImageCells& cells) {
   const std::string path = std::string(DEMO_IMAGES_DIR "/") + demo::DemoImage(number).Name + ".screen";
   std::ifstream file(path, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  authoring::SourceError error{};
+  authoring::Diagnostic error{};
   const bool isParsed = file && authoring::ParseScreenSource(text.data(), text.size(), cells, error);
-  EXPECT_TRUE(isParsed) << path << ":" << error.Line << ":" << error.Column << ": " << error.Message;
+  EXPECT_TRUE(isParsed) << path << ":" << error.Line << ":" << error.Column << ": " << error.Text;
   if (!isParsed) cells = authoring::ImageCells{};
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using pagertest::RunPager;
+using pagertest::RunScriptedPager;
 using pagertest::SentBytes;
 using pagertest::ShowBytes;
 using pagertest::TextRows;
@@ -67,7 +67,7 @@ TEST(PagerTest, KeysMoveTheRowsShown) {
   for (const KeyCase& testCase : kKeyCases) {
     scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
     TypeKeys(testCase.Keys);
-    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    const pagertest::PagerRun run = RunScriptedPager({path.c_str()}, false);
     ASSERT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << testCase.Name;
     const auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
     const std::vector<std::string> rows = TextRows(*emulator);
@@ -87,7 +87,7 @@ TEST(PagerTest, PictureAndStatusLineAsGoldenScreen) {
   pagertest::WriteFile(path, pagertest::MakeTallArt(60));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 5);
   TypeKeys({"j"});
-  RunPager({path.c_str()}, false);
+  RunScriptedPager({path.c_str()}, false);
   const auto emulator = ShowBytes(SentBytes(), kColumns, 5);
   const std::vector<std::string> expected = {
       "Row 001",
@@ -114,7 +114,7 @@ TEST(PagerTest, QuitAndEscapeGiveTheTerminalBack) {
   for (const std::vector<std::string>& keys : quits) {
     scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
     TypeKeys(keys);
-    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    const pagertest::PagerRun run = RunScriptedPager({path.c_str()}, false);
     EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned) << keys[0];
     EXPECT_EQ(run.End.Code, 0) << keys[0];
     EXPECT_TRUE(scripted::IsTerminalRestored()) << keys[0];
@@ -137,7 +137,7 @@ TEST(PagerTest, CtrlCAndInterruptEndWith130AndGiveTheTerminalBack) {
     } else {
       scripted::CtrlBreak(scripted::At(scripted::Ms(100)));
     }
-    const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+    const pagertest::PagerRun run = RunScriptedPager({path.c_str()}, false);
     EXPECT_EQ(run.End.Code, pager::kInterruptExitCode) << way;
     EXPECT_TRUE(scripted::IsTerminalRestored()) << way;
     EXPECT_NE(SentBytes().rfind(kLeaveAlternateScreen), std::string::npos) << way;
@@ -150,7 +150,7 @@ TEST(PagerTest, CtrlZLeavesTheScreenAndRedrawsWholeAfterwards) {
   pagertest::WriteFile(path, pagertest::MakeTallArt(30));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
   TypeKeys({"j", "\x1a"});
-  RunPager({path.c_str()}, false);
+  RunScriptedPager({path.c_str()}, false);
   EXPECT_EQ(scripted::SuspendCount(), 1);
   const std::vector<scripted::Frame>& frames = scripted::Frames();
   ASSERT_GE(frames.size(), 3u);
@@ -173,7 +173,7 @@ TEST(PagerTest, ResizeRedrawsAtTheNewSizeAtOnce) {
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
   TypeKeys({"G"});
   scripted::Resize(scripted::At(scripted::Ms(500)), 100, 20);
-  RunPager({path.c_str()}, false);
+  RunScriptedPager({path.c_str()}, false);
   const std::vector<scripted::Frame>& frames = scripted::Frames();
   ASSERT_FALSE(frames.empty());
   const scripted::Frame& last = frames.back();
@@ -195,20 +195,20 @@ TEST(PagerTest, UnreadableFileShowsItsErrorAndNextAndQuitStillWork) {
   pagertest::WriteFile(unknown, std::string("\x01\x02\x03 plain bytes", 16));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
   TypeKeys({"n"});
-  RunPager({missing.c_str(), unknown.c_str(), good.c_str()}, false);
+  RunScriptedPager({missing.c_str(), unknown.c_str(), good.c_str()}, false);
   std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
   EXPECT_EQ(rows[0], "");
   EXPECT_EQ(rows[kRows - 1].rfind(" noise.dat  2/3  not a screen image nor art", 0), 0u) << rows[kRows - 1];
 
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
   TypeKeys({"j"});
-  RunPager({missing.c_str(), good.c_str()}, false);
+  RunScriptedPager({missing.c_str(), good.c_str()}, false);
   rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
   EXPECT_EQ(rows[kRows - 1].rfind(" missing.ans  1/2  cannot open", 0), 0u) << rows[kRows - 1];
 
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
   TypeKeys({"n", "n", "p", "n", "q"});
-  const pagertest::PagerRun run = RunPager({missing.c_str(), good.c_str()}, false);
+  const pagertest::PagerRun run = RunScriptedPager({missing.c_str(), good.c_str()}, false);
   EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned);
   EXPECT_EQ(run.End.Code, 0);
 }
@@ -216,9 +216,9 @@ TEST(PagerTest, UnreadableFileShowsItsErrorAndNextAndQuitStillWork) {
 TEST(PagerTest, FolderWithoutArtSaysSoAndEndsWithZero) {
   testsupport::TempFolder folder;
   pagertest::WriteFile(folder.Path + "/notes.dat", std::string("\x01\x02 nothing", 10));
-  const pagertest::PagerRun run = RunPager({folder.Path.c_str()}, true);
+  const pagertest::PagerRun run = RunScriptedPager({folder.Path.c_str()}, true);
   EXPECT_EQ(run.End.Code, 0);
-  EXPECT_STREQ(run.End.Message, "no art or screen images here");
+  EXPECT_STREQ(run.End.Problem.Text, "no art or screen images here");
   EXPECT_TRUE(scripted::Frames().empty()) << "the terminal is not taken";
 }
 
@@ -227,9 +227,9 @@ TEST(PagerTest, NoTerminalIsRefused) {
   const std::string path = folder.Path + "/tall.ans";
   pagertest::WriteFile(path, pagertest::MakeTallArt(5));
   scripted::SetNoTerminal();
-  const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+  const pagertest::PagerRun run = RunScriptedPager({path.c_str()}, false);
   EXPECT_EQ(run.End.Code, pager::kNoTerminalExitCode);
-  EXPECT_STREQ(run.End.Message, "needs a terminal: standard input and output must be a terminal");
+  EXPECT_STREQ(run.End.Problem.Text, "needs a terminal: standard input and output must be a terminal");
   EXPECT_TRUE(scripted::Frames().empty());
 }
 
@@ -240,14 +240,14 @@ TEST(PagerTest, ListShowsTheFolderAndEnterOpensQGoesBack) {
   pagertest::WriteFile(folder.Path + "/c-short.ans", pagertest::MakeTallArt(3));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 100, kRows);
   TypeKeys({"\x1b[B", "\r", "j"});
-  RunPager({folder.Path.c_str()}, true);
+  RunScriptedPager({folder.Path.c_str()}, true);
   std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
   EXPECT_EQ(rows[0], "Row 000") << "c-short.ans opened, three rows";
   EXPECT_EQ(rows[kRows - 1], " c-short.ans  2/2  rows 1-3 of 3");
 
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 100, kRows);
   TypeKeys({"\x1b[B", "\r", "q"});
-  const pagertest::PagerRun run = RunPager({folder.Path.c_str()}, true);
+  const pagertest::PagerRun run = RunScriptedPager({folder.Path.c_str()}, true);
   EXPECT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << "q in a file goes back to the list";
   rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
   const std::vector<std::string> expected = {
@@ -293,7 +293,7 @@ TEST(PagerTest, BaudPlaysTheBytesAtTheLineSpeed) {
   for (int baud : bauds) {
     scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
     scripted::Type(scripted::At(scripted::Ms(1500)), "x");
-    RunPager({path.c_str()}, false, baud);
+    RunScriptedPager({path.c_str()}, false, baud);
     const std::vector<scripted::Frame>& frames = scripted::Frames();
     auto emulator = testing_terminal::OpenEmulator(kColumns, kRows);
     int checked = 0;
@@ -318,7 +318,7 @@ TEST(PagerTest, BaudPlaybackEndsWithTheFinalPicture) {
   const std::string art = pagertest::MakeTallArt(30);
   pagertest::WriteFile(path, art);
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
-  RunPager({path.c_str()}, false, 9600);
+  RunScriptedPager({path.c_str()}, false, 9600);
   const std::vector<scripted::Frame>& frames = scripted::Frames();
   ASSERT_FALSE(frames.empty());
   // 960 bytes a second: the last frame comes when the last byte has.
@@ -347,14 +347,14 @@ TEST(PagerTest, RowScrollIsTheTerminalsScrollAndTheNewRow) {
   const std::vector<std::string> keys = {"j", "j", "\x1b[<65;1;1M", "k", "G", "\x1b[5~"};
   scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
   TypeKeys(keys);
-  RunPager({path.c_str()}, false);
+  RunScriptedPager({path.c_str()}, false);
   const std::vector<std::string> plainScreen = testing_terminal::DescribeScreen(*ShowBytes(SentBytes(), kColumns, kRows));
   const size_t plainFirstStep = scripted::Frames().at(2).Bytes.size();
 
   scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
   scripted::SetTerminalFeatures({true, true}, {true, true, false});
   TypeKeys(keys);
-  RunPager({path.c_str()}, false);
+  RunScriptedPager({path.c_str()}, false);
   const std::vector<scripted::Frame>& frames = scripted::Frames();
   ASSERT_GE(frames.size(), 3u);
   // Frame 0: the alternate screen; 1: the picture; 2: after j.
@@ -373,7 +373,7 @@ TEST(PagerTest, KeysDuringASlowFrameFoldIntoTheNextOne) {
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
   scripted::SetOutputRate(1);  // a byte a millisecond: the first picture takes over a second
   for (int i = 0; i < 5; ++i) scripted::Type(scripted::At(scripted::Ms(100 + 10 * i)), "j");
-  RunPager({path.c_str()}, false);
+  RunScriptedPager({path.c_str()}, false);
   const std::vector<scripted::Frame>& frames = scripted::Frames();
   // The alternate screen, the first picture, then one frame for all five keys.
   ASSERT_EQ(frames.size(), 3u);
@@ -391,20 +391,20 @@ TEST(PagerTest, SauceTitleAndAuthorInTheListTheStatusLineAndThePanel) {
                        pagertest::AddSauce(pagertest::MakeTallArt(12), "Red Dragon", "Ansimaster", 80, 12));
   pagertest::WriteFile(folder.Path + "/plain.ans", pagertest::MakeTallArt(2));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
-  RunPager({folder.Path.c_str()}, true);
+  RunScriptedPager({folder.Path.c_str()}, true);
   std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
   EXPECT_EQ(rows[1], " dragon.ans                ANSI         80x12       Red Dragon                          Ansimaster");
   EXPECT_EQ(rows[2], " plain.ans                 ANSI         80x2");
 
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
   TypeKeys({"\r"});
-  RunPager({folder.Path.c_str()}, true);
+  RunScriptedPager({folder.Path.c_str()}, true);
   rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
   EXPECT_EQ(rows[kRows - 1], " dragon.ans  1/2  rows 1-9 of 12  Red Dragon by Ansimaster");
 
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
   TypeKeys({"\r", "i"});
-  RunPager({folder.Path.c_str()}, true);
+  RunScriptedPager({folder.Path.c_str()}, true);
   rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
   std::string panel;
   for (const std::string& row : rows) panel += row + "\n";
@@ -416,7 +416,7 @@ TEST(PagerTest, SauceTitleAndAuthorInTheListTheStatusLineAndThePanel) {
   // The next key closes the panel and does nothing else.
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
   TypeKeys({"\r", "i", "j"});
-  RunPager({folder.Path.c_str()}, true);
+  RunScriptedPager({folder.Path.c_str()}, true);
   rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
   EXPECT_EQ(rows[0], "Row 000");
   EXPECT_EQ(rows[4], "Row 004");
@@ -429,14 +429,14 @@ TEST(PagerTest, HelpPanelShowsTheKeysUntilTheNextKey) {
   pagertest::WriteFile(path, pagertest::MakeTallArt(60));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 16);
   TypeKeys({"?"});
-  RunPager({path.c_str()}, false);
+  RunScriptedPager({path.c_str()}, false);
   std::string shown;
   for (const std::string& row : TextRows(*ShowBytes(SentBytes(), kColumns, 16))) shown += row + "\n";
   EXPECT_NE(shown.find("Space, PgDn     a screen down"), std::string::npos) << shown;
 
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, 16);
   TypeKeys({"?", "q"});
-  const pagertest::PagerRun run = RunPager({path.c_str()}, false);
+  const pagertest::PagerRun run = RunScriptedPager({path.c_str()}, false);
   EXPECT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted) << "q closed the panel only";
   EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), kColumns, 16))[3], "Row 003");
 }
@@ -451,7 +451,7 @@ TEST(PagerTest, WideArtScrollsSideways) {
   pagertest::WriteFile(folder.Path + "/wide.ans", pagertest::AddSauce(wide, "Wide", "W", 160, 3));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
   TypeKeys({"\x1b[C", "\x1b[C", "\x1b[D"});
-  RunPager({(folder.Path + "/wide.ans").c_str()}, false);
+  RunScriptedPager({(folder.Path + "/wide.ans").c_str()}, false);
   const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
   EXPECT_EQ(rows[0].substr(0, 9), "BBBBBBBBC");
   EXPECT_EQ(rows[kRows - 1], " wide.ans  1/1  rows 1-3 of 3, columns 9-88 of 160  Wide by W");
@@ -489,15 +489,14 @@ TEST(PagerTest, XBinPaletteAndIceShowAsMade) {
     const std::string xbin = MakeXBin(isIce);
     pagertest::WriteFile(path, xbin);
     static art::Canvas canvas;
-    art::LoadWarnings warnings = {};
-    art::LoadProblem problem = {};
+    static art::LoadReport report;
     ASSERT_TRUE(art::ReadCanvas(path.c_str(), reinterpret_cast<const uint8_t*>(xbin.data()), xbin.size(), {}, canvas,
-                                warnings, problem)) << problem.Message;
+                                report)) << report.Problem.Text;
     ASSERT_TRUE(canvas.HasOwnPalette);
     ASSERT_EQ(canvas.IsIce, isIce);
 
     scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
-    RunPager({path.c_str()}, false);
+    RunScriptedPager({path.c_str()}, false);
     auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
     for (int cell = 0; cell < 8; ++cell) {
       const int column = cell % 4;
@@ -518,7 +517,7 @@ TEST(PagerTest, XBinPaletteAndIceShowAsMade) {
     }
 
     scripted::SetTerminal(terminal::ColourDepth::Colour256, kColumns, kRows);
-    RunPager({path.c_str()}, false);
+    RunScriptedPager({path.c_str()}, false);
     const std::string bytes = SentBytes();
     for (int colour : {0x0E, 0x0D, 0x0C, 0x01}) {
       const std::string sgr = "38;5;" + std::to_string(terminal::FindNearestXterm256(canvas.Palette[colour]));
@@ -571,7 +570,7 @@ TEST(PagerTest, RandomKeysAndResizesKeepTheScreenWhole) {
       }
     }
     const std::string folderPath = folder.Path;
-    const pagertest::PagerRun result = RunPager({folderPath.c_str()}, true);
+    const pagertest::PagerRun result = RunScriptedPager({folderPath.c_str()}, true);
     ASSERT_NE(result.Result.End, scripted::RunEnd::Spinning) << run;
     std::string bytes = SentBytes();
     for (const char* index : {"\x1b" "D", "\x1b" "M"}) {
@@ -606,7 +605,7 @@ TEST(PagerTest, BaudPlaysTheArtAtItsSauceWidthWithoutTheRecord) {
   for (int i = 0; i < 100; ++i) art += static_cast<char>('0' + i % 10);
   pagertest::WriteFile(path, pagertest::AddSauce(art, "Wide", "W", 100, 1));
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
-  RunPager({path.c_str()}, false, 300);
+  RunScriptedPager({path.c_str()}, false, 300);
   const std::vector<scripted::Frame>& frames = scripted::Frames();
   ASSERT_FALSE(frames.empty());
   // 100 bytes at 30 a second: done after 3.33 s, not after the 229 bytes of the whole file.
@@ -633,7 +632,7 @@ TEST(PagerTest, ChosenRowStandsOutInColourAndMonochrome) {
   for (terminal::ColourDepth depth : {terminal::ColourDepth::TrueColour, terminal::ColourDepth::Monochrome}) {
     scripted::SetTerminal(depth, kColumns, kRows);
     TypeKeys({"j"});
-    RunPager({folder.Path.c_str()}, true);
+    RunScriptedPager({folder.Path.c_str()}, true);
     auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
     for (int row : {1, 2, kRows - 1}) {
       VTermScreenCell cell = testing_terminal::ReadCell(*emulator, 3, row);

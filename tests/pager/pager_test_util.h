@@ -125,12 +125,12 @@ struct PagerRun {
   pager::ViewEnd End;
 };
 
-inline PagerRun RunPager(const std::vector<const char*>& paths, bool isFolder, int baudRate = 0) {
+inline PagerRun RunScriptedPager(const std::vector<const char*>& paths, bool isFolder, int baudRate = 0) {
   PagerRun run = {};
   const pager::ViewRequest request = {paths.data(), static_cast<int>(paths.size()), isFolder, baudRate, nullptr, 0};
   pager::ViewEnd* end = &run.End;
   const pager::ViewRequest* asked = &request;
-  run.Result = scripted::RunProgram([end, asked] { *end = pager::RunView(*asked); });
+  run.Result = scripted::RunProgram([end, asked] { *end = pager::RunPager(*asked); });
   return run;
 }
 

@@ -64,18 +64,18 @@ struct DrawOptions {
 
 // Draws Canvas as the png command does and returns the PNG's bytes.
 Bytes DrawCanvas(const DrawOptions& options = {}) {
-  picture::FontProblem fontProblem{};
+  authoring::Diagnostic fontProblem{};
   EXPECT_TRUE(picture::LoadCanvasFont(Canvas, options.IsMonochrome, options.Font, picture::kPcFontDirectory, Font,
                                       fontProblem))
-      << fontProblem.Message;
+      << fontProblem.Text;
   const picture::CanvasPicture picture = {
       &Canvas, &Font, picture::MakePictureStyle(Canvas, options.IsMonochrome, options.IsIce, options.IsBlink),
       options.FirstRow, options.RowCount > 0 ? options.RowCount : Canvas.Height};
   TempFolder folder;
   const std::string path = folder / "out.png";
-  authoring::FileProblem problem{};
+  authoring::Diagnostic problem{};
   EXPECT_TRUE(picture::WriteCanvasPng(path.c_str(), picture, options.FrameCount, 1, {16, 70}, problem))
-      << problem.Message;
+      << problem.Text;
   return ReadBytes(path);
 }
 
@@ -164,8 +164,8 @@ TEST(CanvasPicture, EachFaceItsCellAndGlyphs) {
   const uint8_t codes[] = {'A', 'g', 0xC4, 0xC5, 0xB3, 0xB2, 0xDB, 0xDF};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    picture::FontProblem problem{};
-    ASSERT_TRUE(picture::LoadCellFont(c.Rom, picture::kPcFontDirectory, RomFont, problem)) << problem.Message;
+    authoring::Diagnostic problem{};
+    ASSERT_TRUE(picture::LoadCellFont(c.Rom, picture::kPcFontDirectory, RomFont, problem)) << problem.Text;
     ASSERT_EQ(RomFont.Height, c.Height);
     // The canvas's own face, and the same face chosen over a VGA canvas, draw alike.
     StartCanvas(10, 3);
@@ -350,7 +350,7 @@ TEST(CanvasPicture, PackedRowsAreThePixelsTwoAByte) {
                                             picture::FontChoice{art::FontFace::Cga, true}}) {
     StartCanvas(7, 3);
     for (int i = 0; i < 21; ++i) SetCell(i % 7, i / 7, static_cast<uint8_t>(i * 47), static_cast<uint8_t>(i * 89));
-    picture::FontProblem problem{};
+    authoring::Diagnostic problem{};
     ASSERT_TRUE(picture::LoadCanvasFont(Canvas, false, &choice, picture::kPcFontDirectory, Font, problem));
     const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, false, false), 0, 3};
     std::vector<uint8_t> pixels(picture::PictureWidth(picture));

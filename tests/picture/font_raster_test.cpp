@@ -13,7 +13,7 @@ namespace {
 
 using picture::CellFont;
 using picture::CellFontName;
-using picture::FontProblem;
+using authoring::Diagnostic;
 using picture::IsGlyphPixel;
 using authoring_test::TempFolder;
 
@@ -21,8 +21,8 @@ CellFont Font;
 
 // Loads `name` from the installed package; fails the test when it cannot.
 const CellFont& LoadInstalled(CellFontName name) {
-  FontProblem problem{};
-  EXPECT_TRUE(picture::LoadCellFont(name, picture::kPcFontDirectory, Font, problem)) << problem.Message;
+  Diagnostic problem{};
+  EXPECT_TRUE(picture::LoadCellFont(name, picture::kPcFontDirectory, Font, problem)) << problem.Text;
   return Font;
 }
 
@@ -134,21 +134,21 @@ TEST(FontRaster, NinthColumnRepeatsTheEighthForLineDrawing) {
 
 TEST(FontRaster, MissingOrBrokenFontsSayWhy) {
   TempFolder folder;
-  FontProblem problem{};
+  Diagnostic problem{};
   EXPECT_FALSE(picture::LoadCellFont(CellFontName::Vga8, folder.Path.c_str(), Font, problem));
-  EXPECT_EQ(std::string(problem.Message), folder / "Px_IBM_VGA8.ttf" +
+  EXPECT_EQ(std::string(problem.Text), folder / "Px_IBM_VGA8.ttf" +
                                               ": No such file or directory; the font comes with the Debian package "
                                               "fonts-pc");
   authoring_test::WriteText(folder / "Px_IBM_MDA.ttf", "not a font");
   EXPECT_FALSE(picture::LoadCellFont(CellFontName::Mda, folder.Path.c_str(), Font, problem));
-  EXPECT_EQ(std::string(problem.Message),
+  EXPECT_EQ(std::string(problem.Text),
             folder / "Px_IBM_MDA.ttf" + ": not a font FreeType reads; reinstall the package fonts-pc");
   // The EGA's font under the VGA's name: its cells are 14 pixels high.
   const std::string ega = authoring_test::ReadText(std::string(picture::kPcFontDirectory) + "/Px_IBM_EGA8.ttf");
   ASSERT_FALSE(ega.empty());
   authoring_test::WriteText(folder / "Px_IBM_VGA8.ttf", ega);
   EXPECT_FALSE(picture::LoadCellFont(CellFontName::Vga8, folder.Path.c_str(), Font, problem));
-  EXPECT_EQ(std::string(problem.Message), folder / "Px_IBM_VGA8.ttf" + ": gives 8 x 14 cells, not 8 x 16");
+  EXPECT_EQ(std::string(problem.Text), folder / "Px_IBM_VGA8.ttf" + ": gives 8 x 14 cells, not 8 x 16");
 }
 
 }  // namespace

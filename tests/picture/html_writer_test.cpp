@@ -106,8 +106,8 @@ TEST(HtmlWriter, RandomCanvasesReadBackAsTheirCells) {
     Canvas.Sauce.Title[sizeof Canvas.Sauce.Title - 1] = '\0';
     std::strcpy(Canvas.Sauce.Author, "<b>&\"'");
     picture::HtmlText page = {PageBytes, sizeof PageBytes, 0, false};
-    authoring::FileProblem problem;
-    ASSERT_TRUE(picture::FormatCanvasPage(Canvas, MakeLook(Canvas, Canvas.IsIce), page, problem)) << problem.Message;
+    authoring::Diagnostic problem;
+    ASSERT_TRUE(picture::FormatCanvasPage(Canvas, MakeLook(Canvas, Canvas.IsIce), page, problem)) << problem.Text;
     const std::string html(page.Bytes, page.Length);
     const size_t open = html.find("<pre>");
     const size_t close = html.find("</pre>");
@@ -159,9 +159,9 @@ TEST(HtmlWriter, PageThatDoesNotFitIsRefused) {
   }
   static char small[64 * 1024];
   picture::HtmlText page = {small, sizeof small, 0, false};
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   EXPECT_FALSE(picture::FormatCanvasPage(Canvas, MakeLook(Canvas, false), page, problem));
-  EXPECT_NE(std::string(problem.Message).find("--rows"), std::string::npos);
+  EXPECT_NE(std::string(problem.Text).find("--rows"), std::string::npos);
   EXPECT_LE(page.Length, sizeof small);
 }
 

@@ -35,7 +35,7 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
 // Reads `length` bytes of BinaryText `width` columns wide into the canvas,
 // the window's rows only; false with `problem` set when there is no cell.
 bool ReadBinaryText(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas,
-                    LoadProblem& problem);
+                    authoring::Diagnostic& problem);
 
 // Reads XBin: the header, palette, font and cells must all lie in the first
 // `contentEnd` bytes (those before SAUCE's comments and record;
@@ -43,6 +43,6 @@ bool ReadBinaryText(const uint8_t* bytes, size_t length, int width, const RowWin
 // size, palette, font and iCE; false with `problem` set when a part is cut
 // short or the art is larger than a Canvas holds without a window.
 bool ReadXBin(const uint8_t* bytes, size_t contentEnd, bool isBeforeSauce, const RowWindow& window, bool isWindowed,
-              Canvas& canvas, LoadProblem& problem);
+              Canvas& canvas, authoring::Diagnostic& problem);
 
 }  // namespace art

@@ -6,8 +6,6 @@
 // so a run may go on from one row to the next; a run past the last cell is
 // cut there.
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "pcscreen/cell_store.h"
@@ -15,6 +13,9 @@
 
 namespace art {
 namespace {
+
+using authoring::Diagnostic;
+using authoring::SetDiagnosticText;
 
 // The XBin header: signature, width and height (16 bits, little-endian),
 // font height, flags.
@@ -71,25 +72,16 @@ void PutArtCell(const CellTarget& target, size_t index, uint8_t code, uint8_t at
 // A 16-bit little-endian number.
 int ReadUint16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
 
-// Sets the problem's message; returns false.
-[[gnu::format(printf, 2, 3)]] bool Fail(LoadProblem& problem, const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(problem.Message, sizeof problem.Message, format, arguments);
-  va_end(arguments);
-  return false;
-}
-
 // Fails for a part of `needed` bytes of which only `held` lie before the end.
-bool FailCutShort(LoadProblem& problem, const char* part, size_t needed, size_t held, bool isBeforeSauce) {
-  return Fail(problem, "XBin %s cut short: %zu bytes needed, %zu %s", part, needed, held,
-              isBeforeSauce ? "before the SAUCE record" : "in the file");
+bool FailCutShort(Diagnostic& problem, const char* part, size_t needed, size_t held, bool isBeforeSauce) {
+  return SetDiagnosticText(problem, "XBin %s cut short: %zu bytes needed, %zu %s", part, needed, held,
+                           isBeforeSauce ? "before the SAUCE record" : "in the file");
 }
 
 // Decodes `cellCount` compressed cells from `data` into the window; false
 // with `problem` set when the data ends first.
 bool DecodeXBinCells(const uint8_t* data, size_t length, size_t cellCount, const CellTarget& target,
-                     bool isBeforeSauce, LoadProblem& problem) {
+                     bool isBeforeSauce, Diagnostic& problem) {
   size_t at = 0;
   size_t cell = 0;
   while (cell < cellCount) {
@@ -98,8 +90,8 @@ bool DecodeXBinCells(const uint8_t* data, size_t length, size_t cellCount, const
     // The bytes the run needs after its first byte.
     const size_t needed = run == XBinRun::Raw ? 2 * count : (run == XBinRun::SameCell ? 2 : 1 + count);
     if (at >= length || length - at - 1 < needed) {
-      return Fail(problem, "XBin compressed cells cut short: %zu of %zu cells %s", cell, cellCount,
-                  isBeforeSauce ? "before the SAUCE record" : "in the file");
+      return SetDiagnosticText(problem, "XBin compressed cells cut short: %zu of %zu cells %s", cell,
+                               cellCount, isBeforeSauce ? "before the SAUCE record" : "in the file");
     }
     const uint8_t* bytes = data + at + 1;
     for (size_t i = 0; i < count && cell < cellCount; ++i, ++cell) {
@@ -132,8 +124,8 @@ bool HasXBinSignature(const uint8_t* bytes, size_t length) {
 }
 
 bool ReadBinaryText(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas,
-                    LoadProblem& problem) {
-  if (length < 2) return Fail(problem, "the BinaryText holds no cells");
+                    Diagnostic& problem) {
+  if (length < 2) return SetDiagnosticText(problem, "the BinaryText holds no cells");
   const int columns = std::clamp(width > 0 ? width : kDefaultBinaryTextWidth, 1, kMaxColumns);
   const size_t rowBytes = static_cast<size_t>(columns) * 2;
   canvas.Width = columns;
@@ -150,9 +142,11 @@ bool ReadBinaryText(const uint8_t* bytes, size_t length, int width, const RowWin
 }
 
 bool ReadXBin(const uint8_t* bytes, size_t contentEnd, bool isBeforeSauce, const RowWindow& window, bool isWindowed,
-              Canvas& canvas, LoadProblem& problem) {
+              Canvas& canvas, Diagnostic& problem) {
   // The record starts "SAUCE", so a whole signature always lies before it.
-  if (!HasXBinSignature(bytes, contentEnd)) return Fail(problem, "not XBin: no \"XBIN\" signature");
+  if (!HasXBinSignature(bytes, contentEnd)) {
+    return SetDiagnosticText(problem, "not XBin: no \"XBIN\" signature");
+  }
   if (contentEnd < kXBinHeaderBytes) {
     return FailCutShort(problem, "header", kXBinHeaderBytes, contentEnd, isBeforeSauce);
   }
@@ -160,17 +154,19 @@ bool ReadXBin(const uint8_t* bytes, size_t contentEnd, bool isBeforeSauce, const
   const int height = ReadUint16(bytes + kXBinHeightOffset);
   const int fontHeight = bytes[kXBinFontHeightOffset];
   const uint8_t flags = bytes[kXBinFlagsOffset];
-  if (width == 0 || height == 0) return Fail(problem, "the XBin is %d x %d cells", width, height);
+  if (width == 0 || height == 0) return SetDiagnosticText(problem, "the XBin is %d x %d cells", width, height);
   if (width > kMaxColumns) {
-    return Fail(problem, "the XBin is %d columns wide; at most %d are read", width, kMaxColumns);
+    return SetDiagnosticText(problem, "the XBin is %d columns wide; at most %d are read", width, kMaxColumns);
   }
   if (height > kMaxRows && !isWindowed) {
-    return Fail(problem, "the XBin is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
-                height, kMaxRows);
+    return SetDiagnosticText(problem,
+                             "the XBin is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
+                             height, kMaxRows);
   }
   const bool hasFont = (flags & kXBinHasFont) != 0;
   if (hasFont && (fontHeight < 1 || fontHeight > kMaxOwnGlyphHeight)) {
-    return Fail(problem, "the XBin font is %d pixels high; 1 to %d are possible", fontHeight, kMaxOwnGlyphHeight);
+    return SetDiagnosticText(problem, "the XBin font is %d pixels high; 1 to %d are possible", fontHeight,
+                             kMaxOwnGlyphHeight);
   }
   size_t at = kXBinHeaderBytes;
   canvas.XBinFontHeight = fontHeight;

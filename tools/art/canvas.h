@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "pcscreen/pc_display.h"
+#include "tools/authoring/diagnostic.h"
 
 namespace art {
 
@@ -122,19 +123,16 @@ struct LoadRequest {
 // even when only a window of it is kept.
 constexpr int kMaxCursorRow = 1000000;
 
-// Why a file could not be read, as one line without the file's name.
-struct LoadProblem {
-  char Message[160];
-  bool IsUnknownKind = false;  // the bytes were read but no rule knew them
-};
-
-// What could not be carried whole, named once on standard error by the
-// command that meets it (for example, "the art is 132 columns wide; columns
-// past 80 are cut").
+// What reading says besides the cells, each diagnostic about the file read:
+// why it could not be read, and the warnings of what was read but not as
+// the file asks (a SAUCE font we lack), each named once on standard error
+// by the command that meets it.
 constexpr int kMaxLoadWarnings = 8;
-struct LoadWarnings {
-  int Count;
-  char Messages[kMaxLoadWarnings][200];  // room for a SAUCE font name of 22 glyphs, 3 bytes each
+struct LoadReport {
+  authoring::Diagnostic Problem;  // set when reading fails
+  bool IsUnknownKind;             // the bytes were read but no rule knew them
+  int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
+  authoring::Diagnostic Warnings[kMaxLoadWarnings];
 };
 
 // Sets `canvas` to nothing read yet, of kind `kind`: 1 x 1, the VGA's font
@@ -147,18 +145,17 @@ void StartCanvas(Canvas& canvas, FileKind kind);
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
 
 // Reads the bytes whole into `canvas` (or the window's rows of them). False
-// with `problem` set when the bytes are not a screen image nor art, when a
-// forced reader meets content of another kind (an XBin signature, a SAUCE
-// data type), when a part of an XBin runs past the bytes or into the SAUCE
-// record, or when the art is larger than the limits without a window.
-// `warnings` names what is read but not as the file asks (a SAUCE font we lack).
+// with the report's problem set when the bytes are not a screen image nor
+// art, when a forced reader meets content of another kind (an XBin
+// signature, a SAUCE data type), when a part of an XBin runs past the bytes
+// or into the SAUCE record, or when the art is larger than the limits
+// without a window. Every diagnostic of `report` is about `name`.
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
-                LoadWarnings& warnings, LoadProblem& problem);
+                LoadReport& report);
 
 // Reads the file at `path` ("-" for standard input) into `canvas`, as
 // ReadCanvas does.
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadWarnings& warnings,
-                LoadProblem& problem);
+bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report);
 
 // The bytes the last LoadCanvas read, for a command that needs them too:
 // standard input cannot be read twice.

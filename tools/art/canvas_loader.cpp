@@ -44,28 +44,39 @@ constexpr SauceFont kSauceFonts[] = {
     {"IBM EGA 437", FontFace::Ega, 14},
 };
 
-// Sets the problem's message; returns false.
-[[gnu::format(printf, 2, 3)]] bool Fail(LoadProblem& problem, const char* format, ...) {
+// Sets the report's problem; returns false.
+[[gnu::format(printf, 2, 3)]] bool Fail(LoadReport& report, const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(problem.Message, sizeof problem.Message, format, arguments);
+  std::vsnprintf(report.Problem.Text, sizeof report.Problem.Text, format, arguments);
   va_end(arguments);
   return false;
 }
 
-// Adds a warning; past the last slot, warnings are dropped.
-[[gnu::format(printf, 2, 3)]] void Warn(LoadWarnings& warnings, const char* format, ...) {
-  if (warnings.Count >= kMaxLoadWarnings) return;
+// Adds a warning about the report's file; past the last slot, warnings are dropped.
+[[gnu::format(printf, 2, 3)]] void Warn(LoadReport& report, const char* format, ...) {
+  if (report.WarningCount >= kMaxLoadWarnings) return;
+  authoring::Diagnostic& warning = report.Warnings[report.WarningCount];
+  warning = authoring::Diagnostic{};
+  warning.Level = authoring::Severity::Warning;
+  warning.File = report.Problem.File;
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(warnings.Messages[warnings.Count], sizeof warnings.Messages[0], format, arguments);
+  std::vsnprintf(warning.Text, sizeof warning.Text, format, arguments);
   va_end(arguments);
-  ++warnings.Count;
+  ++report.WarningCount;
 }
 
+// Starts the report of reading `name`: no problem, no warnings.
+void StartReport(LoadReport& report, const char* name) {
+  report.Problem = authoring::Diagnostic{};
+  report.Problem.File = name;
+  report.IsUnknownKind = false;
+  report.WarningCount = 0;
+}
 
 // Sets the font, iCE and letter spacing that SAUCE names.
-void TakeSauceLook(Canvas& canvas, LoadWarnings& warnings) {
+void TakeSauceLook(Canvas& canvas, LoadReport& report) {
   const SauceRecord& sauce = canvas.Sauce;
   if (!sauce.IsPresent) return;
   canvas.IsIce = canvas.IsIce || IsSauceIce(sauce);
@@ -81,25 +92,25 @@ void TakeSauceLook(Canvas& canvas, LoadWarnings& warnings) {
   canvas.Font.IsUnknownName = true;
   char shown[kMaxShownCp437];
   FormatCp437Text(sauce.FontName, shown, sizeof shown);
-  Warn(warnings, "SAUCE names the font \"%s\", which scrtool does not have; it is drawn in the IBM VGA font", shown);
+  Warn(report, "SAUCE names the font \"%s\", which scrtool does not have; it is drawn in the IBM VGA font", shown);
 }
 
 // Refuses what an option forces on a file whose content says it is another kind.
 bool CheckForcedReader(ReaderChoice reader, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
-                       LoadProblem& problem) {
+                       LoadReport& report) {
   const bool isXBin = HasXBinSignature(bytes, length);
   const uint8_t type = sauce.IsPresent ? sauce.DataType : 0;
   if (reader == ReaderChoice::Ansi) {
-    if (isXBin) return Fail(problem, "XBin by its signature, not ANSI art; read it with --xbin");
+    if (isXBin) return Fail(report, "XBin by its signature, not ANSI art; read it with --xbin");
     if (type == kSauceBinaryText) {
-      return Fail(problem, "BinaryText by its SAUCE record, not ANSI art; read it with --bin");
+      return Fail(report, "BinaryText by its SAUCE record, not ANSI art; read it with --bin");
     }
-    if (type == kSauceXBin) return Fail(problem, "XBin by its SAUCE record, not ANSI art; read it with --xbin");
+    if (type == kSauceXBin) return Fail(report, "XBin by its SAUCE record, not ANSI art; read it with --xbin");
   }
   if (reader == ReaderChoice::BinaryText) {
-    if (isXBin) return Fail(problem, "XBin by its signature, not BinaryText; read it with --xbin");
-    if (type == kSauceCharacter) return Fail(problem, "text by its SAUCE record, not BinaryText; read it with --ansi");
-    if (type == kSauceXBin) return Fail(problem, "XBin by its SAUCE record, not BinaryText; read it with --xbin");
+    if (isXBin) return Fail(report, "XBin by its signature, not BinaryText; read it with --xbin");
+    if (type == kSauceCharacter) return Fail(report, "text by its SAUCE record, not BinaryText; read it with --ansi");
+    if (type == kSauceXBin) return Fail(report, "XBin by its SAUCE record, not BinaryText; read it with --xbin");
   }
   return true;
 }
@@ -159,18 +170,16 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
 }
 
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
-                LoadWarnings& warnings, LoadProblem& problem) {
-  warnings.Count = 0;
-  problem.Message[0] = '\0';
-  problem.IsUnknownKind = false;
+                LoadReport& report) {
+  StartReport(report, name);
   const char* rule = "";
   const FileKind kind = ChooseKind(name, bytes, length, request.Reader, rule);
   StartCanvas(canvas, kind);
   canvas.ByteCount = length;
-  problem.IsUnknownKind = kind == FileKind::Unknown;
-  if (kind == FileKind::Unknown) return Fail(problem, "not a screen image nor art (tried %s)", rule);
+  report.IsUnknownKind = kind == FileKind::Unknown;
+  if (kind == FileKind::Unknown) return Fail(report, "not a screen image nor art (tried %s)", rule);
   const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
-  if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, problem)) return false;
+  if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
   const RowWindow window = request.HasRowWindow
                                ? RowWindow{std::clamp(request.FirstRow, 0, kMaxCursorRow - 1),
                                            std::clamp(request.RowCount, 1, kMaxRows)}
@@ -181,7 +190,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
     case FileKind::PlainText: {
       const int width = FindSauceWidth(canvas.Sauce);
       if (width > kMaxColumns) {
-        return Fail(problem, "SAUCE says the art is %d columns wide; at most %d are read", width, kMaxColumns);
+        return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", width, kMaxColumns);
       }
       DrawAnsiArt(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, canvas);
       break;
@@ -190,38 +199,36 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
       const bool hasSauceWidth = canvas.Sauce.IsPresent && canvas.Sauce.DataType == kSauceBinaryText &&
                                  canvas.Sauce.FileType > 0;
       const int width = hasSauceWidth ? canvas.Sauce.FileType * 2 : request.BinaryTextWidth;
-      if (!ReadBinaryText(bytes, layout.ContentLength, width, window, canvas, problem)) return false;
+      if (!ReadBinaryText(bytes, layout.ContentLength, width, window, canvas, report.Problem)) return false;
       break;
     }
     case FileKind::XBin:
       // SAUCE's end-of-file byte may be a cell's; only the comments and the record are cut.
-      if (!ReadXBin(bytes, layout.TrailerStart, layout.IsPresent, window, request.HasRowWindow, canvas, problem)) {
+      if (!ReadXBin(bytes, layout.TrailerStart, layout.IsPresent, window, request.HasRowWindow, canvas,
+                    report.Problem)) {
         return false;
       }
       break;
     case FileKind::Unknown: break;
   }
   if (!request.HasRowWindow && canvas.ArtHeight > kMaxRows) {
-    return Fail(problem, "the art is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
+    return Fail(report, "the art is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
                 canvas.ArtHeight, kMaxRows);
   }
-  TakeSauceLook(canvas, warnings);
+  TakeSauceLook(canvas, report);
   return true;
 }
 
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadWarnings& warnings,
-                LoadProblem& problem) {
+bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report) {
   size_t length = 0;
-  authoring::FileProblem fileProblem;
-  warnings.Count = 0;
-  problem.IsUnknownKind = false;
+  StartReport(report, path);
   LoadedLength = 0;
-  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, fileProblem)) {
+  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) {
     StartCanvas(canvas, FileKind::Unknown);
-    return Fail(problem, "%s", fileProblem.Message);
+    return false;
   }
   LoadedLength = length;
-  return ReadCanvas(path, FileBytes, length, request, canvas, warnings, problem);
+  return ReadCanvas(path, FileBytes, length, request, canvas, report);
 }
 
 const uint8_t* LastLoadedBytes(size_t& length) {

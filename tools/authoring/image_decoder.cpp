@@ -80,7 +80,7 @@ StreamDamage MeasureStreamDamage(const ImageBytes& image, uint64_t fileLength) {
   return damage;
 }
 
-bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& notes, FileProblem& problem) {
+bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& notes, Diagnostic& problem) {
   notes = DecodeNotes{false, false, 0};
   bool isRotated = false;
   const screenlib::ImageKind kind = DetectKind(image, isRotated);
@@ -88,7 +88,7 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
   size_t start = screenlib::kScreenStreamOffset;
   switch (kind) {
     case screenlib::UnknownImage:
-      std::snprintf(problem.Message, sizeof problem.Message, "not a screen image");
+      std::snprintf(problem.Text, sizeof problem.Text, "not a screen image");
       return false;
     case screenlib::BinaryScreen:
       // A raw screen has no variant; it becomes a plain full screen.
@@ -109,7 +109,7 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
       cells.Left = placement.BlockLeft;
       start = screenlib::kBlockStreamOffset;
       if (!IsOnScreen(cells)) {
-        std::snprintf(problem.Message, sizeof problem.Message,
+        std::snprintf(problem.Text, sizeof problem.Text,
                       "a block of %d x %d cells at column %d, row %d does not lie on the screen", cells.Width,
                       cells.Height, cells.Left, cells.Top);
         return false;
@@ -120,7 +120,7 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
   if (!notes.IsBinaryScreen) {
     const StreamExtent extent = MeasureCellStream(image.Bytes, length, start, CountCells(cells), isRotated);
     if (!extent.IsComplete) {
-      std::snprintf(problem.Message, sizeof problem.Message, "the cell stream ends before the image's last cell");
+      std::snprintf(problem.Text, sizeof problem.Text, "the cell stream ends before the image's last cell");
       return false;
     }
     // The library paints every cell of an on-screen rectangle, so the screen

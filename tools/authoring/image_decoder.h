@@ -48,6 +48,6 @@ struct DecodeNotes {
 // The cells of a recognised image, decoded by the library on a colour display.
 // Fails for an unknown image, a block that does not lie on the screen and a
 // stream that ends before its last cell.
-bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& notes, FileProblem& problem);
+bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& notes, Diagnostic& problem);
 
 }  // namespace authoring

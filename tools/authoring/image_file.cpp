@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "tools/authoring/output_file.h"
@@ -16,11 +15,6 @@ namespace authoring {
 namespace {
 
 OutputFile WholeOutput;  // the file WriteWholeFile writes
-
-// Sets `problem` to `what` followed by the system's reason for `error`.
-void SetSystemProblem(FileProblem& problem, const char* what, int error) {
-  std::snprintf(problem.Message, sizeof problem.Message, "%s: %s", what, std::strerror(error));
-}
 
 // Reads up to `capacity` bytes, retrying short reads; returns the count or -1.
 ssize_t ReadFully(int descriptor, uint8_t* out, size_t capacity) {
@@ -59,12 +53,12 @@ void CloseInput(int descriptor) {
 
 }  // namespace
 
-bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, FileProblem& problem) {
+bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Diagnostic& problem) {
   image.Length = 0;
   fileLength = 0;
   const int descriptor = OpenInput(path);
   if (descriptor < 0) {
-    SetSystemProblem(problem, "cannot open", errno);
+    SetSystemError(problem, "cannot open", errno);
     return false;
   }
   const ssize_t got = ReadFully(descriptor, image.Bytes, kMaxImageBytes);
@@ -73,7 +67,7 @@ bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Fi
   const bool isRegular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
   CloseInput(descriptor);
   if (got < 0) {
-    SetSystemProblem(problem, "cannot read", readError);
+    SetSystemError(problem, "cannot read", readError);
     return false;
   }
   image.Length = static_cast<size_t>(got);
@@ -84,11 +78,11 @@ bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Fi
   return true;
 }
 
-bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& length, FileProblem& problem) {
+bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& length, Diagnostic& problem) {
   length = 0;
   const int descriptor = OpenInput(path);
   if (descriptor < 0) {
-    SetSystemProblem(problem, "cannot open", errno);
+    SetSystemError(problem, "cannot open", errno);
     return false;
   }
   const ssize_t got = ReadFully(descriptor, out, capacity);
@@ -97,18 +91,17 @@ bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& leng
   const bool isLonger = got >= 0 && static_cast<size_t>(got) == capacity && ReadFully(descriptor, &extra, 1) == 1;
   CloseInput(descriptor);
   if (got < 0) {
-    SetSystemProblem(problem, "cannot read", readError);
+    SetSystemError(problem, "cannot read", readError);
     return false;
   }
   if (isLonger) {
-    std::snprintf(problem.Message, sizeof problem.Message, "longer than %zu bytes", capacity);
-    return false;
+    return SetDiagnosticText(problem, "longer than %zu bytes", capacity);
   }
   length = static_cast<size_t>(got);
   return true;
 }
 
-bool WriteWholeFile(const char* path, const void* bytes, size_t length, FileProblem& problem) {
+bool WriteWholeFile(const char* path, const void* bytes, size_t length, Diagnostic& problem) {
   if (!OpenOutputFile(path, WholeOutput, problem)) return false;
   if (!WriteOutputFile(WholeOutput, bytes, length, problem)) {
     AbandonOutputFile(WholeOutput);

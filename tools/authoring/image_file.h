@@ -5,14 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tools/authoring/diagnostic.h"
 #include "tools/authoring/image_encoder.h"
 
 namespace authoring {
-
-struct FileProblem {
-  char Message[160] = "";  // one line, without the file name
-  int Error = 0;           // the system's error number behind it, 0 for none
-};
 
 // A `path` of "-" reads standard input.
 // Inputs open at once even where nothing writes to them (a FIFO without a
@@ -21,15 +17,15 @@ struct FileProblem {
 // Reads at most kMaxImageBytes of the file at `path` into `image`; `fileLength`
 // receives the whole file's length (for anything but a regular file, the
 // bytes read). Returns false with `problem` set when it cannot be read.
-bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, FileProblem& problem);
+bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Diagnostic& problem);
 
 // Reads a whole file of at most `capacity` bytes into `out`. Returns false
 // with `problem` set when it cannot be read or is longer.
-bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& length, FileProblem& problem);
+bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& length, Diagnostic& problem);
 
 // Writes `length` bytes to `path`, or to standard output for "-", as every
 // output is written (output_file.h): whole or not at all. Returns false with
 // `problem` set when that fails; what was at `path` then stays.
-bool WriteWholeFile(const char* path, const void* bytes, size_t length, FileProblem& problem);
+bool WriteWholeFile(const char* path, const void* bytes, size_t length, Diagnostic& problem);
 
 }  // namespace authoring

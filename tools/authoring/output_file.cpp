@@ -27,11 +27,6 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 OutputFile* volatile PendingFiles[kMaxPendingFiles];
 bool AreHandlersInstalled = false;
 
-void SetSystemProblem(FileProblem& problem, const char* what, int error) {
-  std::snprintf(problem.Message, sizeof problem.Message, "%s: %s", what, std::strerror(error));
-  problem.Error = error;
-}
-
 // SIGINT, SIGTERM or SIGHUP while temporary files exist: they go, and the
 // process ends with exit code 1, the target left as it was. Otherwise the
 // signal takes its own course. Async-signal-safe calls only.
@@ -108,15 +103,15 @@ size_t FolderLength(const char* path) {
 // replaces or creates, into `target`; `status` receives that file's status
 // and `isExisting` whether it exists. False with `problem` set.
 bool ResolveTarget(const char* path, char (&target)[kMaxOutputPath], struct stat& status, bool& isExisting,
-                   FileProblem& problem) {
+                   Diagnostic& problem) {
   if (!CopyPath(target, path, std::strlen(path))) {
-    SetSystemProblem(problem, "cannot create", ENAMETOOLONG);
+    SetSystemError(problem, "cannot create", ENAMETOOLONG);
     return false;
   }
   for (int link = 0; link <= kMaxLinks; ++link) {
     if (lstat(target, &status) != 0) {
       if (errno != ENOENT) {
-        SetSystemProblem(problem, "cannot create", errno);
+        SetSystemError(problem, "cannot create", errno);
         return false;
       }
       isExisting = false;  // a new file, or the end of a link that leads nowhere yet
@@ -129,19 +124,19 @@ bool ResolveTarget(const char* path, char (&target)[kMaxOutputPath], struct stat
     char next[kMaxOutputPath];
     const ssize_t length = readlink(target, next, sizeof next);
     if (length < 0 || static_cast<size_t>(length) >= sizeof next) {
-      SetSystemProblem(problem, "cannot create", length < 0 ? errno : ENAMETOOLONG);
+      SetSystemError(problem, "cannot create", length < 0 ? errno : ENAMETOOLONG);
       return false;
     }
     next[length] = '\0';
     // A relative link is relative to the folder that holds the link.
     const size_t folder = next[0] == '/' ? 0 : FolderLength(target);
     if (folder + static_cast<size_t>(length) >= kMaxOutputPath) {
-      SetSystemProblem(problem, "cannot create", ENAMETOOLONG);
+      SetSystemError(problem, "cannot create", ENAMETOOLONG);
       return false;
     }
     std::memcpy(target + folder, next, static_cast<size_t>(length) + 1);
   }
-  SetSystemProblem(problem, "cannot create", ELOOP);
+  SetSystemError(problem, "cannot create", ELOOP);
   return false;
 }
 
@@ -154,11 +149,11 @@ mode_t NewFileMode() {
 
 // Creates the temporary file in the target's folder and gives it the old
 // file's mode and owner (or a new file's mode). False with `problem` set.
-bool CreateTemporaryFile(OutputFile& file, const struct stat& status, bool isExisting, FileProblem& problem) {
+bool CreateTemporaryFile(OutputFile& file, const struct stat& status, bool isExisting, Diagnostic& problem) {
   constexpr char kTemplate[] = ".scrtool-XXXXXX";
   const size_t folder = FolderLength(file.TargetPath);
   if (folder + sizeof kTemplate > kMaxOutputPath) {
-    SetSystemProblem(problem, "cannot create", ENAMETOOLONG);
+    SetSystemError(problem, "cannot create", ENAMETOOLONG);
     return false;
   }
   std::memcpy(file.TempPath, file.TargetPath, folder);
@@ -185,7 +180,7 @@ bool CreateTemporaryFile(OutputFile& file, const struct stat& status, bool isExi
   }
   UnblockEndSignals(previous);
   if (file.Descriptor < 0) {
-    SetSystemProblem(problem, "cannot create", error);
+    SetSystemError(problem, "cannot create", error);
     return false;
   }
   file.IsTemporary = true;
@@ -195,7 +190,7 @@ bool CreateTemporaryFile(OutputFile& file, const struct stat& status, bool isExi
     [[maybe_unused]] const int ignored = fchown(file.Descriptor, status.st_uid, status.st_gid);
   }
   if (fchmod(file.Descriptor, file.Mode) != 0) {
-    SetSystemProblem(problem, "cannot create", errno);
+    SetSystemError(problem, "cannot create", errno);
     AbandonOutputFile(file);
     return false;
   }
@@ -219,7 +214,7 @@ bool FindFileIdentity(const char* path, FileIdentity& identity) {
   return true;
 }
 
-bool OpenOutputFile(const char* path, OutputFile& file, FileProblem& problem) {
+bool OpenOutputFile(const char* path, OutputFile& file, Diagnostic& problem) {
   file.Descriptor = -1;
   file.IsTemporary = false;
   file.IsStandardOutput = false;
@@ -238,7 +233,7 @@ bool OpenOutputFile(const char* path, OutputFile& file, FileProblem& problem) {
     // A device or a FIFO is written as it is, never replaced nor removed.
     file.Descriptor = open(file.TargetPath, O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (file.Descriptor < 0) {
-      SetSystemProblem(problem, "cannot create", errno);
+      SetSystemError(problem, "cannot create", errno);
       return false;
     }
     return true;
@@ -247,14 +242,14 @@ bool OpenOutputFile(const char* path, OutputFile& file, FileProblem& problem) {
   return CreateTemporaryFile(file, status, isExisting, problem);
 }
 
-bool WriteOutputFile(OutputFile& file, const void* bytes, size_t length, FileProblem& problem) {
+bool WriteOutputFile(OutputFile& file, const void* bytes, size_t length, Diagnostic& problem) {
   const auto* at = static_cast<const uint8_t*>(bytes);
   while (length > 0) {
     const ssize_t written = write(file.Descriptor, at, length);
     if (written < 0 && errno == EINTR) continue;
     if (written < 0 && errno == EPIPE) EndAtClosedPipe();
     if (written <= 0) {
-      SetSystemProblem(problem, "cannot write", written < 0 ? errno : EIO);
+      SetSystemError(problem, "cannot write", written < 0 ? errno : EIO);
       return false;
     }
     at += written;
@@ -263,22 +258,22 @@ bool WriteOutputFile(OutputFile& file, const void* bytes, size_t length, FilePro
   return true;
 }
 
-bool CloseOutputFile(OutputFile& file, bool isSynced, FileProblem& problem) {
+bool CloseOutputFile(OutputFile& file, bool isSynced, Diagnostic& problem) {
   if (file.IsStandardOutput || file.Descriptor < 0) return true;
   if (file.IsTemporary && isSynced && fsync(file.Descriptor) != 0) {
-    SetSystemProblem(problem, "cannot write", errno);
+    SetSystemError(problem, "cannot write", errno);
     return false;
   }
   const int closed = close(file.Descriptor);
   file.Descriptor = -1;
   if (closed != 0 && errno != EINTR) {
-    SetSystemProblem(problem, "cannot write", errno);
+    SetSystemError(problem, "cannot write", errno);
     return false;
   }
   return true;
 }
 
-bool SyncOutputFolder(const OutputFile& file, FileProblem& problem) {
+bool SyncOutputFolder(const OutputFile& file, Diagnostic& problem) {
   if (!file.IsTemporary) return true;
   char folder[kMaxOutputPath];
   const size_t length = FolderLength(file.TempPath);
@@ -291,11 +286,11 @@ bool SyncOutputFolder(const OutputFile& file, FileProblem& problem) {
   const bool isSynced = descriptor >= 0 && syncfs(descriptor) == 0;
   const int error = errno;
   if (descriptor >= 0) close(descriptor);
-  if (!isSynced) SetSystemProblem(problem, "cannot write", error);
+  if (!isSynced) SetSystemError(problem, "cannot write", error);
   return isSynced;
 }
 
-bool SyncOutputBatch(OutputFile* const* files, int count, FileProblem& problem) {
+bool SyncOutputBatch(OutputFile* const* files, int count, Diagnostic& problem) {
   const char* syncedFolder = nullptr;
   size_t syncedLength = 0;
   for (int i = 0; i < count; ++i) {
@@ -315,7 +310,7 @@ bool SyncOutputBatch(OutputFile* const* files, int count, FileProblem& problem) 
   return true;
 }
 
-bool PublishOutputFile(OutputFile& file, FileProblem& problem) {
+bool PublishOutputFile(OutputFile& file, Diagnostic& problem) {
   if (!file.IsTemporary) return true;
   sigset_t previous;
   BlockEndSignals(previous);
@@ -325,7 +320,7 @@ bool PublishOutputFile(OutputFile& file, FileProblem& problem) {
   RemovePendingFile(file);
   file.IsTemporary = false;
   UnblockEndSignals(previous);
-  if (!isRenamed) SetSystemProblem(problem, "cannot replace", error);
+  if (!isRenamed) SetSystemError(problem, "cannot replace", error);
   return isRenamed;
 }
 
@@ -341,7 +336,7 @@ void AbandonOutputFile(OutputFile& file) {
   UnblockEndSignals(previous);
 }
 
-bool CommitOutputFile(OutputFile& file, FileProblem& problem) {
+bool CommitOutputFile(OutputFile& file, Diagnostic& problem) {
   if (CloseOutputFile(file, true, problem) && PublishOutputFile(file, problem)) return true;
   AbandonOutputFile(file);
   return false;

@@ -39,33 +39,33 @@ struct FileIdentity {
 bool FindFileIdentity(const char* path, FileIdentity& identity);
 
 // Opens `path` for writing ("-": standard output). False with `problem` set.
-bool OpenOutputFile(const char* path, OutputFile& file, FileProblem& problem);
+bool OpenOutputFile(const char* path, OutputFile& file, Diagnostic& problem);
 
 // Writes all of `bytes`. False with `problem` set (the file stays open for
 // AbandonOutputFile). A closed pipe on standard output ends the process
 // quietly, as SIGPIPE would.
-bool WriteOutputFile(OutputFile& file, const void* bytes, size_t length, FileProblem& problem);
+bool WriteOutputFile(OutputFile& file, const void* bytes, size_t length, Diagnostic& problem);
 
 // Flushes the file to disk (when `isSynced`; a batch syncs its folder once
 // instead, with SyncOutputFolder) and closes it; false with `problem` set.
-bool CloseOutputFile(OutputFile& file, bool isSynced, FileProblem& problem);
+bool CloseOutputFile(OutputFile& file, bool isSynced, Diagnostic& problem);
 
 // Flushes every file of the folder of the closed temporary file to disk at once.
-bool SyncOutputFolder(const OutputFile& file, FileProblem& problem);
+bool SyncOutputFolder(const OutputFile& file, Diagnostic& problem);
 
 // Flushes a batch of closed files to disk before they are published: each
 // folder once (a link may lead a file elsewhere). On failure every file of
 // the batch is abandoned. False with `problem` set.
-bool SyncOutputBatch(OutputFile* const* files, int count, FileProblem& problem);
+bool SyncOutputBatch(OutputFile* const* files, int count, Diagnostic& problem);
 
 // Renames the closed temporary file over its target; false with `problem` set.
-bool PublishOutputFile(OutputFile& file, FileProblem& problem);
+bool PublishOutputFile(OutputFile& file, Diagnostic& problem);
 
 // Closes the file and removes the temporary file; the target stays as it was.
 void AbandonOutputFile(OutputFile& file);
 
 // Close with a sync, then publish; on failure the file is abandoned.
-bool CommitOutputFile(OutputFile& file, FileProblem& problem);
+bool CommitOutputFile(OutputFile& file, Diagnostic& problem);
 
 // Ends the process quietly after a write into a closed pipe, as SIGPIPE does
 // where it is not ignored: a reader that has what it wants (head) is no error.

@@ -33,7 +33,7 @@ screenlib::ImageKind DetectKind(const ImageBytes& image, bool& isRotated) {
   return screenlib::DetectImageKind(LoadImageBuffer(image), isRotated);
 }
 
-const char* KindText(screenlib::ImageKind kind) {
+const char* ImageKindName(screenlib::ImageKind kind) {
   const char* text = screenlib::KindText(kind);
   return text != nullptr ? text : "unknown";
 }

@@ -14,7 +14,7 @@ namespace authoring {
 screenlib::ImageKind DetectKind(const ImageBytes& image, bool& isRotated);
 
 // The viewer's text for a kind: "compressed screen", ..., or "unknown".
-const char* KindText(screenlib::ImageKind kind);
+const char* ImageKindName(screenlib::ImageKind kind);
 
 // Starts a screen as the programs do: spaces in attribute 0x07, the library's
 // planes, placement and buffer zeroed, a colour display or a monochrome one.

@@ -5,15 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tools/authoring/diagnostic.h"
 #include "tools/authoring/image_cells.h"
 
 namespace authoring {
-
-struct SourceError {
-  int Line;    // from 1
-  int Column;  // from 1, counted in characters
-  char Message[160];
-};
 
 // A source file longer than this is refused before parsing.
 constexpr size_t kMaxSourceBytes = 1024 * 1024;
@@ -26,9 +21,10 @@ constexpr size_t kSourceTextCapacity = 32 * 1024;
 constexpr int kLegendKeyCount = 92;
 
 // Parses the `length` bytes at `text`, which may be anything. On success fills
-// `cells` and returns true; otherwise fills `error` and leaves `cells` in an
+// `cells` and returns true; otherwise sets `error`'s line, column (both from
+// 1) and text, its file left null for the caller, and leaves `cells` in an
 // unspecified state.
-bool ParseScreenSource(const char* text, size_t length, ImageCells& cells, SourceError& error);
+bool ParseScreenSource(const char* text, size_t length, ImageCells& cells, Diagnostic& error);
 
 // Writes `cells` as a source into `out` and returns its length (0 when
 // `capacity` is too small). `note`, when not null, is one line of text that

@@ -55,7 +55,7 @@ struct ParseState {
   LineReader Reader;
   std::string_view Whole;  // the whole text, without a byte order mark
   ImageCells* Cells;
-  SourceError* Error;
+  Diagnostic* Error;
   int HeaderLine;
   int LeftColumn;  // columns of the header's LEFT and TOP, for placement errors
   int TopColumn;
@@ -74,7 +74,7 @@ struct ParseState {
   state.Error->Column = column;
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(state.Error->Message, sizeof state.Error->Message, format, arguments);
+  std::vsnprintf(state.Error->Text, sizeof state.Error->Text, format, arguments);
   va_end(arguments);
   return false;
 }
@@ -583,7 +583,7 @@ bool ParseColours(ParseState& state) {
 }  // namespace
 
 // In order: header, picture, placement check, then colours and legend or attributes.
-bool ParseScreenSource(const char* text, size_t length, ImageCells& cells, SourceError& error) {
+bool ParseScreenSource(const char* text, size_t length, ImageCells& cells, Diagnostic& error) {
   ParseState state{};
   std::string_view whole(text, length);
   if (whole.substr(0, kByteOrderMark.size()) == kByteOrderMark) whole.remove_prefix(kByteOrderMark.size());
@@ -591,7 +591,7 @@ bool ParseScreenSource(const char* text, size_t length, ImageCells& cells, Sourc
   state.Whole = whole;
   state.Cells = &cells;
   state.Error = &error;
-  error = SourceError{};
+  error = Diagnostic{};
   return ParseHeader(state) && ParseSectionWord(state, "picture", "'picture'") &&
          ParseGrid(state, GridKind::Picture) && CheckPlacement(state) && ParseColours(state);
 }

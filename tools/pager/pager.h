@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "tools/authoring/diagnostic.h"
+
 namespace pager {
 
 constexpr int kMinBaudRate = 300;
@@ -22,15 +24,15 @@ struct ViewRequest {
 };
 
 // How the pager ended: the exit code, and what to say on standard error
-// about `Subject` (a folder, or null for the terminal) when `Message` is not empty.
+// when the problem's text is not empty (its file a folder, or null for the
+// terminal).
 struct ViewEnd {
   int Code;
-  const char* Subject;
-  char Message[200];
+  authoring::Diagnostic Problem;
 };
 
 // Runs the pager on the terminal of the host. The terminal is given back on
 // every way out; nothing is written to standard error.
-ViewEnd RunView(const ViewRequest& request);
+ViewEnd RunPager(const ViewRequest& request);
 
 }  // namespace pager

@@ -25,6 +25,7 @@ size_t PlayedLength = 0;  // the bytes a line plays: the art before its SAUCE tr
 size_t TrailerStart = 0;  // where the trailer (end-of-file byte, comments, record) begins, or FileLength
 uint8_t PrefixBytes[authoring::kMaxSourceBytes];  // what has arrived, with the trailer after it
 art::SauceRecord Sauce;
+art::LoadReport Report;  // of the last read; the list keeps only a problem's text
 int LoadedIndex = -1;
 const uint8_t* StandardInputBytes = nullptr;
 size_t StandardInputLength = 0;
@@ -40,9 +41,9 @@ bool ReadBytes(int index) {
     if (FileLength > 0) std::memcpy(FileBytes, StandardInputBytes, FileLength);
     return true;
   }
-  authoring::FileProblem problem = {};
+  authoring::Diagnostic problem;
   if (!authoring::ReadWholeFile(entry.Path, FileBytes, sizeof FileBytes, FileLength, problem)) {
-    CopyText(entry.Problem, sizeof entry.Problem, problem.Message);
+    CopyText(entry.Problem, sizeof entry.Problem, problem.Text);
     return false;
   }
   return true;
@@ -83,10 +84,10 @@ void SetStandardInput(const uint8_t* bytes, size_t length) {
   StandardInputLength = length;
 }
 
-bool AddFolder(const char* folder, art::Canvas& canvas, char (&problem)[160]) {
+bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem) {
   DIR* directory = opendir(folder);
   if (directory == nullptr) {
-    CopyText(problem, sizeof problem, std::strerror(errno));
+    problem = authoring::MakeDiagnostic(folder, std::strerror(errno));
     return false;
   }
   const int firstEntry = EntryCount;
@@ -142,10 +143,8 @@ bool LoadFile(int index, art::Canvas& canvas) {
   LoadedIndex = index;
   FindTrailer();
   const art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
-  art::LoadWarnings warnings = {};
-  art::LoadProblem problem = {};
-  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, warnings, problem)) {
-    CopyText(entry.Problem, sizeof entry.Problem, problem.Message);
+  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, Report)) {
+    CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
     return false;
   }
   entry.IsReadable = true;
@@ -165,9 +164,7 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
   // The kind the whole file has: a prefix may lack what told it (an escape sequence).
   if (entry.Kind == art::FileKind::Ansi || entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Ansi;
-  art::LoadWarnings warnings = {};
-  art::LoadProblem problem = {};
-  return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, warnings, problem);
+  return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
 }
 
 size_t LoadedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }

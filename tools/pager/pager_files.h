@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "tools/art/canvas.h"
+#include "tools/authoring/diagnostic.h"
 
 namespace pager {
 
@@ -21,7 +22,7 @@ struct FileEntry {
   int Rows;
   char Title[sizeof art::SauceRecord::Title];
   char Author[sizeof art::SauceRecord::Author];
-  char Problem[sizeof art::LoadProblem::Message];  // why it cannot be shown, when it cannot
+  char Problem[authoring::kDiagnosticTextCapacity];  // why it cannot be shown, when it cannot: a diagnostic's text
 };
 
 // Forgets every entry.
@@ -36,8 +37,8 @@ void SetStandardInput(const uint8_t* bytes, size_t length);
 
 // Adds every regular file of `folder` that reads as art or a screen image
 // (each is read into `canvas` to see), in name order, hidden files left
-// out. False with `problem` set when the folder cannot be read.
-bool AddFolder(const char* folder, art::Canvas& canvas, char (&problem)[160]);
+// out. False with `problem` set, about `folder`, when it cannot be read.
+bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem);
 
 int CountFiles();
 const FileEntry& FileAt(int index);

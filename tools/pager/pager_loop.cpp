@@ -4,7 +4,6 @@
 // earlier scroll to finish drawing.
 #include "tools/pager/pager.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "host/host.h"
@@ -61,9 +60,7 @@ void WriteText(const char* text) { host::WriteTerminal(text, std::strlen(text));
 
 // An end with `code` and a message about `subject`.
 ViewEnd MakeEnd(int code, const char* subject, const char* message) {
-  ViewEnd end = {code, subject, ""};
-  std::snprintf(end.Message, sizeof end.Message, "%s", message);
-  return end;
+  return {code, authoring::MakeDiagnostic(subject, message)};
 }
 
 PagerMetrics MeasureView() {
@@ -246,10 +243,10 @@ bool CollectFiles(const ViewRequest& request, ViewEnd& end) {
   ClearFiles();
   SetStandardInput(request.StandardInput, request.StandardInputLength);
   if (request.IsFolder) {
-    char problem[160] = "";
     const char* folder = request.PathCount > 0 ? request.Paths[0] : ".";
+    authoring::Diagnostic problem;
     if (!AddFolder(folder, Canvas, problem)) {
-      end = MakeEnd(1, folder, problem);
+      end = {1, problem};
       return false;
     }
     // A folder without art is no error: there is nothing to read in it.
@@ -271,7 +268,7 @@ bool CollectFiles(const ViewRequest& request, ViewEnd& end) {
 
 }  // namespace
 
-ViewEnd RunView(const ViewRequest& request) {
+ViewEnd RunPager(const ViewRequest& request) {
   ViewEnd end = MakeEnd(0, nullptr, "");
   if (!CollectFiles(request, end)) return end;
   if (!host::StartHost(Terminal)) return MakeEnd(kNoTerminalExitCode, nullptr, kNoTerminalText);

@@ -48,7 +48,8 @@ struct Grid {
   int Rows;
 };
 
-void PutCell(Grid& grid, int column, int row, uint8_t code, uint8_t attribute) {
+// Puts one cell in the grid; a place outside it is left alone.
+void PutGridCell(Grid& grid, int column, int row, uint8_t code, uint8_t attribute) {
   if (column < 0 || row < 0 || column >= grid.Columns || row >= grid.Rows) return;
   uint8_t* cell = grid.Cells + (static_cast<size_t>(row) * grid.Columns + column) * 2;
   cell[0] = code;
@@ -57,14 +58,14 @@ void PutCell(Grid& grid, int column, int row, uint8_t code, uint8_t attribute) {
 
 // Fills a row from `column` on with blanks.
 void FillRow(Grid& grid, int row, int column, int count, uint8_t attribute) {
-  for (int at = column; at < column + count; ++at) PutCell(grid, at, row, ' ', attribute);
+  for (int at = column; at < column + count; ++at) PutGridCell(grid, at, row, ' ', attribute);
 }
 
 // Puts code page 437 text at (column, row), at most `most` characters; returns the count put.
 int PutText(Grid& grid, int column, int row, const char* text, uint8_t attribute, int most = 1 << 30) {
   int count = 0;
   for (; text[count] != '\0' && count < most; ++count) {
-    PutCell(grid, column + count, row, static_cast<uint8_t>(text[count]), attribute);
+    PutGridCell(grid, column + count, row, static_cast<uint8_t>(text[count]), attribute);
   }
   return count;
 }
@@ -86,10 +87,10 @@ void ComposePicture(Grid& grid, const PagerState& state, const art::Canvas* canv
     for (int column = 0; column < grid.Columns; ++column) {
       const int canvasColumn = state.LeftColumn + column;
       if (canvas != nullptr && canvasRow < canvas->Height && canvasColumn < canvas->Width) {
-        PutCell(grid, column, row, art::CharAt(*canvas, canvasColumn, canvasRow),
+        PutGridCell(grid, column, row, art::CharAt(*canvas, canvasColumn, canvasRow),
                 art::AttrAt(*canvas, canvasColumn, canvasRow));
       } else {
-        PutCell(grid, column, row, ' ', kPlainAttribute);
+        PutGridCell(grid, column, row, ' ', kPlainAttribute);
       }
     }
   }
@@ -132,18 +133,18 @@ void ComposePanel(Grid& grid, int viewRows, const char* const* lines, int lineCo
   const int innerRows = std::min(lineCount, std::max(viewRows - 2, 1));
   const int left = std::max((grid.Columns - innerWidth - 2) / 2, 0);
   const int top = std::max((viewRows - innerRows - 2) / 2, 0);
-  PutCell(grid, left, top, kBoxTopLeft, kPanelAttribute);
-  PutCell(grid, left + innerWidth + 1, top, kBoxTopRight, kPanelAttribute);
-  PutCell(grid, left, top + innerRows + 1, kBoxBottomLeft, kPanelAttribute);
-  PutCell(grid, left + innerWidth + 1, top + innerRows + 1, kBoxBottomRight, kPanelAttribute);
+  PutGridCell(grid, left, top, kBoxTopLeft, kPanelAttribute);
+  PutGridCell(grid, left + innerWidth + 1, top, kBoxTopRight, kPanelAttribute);
+  PutGridCell(grid, left, top + innerRows + 1, kBoxBottomLeft, kPanelAttribute);
+  PutGridCell(grid, left + innerWidth + 1, top + innerRows + 1, kBoxBottomRight, kPanelAttribute);
   for (int at = 1; at <= innerWidth; ++at) {
-    PutCell(grid, left + at, top, kBoxHorizontal, kPanelAttribute);
-    PutCell(grid, left + at, top + innerRows + 1, kBoxHorizontal, kPanelAttribute);
+    PutGridCell(grid, left + at, top, kBoxHorizontal, kPanelAttribute);
+    PutGridCell(grid, left + at, top + innerRows + 1, kBoxHorizontal, kPanelAttribute);
   }
   for (int row = 1; row <= innerRows; ++row) {
-    PutCell(grid, left, top + row, kBoxVertical, kPanelAttribute);
+    PutGridCell(grid, left, top + row, kBoxVertical, kPanelAttribute);
     FillRow(grid, top + row, left + 1, innerWidth, kPanelAttribute);
-    PutCell(grid, left + innerWidth + 1, top + row, kBoxVertical, kPanelAttribute);
+    PutGridCell(grid, left + innerWidth + 1, top + row, kBoxVertical, kPanelAttribute);
     PutText(grid, left + 2, top + row, lines[row - 1], kPanelAttribute, innerWidth - 2);
   }
 }

@@ -17,7 +17,7 @@ char RomFontDirectory[kRomFontCount][256];
 
 // Loads ROM font `name` from `directory` into `font`, from the kept copy when
 // it was loaded from there before.
-bool LoadRomFont(CellFontName name, const char* directory, CellFont& font, FontProblem& problem) {
+bool LoadRomFont(CellFontName name, const char* directory, CellFont& font, authoring::Diagnostic& problem) {
   const int slot = static_cast<int>(name);
   const bool isKept = IsRomFontLoaded[slot] && std::strcmp(RomFontDirectory[slot], directory) == 0;
   if (!isKept) {
@@ -71,7 +71,7 @@ void CopyOwnGlyphs(const art::CanvasFont& own, CellFont& font) {
 }
 
 bool LoadCanvasFont(const art::Canvas& canvas, bool isMonochrome, const FontChoice* choice, const char* directory,
-                    CellFont& font, FontProblem& problem) {
+                    CellFont& font, authoring::Diagnostic& problem) {
   if (isMonochrome) return LoadRomFont(CellFontName::Mda, directory, font, problem);
   const art::FontFace face = choice != nullptr ? choice->Face : canvas.Font.Face;
   const bool isNinePixel = choice != nullptr ? choice->IsNinePixel : canvas.Font.IsNinePixel;

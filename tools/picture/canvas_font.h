@@ -23,7 +23,7 @@ struct FontChoice {
 // canvas or the choice says so. ROM fonts come from `directory`. False with
 // `problem` set when a font file cannot be used.
 bool LoadCanvasFont(const art::Canvas& canvas, bool isMonochrome, const FontChoice* choice, const char* directory,
-                    CellFont& font, FontProblem& problem);
+                    CellFont& font, authoring::Diagnostic& problem);
 
 // Widens an 8-pixel font to nine pixels as the VGA draws 9-dot cells: the
 // ninth column repeats the eighth for the line-drawing codes 0xC0-0xDF (in

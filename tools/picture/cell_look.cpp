@@ -16,7 +16,7 @@ CellLook FindColourLook(uint8_t attribute, bool isIce, bool isBlinkOn) {
 }
 
 // The look of `attribute` on the monochrome adapter, in its three levels.
-CellLook FindMonoLook(uint8_t attribute, bool isBlinkOn) {
+CellLook FindMonoCellLook(uint8_t attribute, bool isBlinkOn) {
   const pcscreen::MonoLook mono = pcscreen::FindMonoLook(attribute);
   CellLook look = {mono.IsBright ? pcscreen::kMonoBright : pcscreen::kMonoNormal, pcscreen::kMonoBlack,
                    mono.Kind == pcscreen::MonoKind::Underline};
@@ -40,7 +40,8 @@ PictureStyle MakePictureStyle(const art::Canvas& canvas, bool isMonochrome, bool
 }
 
 CellLook FindCellLook(const PictureStyle& style, uint8_t attribute, bool isBlinkOn) {
-  return style.IsMonochrome ? FindMonoLook(attribute, isBlinkOn) : FindColourLook(attribute, style.IsIce, isBlinkOn);
+  if (style.IsMonochrome) return FindMonoCellLook(attribute, isBlinkOn);
+  return FindColourLook(attribute, style.IsIce, isBlinkOn);
 }
 
 }  // namespace picture

@@ -67,9 +67,10 @@ void CopyGlyphBitmap(const FT_GlyphSlot glyph, int ascender, const FontFile& fil
 }
 
 // Rasterises all 256 glyphs of the open face into `font`; false with `problem` set.
-bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellFont& font, FontProblem& problem) {
+bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellFont& font,
+                     authoring::Diagnostic& problem) {
   if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(file.PixelSize)) != 0) {
-    std::snprintf(problem.Message, sizeof problem.Message, "%s: cannot be set to pixel size %d", path, file.PixelSize);
+    std::snprintf(problem.Text, sizeof problem.Text, "%s: cannot be set to pixel size %d", path, file.PixelSize);
     return false;
   }
   const FT_Size_Metrics& metrics = face->size->metrics;
@@ -77,7 +78,7 @@ bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellF
   const int height = ascender - static_cast<int>(metrics.descender >> 6);
   const int width = static_cast<int>(metrics.max_advance >> 6);
   if (width != file.Width || height != file.Height) {
-    std::snprintf(problem.Message, sizeof problem.Message, "%s: gives %d x %d cells, not %d x %d", path, width, height,
+    std::snprintf(problem.Text, sizeof problem.Text, "%s: gives %d x %d cells, not %d x %d", path, width, height,
                   file.Width, file.Height);
     return false;
   }
@@ -95,12 +96,12 @@ bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellF
                             FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) == 0 &&
                             face->glyph->bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
     if (!isRendered) {
-      std::snprintf(problem.Message, sizeof problem.Message, "%s: no glyph for code 0x%02X (U+%04X)", path, code,
+      std::snprintf(problem.Text, sizeof problem.Text, "%s: no glyph for code 0x%02X (U+%04X)", path, code,
                     static_cast<unsigned int>(glyph));
       return false;
     }
     if ((face->glyph->advance.x >> 6) != file.Width) {
-      std::snprintf(problem.Message, sizeof problem.Message, "%s: the glyph for code 0x%02X is %ld pixels wide, not %d",
+      std::snprintf(problem.Text, sizeof problem.Text, "%s: the glyph for code 0x%02X is %ld pixels wide, not %d",
                     path, code, static_cast<long>(face->glyph->advance.x >> 6), file.Width);
       return false;
     }
@@ -113,24 +114,24 @@ bool RasteriseGlyphs(FT_Face face, const FontFile& file, const char* path, CellF
 
 const char* FontFileName(CellFontName name) { return FindFontFile(name).File; }
 
-bool LoadCellFont(CellFontName name, const char* directory, CellFont& font, FontProblem& problem) {
+bool LoadCellFont(CellFontName name, const char* directory, CellFont& font, authoring::Diagnostic& problem) {
   const FontFile& file = FindFontFile(name);
   char path[256];
   std::snprintf(path, sizeof path, "%s/%s", directory, file.File);
   if (access(path, R_OK) != 0) {
-    std::snprintf(problem.Message, sizeof problem.Message, "%s: %s; the font comes with the Debian package %s", path,
+    std::snprintf(problem.Text, sizeof problem.Text, "%s: %s; the font comes with the Debian package %s", path,
                   std::strerror(errno), kFontPackage);
     return false;
   }
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) {
-    std::snprintf(problem.Message, sizeof problem.Message, "%s: FreeType does not start", path);
+    std::snprintf(problem.Text, sizeof problem.Text, "%s: FreeType does not start", path);
     return false;
   }
   FT_Face face = nullptr;
   bool isLoaded = false;
   if (FT_New_Face(library, path, 0, &face) != 0) {
-    std::snprintf(problem.Message, sizeof problem.Message, "%s: not a font FreeType reads; reinstall the package %s",
+    std::snprintf(problem.Text, sizeof problem.Text, "%s: not a font FreeType reads; reinstall the package %s",
                   path, kFontPackage);
   } else {
     isLoaded = RasteriseGlyphs(face, file, path, font, problem);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "tools/authoring/diagnostic.h"
+
 namespace picture {
 
 enum class CellFontName : uint8_t {
@@ -32,15 +34,13 @@ struct CellFont {
   uint16_t Rows[kMaxGlyphs][kMaxGlyphHeight];
 };
 
-struct FontProblem {
-  char Message[512];  // one line, naming the font file
-};
-
 // Rasterises font `name` from its file in `directory` at the pixel size that
-// gives its ROM cell (16, or 8 for the CGA's) and checks that every glyph fits the font's cell. Returns false with `problem`
-// set when the file is missing (naming the package), unreadable, of another
-// cell size, or lacks a glyph (naming the code).
-bool LoadCellFont(CellFontName name, const char* directory, CellFont& font, FontProblem& problem);
+// gives its ROM cell (16, or 8 for the CGA's) and checks that every glyph
+// fits the font's cell. Returns false with `problem` set when the file is
+// missing (naming the package), unreadable, of another cell size, or lacks
+// a glyph (naming the code). Its text begins with the font file's path: the
+// font is none of the files the user named, so `problem` has no file.
+bool LoadCellFont(CellFontName name, const char* directory, CellFont& font, authoring::Diagnostic& problem);
 
 // The font's file name, "Px_IBM_VGA8.ttf" and so on.
 const char* FontFileName(CellFontName name);

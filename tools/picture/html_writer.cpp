@@ -144,7 +144,7 @@ void AppendPictureStyle(HtmlText& page, const PageLook& look) {
 }
 
 // The style: the font, the cell grid, then the colours or the picture.
-bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look, authoring::FileProblem& problem) {
+bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look, authoring::Diagnostic& problem) {
   AppendRaw(page, "<style>\n@font-face{font-family:\"PC\";src:url(");
   if (look.FontUrl != nullptr) {
     AppendNameHtml(page, look.FontUrl);
@@ -236,13 +236,13 @@ bool HasBlinkingCells(const art::Canvas& canvas, bool isIce) {
 }
 
 bool ReadPageFont(const PageFont& font, uint8_t* bytes, size_t capacity, size_t& length,
-                  authoring::FileProblem& problem) {
+                  authoring::Diagnostic& problem) {
   char path[48];
   std::snprintf(path, sizeof path, "%s/%s", kPcFontDirectory, font.FileName);
-  authoring::FileProblem fileProblem;
+  authoring::Diagnostic fileProblem;
   if (authoring::ReadWholeFile(path, bytes, capacity, length, fileProblem)) return true;
-  std::snprintf(problem.Message, sizeof problem.Message, "%s: %.56s; the font comes with the Debian package %s", path,
-                fileProblem.Message, kFontPackage);
+  std::snprintf(problem.Text, sizeof problem.Text, "%s: %.56s; the font comes with the Debian package %s", path,
+                fileProblem.Text, kFontPackage);
   return false;
 }
 
@@ -299,7 +299,7 @@ void AppendTitleHtml(HtmlText& text, const art::Canvas& canvas, const char* name
 }
 
 bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText& page,
-                      authoring::FileProblem& problem) {
+                      authoring::Diagnostic& problem) {
   page.Length = 0;
   page.IsFull = false;
   AppendRaw(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
@@ -316,7 +316,7 @@ bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText&
   AppendRows(page, canvas, style, look.FirstRow, look.RowCount);
   AppendRaw(page, "</pre></div>\n</body>\n</html>\n");
   if (!page.IsFull) return true;
-  std::snprintf(problem.Message, sizeof problem.Message,
+  std::snprintf(problem.Text, sizeof problem.Text,
                 "the page would be larger than %zu MB; --rows FIRST,COUNT makes a page of some of its rows",
                 kMaxPageBytes / (1024 * 1024));
   return false;

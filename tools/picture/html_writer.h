@@ -67,12 +67,12 @@ bool HasBlinkingCells(const art::Canvas& canvas, bool isIce);
 // `problem` set when the font file cannot be read (naming its package) or
 // the page does not fit.
 bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText& page,
-                      authoring::FileProblem& problem);
+                      authoring::Diagnostic& problem);
 
 // Reads the font file of `font` into `bytes`; false with `problem` set,
 // naming the package that brings it.
 bool ReadPageFont(const PageFont& font, uint8_t* bytes, size_t capacity, size_t& length,
-                  authoring::FileProblem& problem);
+                  authoring::Diagnostic& problem);
 
 // Appends `bytes` as they are.
 void AppendRaw(HtmlText& text, const char* bytes, size_t length);

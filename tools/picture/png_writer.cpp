@@ -37,7 +37,7 @@ constexpr int kFrameControlBytes = 26;
 struct PngOutput {
   authoring::OutputFile* File;
   bool IsWriteFailed;
-  authoring::FileProblem WriteProblem;  // why a write failed
+  authoring::Diagnostic WriteProblem;  // why a write failed
   char Message[128];                    // libpng's message, "" for none
   size_t Buffered;                      // bytes in Buffer not yet written
 };
@@ -218,9 +218,9 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
 }  // namespace
 
 bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
-                      FrameDelay delay, authoring::FileProblem& problem) {
+                      FrameDelay delay, authoring::Diagnostic& problem) {
   if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
-    std::snprintf(problem.Message, sizeof problem.Message, "cannot write %d frames at scale %d", frameCount, scale);
+    std::snprintf(problem.Text, sizeof problem.Text, "cannot write %d frames at scale %d", frameCount, scale);
     return false;
   }
   Output.File = &file;
@@ -238,7 +238,7 @@ bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture,
     if (Output.IsWriteFailed) {
       problem = Output.WriteProblem;
     } else {
-      std::snprintf(problem.Message, sizeof problem.Message, "cannot write: libpng: %s",
+      std::snprintf(problem.Text, sizeof problem.Text, "cannot write: libpng: %s",
                     Output.Message[0] != '\0' ? Output.Message : "out of memory");
     }
   }
@@ -246,7 +246,7 @@ bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture,
 }
 
 bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
-                    authoring::FileProblem& problem) {
+                    authoring::Diagnostic& problem) {
   authoring::OutputFile& file = SingleOutput;
   if (!authoring::OpenOutputFile(path, file, problem)) return false;
   if (!WriteCanvasPngTo(file, picture, frameCount, scale, delay, problem)) {

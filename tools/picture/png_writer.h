@@ -28,11 +28,11 @@ struct FrameDelay {
 // writing a file (output_file.h). Returns false with `problem` set when that
 // fails, and leaves what was at `path` as it was.
 bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
-                    authoring::FileProblem& problem);
+                    authoring::Diagnostic& problem);
 
 // Writes the PNG into `file`, opened by the caller, who commits or abandons
 // it (a batch of pictures is flushed to disk once). False with `problem` set.
 bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
-                      FrameDelay delay, authoring::FileProblem& problem);
+                      FrameDelay delay, authoring::Diagnostic& problem);
 
 }  // namespace picture

@@ -19,6 +19,7 @@ namespace scrtool {
 namespace {
 
 authoring::ImageBytes Image;  // the image being composed
+art::LoadReport Report;       // what the art loader said of the last file
 
 // Standard input as the loader read it, for the composing that follows:
 // it cannot be read twice.
@@ -44,11 +45,9 @@ void TakeComposedScreen(art::Canvas& canvas) {
 // reader is to name the problem of.
 bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, bool& isBad) {
   isBad = false;
-  art::LoadWarnings warnings = {};
-  art::LoadProblem problem = {""};
   canvas.Kind = art::FileKind::Unknown;  // a file that cannot be opened leaves it so
-  const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), canvas, warnings, problem);
-  if (std::strcmp(path, "-") == 0 && (isLoaded || problem.IsUnknownKind)) {
+  const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), canvas, Report);
+  if (std::strcmp(path, "-") == 0 && (isLoaded || Report.IsUnknownKind)) {
     size_t length = 0;
     const uint8_t* bytes = art::LastLoadedBytes(length);
     StandardInput.Length = std::min(length, authoring::kMaxImageBytes);
@@ -59,13 +58,13 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   // Art the reader could not take is named with the reader's problem (the
   // kind is known once detection has decided), as is a file no rule knows.
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || problem.IsUnknownKind)) {
-    FailFile(path, problem.Message);
+  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind)) {
+    PrintMessage(Report.Problem);
     isBad = true;
     return false;
   }
   if (!isLoaded || canvas.Kind == art::FileKind::ScreenImage) return false;
-  for (int i = 0; i < warnings.Count && i < art::kMaxLoadWarnings; ++i) WarnFile(path, warnings.Messages[i]);
+  PrintLoadWarnings(Report);
   return true;
 }
 
@@ -91,44 +90,47 @@ art::LoadRequest MakeLoadRequest(const CommandLine& line) {
   return request;
 }
 
-void PrintMessage(const char* path, const char* message) {
-  if (path == nullptr) {
-    std::fprintf(stderr, "scrtool: %s\n", message);
-    return;
-  }
-  char name[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(path, name, sizeof name);
-  std::fprintf(stderr, "scrtool: %s: %s\n", name, message);
+void PrintMessage(const authoring::Diagnostic& diagnostic) {
+  char line[authoring::kDiagnosticLineCapacity];
+  authoring::FormatDiagnostic(diagnostic, line, sizeof line);
+  std::fprintf(stderr, "scrtool: %s\n", line);
 }
 
 int FailFile(const char* path, const char* problem) {
-  PrintMessage(path, problem);
+  PrintMessage(authoring::MakeDiagnostic(path, problem));
+  return kExitBadFile;
+}
+
+int FailFile(const char* path, const authoring::Diagnostic& problem) {
+  authoring::Diagnostic named = problem;
+  named.File = path;
+  PrintMessage(named);
   return kExitBadFile;
 }
 
 bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength) {
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   if (authoring::ReadImageFile(path, image, fileLength, problem)) return true;
-  FailFile(path, problem.Message);
+  FailFile(path, problem);
   return false;
 }
 
-int FailOutput(const char* path, const authoring::FileProblem& problem) {
+int FailOutput(const char* path, const authoring::Diagnostic& problem) {
   if (std::strcmp(path, "-") == 0 && problem.Error != 0) return FailFile("write error", std::strerror(problem.Error));
-  return FailFile(path, problem.Message);
+  return FailFile(path, problem);
 }
 
 int WriteOutput(const CommandLine& line, const void* bytes, size_t length) {
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   if (!authoring::WriteWholeFile(line.Output, bytes, length, problem)) return FailOutput(line.Output, problem);
   return kExitSuccess;
 }
 
-int WriteStandardOutput(const char* bytes, size_t length) {
+int WriteAllToStandardOutput(const char* bytes, size_t length) {
   // Past stdio, so that the error of each write is the one reported.
   const int code = FinishStandardOutput(kExitSuccess);
   if (code != kExitSuccess) return code;
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   if (!authoring::WriteWholeFile("-", bytes, length, problem)) return FailOutput("-", problem);
   return kExitSuccess;
 }
@@ -201,9 +203,11 @@ bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage) {
 }
 
 void WarnFile(const char* path, const char* message) {
-  char warning[1024];
-  std::snprintf(warning, sizeof warning, "warning: %s", message);
-  FailFile(path, warning);
+  PrintMessage(authoring::MakeDiagnostic(path, message, authoring::Severity::Warning));
+}
+
+void PrintLoadWarnings(const art::LoadReport& report) {
+  for (int i = 0; i < report.WarningCount && i < art::kMaxLoadWarnings; ++i) PrintMessage(report.Warnings[i]);
 }
 
 bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas, bool isWarningOfDamage) {

@@ -1,11 +1,14 @@
 // The files the commands read and write, and the one form of every message
-// on standard error: "scrtool: FILE: message", or "scrtool: message".
+// on standard error: "scrtool: " and the diagnostic as FormatDiagnostic
+// writes it ("scrtool: FILE: message", "scrtool: FILE:LINE:COLUMN: message",
+// "scrtool: FILE: warning: message", or "scrtool: message").
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "tools/art/canvas.h"
+#include "tools/authoring/diagnostic.h"
 #include "tools/authoring/image_encoder.h"
 #include "tools/authoring/image_file.h"
 #include "tools/scrtool/command_line.h"
@@ -13,26 +16,30 @@
 namespace scrtool {
 
 // Prints one line on standard error in the form every message of scrtool
-// has: "scrtool: FILE: message", the file's name made safe to show, or
-// "scrtool: message" when `path` is null. A message is scrtool's own text
-// (any name inside it already made safe).
-void PrintMessage(const char* path, const char* message);
+// has: "scrtool: " and the diagnostic, its file's name made safe to show.
+// A diagnostic's text is the tools' own (any name inside it already made safe).
+void PrintMessage(const authoring::Diagnostic& diagnostic);
 
-// Prints that `path` cannot be used, and why; returns the exit code 1.
+// Prints that `path` (null for none) cannot be used, and why; returns the
+// exit code 1.
 int FailFile(const char* path, const char* problem);
+
+// Prints `problem` about `path`, at its line and column when it has them;
+// returns the exit code 1.
+int FailFile(const char* path, const authoring::Diagnostic& problem);
 
 // Reads an image file into `image`; prints the problem when it cannot be read.
 bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength);
 
 // Prints why the output at `path` failed ("write error: ..." for standard
 // output); returns the exit code.
-int FailOutput(const char* path, const authoring::FileProblem& problem);
+int FailOutput(const char* path, const authoring::Diagnostic& problem);
 
 // Writes the bytes to the file -o names; returns the exit code.
 int WriteOutput(const CommandLine& line, const void* bytes, size_t length);
 
-// Writes `length` bytes to standard output; returns the exit code.
-int WriteStandardOutput(const char* bytes, size_t length);
+// Writes `length` bytes to standard output, past stdio; returns the exit code.
+int WriteAllToStandardOutput(const char* bytes, size_t length);
 
 // Flushes standard output at the end of a command: a failed write turns
 // `code` into the exit code of a bad file, with the reason printed; a closed
@@ -60,8 +67,11 @@ bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage = false);
 // shown all the same, as the programs show it.
 void WarnOfStreamDamage(const char* path, const authoring::ImageBytes& image, uint64_t fileLength);
 
-// Prints `message` about `path` as a warning: "NAME: warning: MESSAGE".
+// Prints `message` about `path` as a warning: "scrtool: NAME: warning: MESSAGE".
 void WarnFile(const char* path, const char* message);
+
+// Prints the loader's warnings, each once.
+void PrintLoadWarnings(const art::LoadReport& report);
 
 // What the command line asks of the art reader: the reader forced, the
 // BinaryText width, the 25 rows of --from-row.

@@ -100,14 +100,14 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
     return false;
   }
   close(descriptor);
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   const bool isDrawn = picture::WriteCanvasPng(name, Picture, frameCount, scale, kBlinkPhase, problem) &&
                        authoring::ReadWholeFile(name, PictureBytes + offset, sizeof PictureBytes - offset, length,
                                                 problem);
   unlink(name);
   if (isDrawn) return true;
-  char message[sizeof problem.Message + 32];
-  std::snprintf(message, sizeof message, "the page's picture: %s", problem.Message);
+  char message[sizeof problem.Text + 32];
+  std::snprintf(message, sizeof message, "the page's picture: %s", problem.Text);
   FailFile(source, message);
   return false;
 }
@@ -117,10 +117,10 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
 // with the problem printed.
 bool DrawPagePictures(const CommandLine& line, const char* source, picture::PageLook& look) {
   if (look.Font.IsExact) return true;
-  picture::FontProblem fontProblem;
+  authoring::Diagnostic fontProblem;
   const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
   if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
-    std::fprintf(stderr, "%s\n", fontProblem.Message);
+    PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
   Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), look.FirstRow,
@@ -140,7 +140,7 @@ bool DrawPagePictures(const CommandLine& line, const char* source, picture::Page
 // Writes Page to `path` ("-" for standard output); false with the problem
 // printed. The command has checked that no output is an input.
 bool WritePage(const char* path) {
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   if (authoring::WriteWholeFile(path, Page.Bytes, Page.Length, problem)) return true;
   FailOutput(path, problem);
   return false;
@@ -148,9 +148,9 @@ bool WritePage(const char* path) {
 
 // Makes Page for Canvas; false with the problem printed under `path`'s name.
 bool FormatPage(const picture::PageLook& look, const char* path) {
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   if (picture::FormatCanvasPage(Canvas, look, Page, problem)) return true;
-  FailFile(path, problem.Message);
+  FailFile(path, problem);
   return false;
 }
 
@@ -181,14 +181,14 @@ bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
     if (std::strcmp(FolderFonts[i], font.FileName) == 0) return true;
   }
   size_t length = 0;
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   if (!picture::ReadPageFont(font, FontBytes, sizeof FontBytes, length, problem)) {
-    std::fprintf(stderr, "%s\n", problem.Message);
+    PrintMessage(problem);  // its text names the font's file
     return false;
   }
   if (!FindFolderPath(folder, font.FileName)) return false;
   if (!authoring::WriteWholeFile(PagePath, FontBytes, length, problem)) {
-    FailFile(PagePath, problem.Message);
+    FailFile(PagePath, problem);
     return false;
   }
   if (FolderFontCount < kMaxFolderFonts) FolderFonts[FolderFontCount++] = font.FileName;

@@ -27,6 +27,7 @@ using pcscreen::kScreenColumns;
 using pcscreen::kScreenRows;
 
 art::Canvas Canvas;  // 20 MB: static, never on the stack
+art::LoadReport Report;  // what the art loader said of the file
 authoring::ImageBytes Image;
 authoring::ImageCells Cells;
 uint8_t Screen[pcscreen::kScreenBytes];
@@ -117,11 +118,6 @@ void WarnOfLostArt(const char* path, const ScreenRows& rows) {
   }
 }
 
-// Prints the loader's warnings, each once.
-void PrintLoadWarnings(const char* path, const art::LoadWarnings& warnings) {
-  for (int i = 0; i < warnings.Count && i < art::kMaxLoadWarnings; ++i) WarnFile(path, warnings.Messages[i]);
-}
-
 // Whether the canvas holds art rather than a screen image.
 bool IsArt(const art::Canvas& canvas) {
   return canvas.Kind != art::FileKind::ScreenImage && canvas.Kind != art::FileKind::Unknown;
@@ -166,9 +162,9 @@ void SetPlacement(const CommandLine& line) {
 // Encodes Screen with the placement the options give; the exit code.
 int EncodeScreen(const CommandLine& line) {
   SetPlacement(line);
-  char message[authoring::kCompileMessageCapacity];
-  if (!authoring::CompileScreen(line.Files[0], Screen, Cells, Image, message)) {
-    PrintMessage(nullptr, message);  // the message names the file (and the line) itself
+  authoring::Diagnostic problem;
+  if (!authoring::CompileScreen(line.Files[0], Screen, Cells, Image, problem)) {
+    PrintMessage(problem);
     return kExitBadFile;
   }
   return WriteOutput(line, Image.Bytes, Image.Length);
@@ -176,13 +172,13 @@ int EncodeScreen(const CommandLine& line) {
 
 // Compiles a text source; the exit code.
 int EncodeSource(const CommandLine& line, bool isLoaded = false) {
-  char message[authoring::kCompileMessageCapacity];
+  authoring::Diagnostic problem;
   size_t length = 0;
   const auto* loaded = reinterpret_cast<const char*>(art::LastLoadedBytes(length));
-  const bool isCompiled = isLoaded ? authoring::CompileSourceText(line.Files[0], loaded, length, Image, message)
-                                   : authoring::CompileSourceFile(line.Files[0], Image, message);
+  const bool isCompiled = isLoaded ? authoring::CompileSourceText(line.Files[0], loaded, length, Image, problem)
+                                   : authoring::CompileSourceFile(line.Files[0], Image, problem);
   if (!isCompiled) {
-    PrintMessage(nullptr, message);  // the message names the file (and the line) itself
+    PrintMessage(problem);  // at the line and column of the fault, when it has one
     return kExitBadFile;
   }
   return WriteOutput(line, Image.Bytes, Image.Length);
@@ -205,22 +201,20 @@ int RunEncode(const CommandLine& line) {
   const char* path = line.Files[0];
   const bool isForced = line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
   if (line.IsRaw) {
-    char message[authoring::kCompileMessageCapacity];
+    authoring::Diagnostic problem;
     SetPlacement(line);
-    if (!authoring::CompileRawScreen(path, Cells, Image, message)) {
-      PrintMessage(nullptr, message);  // the message names the file (and the line) itself
+    if (!authoring::CompileRawScreen(path, Cells, Image, problem)) {
+      PrintMessage(problem);
       return kExitBadFile;
     }
     return WriteOutput(line, Image.Bytes, Image.Length);
   }
   if (!isForced && IsSourceName(path)) return EncodeSource(line);
-  art::LoadWarnings warnings = {};
-  art::LoadProblem problem = {};
-  if (!art::LoadCanvas(path, MakeLoadRequest(line), Canvas, warnings, problem)) {
+  if (!art::LoadCanvas(path, MakeLoadRequest(line), Canvas, Report)) {
     // Sources are taken by any name, as before: what no rule knows is read as one.
     // The loader has read the file (standard input cannot be read twice).
-    if (!isForced && problem.IsUnknownKind) return EncodeSource(line, true);
-    return FailFile(path, problem.Message);
+    if (!isForced && Report.IsUnknownKind) return EncodeSource(line, true);
+    return FailFile(path, Report.Problem);
   }
   if (!IsArt(Canvas)) {
     std::memcpy(Screen, Canvas.Cells, sizeof Screen);  // a screen image: its 25 rows as the programs show them
@@ -228,7 +222,7 @@ int RunEncode(const CommandLine& line) {
   }
   const ScreenRows rows = FindScreenRows(line);
   if (!TakeArtScreen(path, rows)) return kExitBadFile;
-  PrintLoadWarnings(path, warnings);
+  PrintLoadWarnings(Report);
   WarnOfLostArt(path, rows);
   return EncodeScreen(line);
 }
@@ -254,8 +248,8 @@ int RunSource(const CommandLine& line) {
     Image.Length = std::min(fileLength, authoring::kMaxImageBytes);
     std::memcpy(Image.Bytes, bytes, Image.Length);
     authoring::DecodeNotes notes;
-    authoring::FileProblem problem;
-    if (!authoring::DecodeImageCells(Image, Cells, notes, problem)) return FailFile(path, problem.Message);
+    authoring::Diagnostic problem;
+    if (!authoring::DecodeImageCells(Image, Cells, notes, problem)) return FailFile(path, problem);
     DescribeDecodeNotes(notes, fileLength, note, sizeof note);
   }
   const size_t length = authoring::WriteScreenSource(Cells, note[0] != '\0' ? note : nullptr, SourceText, sizeof SourceText);

@@ -20,6 +20,7 @@ namespace scrtool {
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static, never on the stack
+art::LoadReport Report;  // what the art loader said of the file being described
 authoring::ImageBytes Image;
 
 // What a screen image's header says, for its line and its object.
@@ -126,7 +127,7 @@ void PrintImageLine(const char* path, const ImageFacts& facts) {
     std::snprintf(details, sizeof details, ", %s, %d x %d at column %d, row %d", facts.IsRotated ? "rotated" : "plain",
                   placement.BlockWidth, placement.BlockHeight, placement.BlockLeft, placement.BlockTop);
   }
-  std::printf("%s: %s%s, %llu bytes\n", name, authoring::KindText(facts.Kind), details,
+  std::printf("%s: %s%s, %llu bytes\n", name, authoring::ImageKindName(facts.Kind), details,
               static_cast<unsigned long long>(facts.FileLength));
 }
 
@@ -136,7 +137,7 @@ void PrintImageObject(const char* path, const ImageFacts& facts) {
   PrintJsonName(path);
   const bool isKnown = facts.Kind != screenlib::UnknownImage;
   std::printf(", \"kind\": \"%s\", \"image_kind\": \"%s\"", isKnown ? "screen image" : "unknown",
-              authoring::KindText(facts.Kind));
+              authoring::ImageKindName(facts.Kind));
   if (isKnown) std::printf(", \"width\": 80, \"height\": 25");
   if (facts.Kind == screenlib::CompressedScreen || facts.Kind == screenlib::CompressedBlock) {
     std::printf(", \"variant\": \"%s\"", facts.IsRotated ? "rotated" : "plain");
@@ -245,17 +246,15 @@ void PrintArtObject(const char* path) {
 
 // Describes one file; false when it cannot be read (the problem printed, and in JSON an object with it).
 bool DescribeFile(const CommandLine& line, const char* path) {
-  art::LoadWarnings warnings = {};
-  art::LoadProblem problem = {};
   art::LoadRequest request = MakeLoadRequest(line);
   request.HasRowWindow = false;
-  const bool isLoaded = art::LoadCanvas(path, request, Canvas, warnings, problem);
+  const bool isLoaded = art::LoadCanvas(path, request, Canvas, Report);
   const bool isArt = isLoaded && Canvas.Kind != art::FileKind::ScreenImage;
-  if (isLoaded || problem.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown) {
+  if (isLoaded || Report.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown) {
     if (!isArt) {
       // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
       ImageFacts facts = {};
-      if (!ReadImageFacts(path, isLoaded || problem.IsUnknownKind, facts)) {
+      if (!ReadImageFacts(path, isLoaded || Report.IsUnknownKind, facts)) {
         if (line.IsJson) {
           std::printf("{\"file\": ");
           PrintJsonName(path);
@@ -273,17 +272,17 @@ bool DescribeFile(const CommandLine& line, const char* path) {
     }
   }
   if (!isLoaded) {
-    FailFile(path, problem.Message);
+    PrintMessage(Report.Problem);
     if (line.IsJson) {
       std::printf("{\"file\": ");
       PrintJsonName(path);
       std::printf(", \"kind\": \"%s\", \"error\": ", art::FileKindName(Canvas.Kind));
-      PrintJsonString(problem.Message);
+      PrintJsonString(Report.Problem.Text);
       std::printf("}");
     }
     return false;
   }
-  for (int i = 0; i < warnings.Count && i < art::kMaxLoadWarnings; ++i) WarnFile(path, warnings.Messages[i]);
+  PrintLoadWarnings(Report);
   if (line.IsJson) {
     PrintArtObject(path);
   } else {

@@ -186,7 +186,7 @@ bool ParseRows(const char* text, int (&rows)[2]) {
 }
 
 // Stores a SAUCE field's value, given once.
-int TakeSauceField(const char*& field, const char* name, const char* value) {
+int StoreSauceOption(const char*& field, const char* name, const char* value) {
   if (field != nullptr) return FailUsage("%s given twice", name);
   if (value == nullptr) return FailUsage("%s needs a value", name);
   field = value;
@@ -288,17 +288,17 @@ constexpr OptionInfo kOptions[] = {
     {Option::Json, "--json", nullptr, &CommandLine::IsJson, nullptr},
     // The SAUCE fields: each given once; whether it fits is checked with the art.
     {Option::Title, "--title", "T", nullptr,
-     [](CommandLine& line, const char* value) { return TakeSauceField(line.Title, "--title", value); }},
+     [](CommandLine& line, const char* value) { return StoreSauceOption(line.Title, "--title", value); }},
     {Option::Author, "--author", "A", nullptr,
-     [](CommandLine& line, const char* value) { return TakeSauceField(line.Author, "--author", value); }},
+     [](CommandLine& line, const char* value) { return StoreSauceOption(line.Author, "--author", value); }},
     {Option::Group, "--group", "G", nullptr,
-     [](CommandLine& line, const char* value) { return TakeSauceField(line.Group, "--group", value); }},
+     [](CommandLine& line, const char* value) { return StoreSauceOption(line.Group, "--group", value); }},
     {Option::Date, "--date", "YYYYMMDD", nullptr,
      [](CommandLine& line, const char* value) {
        if (value == nullptr || std::strlen(value) != 8 || std::strspn(value, "0123456789") != 8) {
          return FailUsage("--date needs eight digits, YYYYMMDD");
        }
-       return TakeSauceField(line.Date, "--date", value);
+       return StoreSauceOption(line.Date, "--date", value);
      }},
     {Option::Baud, "--baud", "N", nullptr,
      [](CommandLine& line, const char* value) {
@@ -579,7 +579,7 @@ const CommandEntry* Chosen;  // the command named, null until one is
   char line[640];
   std::snprintf(line, sizeof line, "%s; try 'scrtool%s%s --help'", message, command ? " " : "",
                 command ? command : "");
-  PrintMessage(nullptr, line);
+  PrintMessage(authoring::MakeDiagnostic(nullptr, line));
   return kExitUsage;
 }
 
@@ -592,7 +592,7 @@ const OptionInfo& FindOption(Option which) {
 }
 
 // Whether the command takes the option.
-bool IsTaken(const CommandEntry& command, Option which) {
+bool HasOption(const CommandEntry& command, Option which) {
   for (const OptionHelp& help : command.Options) {
     if (help.Which == which) return true;
   }
@@ -637,7 +637,7 @@ int ParseOptions(int argc, char** argv) {
     }
     const OptionInfo* named = nullptr;
     for (const OptionInfo& option : kOptions) {
-      if (IsTaken(*Chosen, option.Which) && IsNamed(argument, option)) named = &option;
+      if (HasOption(*Chosen, option.Which) && IsNamed(argument, option)) named = &option;
     }
     if (named == nullptr) return FailUnknownOption(argv[i]);
     const char* value = nullptr;
@@ -667,7 +667,7 @@ int CheckArguments() {
   if (line.IsEach && line.Output != nullptr) return FailUsage("--each writes into -d DIR; no -o");
   if (line.IsEach && line.Folder == nullptr) return FailUsage("--each needs -d DIR");
   if (!line.IsEach && line.Folder != nullptr) return FailUsage("-d DIR needs --each");
-  if (IsTaken(command, Option::Output) && !line.IsEach && line.Output == nullptr) return FailUsage("missing -o OUT");
+  if (HasOption(command, Option::Output) && !line.IsEach && line.Output == nullptr) return FailUsage("missing -o OUT");
   if (line.IsIce && line.IsMono) return FailUsage("--ice needs colour; no --mono");
   if (line.IsIce && line.IsBlink) return FailUsage("--ice draws bit 7 as a background, which does not blink; no --blink");
   const int inputKinds = line.IsRaw + line.IsAnsiArt + line.IsBinaryText + line.IsXBin;

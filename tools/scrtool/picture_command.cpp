@@ -38,10 +38,10 @@ bool IsPictureWritten[kMaxFiles];
 // Sets Picture to the rows of Canvas that the command line asks for, in its
 // font and colours; false with the problem printed, naming `source`.
 bool SetUpPicture(const CommandLine& line, const char* source) {
-  picture::FontProblem fontProblem;
+  authoring::Diagnostic fontProblem;
   const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
   if (!picture::LoadCanvasFont(Canvas, line.IsMono, choice, picture::kPcFontDirectory, Font, fontProblem)) {
-    PrintMessage(nullptr, fontProblem.Message);  // the message names the font's file
+    PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
   int first = 0;
@@ -56,7 +56,7 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
 bool WritePicture(const CommandLine& line, const char* source, const char* path) {
   if (!SetUpPicture(line, source)) return false;
   const int frameCount = line.IsBlink ? 2 : 1;
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
   if (picture::WriteCanvasPng(path, Picture, frameCount, scale, kBlinkPhase, problem)) return true;
   FailOutput(path, problem);
@@ -69,10 +69,10 @@ bool WritePicture(const CommandLine& line, const char* source, const char* path)
 bool WriteBatchPicture(const CommandLine& line, const char* source, const char* path, authoring::OutputFile& file) {
   if (!SetUpPicture(line, source)) return false;
   const int frameCount = line.IsBlink ? 2 : 1;
-  authoring::FileProblem problem;
+  authoring::Diagnostic problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
   if (!authoring::OpenOutputFile(path, file, problem)) {
-    FailFile(path, problem.Message);
+    FailFile(path, problem);
     return false;
   }
   if (picture::WriteCanvasPngTo(file, Picture, frameCount, scale, kBlinkPhase, problem) &&
@@ -80,7 +80,7 @@ bool WriteBatchPicture(const CommandLine& line, const char* source, const char* 
     return true;
   }
   authoring::AbandonOutputFile(file);
-  FailFile(path, problem.Message);
+  FailFile(path, problem);
   return false;
 }
 
@@ -140,12 +140,12 @@ int RunPictureEach(const CommandLine& line) {
   for (int i = 0; i < count; ++i) {
     if (IsPictureWritten[i]) written[writtenCount++] = &Pictures[i];
   }
-  authoring::FileProblem problem;
-  if (!authoring::SyncOutputBatch(written, writtenCount, problem)) return FailFile(line.Folder, problem.Message);
+  authoring::Diagnostic problem;
+  if (!authoring::SyncOutputBatch(written, writtenCount, problem)) return FailFile(line.Folder, problem);
   for (int i = 0; i < count; ++i) {
     if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
     FormatPicturePath(line.Folder, PictureNames[i]);
-    code = FailFile(PicturePath, problem.Message);
+    code = FailFile(PicturePath, problem);
   }
   return code;
 }

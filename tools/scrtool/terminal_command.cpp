@@ -41,7 +41,7 @@ struct SauceField {
 // Converts the UTF-8 `value` of option `option` to code page 437 into
 // `field`; false with the problem printed when a character has no code in
 // code page 437 or the value is longer than the field's `limit` characters.
-bool TakeSauceField(const char* option, const char* value, size_t limit, SauceField& field) {
+bool ConvertSauceField(const char* option, const char* value, size_t limit, SauceField& field) {
   field.Bytes[0] = '\0';
   if (value == nullptr) return true;
   char problem[128];
@@ -76,9 +76,9 @@ int RunAnsiArt(const CommandLine& line) {
   SauceField title;
   SauceField author;
   SauceField group;
-  if (!TakeSauceField("--title", line.Title, authoring::kSauceTitleLength, title) ||
-      !TakeSauceField("--author", line.Author, authoring::kSauceAuthorLength, author) ||
-      !TakeSauceField("--group", line.Group, authoring::kSauceGroupLength, group)) {
+  if (!ConvertSauceField("--title", line.Title, authoring::kSauceTitleLength, title) ||
+      !ConvertSauceField("--author", line.Author, authoring::kSauceAuthorLength, author) ||
+      !ConvertSauceField("--group", line.Group, authoring::kSauceGroupLength, group)) {
     return kExitBadFile;
   }
   authoring::SauceText sauce = {title.Bytes, author.Bytes, group.Bytes, {}, line.IsIce};
@@ -89,7 +89,7 @@ int RunAnsiArt(const CommandLine& line) {
   }
   const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), sauce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
-  return WriteStandardOutput(AnsiArt, length);
+  return WriteAllToStandardOutput(AnsiArt, length);
 }
 
 // Canvas's art, whole, at its width: each row a line, in iCE colours when
@@ -105,7 +105,7 @@ int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
     size_t length = terminal::RenderPictureRow(cells, Canvas.Width, depth, isIce, palette, row == 0,
                                                RowBatch + batched, sizeof RowBatch - batched);
     if (length == 0 && batched > 0) {
-      const int code = WriteStandardOutput(RowBatch, batched);
+      const int code = WriteAllToStandardOutput(RowBatch, batched);
       if (code != kExitSuccess) return code;
       batched = 0;
       length = terminal::RenderPictureRow(cells, Canvas.Width, depth, isIce, palette, row == 0, RowBatch,
@@ -114,7 +114,7 @@ int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
     if (length == 0) return FailFile("standard output", "a row of the picture does not fit in its buffer");
     batched += length;
   }
-  return WriteStandardOutput(RowBatch, batched);
+  return WriteAllToStandardOutput(RowBatch, batched);
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ int RunAnsi(const CommandLine& line) {
   // Every row of the picture, the last too, ends in a reset and a line break.
   const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, line.IsIce, Picture, sizeof Picture);
   if (length == 0) return FailFile("standard output", "the picture does not fit in its buffer");
-  return WriteStandardOutput(Picture, length);
+  return WriteAllToStandardOutput(Picture, length);
 }
 
 }  // namespace scrtool

@@ -77,14 +77,8 @@ int RunView(const CommandLine& line) {
     // Without a terminal to read keys from, the pager refuses as it does without one on standard input.
     if (isatty(STDIN_FILENO) == 0 && !TakeTerminalAsInput()) close(STDIN_FILENO);
   }
-  const pager::ViewEnd end = pager::RunView(request);
-  if (end.Message[0] != '\0') {
-    if (end.Subject != nullptr) {
-      FailFile(end.Subject, end.Message);
-    } else {
-      std::fprintf(stderr, "scrtool: %s\n", end.Message);
-    }
-  }
+  const pager::ViewEnd end = pager::RunPager(request);
+  if (end.Problem.Text[0] != '\0') PrintMessage(end.Problem);
   return end.Code;
 }
 
