@@ -1,5 +1,6 @@
-// Start-up and exit of the console, frames to the terminal, the terminal's
-// events (resize, resume, Ctrl-Z), Ctrl-Break and the run-time error report.
+// Start-up and exit of the console, frames to the terminal, what each input
+// event does (keystrokes, Ctrl-C, Ctrl-Z, resize, resume), Ctrl-Break and the
+// run-time error report.
 //
 // What the cell store holds reaches the terminal no later than the next call
 // that waits or polls, and at exit; a frame goes out in one write, so a half
@@ -152,6 +153,15 @@ void RedrawWhole() {
   NoteTerminalSize(columns, rows);
   terminal::ResetRenderer(TerminalDepth, columns, rows, TerminalFeatureFlags);
   FlushScreen();
+}
+
+// Ctrl-Z: the terminal tidied and given back, the process stopped; once it
+// is resumed, the whole picture is sent again.
+void SuspendConsole() {
+  WriteExitBytes(false);
+  host::DrainOutput();
+  host::SuspendHost();
+  RedrawWhole();
 }
 
 // Copies at most `most` bytes of the NUL-terminated `text` into `out` as
@@ -337,11 +347,36 @@ bool FlushScreen() {
 }
 
 void PumpInput() {
-  const uint32_t events = host::TakeEvents();
-  if ((events & host::kEventCtrlBreak) != 0) NoteCtrlBreak();
-  if ((events & (host::kEventResize | host::kEventResumed)) != 0) RedrawWhole();
+  terminal::InputEvent events[host::kMaxHostEvents];
+  HandleConsoleEvents(events, host::TakeInputEvents(events));
   TakeHostKeyBytes();
   FlushStaleKeySequence();
+}
+
+void HandleConsoleEvents(const terminal::InputEvent* events, size_t count) {
+  bool isRedrawDue = false;
+  for (size_t i = 0; i < count; ++i) {
+    const terminal::InputEvent& event = events[i];
+    switch (event.Kind) {
+      case terminal::InputKind::Key:
+        QueueKey(event.Bytes, event.Count);
+        break;
+      case terminal::InputKind::Break:
+        NoteCtrlBreak();
+        break;
+      case terminal::InputKind::Suspend:
+        SuspendConsole();
+        break;
+      case terminal::InputKind::Resume:
+      case terminal::InputKind::Resize:
+        isRedrawDue = true;  // both at once redraw once
+        break;
+      case terminal::InputKind::WheelUp:
+      case terminal::InputKind::WheelDown:
+        break;  // the programs never ask for mouse reports
+    }
+  }
+  if (isRedrawDue) RedrawWhole();
 }
 
 void WaitForConsoleInput(int64_t deadlineNs) {
@@ -351,13 +386,6 @@ void WaitForConsoleInput(int64_t deadlineNs) {
   PumpInput();
   // The terminal may have taken the last frame meanwhile: the newest cells follow.
   if (wasSending) FlushScreen();
-}
-
-void SuspendConsole() {
-  WriteExitBytes(false);
-  host::DrainOutput();
-  host::SuspendHost();
-  RedrawWhole();
 }
 
 bool IsCtrlBreakNoted() { return IsBreakNoted; }

@@ -65,7 +65,7 @@ constexpr int kSidewaysColumns = 8;
 PagerState StartState(int fileCount, bool hasList);
 
 // The command a decoded key gives, None for a key without one.
-Command FindCommand(const terminal::DecodedKey& key);
+Command FindCommand(const terminal::InputEvent& key);
 
 // What a command did, for the loop.
 struct CommandEffect {
