@@ -300,7 +300,7 @@ void OnEventSignal(int signalNumber) {
 }
 
 // SIGTERM and SIGHUP: the terminal back, then the end.
-void OnEndSignal(int signalNumber) {
+void OnTerminateSignal(int signalNumber) {
   RestoreFromHandler();
   _exit(128 + signalNumber);
 }
@@ -372,8 +372,8 @@ void InstallSignalHandlers() {
   InstallHandler(SIGWINCH, OnEventSignal);
   InstallHandler(SIGINT, OnEventSignal);
   InstallHandler(SIGCONT, OnEventSignal);
-  InstallHandler(SIGTERM, OnEndSignal);
-  InstallHandler(SIGHUP, OnEndSignal);
+  InstallHandler(SIGTERM, OnTerminateSignal);
+  InstallHandler(SIGHUP, OnTerminateSignal);
   InstallHandler(SIGTSTP, OnStopSignal);
   InstallHandler(SIGPIPE, SIG_IGN);
   for (int i = 0; i < kFatalSignalCount; ++i) {

@@ -30,6 +30,12 @@ void AppendNumber(ByteSink& sink, int value) {
   AppendBytes(sink, digits, FormatNumber(value, digits));
 }
 
+void AppendCounted(ByteSink& sink, int count, char final, bool isOneImplied) {
+  AppendText(sink, "\x1b[");
+  if (!isOneImplied || count != 1) AppendNumber(sink, count);
+  AppendBytes(sink, &final, 1);
+}
+
 void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features) {
   View.Depth = depth;
   View.Features = features;
@@ -74,8 +80,8 @@ size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, cha
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
       const uint8_t* cell = cells + row * kRowBytes + column * 2;
-      ChangePen(sink, depth, pen, FindLook(depth, cell[1], isIce));
-      AppendGlyph(sink, depth, cell[0], cell[1]);
+      AppendPenChange(sink, depth, pen, FindAttributeLook(depth, cell[1], isIce));
+      AppendCellGlyph(sink, depth, cell[0], cell[1]);
     }
     AppendText(sink, kResetAttributes);
     AppendText(sink, "\n");

@@ -106,19 +106,53 @@ void AppendNumber(ByteSink& sink, int value);
 // Whether the monochrome adapter shows nothing of a cell with `attribute`.
 bool IsMonoBlank(uint8_t attribute);
 
+// The cell tests that the screen's frames (frame_diff.cpp) and the grid's
+// (grid_renderer.cpp) both make, inline since they run for every cell.
+
+// Whether a cell shows nothing but its background at `depth`: a blank glyph,
+// or an attribute that the monochrome adapter does not display.
+inline bool IsBackgroundOnly(ColourDepth depth, uint8_t code, uint8_t attribute) {
+  if (depth == ColourDepth::Monochrome && IsMonoBlank(attribute)) return true;
+  return code == ' ' || code == 0x00 || code == 0xFF;
+}
+
+// Whether blank cells of `look` show their background only, so that an
+// erase draws them as they are. An erase drops underline and reverse, which
+// show on a blank too; bold and blink show nothing there, and a colour look
+// is colours and blink.
+inline bool IsErasableLook(ColourDepth depth, int look) {
+  return depth != ColourDepth::Monochrome || (look & (kStyleUnderline | kStyleReverse)) == 0;
+}
+
+// The code whose glyph a cell shows: a space where the monochrome adapter shows nothing.
+inline uint8_t FindShownCode(ColourDepth depth, uint8_t code, uint8_t attribute) {
+  return depth == ColourDepth::Monochrome && IsMonoBlank(attribute) ? ' ' : code;
+}
+
+// The bytes of CSI, `count` in decimal and a final byte; the count left out
+// when it is 1 and `isOneImplied` (the cursor moves), always written for REP
+// and ECH.
+inline size_t MeasureCounted(int count, bool isOneImplied) {
+  char digits[12];
+  return 3 + (isOneImplied && count == 1 ? 0 : FormatNumber(count, digits));
+}
+
+// Adds CSI, `count` in decimal and `final`, the count left out as MeasureCounted says.
+void AppendCounted(ByteSink& sink, int count, char final, bool isOneImplied);
+
 // The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
 // With `isIce`, bit 7 is a bright background in colour and nothing in monochrome.
-int FindLook(ColourDepth depth, uint8_t attribute, bool isIce = false);
+int FindAttributeLook(ColourDepth depth, uint8_t attribute, bool isIce = false);
 
 // The pen that SGR 0 leaves at `depth`.
 int FindResetPen(ColourDepth depth);
 
 // Sends the shortest SGR that makes the terminal's pen `look`, in `palette`'s
 // colours where one is given (else the VGA's).
-void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette = nullptr);
+void AppendPenChange(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette = nullptr);
 
 // Adds the glyph of character `code`, or a blank where the attribute shows nothing.
-void AppendGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute);
+void AppendCellGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute);
 
 // The number of glyph bytes of a cell.
 size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute);
@@ -127,6 +161,6 @@ size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute);
 void AppendCursorPosition(ByteSink& sink, int column, int row);
 
 // Moves the terminal's cursor to (column, row) with the fewest bytes.
-void MoveCursor(ByteSink& sink, int column, int row);
+void AppendCursorMove(ByteSink& sink, int column, int row);
 
 }  // namespace terminal
