@@ -50,9 +50,7 @@ void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, Ter
 
 size_t RenderExit(char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
-  AppendText(sink, kResetAttributes);
-  AppendText(sink, kShowCursor);
-  AppendText(sink, kTerminalCursor);
+  AppendText(sink, kResetBytes);
   if (View.Rows > kScreenRows) {
     // Below the screen there is room for the shell's prompt.
     AppendCursorPosition(sink, 0, kScreenRows);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "pcscreen/cell_store.h"
 #include "terminal/renderer.h"
@@ -36,13 +37,16 @@ constexpr char kBeginSynchronized[] = "\x1b[?2026h";
 constexpr char kEndSynchronized[] = "\x1b[?2026l";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
-// The cursor's shape (DECSCUSR): the PC's blinking underline while a program
-// runs, and the terminal's own shape back at the end.
+// The cursor's shape (DECSCUSR) while a program runs: the PC's blinking
+// underline; kResetBytes gives the terminal its own shape back at the end.
 constexpr char kUnderlineCursor[] = "\x1b[3 q";
-constexpr char kTerminalCursor[] = "\x1b[0 q";
 constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kResetApart[] = "\x1b[m";
+// The reset is these two and the terminal's own cursor shape.
+static_assert(std::string_view(kResetBytes).starts_with(kResetAttributes) &&
+                  std::string_view(kResetBytes).substr(sizeof kResetAttributes - 1).starts_with(kShowCursor),
+              "kResetBytes resets the attributes and shows the cursor");
 
 // The longest pieces a frame is made of, to bound a frame's size. A pen
 // change is never longer than the look drawn whole after a reset, which at
