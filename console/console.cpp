@@ -179,8 +179,8 @@ size_t CopyPrintable(char* out, const char* text, size_t most) {
 // Appends the program's name as the system started it, printable; returns the length.
 size_t AppendProgramName(char* out) { return CopyPrintable(out, host::ProgramName(), kMaxProgramNameLength); }
 
-// Copies `text` without its NUL to `out`; returns the length.
-size_t CopyText(char* out, const char* text) {
+// Appends `text` without its NUL to the line being built at `out`; returns the length.
+size_t AppendToLine(char* out, const char* text) {
   size_t length = 0;
   while (text[length] != '\0') {
     out[length] = text[length];
@@ -191,14 +191,14 @@ size_t CopyText(char* out, const char* text) {
 
 // Appends "the bottom row", "the right 3 columns" and the like.
 size_t AppendCutPart(char* out, const char* side, int count, const char* singular, const char* plural) {
-  size_t length = CopyText(out, "the ");
-  length += CopyText(out + length, side);
+  size_t length = AppendToLine(out, "the ");
+  length += AppendToLine(out + length, side);
   if (count > 1) {
     out[length++] = ' ';
     length += terminal::FormatNumber(count, out + length);
   }
   out[length++] = ' ';
-  length += CopyText(out + length, count > 1 ? plural : singular);
+  length += AppendToLine(out + length, count > 1 ? plural : singular);
   return length;
 }
 
@@ -218,17 +218,17 @@ void NoteCutOffScreen() {
   if (missingColumns <= 0 && missingRows <= 0) return;
   char line[kMaxProgramNameLength + 200];
   size_t length = AppendProgramName(line);
-  length += CopyText(line + length, ": the terminal showed ");
+  length += AppendToLine(line + length, ": the terminal showed ");
   length += terminal::FormatNumber(missingColumns > 0 ? Size.SmallestColumns : pcscreen::kScreenColumns, line + length);
   line[length++] = 'x';
   length += terminal::FormatNumber(missingRows > 0 ? Size.SmallestRows : pcscreen::kScreenRows, line + length);
-  length += CopyText(line + length, " of the 80x25 screen; ");
+  length += AppendToLine(line + length, " of the 80x25 screen; ");
   if (missingRows > 0) length += AppendCutPart(line + length, "bottom", missingRows, "row", "rows");
-  if (missingRows > 0 && missingColumns > 0) length += CopyText(line + length, " and ");
+  if (missingRows > 0 && missingColumns > 0) length += AppendToLine(line + length, " and ");
   if (missingColumns > 0) length += AppendCutPart(line + length, "right", missingColumns, "column", "columns");
   const bool isOnePart = missingRows <= 1 && missingColumns <= 1 && (missingRows <= 0 || missingColumns <= 0);
-  length += CopyText(line + length, isOnePart ? " was cut off." : " were cut off.");
-  length += CopyText(line + length, " Make the window at least 80x25 to see it all.");
+  length += AppendToLine(line + length, isOnePart ? " was cut off." : " were cut off.");
+  length += AppendToLine(line + length, " Make the window at least 80x25 to see it all.");
   line[length] = '\0';
   AddExitNote(line);
 }
@@ -255,7 +255,7 @@ void WriteExitNotes() {
 void WriteNoTerminalMessage() {
   char line[kMaxProgramNameLength + sizeof kNoTerminalText];
   size_t length = AppendProgramName(line);
-  length += CopyText(line + length, kNoTerminalText);
+  length += AppendToLine(line + length, kNoTerminalText);
   host::WriteStandardError(line, length);
 }
 
@@ -420,16 +420,16 @@ void CheckIo(const char* file, uint32_t line) {
   host::RestoreHost();
   // "Runtime error NNN at XXXX:XXXX." with at least three digits.
   char report[64];
-  size_t length = CopyText(report, "Runtime error ");
+  size_t length = AppendToLine(report, "Runtime error ");
   char digits[5];
   int digitCount = 0;
   for (uint16_t rest = status; rest > 0 || digitCount < 3; rest /= 10) digits[digitCount++] = static_cast<char>('0' + rest % 10);
   while (digitCount > 0) report[length++] = digits[--digitCount];
-  length += CopyText(report + length, " at ");
+  length += AppendToLine(report + length, " at ");
   length += AppendHex4(report + length, NumberSourceFile(file));
   report[length++] = ':';
   length += AppendHex4(report + length, static_cast<uint16_t>(line));
-  length += CopyText(report + length, ".\n");
+  length += AppendToLine(report + length, ".\n");
   host::WriteStandardOutput(report, length);
   NoteCutOffScreen();
   WriteExitNotes();

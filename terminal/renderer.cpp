@@ -7,7 +7,8 @@
 // does, and no byte of the store can act as a control.
 //
 // This file holds the renderer's view of the terminal, its reset, the exit
-// bytes and whole pictures; pen.cpp, cursor_motion.cpp and frame_diff.cpp
+// bytes, whole pictures, and the text, numbers and counted sequences that
+// every frame is written with; pen.cpp, cursor_motion.cpp and frame_diff.cpp
 // hold the rest.
 #include "terminal/renderer.h"
 #include "terminal/renderer_state.h"

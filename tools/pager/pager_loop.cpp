@@ -58,7 +58,8 @@ struct DrawnView {
 DrawnView LastDrawn;
 bool IsDirty = true;
 
-void WriteText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
+// Sends `text` to the terminal.
+void SendText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
 
 // An end with `code` and a message about `subject`.
 ViewEnd MakeEnd(int code, const char* subject, const char* message) {
@@ -150,20 +151,20 @@ void DrawFrame() {
 
 // Gives the terminal back: the normal screen, mouse reports off, the cursor shown.
 void LeaveTerminal() {
-  WriteText(kLeaveBytes);
+  SendText(kLeaveBytes);
   host::DrainOutput();
   host::RestoreHost();
 }
 
 // Takes the terminal again after a suspension.
 void EnterTerminal() {
-  WriteText(kEnterBytes);
+  SendText(kEnterBytes);
   ResetTerminalView();
 }
 
 // Ctrl-Z: the terminal given back, the process stopped; on fg the whole frame again.
 void Suspend() {
-  WriteText(kLeaveBytes);
+  SendText(kLeaveBytes);
   host::DrainOutput();
   host::SuspendHost();  // gives the terminal back, and takes it again on fg
   EnterTerminal();
@@ -285,7 +286,7 @@ ViewEnd RunView(const ViewRequest& request) {
   BaudRate = request.BaudRate;
   State = StartState(CountFiles(), request.IsFolder);
   LastDrawn = {};
-  WriteText(kEnterBytes);
+  SendText(kEnterBytes);
   ResetTerminalView();
   if (!request.IsFolder) OpenChosenFile();
   for (;;) {

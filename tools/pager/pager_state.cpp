@@ -85,7 +85,7 @@ CommandEffect ApplyListCommand(PagerState& state, Command command, const PagerMe
 }
 
 // Opens file `index`, at its top.
-CommandEffect OpenFile(PagerState& state, int index) {
+CommandEffect OpenListedFile(PagerState& state, int index) {
   state.FileIndex = index;
   state.TopRow = 0;
   state.LeftColumn = 0;
@@ -109,10 +109,10 @@ CommandEffect ApplyPictureCommand(PagerState& state, Command command, const Page
     case Command::Left: state.LeftColumn = MoveWithin(state.LeftColumn, -kSidewaysColumns, lastLeft); break;
     case Command::Right: state.LeftColumn = MoveWithin(state.LeftColumn, kSidewaysColumns, lastLeft); break;
     case Command::NextFile:
-      if (state.FileIndex + 1 < state.FileCount) return OpenFile(state, state.FileIndex + 1);
+      if (state.FileIndex + 1 < state.FileCount) return OpenListedFile(state, state.FileIndex + 1);
       break;
     case Command::PreviousFile:
-      if (state.FileIndex > 0) return OpenFile(state, state.FileIndex - 1);
+      if (state.FileIndex > 0) return OpenListedFile(state, state.FileIndex - 1);
       break;
     case Command::Info:
     case Command::Help:
