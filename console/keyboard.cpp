@@ -58,9 +58,7 @@ void TakeHostKeyBytes() {
     const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
     if (count == 0) return;
     LastKeyByteNs = host::NowNs();
-    size_t eventCount = 0;
-    for (size_t i = 0; i < count; ++i) eventCount += terminal::FeedKeyByte(bytes[i], events + eventCount);
-    HandleConsoleEvents(events, eventCount);
+    HandleConsoleEvents(events, terminal::FeedKeyBytes(bytes, count, events));
     if (count < kReadChunk) return;
   }
 }

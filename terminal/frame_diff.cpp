@@ -6,11 +6,6 @@
 namespace terminal {
 namespace {
 
-// A frame that changes at least this many cells is wrapped in synchronized
-// output, so a new picture does not appear half drawn; smaller updates skip
-// the 16 bytes it costs.
-constexpr int kSynchronizedCellCount = 500;
-
 // The number of columns and rows of the screen that the terminal shows.
 int CountVisibleColumns() { return View.Columns < kScreenColumns ? View.Columns : kScreenColumns; }
 int CountVisibleRows() { return View.Rows < kScreenRows ? View.Rows : kScreenRows; }

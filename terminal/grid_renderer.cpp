@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kMaxGridCells = kMaxGridColumns * kMaxGridRows;
 
-// A frame that changes at least this many cells is wrapped in synchronized
-// output, as the screen renderer does.
-constexpr int kSynchronizedCellCount = 500;
-
 // What the renderer knows of the terminal.
 struct GridView {
   ColourDepth Depth;

@@ -620,6 +620,12 @@ size_t FeedKeyByte(uint8_t byte, InputEvent* events) {
   return list.Count;
 }
 
+size_t FeedKeyBytes(const uint8_t* bytes, size_t count, InputEvent* events) {
+  size_t eventCount = 0;
+  for (size_t i = 0; i < count; ++i) eventCount += FeedKeyByte(bytes[i], events + eventCount);
+  return eventCount;
+}
+
 bool IsSequencePending() { return State.Step != Phase::Ground; }
 
 size_t FlushKeyDecoder(InputEvent* events) {

@@ -45,6 +45,10 @@ void ResetKeyDecoder();
 constexpr size_t kMaxEventsPerByte = 8;
 size_t FeedKeyByte(uint8_t byte, InputEvent* events);
 
+// Feeds `count` bytes in order, as FeedKeyByte; returns the number of events
+// completed into `events`, which has room for count * kMaxEventsPerByte.
+size_t FeedKeyBytes(const uint8_t* bytes, size_t count, InputEvent* events);
+
 // Whether a sequence is open and waiting for more bytes.
 bool IsSequencePending();
 

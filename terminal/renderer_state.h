@@ -33,6 +33,10 @@ constexpr int kPenDefault = -2;
 
 constexpr int kUnknownPosition = -1;
 
+// A frame that changes at least this many cells is wrapped in synchronized
+// output, so a new picture does not appear half drawn; smaller updates skip
+// the 16 bytes it costs.
+constexpr int kSynchronizedCellCount = 500;
 constexpr char kBeginSynchronized[] = "\x1b[?2026h";
 constexpr char kEndSynchronized[] = "\x1b[?2026l";
 constexpr char kHideCursor[] = "\x1b[?25l";
@@ -110,8 +114,9 @@ void AppendNumber(ByteSink& sink, int value);
 // Whether the monochrome adapter shows nothing of a cell with `attribute`.
 bool IsMonoBlank(uint8_t attribute);
 
-// The cell tests that the screen's frames (frame_diff.cpp) and the grid's
-// (grid_renderer.cpp) both make, inline since they run for every cell.
+// What the screen's frames (frame_diff.cpp) and the grid's (grid_renderer.cpp)
+// both use: the cell tests, inline since they run for every cell, and the
+// counted sequences (REP, ECH, the cursor moves).
 
 // Whether a cell shows nothing but its background at `depth`: a blank glyph,
 // or an attribute that the monochrome adapter does not display.
@@ -164,7 +169,7 @@ size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute);
 // Adds the cursor position sequence for 0-based (column, row).
 void AppendCursorPosition(ByteSink& sink, int column, int row);
 
-// Moves the terminal's cursor to (column, row) with the fewest bytes.
+// Adds the fewest bytes that move the terminal's cursor to (column, row), as View has it.
 void AppendCursorMove(ByteSink& sink, int column, int row);
 
 }  // namespace terminal

@@ -245,6 +245,24 @@ TEST(KeyDecoderTest, BackToBackSequencesStayApart) {
   EXPECT_FALSE(terminal::IsSequencePending());
 }
 
+TEST(KeyDecoderTest, AReadFedWholeGivesWhatItsBytesGiveOneByOne) {
+  terminal::ResetKeyDecoder();
+  // Every case back to back, with ESC then Ctrl-C (Esc and the break) and Ctrl-Z among them.
+  std::string stream = "\x1b\x03" "a\x1a" "z";
+  std::vector<int> expected = {27, kBreak, 'a', kSuspend, 'z'};
+  for (const KeyCase& testCase : kKeyCases) {
+    stream += testCase.Bytes;
+    expected.insert(expected.end(), testCase.Keys.begin(), testCase.Keys.end());
+  }
+  std::vector<terminal::InputEvent> events(stream.size() * terminal::kMaxEventsPerByte);
+  const size_t count =
+      terminal::FeedKeyBytes(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), events.data());
+  std::vector<int> out;
+  AppendKeys(out, events.data(), count);
+  EXPECT_EQ(out, expected);
+  EXPECT_FALSE(terminal::IsSequencePending());
+}
+
 struct TimeoutCase {
   const char* Name;
   std::string_view Bytes;

@@ -223,9 +223,7 @@ bool TakeInput(int& code) {
     const size_t count = host::ReadKeyBytes(bytes, sizeof bytes);
     if (count == 0) break;
     KeyByteNs = host::NowNs();
-    size_t eventCount = 0;
-    for (size_t i = 0; i < count; ++i) eventCount += terminal::FeedKeyByte(bytes[i], events + eventCount);
-    if (!ActOnEvents(events, eventCount, code)) return false;
+    if (!ActOnEvents(events, terminal::FeedKeyBytes(bytes, count, events), code)) return false;
   }
   // A lone Esc is Esc once the rest of a sequence has not come in time.
   if (terminal::IsSequencePending() && host::NowNs() - KeyByteNs >= terminal::kSequenceTimeoutNs) {
