@@ -1,5 +1,6 @@
-// Start-up and exit of the console, frames to the terminal, the terminal's
-// events (resize, resume, Ctrl-Z), Ctrl-Break and the run-time error report.
+// Start-up and exit of the console, frames to the terminal, what each input
+// event does (keystrokes, Ctrl-C, Ctrl-Z, resize, resume), Ctrl-Break and the
+// run-time error report.
 //
 // What the cell store holds reaches the terminal no later than the next call
 // that waits or polls, and at exit; a frame goes out in one write, so a half
@@ -154,6 +155,15 @@ void RedrawWhole() {
   FlushScreen();
 }
 
+// Ctrl-Z: the terminal tidied and given back, the process stopped; once it
+// is resumed, the whole picture is sent again.
+void SuspendConsole() {
+  WriteExitBytes(false);
+  host::DrainOutput();
+  host::SuspendHost();
+  RedrawWhole();
+}
+
 // Copies at most `most` bytes of the NUL-terminated `text` into `out` as
 // printable ASCII, anything else as '?', so that no name or note can send a
 // control sequence to the terminal; returns the length.
@@ -169,8 +179,8 @@ size_t CopyPrintable(char* out, const char* text, size_t most) {
 // Appends the program's name as the system started it, printable; returns the length.
 size_t AppendProgramName(char* out) { return CopyPrintable(out, host::ProgramName(), kMaxProgramNameLength); }
 
-// Appends `text` without its NUL.
-size_t AppendText(char* out, const char* text) {
+// Appends `text` without its NUL to the line being built at `out`; returns the length.
+size_t AppendToLine(char* out, const char* text) {
   size_t length = 0;
   while (text[length] != '\0') {
     out[length] = text[length];
@@ -181,14 +191,14 @@ size_t AppendText(char* out, const char* text) {
 
 // Appends "the bottom row", "the right 3 columns" and the like.
 size_t AppendCutPart(char* out, const char* side, int count, const char* singular, const char* plural) {
-  size_t length = AppendText(out, "the ");
-  length += AppendText(out + length, side);
+  size_t length = AppendToLine(out, "the ");
+  length += AppendToLine(out + length, side);
   if (count > 1) {
     out[length++] = ' ';
     length += terminal::FormatNumber(count, out + length);
   }
   out[length++] = ' ';
-  length += AppendText(out + length, count > 1 ? plural : singular);
+  length += AppendToLine(out + length, count > 1 ? plural : singular);
   return length;
 }
 
@@ -208,17 +218,17 @@ void NoteCutOffScreen() {
   if (missingColumns <= 0 && missingRows <= 0) return;
   char line[kMaxProgramNameLength + 200];
   size_t length = AppendProgramName(line);
-  length += AppendText(line + length, ": the terminal showed ");
+  length += AppendToLine(line + length, ": the terminal showed ");
   length += terminal::FormatNumber(missingColumns > 0 ? Size.SmallestColumns : pcscreen::kScreenColumns, line + length);
   line[length++] = 'x';
   length += terminal::FormatNumber(missingRows > 0 ? Size.SmallestRows : pcscreen::kScreenRows, line + length);
-  length += AppendText(line + length, " of the 80x25 screen; ");
+  length += AppendToLine(line + length, " of the 80x25 screen; ");
   if (missingRows > 0) length += AppendCutPart(line + length, "bottom", missingRows, "row", "rows");
-  if (missingRows > 0 && missingColumns > 0) length += AppendText(line + length, " and ");
+  if (missingRows > 0 && missingColumns > 0) length += AppendToLine(line + length, " and ");
   if (missingColumns > 0) length += AppendCutPart(line + length, "right", missingColumns, "column", "columns");
   const bool isOnePart = missingRows <= 1 && missingColumns <= 1 && (missingRows <= 0 || missingColumns <= 0);
-  length += AppendText(line + length, isOnePart ? " was cut off." : " were cut off.");
-  length += AppendText(line + length, " Make the window at least 80x25 to see it all.");
+  length += AppendToLine(line + length, isOnePart ? " was cut off." : " were cut off.");
+  length += AppendToLine(line + length, " Make the window at least 80x25 to see it all.");
   line[length] = '\0';
   AddExitNote(line);
 }
@@ -245,7 +255,7 @@ void WriteExitNotes() {
 void WriteNoTerminalMessage() {
   char line[kMaxProgramNameLength + sizeof kNoTerminalText];
   size_t length = AppendProgramName(line);
-  length += AppendText(line + length, kNoTerminalText);
+  length += AppendToLine(line + length, kNoTerminalText);
   host::WriteStandardError(line, length);
 }
 
@@ -337,11 +347,36 @@ bool FlushScreen() {
 }
 
 void PumpInput() {
-  const uint32_t events = host::TakeEvents();
-  if ((events & host::kEventCtrlBreak) != 0) NoteCtrlBreak();
-  if ((events & (host::kEventResize | host::kEventResumed)) != 0) RedrawWhole();
+  terminal::InputEvent events[host::kMaxHostEvents];
+  HandleConsoleEvents(events, host::TakeInputEvents(events));
   TakeHostKeyBytes();
   FlushStaleKeySequence();
+}
+
+void HandleConsoleEvents(const terminal::InputEvent* events, size_t count) {
+  bool isRedrawDue = false;
+  for (size_t i = 0; i < count; ++i) {
+    const terminal::InputEvent& event = events[i];
+    switch (event.Kind) {
+      case terminal::InputKind::Key:
+        QueueKey(event.Bytes, event.Count);
+        break;
+      case terminal::InputKind::Break:
+        NoteCtrlBreak();
+        break;
+      case terminal::InputKind::Suspend:
+        SuspendConsole();
+        break;
+      case terminal::InputKind::Resume:
+      case terminal::InputKind::Resize:
+        isRedrawDue = true;  // both at once redraw once
+        break;
+      case terminal::InputKind::WheelUp:
+      case terminal::InputKind::WheelDown:
+        break;  // the programs never ask for mouse reports
+    }
+  }
+  if (isRedrawDue) RedrawWhole();
 }
 
 void WaitForConsoleInput(int64_t deadlineNs) {
@@ -351,13 +386,6 @@ void WaitForConsoleInput(int64_t deadlineNs) {
   PumpInput();
   // The terminal may have taken the last frame meanwhile: the newest cells follow.
   if (wasSending) FlushScreen();
-}
-
-void SuspendConsole() {
-  WriteExitBytes(false);
-  host::DrainOutput();
-  host::SuspendHost();
-  RedrawWhole();
 }
 
 bool IsCtrlBreakNoted() { return IsBreakNoted; }
@@ -392,16 +420,16 @@ void CheckIo(const char* file, uint32_t line) {
   host::RestoreHost();
   // "Runtime error NNN at XXXX:XXXX." with at least three digits.
   char report[64];
-  size_t length = AppendText(report, "Runtime error ");
+  size_t length = AppendToLine(report, "Runtime error ");
   char digits[5];
   int digitCount = 0;
   for (uint16_t rest = status; rest > 0 || digitCount < 3; rest /= 10) digits[digitCount++] = static_cast<char>('0' + rest % 10);
   while (digitCount > 0) report[length++] = digits[--digitCount];
-  length += AppendText(report + length, " at ");
+  length += AppendToLine(report + length, " at ");
   length += AppendHex4(report + length, NumberSourceFile(file));
   report[length++] = ':';
   length += AppendHex4(report + length, static_cast<uint16_t>(line));
-  length += AppendText(report + length, ".\n");
+  length += AppendToLine(report + length, ".\n");
   host::WriteStandardOutput(report, length);
   NoteCutOffScreen();
   WriteExitNotes();

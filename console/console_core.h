@@ -2,13 +2,16 @@
 // clock.cpp) share among themselves, and the reset that the tests use.
 //
 // Map of the parts:
-//   console.cpp      start-up, frames, terminal events, Ctrl-Break, exit, the I/O check
+//   console.cpp      start-up, frames, what input events do, Ctrl-Break, exit, the I/O check
 //   text_output.cpp  cursor, CurrentAttribute, WriteText, WriteNumber
-//   keyboard.cpp     key queue, reading the host's key bytes, KeyWaiting, TakeKey
+//   keyboard.cpp     key queue, reading and decoding the host's key bytes, KeyWaiting, TakeKey
 //   clock.cpp        the tick clock, ClockHundredths, PauseMs
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "terminal/key_decoder.h"
 
 namespace console {
 
@@ -36,9 +39,10 @@ bool FlushScreen();
 // Reads what the host has: events (resize, resume, interrupt) and key bytes.
 void PumpInput();
 
-// Ctrl-Z: the terminal tidied and given back, the process stopped; once it
-// is resumed, the whole picture is sent again.
-void SuspendConsole();
+// Acts on input events in their order, the one place that decides what each
+// does: a keystroke is queued, Ctrl-C noted as a Ctrl-Break, Ctrl-Z suspends,
+// a resize or a resume sends the whole picture again (once for both).
+void HandleConsoleEvents(const terminal::InputEvent* events, size_t count);
 
 // Waits in the host until input, an event, `deadlineNs` or the end of a
 // pending key sequence's timeout, then takes in what came.
@@ -54,9 +58,9 @@ void NoteCtrlBreak();
 
 // ---- keyboard (keyboard.cpp) ----
 
-// Reads every key byte the host has into the decoder and the key queue.
+// Reads every key byte the host has through the decoder into HandleConsoleEvents.
 void TakeHostKeyBytes();
-// Ends a pending key sequence once its timeout has passed.
+// Ends a pending key sequence once its timeout has passed, its events to HandleConsoleEvents.
 void FlushStaleKeySequence();
 // When a pending key sequence times out; host::kNoDeadline when none is pending.
 int64_t KeySequenceDeadlineNs();

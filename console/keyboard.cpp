@@ -1,5 +1,6 @@
-// The keyboard: the host's key bytes through the key decoder into a queue of
-// PC key bytes, as the BIOS keyboard buffer held them.
+// The keyboard: the host's key bytes read and decoded into events, which the
+// console acts on (keystrokes into a queue of PC key bytes, as the BIOS
+// keyboard buffer held them), and the waits for a key.
 #include "console/console.h"
 #include "console/console_core.h"
 #include "host/host.h"
@@ -19,26 +20,6 @@ uint8_t KeyQueue[kKeyQueueCapacity];
 int QueueHead = 0;   // index of the oldest byte
 int QueueCount = 0;
 int64_t LastKeyByteNs = 0;  // when the decoder was last fed, for its timeout
-
-// Puts decoded keys where they belong: the queue, the Ctrl-Break note, a suspension.
-void HandleDecodedKeys(const terminal::DecodedKey* decoded, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    switch (decoded[i].Action) {
-      case terminal::KeyAction::Key:
-        QueueKey(decoded[i].Bytes, decoded[i].Count);
-        break;
-      case terminal::KeyAction::CtrlBreak:
-        NoteCtrlBreak();
-        break;
-      case terminal::KeyAction::Suspend:
-        SuspendConsole();
-        break;
-      case terminal::KeyAction::WheelUp:
-      case terminal::KeyAction::WheelDown:
-        break;  // the programs never ask for mouse reports
-    }
-  }
-}
 
 // Takes the oldest byte off the queue; the queue is not empty.
 uint8_t DequeueKey() {
@@ -72,20 +53,20 @@ void QueueKey(const uint8_t* bytes, int count) {
 
 void TakeHostKeyBytes() {
   uint8_t bytes[kReadChunk];
-  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
+  terminal::InputEvent events[kReadChunk * terminal::kMaxEventsPerByte];
   for (int read = 0; read < kMaxReadsPerPump; ++read) {
     const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
     if (count == 0) return;
     LastKeyByteNs = host::NowNs();
-    for (size_t i = 0; i < count; ++i) HandleDecodedKeys(decoded, terminal::FeedKeyByte(bytes[i], decoded));
+    HandleConsoleEvents(events, terminal::FeedKeyBytes(bytes, count, events));
     if (count < kReadChunk) return;
   }
 }
 
 void FlushStaleKeySequence() {
   if (!terminal::IsSequencePending() || host::NowNs() < KeySequenceDeadlineNs()) return;
-  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
-  HandleDecodedKeys(decoded, terminal::FlushKeyDecoder(decoded));
+  terminal::InputEvent events[terminal::kMaxEventsPerByte];
+  HandleConsoleEvents(events, terminal::FlushKeyDecoder(events));
 }
 
 int64_t KeySequenceDeadlineNs() {

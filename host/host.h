@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "terminal/grid_renderer.h"
+#include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
 
 namespace host {
@@ -22,9 +23,9 @@ struct TerminalInfo {
   terminal::ScrollFeatures Scroll;      // the terminal's own scroll of a band of rows, where terminfo offers it
 };
 
-// Events that arrive outside the key stream (signals, resizes).
+// Events that arrive outside the key stream (signals, resizes), as bits
+// that a signal handler can set.
 enum HostEvent : uint32_t {
-  kEventNone = 0,
   kEventResize = 1u << 0,      // the terminal changed size: send everything again
   kEventCtrlBreak = 1u << 1,   // an interrupt that did not come as a key byte
   kEventResumed = 1u << 2,     // back from a suspension: send everything again
@@ -93,6 +94,21 @@ int64_t MidnightOffsetNs();
 
 // Takes the events that arrived since the last call (a HostEvent mask).
 uint32_t TakeEvents();
+
+// The most events that TakeInputEvents gives at once: one of each kind.
+constexpr size_t kMaxHostEvents = 3;
+
+// Takes the events that arrived since the last call as input events, in the
+// order they are acted on: the interrupt (Break), the return from a
+// suspension (Resume), the resize (Resize); returns how many.
+inline size_t TakeInputEvents(terminal::InputEvent* events) {
+  const uint32_t taken = TakeEvents();
+  size_t count = 0;
+  if ((taken & kEventCtrlBreak) != 0) events[count++] = {terminal::InputKind::Break, 0, {0, 0}};
+  if ((taken & kEventResumed) != 0) events[count++] = {terminal::InputKind::Resume, 0, {0, 0}};
+  if ((taken & kEventResize) != 0) events[count++] = {terminal::InputKind::Resize, 0, {0, 0}};
+  return count;
+}
 
 // The terminal's current size (after a resize event).
 void QueryTerminalSize(int& columns, int& rows);

@@ -25,11 +25,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "host/host.h"
+#include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
 
 namespace host {
@@ -55,10 +58,17 @@ constexpr int64_t kInterruptDrainNs = 200'000'000;
 constexpr int64_t kNoInterrupt = INT64_MIN;
 constexpr int kInterruptExitCode = 255;  // as Ctrl-C ends the programs
 
-// What a signal handler writes when it gives the terminal back: plain
-// attributes, the cursor shown in the terminal's own shape, and a fresh line
-// for the shell.
-constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[0 q\r\n";
+// What a signal handler writes when it gives the terminal back, in one
+// write: the terminal's reset and a fresh line for the shell. Made when the
+// program is compiled, so the handler only reads a constant array.
+constexpr auto kHandlerResetBytes = [] {
+  constexpr std::string_view kReset = terminal::kResetBytes;
+  std::array<char, kReset.size() + 2> bytes{};
+  for (size_t i = 0; i < kReset.size(); ++i) bytes[i] = kReset[i];
+  bytes[kReset.size()] = '\r';
+  bytes[kReset.size() + 1] = '\n';
+  return bytes;
+}();
 // CAN: ends an escape sequence that a cut-off frame left open, before the reset bytes.
 constexpr char kCancelSequence[] = "\x18";
 
@@ -276,7 +286,7 @@ void RestoreFromHandler() {
     if (LeaveByteCount > 0) {
       [[maybe_unused]] const ssize_t left = write(OutputFd, LeaveBytes, LeaveByteCount);
     }
-    [[maybe_unused]] const ssize_t ignored = write(OutputFd, kResetBytes, sizeof kResetBytes - 1);
+    [[maybe_unused]] const ssize_t ignored = write(OutputFd, kHandlerResetBytes.data(), kHandlerResetBytes.size());
   }
   GiveBackOutput();
 }
@@ -300,7 +310,7 @@ void OnEventSignal(int signalNumber) {
 }
 
 // SIGTERM and SIGHUP: the terminal back, then the end.
-void OnEndSignal(int signalNumber) {
+void OnTerminateSignal(int signalNumber) {
   RestoreFromHandler();
   _exit(128 + signalNumber);
 }
@@ -372,8 +382,8 @@ void InstallSignalHandlers() {
   InstallHandler(SIGWINCH, OnEventSignal);
   InstallHandler(SIGINT, OnEventSignal);
   InstallHandler(SIGCONT, OnEventSignal);
-  InstallHandler(SIGTERM, OnEndSignal);
-  InstallHandler(SIGHUP, OnEndSignal);
+  InstallHandler(SIGTERM, OnTerminateSignal);
+  InstallHandler(SIGHUP, OnTerminateSignal);
   InstallHandler(SIGTSTP, OnStopSignal);
   InstallHandler(SIGPIPE, SIG_IGN);
   for (int i = 0; i < kFatalSignalCount; ++i) {

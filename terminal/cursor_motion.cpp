@@ -6,13 +6,6 @@
 namespace terminal {
 namespace {
 
-// Adds CSI, an optional count (left out when 1) and the final byte: the relative moves.
-void AppendCountedMove(ByteSink& sink, int count, char final) {
-  AppendText(sink, "\x1b[");
-  if (count != 1) AppendNumber(sink, count);
-  AppendBytes(sink, &final, 1);
-}
-
 // Adds the shorter of a relative and an absolute move along one axis.
 // `from` and `to` are 0-based; `forward` and `backward` are the relative
 // finals, `absolute` the final that takes a 1-based position.
@@ -20,10 +13,10 @@ void AppendAxisMove(ByteSink& sink, int from, int to, char forward, char backwar
   if (from == to) return;
   char relative[16];
   ByteSink relativeSink = {relative, sizeof relative, 0, false};
-  AppendCountedMove(relativeSink, to > from ? to - from : from - to, to > from ? forward : backward);
+  AppendCounted(relativeSink, to > from ? to - from : from - to, to > from ? forward : backward, true);
   char direct[16];
   ByteSink directSink = {direct, sizeof direct, 0, false};
-  AppendCountedMove(directSink, to + 1, absolute);
+  AppendCounted(directSink, to + 1, absolute, true);
   const ByteSink& chosen = relativeSink.Count <= directSink.Count ? relativeSink : directSink;
   AppendBytes(sink, chosen.Out, chosen.Count);
 }
@@ -42,7 +35,7 @@ bool CanWriteThroughGap(int fromColumn, int toColumn, int row, size_t& cost) {
     const uint8_t* shown = View.Shown + cell * 2;
     if (Pending.IsCellPending[cell]) {
       cost += 1;
-    } else if (View.IsCellKnown[cell] && FindLook(View.Depth, shown[1]) == View.Pen) {
+    } else if (View.IsCellKnown[cell] && FindAttributeLook(View.Depth, shown[1]) == View.Pen) {
       cost += MeasureGlyph(View.Depth, shown[0], shown[1]);
     } else {
       return false;
@@ -59,7 +52,7 @@ void WriteThroughGap(ByteSink& sink, int fromColumn, int toColumn, int row) {
       AppendText(sink, " ");
       View.IsCellKnown[cell] = false;
     } else {
-      AppendGlyph(sink, View.Depth, View.Shown[cell * 2], View.Shown[cell * 2 + 1]);
+      AppendCellGlyph(sink, View.Depth, View.Shown[cell * 2], View.Shown[cell * 2 + 1]);
     }
   }
 }
@@ -78,7 +71,7 @@ void AppendCursorPosition(ByteSink& sink, int column, int row) {
 }
 
 // Moves the terminal's cursor to (column, row) with the fewest bytes.
-void MoveCursor(ByteSink& sink, int column, int row) {
+void AppendCursorMove(ByteSink& sink, int column, int row) {
   if (View.CursorColumn == column && View.CursorRow == row) return;
   char absolute[32];
   ByteSink bestSink = {absolute, sizeof absolute, 0, false};

@@ -6,11 +6,6 @@
 namespace terminal {
 namespace {
 
-// A frame that changes at least this many cells is wrapped in synchronized
-// output, so a new picture does not appear half drawn; smaller updates skip
-// the 16 bytes it costs.
-constexpr int kSynchronizedCellCount = 500;
-
 // The number of columns and rows of the screen that the terminal shows.
 int CountVisibleColumns() { return View.Columns < kScreenColumns ? View.Columns : kScreenColumns; }
 int CountVisibleRows() { return View.Rows < kScreenRows ? View.Rows : kScreenRows; }
@@ -47,44 +42,12 @@ void NoteCursorAfterGlyphs(int endColumn, int row) {
   View.CursorRow = isLastColumn ? kUnknownPosition : row;
 }
 
-// Whether a cell shows nothing but its background: a blank glyph, or an
-// attribute that the monochrome adapter does not display.
-bool IsBlankCell(ColourDepth depth, uint8_t code, uint8_t attribute) {
-  if (depth == ColourDepth::Monochrome && IsMonoBlank(attribute)) return true;
-  return code == ' ' || code == 0x00 || code == 0xFF;
-}
-
-// Whether blank cells of `look` show their background only. An erase drops
-// underline and reverse, which show on a blank too; bold and blink show
-// nothing there, and a colour look is colours and blink.
-bool IsErasableLook(ColourDepth depth, int look) {
-  return depth != ColourDepth::Monochrome || (look & (kStyleUnderline | kStyleReverse)) == 0;
-}
-
 // The look of a cell with `attribute` on this terminal. Where SGR 5 would
 // show a bright background instead of blinking (rxvt at 16 colours), a
 // blinking cell is sent steady in its own colours: no blink beats a wrong colour.
-int FindCellLook(uint8_t attribute) {
+int FindViewLook(uint8_t attribute) {
   const bool isBlinkSteady = View.Depth == ColourDepth::Ansi16 && View.Features.IsBlinkBrightBackground;
-  return FindLook(View.Depth, isBlinkSteady ? pcscreen::WithoutBlink(attribute) : attribute);
-}
-
-// The code whose glyph a cell shows: a space where the monochrome adapter shows nothing.
-uint8_t FindShownCode(uint8_t code, uint8_t attribute) {
-  return View.Depth == ColourDepth::Monochrome && IsMonoBlank(attribute) ? ' ' : code;
-}
-
-// The bytes of CSI, `count` in decimal and a final byte.
-size_t MeasureCounted(int count) {
-  char digits[12];
-  return 3 + FormatNumber(count, digits);
-}
-
-// Adds CSI, `count` in decimal and `final`: REP and ECH, whose count is always written.
-void AppendCounted(ByteSink& sink, int count, char final) {
-  AppendText(sink, "\x1b[");
-  AppendNumber(sink, count);
-  AppendBytes(sink, &final, 1);
+  return FindAttributeLook(View.Depth, isBlinkSteady ? pcscreen::WithoutBlink(attribute) : attribute);
 }
 
 // The column after the run of cells of `cells` that starts at `cell`: the
@@ -94,16 +57,16 @@ void AppendCounted(ByteSink& sink, int count, char final) {
 // the terminal already shows are drawn again as they are.
 int FindRunEnd(const uint8_t* cells, int cell, bool isBlankRun) {
   const int row = cell / kScreenColumns;
-  const uint8_t shownCode = FindShownCode(cells[cell * 2], cells[cell * 2 + 1]);
-  const int look = FindCellLook(cells[cell * 2 + 1]);
+  const uint8_t shownCode = FindShownCode(View.Depth, cells[cell * 2], cells[cell * 2 + 1]);
+  const int look = FindViewLook(cells[cell * 2 + 1]);
   int end = cell % kScreenColumns + 1;
   for (int column = end; column < CountVisibleColumns(); ++column) {
     const int next = row * kScreenColumns + column;
     const uint8_t nextCode = cells[next * 2];
     const uint8_t nextAttribute = cells[next * 2 + 1];
-    const bool isSameLook = FindCellLook(nextAttribute) == look;
-    const bool isSameGlyph = isBlankRun ? IsBlankCell(View.Depth, nextCode, nextAttribute)
-                                        : FindShownCode(nextCode, nextAttribute) == shownCode;
+    const bool isSameLook = FindViewLook(nextAttribute) == look;
+    const bool isSameGlyph = isBlankRun ? IsBackgroundOnly(View.Depth, nextCode, nextAttribute)
+                                        : FindShownCode(View.Depth, nextCode, nextAttribute) == shownCode;
     if (!isSameLook || !isSameGlyph || !(Pending.IsCellPending[next] || View.IsCellKnown[next])) break;
     if (Pending.IsCellPending[next]) end = column + 1;
   }
@@ -126,12 +89,12 @@ RunChoice ChooseRun(const uint8_t* cells, int cell) {
   const size_t glyphBytes = MeasureGlyph(View.Depth, code, attribute);
   const int repeatEnd = View.Features.HasRepeat ? FindRunEnd(cells, cell, false) : column + 1;
   const int repeatCount = repeatEnd - column;
-  const size_t repeatCost = glyphBytes + MeasureCounted(repeatCount - 1);
+  const size_t repeatCost = glyphBytes + MeasureCounted(repeatCount - 1, false);
   RunChoice best = {RunWay::Glyph, column + 1};
   if (repeatCount > 1 && repeatCost < glyphBytes * repeatCount) best = {RunWay::Repeat, repeatEnd};
 
-  const bool isErasable = View.Features.HasErase && IsBlankCell(View.Depth, code, attribute) &&
-                          IsErasableLook(View.Depth, FindCellLook(attribute));
+  const bool isErasable = View.Features.HasErase && IsBackgroundOnly(View.Depth, code, attribute) &&
+                          IsErasableLook(View.Depth, FindViewLook(attribute));
   if (!isErasable) return best;
   const int eraseEnd = FindRunEnd(cells, cell, true);
   const int eraseCount = eraseEnd - column;
@@ -144,7 +107,7 @@ RunChoice ChooseRun(const uint8_t* cells, int cell) {
       otherCost += MeasureGlyph(View.Depth, cells[at * 2], cells[at * 2 + 1]);
     }
   }
-  const size_t eraseCost = MeasureCounted(eraseCount) + MeasureCounted(eraseCount);
+  const size_t eraseCost = MeasureCounted(eraseCount, false) + MeasureCounted(eraseCount, false);
   if (eraseCount > 1 && eraseCost < otherCost) best = {RunWay::Erase, eraseEnd};
   return best;
 }
@@ -156,15 +119,15 @@ void DrawRun(ByteSink& sink, const uint8_t* cells, int cell) {
   const int column = cell % kScreenColumns;
   const uint8_t code = cells[cell * 2];
   const uint8_t attribute = cells[cell * 2 + 1];
-  MoveCursor(sink, column, row);
-  ChangePen(sink, View.Depth, View.Pen, FindCellLook(attribute));
+  AppendCursorMove(sink, column, row);
+  AppendPenChange(sink, View.Depth, View.Pen, FindViewLook(attribute));
   const RunChoice run = ChooseRun(cells, cell);
   const int count = run.EndColumn - column;
   if (run.Way == RunWay::Erase) {
-    AppendCounted(sink, count, 'X');
+    AppendCounted(sink, count, 'X', false);
   } else {
-    AppendGlyph(sink, View.Depth, code, attribute);
-    if (run.Way == RunWay::Repeat) AppendCounted(sink, count - 1, 'b');
+    AppendCellGlyph(sink, View.Depth, code, attribute);
+    if (run.Way == RunWay::Repeat) AppendCounted(sink, count - 1, 'b', false);
   }
   for (int at = cell; at < cell + count; ++at) NoteCellShown(cells, at);
   // An erase leaves the cursor where it was.
@@ -193,7 +156,7 @@ void CollectPendingCells(const uint8_t* cells, bool isWhole) {
       const int offset = row * kRowBytes + column * 2;
       if (!isWhole && cells[offset] == View.Shown[offset] && cells[offset + 1] == View.Shown[offset + 1]) continue;
       const uint16_t cell = static_cast<uint16_t>(offset / 2);
-      const int look = FindCellLook(cells[offset + 1]);
+      const int look = FindViewLook(cells[offset + 1]);
       if (Pending.First[look] == kNoCell) {
         Pending.First[look] = cell;
       } else {
@@ -236,7 +199,7 @@ void DrawCells(ByteSink& sink, const uint8_t* cells, bool isWhole) {
       DrawPendingOfLook(sink, cells, View.Pen);
       continue;
     }
-    ChangePen(sink, View.Depth, View.Pen, FindFirstPendingLook());
+    AppendPenChange(sink, View.Depth, View.Pen, FindFirstPendingLook());
   }
 }
 
@@ -269,7 +232,7 @@ size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* 
   }
   DrawCells(sink, cells, isWhole);
   if (isCursorShown) {
-    MoveCursor(sink, cursorColumn, cursorRow);
+    AppendCursorMove(sink, cursorColumn, cursorRow);
     AppendText(sink, kShowCursor);
   }
   if (isSynchronized) AppendText(sink, kEndSynchronized);

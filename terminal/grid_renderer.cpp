@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kMaxGridCells = kMaxGridColumns * kMaxGridRows;
 
-// A frame that changes at least this many cells is wrapped in synchronized
-// output, as the screen renderer does.
-constexpr int kSynchronizedCellCount = 500;
-
 // What the renderer knows of the terminal.
 struct GridView {
   ColourDepth Depth;
@@ -87,24 +83,8 @@ void RestoreState(const GridView& view, const GridCells& cells) {
 // The frame's cell at `cell` (row * Columns + column).
 const uint8_t* FrameCell(int cell) { return Drawn->Cells + static_cast<size_t>(cell) * 2; }
 
-int FindCellLook(uint8_t attribute) { return FindLook(Grid.Depth, attribute, Drawn->IsIce); }
-
-// The code whose glyph a cell shows: a space where the monochrome adapter shows nothing.
-uint8_t FindShownCode(uint8_t code, uint8_t attribute) {
-  return Grid.Depth == ColourDepth::Monochrome && IsMonoBlank(attribute) ? ' ' : code;
-}
-
-// Whether a cell shows nothing but its background.
-bool IsBlankCell(uint8_t code, uint8_t attribute) {
-  if (Grid.Depth == ColourDepth::Monochrome && IsMonoBlank(attribute)) return true;
-  return code == ' ' || code == 0x00 || code == 0xFF;
-}
-
-// Whether an erase draws blanks of `look` as they are: it drops underline
-// and reverse, which show on a blank in monochrome.
-bool IsErasableLook(int look) {
-  return Grid.Depth != ColourDepth::Monochrome || (look & (kStyleUnderline | kStyleReverse)) == 0;
-}
+// The look of a cell with `attribute` in the frame being drawn.
+int FindGridLook(uint8_t attribute) { return FindAttributeLook(Grid.Depth, attribute, Drawn->IsIce); }
 
 // Whether the terminal shows `cell` otherwise than the frame has it.
 bool IsCellChanged(int cell) {
@@ -119,17 +99,6 @@ size_t MeasureNumber(int value) {
   return FormatNumber(value, digits);
 }
 
-// Adds CSI, `count` (left out when 1 and `isOneImplied`) and `final`.
-void AppendCounted(ByteSink& sink, int count, char final, bool isOneImplied) {
-  AppendText(sink, "\x1b[");
-  if (!isOneImplied || count != 1) AppendNumber(sink, count);
-  AppendBytes(sink, &final, 1);
-}
-
-size_t MeasureCounted(int count, bool isOneImplied) {
-  return 3 + (isOneImplied && count == 1 ? 0 : MeasureNumber(count));
-}
-
 // The bytes of the cells from `fromColumn` up to `toColumn` of `row` written
 // again as the terminal shows them, to move the cursor across them; 0 when
 // one of them is not known or not in the pen's look.
@@ -139,7 +108,7 @@ size_t MeasureWriteThrough(int fromColumn, int toColumn, int row) {
   for (int column = fromColumn; column < toColumn; ++column) {
     const int cell = row * Grid.Columns + column;
     const uint8_t* shown = Shown.Cells + static_cast<size_t>(cell) * 2;
-    if (!Shown.IsKnown[cell] || FindCellLook(shown[1]) != Grid.Pen) return 0;
+    if (!Shown.IsKnown[cell] || FindGridLook(shown[1]) != Grid.Pen) return 0;
     cost += MeasureGlyph(Grid.Depth, shown[0], shown[1]);
   }
   return cost;
@@ -160,7 +129,7 @@ void MoveGridCursor(ByteSink& sink, int column, int row) {
     if (throughCost > 0 && throughCost < relativeCost && throughCost < columnCost && throughCost < absoluteCost) {
       for (int at = Grid.CursorColumn; at < column; ++at) {
         const uint8_t* shown = Shown.Cells + static_cast<size_t>(row * Grid.Columns + at) * 2;
-        AppendGlyph(sink, Grid.Depth, shown[0], shown[1]);
+        AppendCellGlyph(sink, Grid.Depth, shown[0], shown[1]);
       }
     } else if (relativeCost <= columnCost && relativeCost < absoluteCost) {
       AppendCounted(sink, isForward ? distance : -distance, isForward ? 'C' : 'D', true);
@@ -177,7 +146,7 @@ void MoveGridCursor(ByteSink& sink, int column, int row) {
 }
 
 // Notes that the terminal now shows frame cell `cell`.
-void NoteCellShown(int cell) {
+void NoteGridCellShown(int cell) {
   const uint8_t* wanted = FrameCell(cell);
   Shown.Cells[cell * 2] = wanted[0];
   Shown.Cells[cell * 2 + 1] = wanted[1];
@@ -187,17 +156,18 @@ void NoteCellShown(int cell) {
 // The column after the run that starts at `column` of `row`: the cells to
 // its right in the same look with the same glyph (or with `isBlankRun` any
 // blank), up to the last of them that must be drawn.
-int FindRunEnd(int column, int row, bool isBlankRun) {
+int FindGridRunEnd(int column, int row, bool isBlankRun) {
   const int first = row * Grid.Columns + column;
   const uint8_t* start = FrameCell(first);
-  const int look = FindCellLook(start[1]);
-  const uint8_t code = FindShownCode(start[0], start[1]);
+  const int look = FindGridLook(start[1]);
+  const uint8_t code = FindShownCode(Grid.Depth, start[0], start[1]);
   int end = column + 1;
   for (int at = column + 1; at < Grid.Columns; ++at) {
     const int cell = row * Grid.Columns + at;
     const uint8_t* next = FrameCell(cell);
-    const bool isSameGlyph = isBlankRun ? IsBlankCell(next[0], next[1]) : FindShownCode(next[0], next[1]) == code;
-    if (FindCellLook(next[1]) != look || !isSameGlyph) break;
+    const bool isSameGlyph = isBlankRun ? IsBackgroundOnly(Grid.Depth, next[0], next[1])
+                                        : FindShownCode(Grid.Depth, next[0], next[1]) == code;
+    if (FindGridLook(next[1]) != look || !isSameGlyph) break;
     if (IsCellChanged(cell)) end = at + 1;
   }
   return end;
@@ -208,23 +178,23 @@ int FindRunEnd(int column, int row, bool isBlankRun) {
 int DrawGridRun(ByteSink& sink, int column, int row) {
   const int cell = row * Grid.Columns + column;
   const uint8_t* start = FrameCell(cell);
-  const int look = FindCellLook(start[1]);
+  const int look = FindGridLook(start[1]);
   MoveGridCursor(sink, column, row);
-  ChangePen(sink, Grid.Depth, Grid.Pen, look, Drawn->Palette);
+  AppendPenChange(sink, Grid.Depth, Grid.Pen, look, Drawn->Palette);
   const size_t glyphBytes = MeasureGlyph(Grid.Depth, start[0], start[1]);
 
   int end = column + 1;
   RunWay way = RunWay::Glyph;
   if (Grid.Features.HasRepeat) {
-    const int repeatEnd = FindRunEnd(column, row, false);
+    const int repeatEnd = FindGridRunEnd(column, row, false);
     const int count = repeatEnd - column;
     if (count > 1 && glyphBytes + MeasureCounted(count - 1, false) < glyphBytes * count) {
       way = RunWay::Repeat;
       end = repeatEnd;
     }
   }
-  if (Grid.Features.HasErase && IsBlankCell(start[0], start[1]) && IsErasableLook(look)) {
-    const int eraseEnd = FindRunEnd(column, row, true);
+  if (Grid.Features.HasErase && IsBackgroundOnly(Grid.Depth, start[0], start[1]) && IsErasableLook(Grid.Depth, look)) {
+    const int eraseEnd = FindGridRunEnd(column, row, true);
     const int count = eraseEnd - column;
     size_t otherCost = 0;
     if (way == RunWay::Repeat && end == eraseEnd) {
@@ -241,10 +211,10 @@ int DrawGridRun(ByteSink& sink, int column, int row) {
   if (way == RunWay::Erase) {
     AppendCounted(sink, end - column, 'X', false);
   } else {
-    AppendGlyph(sink, Grid.Depth, start[0], start[1]);
+    AppendCellGlyph(sink, Grid.Depth, start[0], start[1]);
     if (way == RunWay::Repeat) AppendCounted(sink, end - column - 1, 'b', false);
   }
-  for (int at = cell; at < row * Grid.Columns + end; ++at) NoteCellShown(at);
+  for (int at = cell; at < row * Grid.Columns + end; ++at) NoteGridCellShown(at);
   if (way == RunWay::Erase) {
     Grid.CursorColumn = column;
     Grid.CursorRow = row;
@@ -269,34 +239,34 @@ struct GridPending {
   uint32_t Last[kGridLookCount];
   uint32_t Next[kMaxGridCells];
 };
-GridPending Pending;
+GridPending ChangedByLook;
 
 // Collects the changed cells under their looks.
 void CollectChangedCells() {
-  for (uint32_t& first : Pending.First) first = kNoGridCell;
+  for (uint32_t& first : ChangedByLook.First) first = kNoGridCell;
   const int count = Grid.Columns * Grid.Rows;
   for (int cell = 0; cell < count; ++cell) {
     if (!IsCellChanged(cell)) continue;
-    const int look = FindCellLook(FrameCell(cell)[1]) & (kGridLookCount - 1);
+    const int look = FindGridLook(FrameCell(cell)[1]) & (kGridLookCount - 1);
     const uint32_t at = static_cast<uint32_t>(cell);
-    if (Pending.First[look] == kNoGridCell) {
-      Pending.First[look] = at;
+    if (ChangedByLook.First[look] == kNoGridCell) {
+      ChangedByLook.First[look] = at;
     } else {
-      Pending.Next[Pending.Last[look]] = at;
+      ChangedByLook.Next[ChangedByLook.Last[look]] = at;
     }
-    Pending.Last[look] = at;
-    Pending.Next[at] = kNoGridCell;
+    ChangedByLook.Last[look] = at;
+    ChangedByLook.Next[at] = kNoGridCell;
   }
 }
 
 // Draws the changed cells of look `look` in reading order; a run may take several at once.
 void DrawLook(ByteSink& sink, int look) {
-  for (uint32_t cell = Pending.First[look]; cell != kNoGridCell; cell = Pending.Next[cell]) {
+  for (uint32_t cell = ChangedByLook.First[look]; cell != kNoGridCell; cell = ChangedByLook.Next[cell]) {
     if (IsCellChanged(static_cast<int>(cell))) {
       DrawGridRun(sink, static_cast<int>(cell) % Grid.Columns, static_cast<int>(cell) / Grid.Columns);
     }
   }
-  Pending.First[look] = kNoGridCell;
+  ChangedByLook.First[look] = kNoGridCell;
 }
 
 // Draws every changed cell: those of the pen in use first, then the look
@@ -304,13 +274,14 @@ void DrawLook(ByteSink& sink, int look) {
 void DrawChangedCells(ByteSink& sink) {
   CollectChangedCells();
   for (;;) {
-    if (Grid.Pen >= 0 && Grid.Pen < kGridLookCount && Pending.First[Grid.Pen] != kNoGridCell) {
+    if (Grid.Pen >= 0 && Grid.Pen < kGridLookCount && ChangedByLook.First[Grid.Pen] != kNoGridCell) {
       DrawLook(sink, Grid.Pen);
       continue;
     }
     int first = -1;
     for (int look = 0; look < kGridLookCount; ++look) {
-      if (Pending.First[look] != kNoGridCell && (first < 0 || Pending.First[look] < Pending.First[first])) first = look;
+      const uint32_t at = ChangedByLook.First[look];
+      if (at != kNoGridCell && (first < 0 || at < ChangedByLook.First[first])) first = look;
     }
     if (first < 0) return;
     DrawLook(sink, first);  // its first run sets the pen
@@ -318,7 +289,7 @@ void DrawChangedCells(ByteSink& sink) {
 }
 
 // The number of cells that must be drawn.
-int CountChangedCells() {
+int CountChangedGridCells() {
   int count = 0;
   for (int cell = 0; cell < Grid.Columns * Grid.Rows; ++cell) count += IsCellChanged(cell) ? 1 : 0;
   return count;
@@ -385,7 +356,7 @@ size_t RenderWay(const GridScroll* scroll, char* out, size_t capacity) {
   } else if (scroll != nullptr) {
     SendScroll(sink, *scroll);
   }
-  const int changed = CountChangedCells();
+  const int changed = CountChangedGridCells();
   if (!isWhole && changed == 0 && sink.Count == 0) return 0;
   const bool isSynchronized = changed >= kSynchronizedCellCount;
   if (isSynchronized) AppendText(sink, kBeginSynchronized);

@@ -1,4 +1,4 @@
-// Terminal key bytes to PC key bytes: a small state machine over the byte
+// Terminal key bytes to input events: a small state machine over the byte
 // stream, with fixed-size state, so any stream is safe to feed.
 //
 // Sequences covered: xterm and VTE (CSI and SS3 forms, "1;m" modifier
@@ -226,34 +226,36 @@ constexpr uint8_t kUnknownKeyScanCode = 0;
 // What a character that code page 437 lacks types, as a code page conversion gives it.
 constexpr uint8_t kUnmappedCharacterKey = '?';
 
-constexpr uint8_t kEscapeByte = 0x1B;
+constexpr uint8_t kTerminalEscape = 0x1B;  // ESC: the Esc key, and the start of the terminal's sequences
 constexpr uint8_t kBackspaceKey = 8;
 constexpr uint8_t kEnterKey = 13;
 
-// Keys completed by the byte being fed.
-struct KeyList {
-  DecodedKey* Keys;
+// Events completed by the byte being fed.
+struct EventList {
+  InputEvent* Events;
   size_t Count;
 };
 
 // Adds an ordinary key.
-void AddKey(KeyList& list, uint8_t byte) { list.Keys[list.Count++] = {KeyAction::Key, 1, {byte, 0}}; }
+void AddKey(EventList& list, uint8_t byte) { list.Events[list.Count++] = {InputKind::Key, 1, {byte, 0}}; }
 
 // Adds an extended key: 0, then its scan code.
-void AddExtendedKey(KeyList& list, uint8_t scanCode) { list.Keys[list.Count++] = {KeyAction::Key, 2, {0, scanCode}}; }
+void AddExtendedKey(EventList& list, uint8_t scanCode) {
+  list.Events[list.Count++] = {InputKind::Key, 2, {0, scanCode}};
+}
 
-// Adds an action that is no key.
-void AddAction(KeyList& list, KeyAction action) { list.Keys[list.Count++] = {action, 0, {0, 0}}; }
+// Adds an event that is no keystroke.
+void AddEvent(EventList& list, InputKind kind) { list.Events[list.Count++] = {kind, 0, {0, 0}}; }
 
 // Adds `key` with `modifier`.
-void AddModifiedKey(KeyList& list, ExtendedKey key, Modifier modifier) {
+void AddModifiedKey(EventList& list, ExtendedKey key, Modifier modifier) {
   const ScanCodes& codes = kScanCodes[static_cast<int>(key)];
   const uint8_t byModifier[] = {codes.Plain, codes.Shift, codes.Ctrl, codes.Alt};
   AddExtendedKey(list, byModifier[static_cast<int>(modifier)]);
 }
 
 // Adds the key Alt with printable character `byte` gives.
-void AddAltKey(KeyList& list, uint8_t byte) {
+void AddAltKey(EventList& list, uint8_t byte) {
   const uint8_t scanCode = kAltScanCodes[byte - 0x20];
   if (scanCode == 0) {
     AddKey(list, byte);
@@ -263,11 +265,11 @@ void AddAltKey(KeyList& list, uint8_t byte) {
 }
 
 // Adds the key of an ESC that no sequence follows: Esc, or Alt with Esc after ESC ESC.
-void AddLoneEscape(KeyList& list) {
+void AddLoneEscape(EventList& list) {
   if (State.IsAltPrefix) {
     AddExtendedKey(list, kAltEscapeScanCode);
   } else {
-    AddKey(list, kEscapeByte);
+    AddKey(list, kTerminalEscape);
   }
 }
 
@@ -336,7 +338,7 @@ bool FindLetterModifier(Modifier& modifier) {
 }
 
 // Adds the key of a letter final after CSI (`isCsi`) or SS3, if any.
-void AddLetterKey(KeyList& list, uint8_t final, bool isCsi) {
+void AddLetterKey(EventList& list, uint8_t final, bool isCsi) {
   Modifier modifier = Modifier::None;
   if (!FindLetterModifier(modifier)) return;
   if (State.IsAltPrefix) modifier = Modifier::Alt;
@@ -349,7 +351,7 @@ void AddLetterKey(KeyList& list, uint8_t final, bool isCsi) {
 }
 
 // Adds the key of CSI number ~ (or rxvt's ^ $ @ finals, which carry the modifier themselves).
-void AddNumberedKey(KeyList& list, uint8_t final) {
+void AddNumberedKey(EventList& list, uint8_t final) {
   int number = 0;
   int parameter = 0;
   const int count = ReadParams(number, parameter);
@@ -381,12 +383,12 @@ bool IsReportSequence(uint8_t final) {
   return semicolons == 2;
 }
 
-// The wheel action of an SGR mouse report (CSI < button ; column ; row M),
+// The wheel event of an SGR mouse report (CSI < button ; column ; row M),
 // or Key when the report is another button, a release or malformed. Button
 // codes 64 and 65 are the wheel, with modifiers in bits 2-4; 66 and 67, the
 // sideways wheel, are left out.
-KeyAction FindWheelAction(uint8_t final) {
-  if (final != 'M' || State.IsOverlong || State.ParamCount < 2 || State.Params[0] != '<') return KeyAction::Key;
+InputKind FindWheelEvent(uint8_t final) {
+  if (final != 'M' || State.IsOverlong || State.ParamCount < 2 || State.Params[0] != '<') return InputKind::Key;
   int values[3] = {0, 0, 0};
   int count = 1;
   for (uint8_t i = 1; i < State.ParamCount; ++i) {
@@ -398,22 +400,22 @@ KeyAction FindWheelAction(uint8_t final) {
       value = value * 10 + (byte - '0');
       if (value > kMaxParamValue) value = kMaxParamValue;
     } else {
-      return KeyAction::Key;
+      return InputKind::Key;
     }
   }
-  if (count != 3) return KeyAction::Key;
+  if (count != 3) return InputKind::Key;
   const int button = values[0] & ~(4 | 8 | 16);
-  if (button == 64) return KeyAction::WheelUp;
-  if (button == 65) return KeyAction::WheelDown;
-  return KeyAction::Key;
+  if (button == 64) return InputKind::WheelUp;
+  if (button == 65) return InputKind::WheelDown;
+  return InputKind::Key;
 }
 
 // Ends a CSI sequence with its final byte.
-void FinishCsi(KeyList& list, uint8_t final) {
+void FinishCsi(EventList& list, uint8_t final) {
   State.Step = Phase::Ground;
-  const KeyAction wheel = FindWheelAction(final);
-  if (wheel != KeyAction::Key) {
-    AddAction(list, wheel);
+  const InputKind wheel = FindWheelEvent(final);
+  if (wheel != InputKind::Key) {
+    AddEvent(list, wheel);
     return;
   }
   if (State.IsOverlong || State.IsForeign) return;
@@ -436,7 +438,7 @@ void FinishCsi(KeyList& list, uint8_t final) {
 }
 
 // Ends an SS3 sequence with its final byte.
-void FinishSs3(KeyList& list, uint8_t final) {
+void FinishSs3(EventList& list, uint8_t final) {
   State.Step = Phase::Ground;
   if (State.IsOverlong || State.IsForeign) return;
   if (State.ParamCount == 0) {
@@ -452,10 +454,10 @@ void FinishSs3(KeyList& list, uint8_t final) {
   if (list.Count == countBefore) AddExtendedKey(list, kUnknownKeyScanCode);
 }
 
-void FeedGroundByte(KeyList& list, uint8_t byte);
+void FeedGroundByte(EventList& list, uint8_t byte);
 
 // Ends the open sequence as malformed (swallowed) and reads `byte` afresh.
-void AbandonSequence(KeyList& list, uint8_t byte) {
+void AbandonSequence(EventList& list, uint8_t byte) {
   State.Step = Phase::Ground;
   FeedGroundByte(list, byte);
 }
@@ -469,17 +471,17 @@ uint8_t FindUtf8Length(uint8_t lead) {
 }
 
 // A byte with no sequence open.
-void FeedGroundByte(KeyList& list, uint8_t byte) {
+void FeedGroundByte(EventList& list, uint8_t byte) {
   switch (byte) {
-    case kEscapeByte:
+    case kTerminalEscape:
       State.Step = Phase::Escape;
       State.IsAltPrefix = false;
       return;
     case 0x03:
-      AddAction(list, KeyAction::CtrlBreak);
+      AddEvent(list, InputKind::Break);
       return;
     case 0x1A:
-      AddAction(list, KeyAction::Suspend);
+      AddEvent(list, InputKind::Suspend);
       return;
     case 0x00:
       AddExtendedKey(list, kCtrlAtScanCode);
@@ -507,12 +509,12 @@ void FeedGroundByte(KeyList& list, uint8_t byte) {
 }
 
 // A byte after ESC.
-void FeedEscapeByte(KeyList& list, uint8_t byte) {
+void FeedEscapeByte(EventList& list, uint8_t byte) {
   if (byte == '[') {
     OpenSequence(Phase::Csi);
   } else if (byte == 'O') {
     OpenSequence(Phase::Ss3);
-  } else if (byte == kEscapeByte && !State.IsAltPrefix) {
+  } else if (byte == kTerminalEscape && !State.IsAltPrefix) {
     State.IsAltPrefix = true;  // rxvt and xterm's metaSendsEscape put ESC before an Alt key's own bytes
   } else if (byte >= 0x20 && byte <= 0x7E) {
     State.Step = Phase::Ground;
@@ -534,7 +536,7 @@ void FeedEscapeByte(KeyList& list, uint8_t byte) {
 }
 
 // A byte of a CSI or SS3 sequence; `isCsi` tells which.
-void FeedSequenceByte(KeyList& list, uint8_t byte, bool isCsi) {
+void FeedSequenceByte(EventList& list, uint8_t byte, bool isCsi) {
   if (byte >= 0x30 && byte <= 0x3F) {
     // Private markers (< = > ?) only start replies and reports, never a key.
     const bool isPrivateMarker = byte >= 0x3C;
@@ -558,7 +560,7 @@ void FeedSequenceByte(KeyList& list, uint8_t byte, bool isCsi) {
 }
 
 // The letter after ESC [ [.
-void FeedLinuxFunctionByte(KeyList& list, uint8_t byte) {
+void FeedLinuxFunctionByte(EventList& list, uint8_t byte) {
   if (byte >= 'A' && byte <= 'E') {
     State.Step = Phase::Ground;
     const ExtendedKey key = static_cast<ExtendedKey>(static_cast<int>(ExtendedKey::F1) + (byte - 'A'));
@@ -572,7 +574,7 @@ void FeedLinuxFunctionByte(KeyList& list, uint8_t byte) {
 }
 
 // A byte that should continue a UTF-8 character.
-void FeedUtf8Byte(KeyList& list, uint8_t byte) {
+void FeedUtf8Byte(EventList& list, uint8_t byte) {
   if ((byte & 0xC0) != 0x80) {
     AbandonSequence(list, byte);  // the character broke off: its first bytes are dropped
     return;
@@ -590,8 +592,8 @@ void FeedUtf8Byte(KeyList& list, uint8_t byte) {
 
 void ResetKeyDecoder() { State = {}; }
 
-size_t FeedKeyByte(uint8_t byte, DecodedKey* keys) {
-  KeyList list = {keys, 0};
+size_t FeedKeyByte(uint8_t byte, InputEvent* events) {
+  EventList list = {events, 0};
   switch (State.Step) {
     case Phase::Ground:
       FeedGroundByte(list, byte);
@@ -618,10 +620,16 @@ size_t FeedKeyByte(uint8_t byte, DecodedKey* keys) {
   return list.Count;
 }
 
+size_t FeedKeyBytes(const uint8_t* bytes, size_t count, InputEvent* events) {
+  size_t eventCount = 0;
+  for (size_t i = 0; i < count; ++i) eventCount += FeedKeyByte(bytes[i], events + eventCount);
+  return eventCount;
+}
+
 bool IsSequencePending() { return State.Step != Phase::Ground; }
 
-size_t FlushKeyDecoder(DecodedKey* keys) {
-  KeyList list = {keys, 0};
+size_t FlushKeyDecoder(InputEvent* events) {
+  EventList list = {events, 0};
   const bool isBare = State.ParamCount == 0 && !State.IsForeign;
   switch (State.Step) {
     case Phase::Escape:

@@ -35,7 +35,7 @@ struct SgrParams {
 };
 
 // Adds one SGR parameter.
-void AddParam(SgrParams& params, int value) {
+void AddSgrParam(SgrParams& params, int value) {
   if (params.Length > 0) params.Text[params.Length++] = ';';
   params.Length += FormatNumber(value, params.Text + params.Length);
 }
@@ -47,21 +47,21 @@ void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackgrou
   const pcscreen::VgaColour& entry = pcscreen::kVgaColours[colour];
   if (depth == ColourDepth::TrueColour) {
     const pcscreen::Rgb& exact = palette != nullptr ? palette->Exact[colour] : entry.Exact;
-    AddParam(params, isBackground ? 48 : 38);
-    AddParam(params, 2);
-    AddParam(params, exact.Red);
-    AddParam(params, exact.Green);
-    AddParam(params, exact.Blue);
+    AddSgrParam(params, isBackground ? 48 : 38);
+    AddSgrParam(params, 2);
+    AddSgrParam(params, exact.Red);
+    AddSgrParam(params, exact.Green);
+    AddSgrParam(params, exact.Blue);
   } else if (depth == ColourDepth::Colour256) {
-    AddParam(params, isBackground ? 48 : 38);
-    AddParam(params, 5);
-    AddParam(params, palette != nullptr ? palette->Xterm256[colour] : entry.Xterm256);
+    AddSgrParam(params, isBackground ? 48 : 38);
+    AddSgrParam(params, 5);
+    AddSgrParam(params, palette != nullptr ? palette->Xterm256[colour] : entry.Xterm256);
   } else if (isBackground) {
     // The bright eight as 100-107, which only iCE colours use.
-    AddParam(params, entry.Ansi < 8 ? 40 + entry.Ansi : 100 + entry.Ansi - 8);
+    AddSgrParam(params, entry.Ansi < 8 ? 40 + entry.Ansi : 100 + entry.Ansi - 8);
   } else {
     // The bright eight as 90-97 rather than bold, which some terminals draw as a heavier font only.
-    AddParam(params, entry.Ansi < 8 ? 30 + entry.Ansi : 90 + entry.Ansi - 8);
+    AddSgrParam(params, entry.Ansi < 8 ? 30 + entry.Ansi : 90 + entry.Ansi - 8);
   }
 }
 
@@ -98,13 +98,13 @@ bool IsBlinkApart(ColourDepth depth) { return depth == ColourDepth::TrueColour; 
 void AddWholeLook(SgrParams& params, ColourDepth depth, int look, const PenPalette* palette) {
   if (depth == ColourDepth::Monochrome) {
     for (const StyleCodes& codes : kStyleCodes) {
-      if ((look & codes.Style) != 0) AddParam(params, codes.On);
+      if ((look & codes.Style) != 0) AddSgrParam(params, codes.On);
     }
     return;
   }
   AddColour(params, depth, pcscreen::ForegroundOf(look), false, palette);
   AddColour(params, depth, FindBackground(look), true, palette);
-  if (pcscreen::IsBlinking(look) && !IsBlinkApart(depth)) AddParam(params, 5);
+  if (pcscreen::IsBlinking(look) && !IsBlinkApart(depth)) AddSgrParam(params, 5);
 }
 
 // Adds the parameters that turn look `pen` into `look`, changing only what
@@ -113,7 +113,7 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look, cons
   if (depth == ColourDepth::Monochrome) {
     for (const StyleCodes& codes : kStyleCodes) {
       const bool isOn = (look & codes.Style) != 0;
-      if (isOn != ((pen & codes.Style) != 0)) AddParam(params, isOn ? codes.On : codes.Off);
+      if (isOn != ((pen & codes.Style) != 0)) AddSgrParam(params, isOn ? codes.On : codes.Off);
     }
     return;
   }
@@ -121,10 +121,10 @@ void AddLookChange(SgrParams& params, ColourDepth depth, int pen, int look, cons
   if (pcscreen::ForegroundOf(pen) != foreground) AddColour(params, depth, foreground, false, palette);
   if (FindBackground(pen) != FindBackground(look)) AddColour(params, depth, FindBackground(look), true, palette);
   const bool isBlinking = pcscreen::IsBlinking(look);
-  if (pcscreen::IsBlinking(pen) != isBlinking && !IsBlinkApart(depth)) AddParam(params, isBlinking ? 5 : 25);
+  if (pcscreen::IsBlinking(pen) != isBlinking && !IsBlinkApart(depth)) AddSgrParam(params, isBlinking ? 5 : 25);
   // The Linux console makes 90-97 bold as well, and 30-37 do not undo it.
   const bool isBrightLost = pcscreen::IsBright(pen) && !pcscreen::IsBright(look);
-  if (depth == ColourDepth::Ansi16 && isBrightLost) AddParam(params, 22);
+  if (depth == ColourDepth::Ansi16 && isBrightLost) AddSgrParam(params, 22);
 }
 
 // Adds one SGR of `params`; a lone 0 is left out.
@@ -141,7 +141,7 @@ void AppendWholeLook(ByteSink& sink, ColourDepth depth, int look, bool isResetNe
   const bool isResetApart = isResetNeeded && IsExtendedColour(depth);
   SgrParams params = {{}, 0};
   if (isResetApart) AppendText(sink, kResetApart);
-  if (isResetNeeded && !isResetApart) AddParam(params, 0);
+  if (isResetNeeded && !isResetApart) AddSgrParam(params, 0);
   AddWholeLook(params, depth, look, palette);
   AppendSgr(sink, params);
   if (IsBlinkApart(depth) && pcscreen::IsBlinking(look)) AppendText(sink, kBlinkOn);
@@ -176,7 +176,7 @@ bool IsMonoBlank(uint8_t attribute) { return pcscreen::FindMonoLook(attribute).K
 
 // The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
 // With `isIce`, bit 7 is a bright background in colour and nothing in monochrome.
-int FindLook(ColourDepth depth, uint8_t attribute, bool isIce) {
+int FindAttributeLook(ColourDepth depth, uint8_t attribute, bool isIce) {
   const bool isBrightBackground = isIce && pcscreen::IsBlinking(attribute);
   if (isIce) attribute = pcscreen::WithoutBlink(attribute);
   if (depth == ColourDepth::Monochrome) return FindMonoStyle(attribute);
@@ -187,7 +187,7 @@ int FindLook(ColourDepth depth, uint8_t attribute, bool isIce) {
 int FindResetPen(ColourDepth depth) { return depth == ColourDepth::Monochrome ? 0 : kPenDefault; }
 
 // Sends the shortest SGRs that make the terminal's pen `look`.
-void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette) {
+void AppendPenChange(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette) {
   if (pen == look) return;
   char wholeBytes[kLongestSgr];
   ByteSink whole = {wholeBytes, sizeof wholeBytes, 0, false};
@@ -201,7 +201,7 @@ void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenP
 }
 
 // Adds the glyph of character `code`, or a blank where the attribute shows nothing.
-void AppendGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute) {
+void AppendCellGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute) {
   char glyph[4];
   const bool isBlank = depth == ColourDepth::Monochrome && IsMonoBlank(attribute);
   const size_t length = isBlank ? 1 : pcscreen::EncodeGlyphUtf8(code, glyph);

@@ -111,9 +111,9 @@ size_t RenderPictureRow(const uint8_t* cells, int width, ColourDepth depth, bool
       const int background = isIce ? pcscreen::IceBackgroundOf(attribute) : pcscreen::BackgroundOf(attribute);
       ChangeOwnPen(sink, depth, palette, ownPen, {pcscreen::ForegroundOf(attribute), background, isBlinking});
     } else {
-      ChangePen(sink, depth, pen, FindLook(depth, attribute, isIce));
+      AppendPenChange(sink, depth, pen, FindAttributeLook(depth, attribute, isIce));
     }
-    AppendGlyph(sink, depth, code, attribute);
+    AppendCellGlyph(sink, depth, code, attribute);
   }
   AppendText(sink, kResetAttributes);
   AppendText(sink, "\n");

@@ -7,7 +7,8 @@
 // does, and no byte of the store can act as a control.
 //
 // This file holds the renderer's view of the terminal, its reset, the exit
-// bytes and whole pictures; pen.cpp, cursor_motion.cpp and frame_diff.cpp
+// bytes, whole pictures, and the text, numbers and counted sequences that
+// every frame is written with; pen.cpp, cursor_motion.cpp and frame_diff.cpp
 // hold the rest.
 #include "terminal/renderer.h"
 #include "terminal/renderer_state.h"
@@ -30,6 +31,12 @@ void AppendNumber(ByteSink& sink, int value) {
   AppendBytes(sink, digits, FormatNumber(value, digits));
 }
 
+void AppendCounted(ByteSink& sink, int count, char final, bool isOneImplied) {
+  AppendText(sink, "\x1b[");
+  if (!isOneImplied || count != 1) AppendNumber(sink, count);
+  AppendBytes(sink, &final, 1);
+}
+
 void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features) {
   View.Depth = depth;
   View.Features = features;
@@ -44,9 +51,7 @@ void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, Ter
 
 size_t RenderExit(char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
-  AppendText(sink, kResetAttributes);
-  AppendText(sink, kShowCursor);
-  AppendText(sink, kTerminalCursor);
+  AppendText(sink, kResetBytes);
   if (View.Rows > kScreenRows) {
     // Below the screen there is room for the shell's prompt.
     AppendCursorPosition(sink, 0, kScreenRows);
@@ -74,8 +79,8 @@ size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, cha
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
       const uint8_t* cell = cells + row * kRowBytes + column * 2;
-      ChangePen(sink, depth, pen, FindLook(depth, cell[1], isIce));
-      AppendGlyph(sink, depth, cell[0], cell[1]);
+      AppendPenChange(sink, depth, pen, FindAttributeLook(depth, cell[1], isIce));
+      AppendCellGlyph(sink, depth, cell[0], cell[1]);
     }
     AppendText(sink, kResetAttributes);
     AppendText(sink, "\n");

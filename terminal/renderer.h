@@ -60,8 +60,12 @@ void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, Ter
 // A whole frame also sets the cursor's shape to the PC's blinking underline.
 size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity);
 
-// Bytes that leave the terminal tidy at exit: attributes reset, cursor visible
-// in the terminal's own shape,
+// The terminal's reset: plain attributes, and the cursor shown in the
+// terminal's own shape. Every way out sends it: RenderExit, and the host's
+// signal handlers, which is why it is a plain array that they can write as it is.
+constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[0 q";
+
+// Bytes that leave the terminal tidy at exit: kResetBytes, then the cursor
 // at column 1 of row 26 when the terminal has more than 25 rows; else on its
 // last row followed by CR LF, so the picture scrolls up by one and the shell's
 // prompt does not overwrite its bottom row. The next frame redraws whole.

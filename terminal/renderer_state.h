@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "pcscreen/cell_store.h"
 #include "terminal/renderer.h"
@@ -32,17 +33,24 @@ constexpr int kPenDefault = -2;
 
 constexpr int kUnknownPosition = -1;
 
+// A frame that changes at least this many cells is wrapped in synchronized
+// output, so a new picture does not appear half drawn; smaller updates skip
+// the 16 bytes it costs.
+constexpr int kSynchronizedCellCount = 500;
 constexpr char kBeginSynchronized[] = "\x1b[?2026h";
 constexpr char kEndSynchronized[] = "\x1b[?2026l";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
-// The cursor's shape (DECSCUSR): the PC's blinking underline while a program
-// runs, and the terminal's own shape back at the end.
+// The cursor's shape (DECSCUSR) while a program runs: the PC's blinking
+// underline; kResetBytes gives the terminal its own shape back at the end.
 constexpr char kUnderlineCursor[] = "\x1b[3 q";
-constexpr char kTerminalCursor[] = "\x1b[0 q";
 constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kResetApart[] = "\x1b[m";
+// The reset is these two and the terminal's own cursor shape.
+static_assert(std::string_view(kResetBytes).starts_with(kResetAttributes) &&
+                  std::string_view(kResetBytes).substr(sizeof kResetAttributes - 1).starts_with(kShowCursor),
+              "kResetBytes resets the attributes and shows the cursor");
 
 // The longest pieces a frame is made of, to bound a frame's size. A pen
 // change is never longer than the look drawn whole after a reset, which at
@@ -106,19 +114,54 @@ void AppendNumber(ByteSink& sink, int value);
 // Whether the monochrome adapter shows nothing of a cell with `attribute`.
 bool IsMonoBlank(uint8_t attribute);
 
+// What the screen's frames (frame_diff.cpp) and the grid's (grid_renderer.cpp)
+// both use: the cell tests, inline since they run for every cell, and the
+// counted sequences (REP, ECH, the cursor moves).
+
+// Whether a cell shows nothing but its background at `depth`: a blank glyph,
+// or an attribute that the monochrome adapter does not display.
+inline bool IsBackgroundOnly(ColourDepth depth, uint8_t code, uint8_t attribute) {
+  if (depth == ColourDepth::Monochrome && IsMonoBlank(attribute)) return true;
+  return code == ' ' || code == 0x00 || code == 0xFF;
+}
+
+// Whether blank cells of `look` show their background only, so that an
+// erase draws them as they are. An erase drops underline and reverse, which
+// show on a blank too; bold and blink show nothing there, and a colour look
+// is colours and blink.
+inline bool IsErasableLook(ColourDepth depth, int look) {
+  return depth != ColourDepth::Monochrome || (look & (kStyleUnderline | kStyleReverse)) == 0;
+}
+
+// The code whose glyph a cell shows: a space where the monochrome adapter shows nothing.
+inline uint8_t FindShownCode(ColourDepth depth, uint8_t code, uint8_t attribute) {
+  return depth == ColourDepth::Monochrome && IsMonoBlank(attribute) ? ' ' : code;
+}
+
+// The bytes of CSI, `count` in decimal and a final byte; the count left out
+// when it is 1 and `isOneImplied` (the cursor moves), always written for REP
+// and ECH.
+inline size_t MeasureCounted(int count, bool isOneImplied) {
+  char digits[12];
+  return 3 + (isOneImplied && count == 1 ? 0 : FormatNumber(count, digits));
+}
+
+// Adds CSI, `count` in decimal and `final`, the count left out as MeasureCounted says.
+void AppendCounted(ByteSink& sink, int count, char final, bool isOneImplied);
+
 // The look of `attribute` at `depth`: the attribute itself in colour, a set of styles in monochrome.
 // With `isIce`, bit 7 is a bright background in colour and nothing in monochrome.
-int FindLook(ColourDepth depth, uint8_t attribute, bool isIce = false);
+int FindAttributeLook(ColourDepth depth, uint8_t attribute, bool isIce = false);
 
 // The pen that SGR 0 leaves at `depth`.
 int FindResetPen(ColourDepth depth);
 
 // Sends the shortest SGR that makes the terminal's pen `look`, in `palette`'s
 // colours where one is given (else the VGA's).
-void ChangePen(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette = nullptr);
+void AppendPenChange(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette = nullptr);
 
 // Adds the glyph of character `code`, or a blank where the attribute shows nothing.
-void AppendGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute);
+void AppendCellGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute);
 
 // The number of glyph bytes of a cell.
 size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute);
@@ -126,7 +169,7 @@ size_t MeasureGlyph(ColourDepth depth, uint8_t code, uint8_t attribute);
 // Adds the cursor position sequence for 0-based (column, row).
 void AppendCursorPosition(ByteSink& sink, int column, int row);
 
-// Moves the terminal's cursor to (column, row) with the fewest bytes.
-void MoveCursor(ByteSink& sink, int column, int row);
+// Adds the fewest bytes that move the terminal's cursor to (column, row), as View has it.
+void AppendCursorMove(ByteSink& sink, int column, int row);
 
 }  // namespace terminal

@@ -162,6 +162,13 @@ TEST(Frames, AResizeOrAResumeSendsTheWholeScreenAgain) {
   const Case kCases[] = {
       {"resize", [] { scripted::Resize(At(Ms(200)), 100, 30); }, 100, 30},
       {"resume", [] { scripted::Resume(At(Ms(200))); }, 80, 25},
+      // Both in one wait: the whole screen goes out once, not twice.
+      {"resize and resume at once",
+       [] {
+         scripted::Resize(At(Ms(200)), 100, 30);
+         scripted::Resume(At(Ms(200)));
+       },
+       100, 30},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);

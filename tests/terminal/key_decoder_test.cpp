@@ -19,15 +19,15 @@ constexpr int kWheelUp = -3;
 constexpr int kWheelDown = -4;
 
 // Appends what `keys` hold to `out`.
-void AppendKeys(std::vector<int>& out, const terminal::DecodedKey* decoded, size_t count) {
+void AppendKeys(std::vector<int>& out, const terminal::InputEvent* decoded, size_t count) {
   for (size_t i = 0; i < count; ++i) {
-    if (decoded[i].Action == terminal::KeyAction::CtrlBreak) {
+    if (decoded[i].Kind == terminal::InputKind::Break) {
       out.push_back(kBreak);
-    } else if (decoded[i].Action == terminal::KeyAction::Suspend) {
+    } else if (decoded[i].Kind == terminal::InputKind::Suspend) {
       out.push_back(kSuspend);
-    } else if (decoded[i].Action == terminal::KeyAction::WheelUp) {
+    } else if (decoded[i].Kind == terminal::InputKind::WheelUp) {
       out.push_back(kWheelUp);
-    } else if (decoded[i].Action == terminal::KeyAction::WheelDown) {
+    } else if (decoded[i].Kind == terminal::InputKind::WheelDown) {
       out.push_back(kWheelDown);
     } else {
       for (uint8_t j = 0; j < decoded[i].Count; ++j) out.push_back(decoded[i].Bytes[j]);
@@ -38,7 +38,7 @@ void AppendKeys(std::vector<int>& out, const terminal::DecodedKey* decoded, size
 // Feeds `bytes` one at a time; returns every key completed.
 std::vector<int> Feed(std::string_view bytes) {
   std::vector<int> out;
-  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
+  terminal::InputEvent decoded[terminal::kMaxEventsPerByte];
   for (char byte : bytes) AppendKeys(out, decoded, terminal::FeedKeyByte(static_cast<uint8_t>(byte), decoded));
   return out;
 }
@@ -46,7 +46,7 @@ std::vector<int> Feed(std::string_view bytes) {
 // What the timeout gives.
 std::vector<int> Flush() {
   std::vector<int> out;
-  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
+  terminal::InputEvent decoded[terminal::kMaxEventsPerByte];
   AppendKeys(out, decoded, terminal::FlushKeyDecoder(decoded));
   return out;
 }
@@ -217,7 +217,7 @@ TEST(KeyDecoderTest, SequencesGiveTheirKeysOnlyWhenComplete) {
   for (const KeyCase& testCase : kKeyCases) {
     terminal::ResetKeyDecoder();
     std::vector<int> out;
-    terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
+    terminal::InputEvent decoded[terminal::kMaxEventsPerByte];
     for (size_t i = 0; i < testCase.Bytes.size(); ++i) {
       const size_t count = terminal::FeedKeyByte(static_cast<uint8_t>(testCase.Bytes[i]), decoded);
       const bool isLast = i + 1 == testCase.Bytes.size();
@@ -242,6 +242,24 @@ TEST(KeyDecoderTest, BackToBackSequencesStayApart) {
     expected.insert(expected.end(), testCase.Keys.begin(), testCase.Keys.end());
   }
   EXPECT_EQ(Feed(stream), expected);
+  EXPECT_FALSE(terminal::IsSequencePending());
+}
+
+TEST(KeyDecoderTest, AReadFedWholeGivesWhatItsBytesGiveOneByOne) {
+  terminal::ResetKeyDecoder();
+  // Every case back to back, with ESC then Ctrl-C (Esc and the break) and Ctrl-Z among them.
+  std::string stream = "\x1b\x03" "a\x1a" "z";
+  std::vector<int> expected = {27, kBreak, 'a', kSuspend, 'z'};
+  for (const KeyCase& testCase : kKeyCases) {
+    stream += testCase.Bytes;
+    expected.insert(expected.end(), testCase.Keys.begin(), testCase.Keys.end());
+  }
+  std::vector<terminal::InputEvent> events(stream.size() * terminal::kMaxEventsPerByte);
+  const size_t count =
+      terminal::FeedKeyBytes(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), events.data());
+  std::vector<int> out;
+  AppendKeys(out, events.data(), count);
+  EXPECT_EQ(out, expected);
   EXPECT_FALSE(terminal::IsSequencePending());
 }
 
@@ -308,16 +326,16 @@ TEST(KeyDecoderTest, EndlessSequenceIsSwallowedWithBoundedState) {
 TEST(KeyDecoderTest, AnyByteStreamGivesWellFormedKeys) {
   std::mt19937 random(7);
   terminal::ResetKeyDecoder();
-  terminal::DecodedKey decoded[terminal::kMaxKeysPerByte];
+  terminal::InputEvent decoded[terminal::kMaxEventsPerByte];
   // Bytes of sequences mixed in, so that the deeper states are reached often.
   constexpr std::string_view kBytes = "\x1b\x1b[[O;0123456789~^$@ABCDHFPQRSZMabcd<?\x03\x1a\xc3\xe2\x96\x80\x00"sv;
   for (int i = 0; i < 200000; ++i) {
     const uint8_t byte =
         random() % 2 == 0 ? static_cast<uint8_t>(random()) : static_cast<uint8_t>(kBytes[random() % kBytes.size()]);
     const size_t count = terminal::FeedKeyByte(byte, decoded);
-    ASSERT_LE(count, terminal::kMaxKeysPerByte);
+    ASSERT_LE(count, terminal::kMaxEventsPerByte);
     for (size_t k = 0; k < count; ++k) {
-      if (decoded[k].Action != terminal::KeyAction::Key) continue;
+      if (decoded[k].Kind != terminal::InputKind::Key) continue;
       // A lone 0 would swallow the next key as its scan code.
       if (decoded[k].Count == 1) {
         ASSERT_NE(decoded[k].Bytes[0], 0);

@@ -143,7 +143,7 @@ void EraseLine(int row, int from, int to) {
 }
 
 // Moves the cursor to (column, row), held inside the art's bounds.
-void MoveCursor(int column, int row) {
+void MoveArtCursor(int column, int row) {
   Reader.Column = std::clamp(column, 0, Reader.Width - 1);
   Reader.Row = std::clamp(row, 0, kMaxCursorRow - 1);
   Reader.LowestRow = std::max(Reader.LowestRow, Reader.Row);
@@ -154,7 +154,7 @@ void MoveCursor(int column, int row) {
 void DrawCharacter(uint8_t code) {
   PutCell(Reader.Column, Reader.Row, code, FindPenAttribute());
   if (Reader.Column + 1 >= Reader.Width) {
-    MoveCursor(0, Reader.Row + 1);
+    MoveArtCursor(0, Reader.Row + 1);
   } else {
     ++Reader.Column;
   }
@@ -164,9 +164,9 @@ void DrawCharacter(uint8_t code) {
 void MoveToTabStop() {
   const int stop = (Reader.Column / kTabStop + 1) * kTabStop;
   if (stop >= Reader.Width) {
-    MoveCursor(0, Reader.Row + 1);
+    MoveArtCursor(0, Reader.Row + 1);
   } else {
-    MoveCursor(stop, Reader.Row);
+    MoveArtCursor(stop, Reader.Row);
   }
 }
 
@@ -216,7 +216,7 @@ void ClearArt() {
   Reader.ArtHeight = 0;
   Reader.LowestRow = 0;
   for (int row = 0; row < kScreenRows; ++row) EraseLine(row, 0, Reader.Width - 1);
-  MoveCursor(0, 0);
+  MoveArtCursor(0, 0);
 }
 
 // Erases part of the screen: 0 from the cursor on, 1 up to it, 2 all of it.
@@ -246,16 +246,16 @@ void RunSequence(uint8_t final) {
   if (Reader.IsIgnored) return;
   switch (final) {
     case 'H':
-    case 'f': MoveCursor(TakeCount(1) - 1, TakeCount(0) - 1); break;
-    case 'A': MoveCursor(Reader.Column, Reader.Row - TakeCount(0)); break;
-    case 'B': MoveCursor(Reader.Column, Reader.Row + TakeCount(0)); break;
-    case 'C': MoveCursor(Reader.Column + TakeCount(0), Reader.Row); break;
-    case 'D': MoveCursor(Reader.Column - TakeCount(0), Reader.Row); break;
+    case 'f': MoveArtCursor(TakeCount(1) - 1, TakeCount(0) - 1); break;
+    case 'A': MoveArtCursor(Reader.Column, Reader.Row - TakeCount(0)); break;
+    case 'B': MoveArtCursor(Reader.Column, Reader.Row + TakeCount(0)); break;
+    case 'C': MoveArtCursor(Reader.Column + TakeCount(0), Reader.Row); break;
+    case 'D': MoveArtCursor(Reader.Column - TakeCount(0), Reader.Row); break;
     case 's':
       Reader.SavedColumn = Reader.Column;
       Reader.SavedRow = Reader.Row;
       break;
-    case 'u': MoveCursor(Reader.SavedColumn, Reader.SavedRow); break;
+    case 'u': MoveArtCursor(Reader.SavedColumn, Reader.SavedRow); break;
     case 'J': EraseDisplay(TakeParam(0, 0)); break;
     case 'K': EraseInLine(TakeParam(0, 0)); break;
     case 'm':
@@ -287,9 +287,9 @@ bool ReadTextByte(uint8_t byte) {
   if (byte == kEscape) {
     Reader.State = ParseState::Escape;
   } else if (byte == kCarriageReturn) {
-    MoveCursor(0, Reader.Row);
+    MoveArtCursor(0, Reader.Row);
   } else if (byte == kLineFeed) {
-    MoveCursor(0, Reader.Row + 1);
+    MoveArtCursor(0, Reader.Row + 1);
   } else if (byte == kTab) {
     MoveToTabStop();
   } else {

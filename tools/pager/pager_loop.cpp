@@ -27,6 +27,7 @@ constexpr char kNoArtText[] = "no art or screen images here";
 constexpr int64_t kPlaybackFrameNs = 20'000'000;
 constexpr int64_t kNsPerSecond = 1'000'000'000;
 constexpr int kMaxReadsPerTurn = 16;
+constexpr size_t kReadChunk = 256;
 
 art::Canvas Canvas;
 bool IsCanvasShown = false;  // the open file read; else its problem is on the status line
@@ -56,7 +57,8 @@ struct DrawnView {
 DrawnView LastDrawn;
 bool IsDirty = true;
 
-void WriteText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
+// Sends `text` to the terminal.
+void SendText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
 
 // An end with `code` and a message about `subject`.
 ViewEnd MakeEnd(int code, const char* subject, const char* message) {
@@ -146,20 +148,20 @@ void DrawFrame() {
 
 // Gives the terminal back: the normal screen, mouse reports off, the cursor shown.
 void LeaveTerminal() {
-  WriteText(kLeaveBytes);
+  SendText(kLeaveBytes);
   host::DrainOutput();
   host::RestoreHost();
 }
 
 // Takes the terminal again after a suspension.
 void EnterTerminal() {
-  WriteText(kEnterBytes);
+  SendText(kEnterBytes);
   ResetTerminalView();
 }
 
 // Ctrl-Z: the terminal given back, the process stopped; on fg the whole frame again.
 void Suspend() {
-  WriteText(kLeaveBytes);
+  SendText(kLeaveBytes);
   host::DrainOutput();
   host::SuspendHost();  // gives the terminal back, and takes it again on fg
   EnterTerminal();
@@ -176,18 +178,27 @@ void Carry(Command command) {
   IsDirty = true;
 }
 
-// Acts on decoded keys; false when the pager is to end (with `code`).
-bool ActOnKeys(const terminal::DecodedKey* keys, size_t count, int& code) {
+// Acts on input events in their order; false when the pager is to end (with `code`).
+bool ActOnEvents(const terminal::InputEvent* events, size_t count, int& code) {
   for (size_t i = 0; i < count; ++i) {
-    switch (keys[i].Action) {
-      case terminal::KeyAction::CtrlBreak:
+    switch (events[i].Kind) {
+      case terminal::InputKind::Break:
         code = kInterruptExitCode;
         return false;
-      case terminal::KeyAction::Suspend:
+      case terminal::InputKind::Suspend:
         Suspend();
         break;
-      default:
-        Carry(FindCommand(keys[i]));
+      case terminal::InputKind::Resume:
+        EnterTerminal();
+        break;
+      case terminal::InputKind::Resize:
+        ResetTerminalView();
+        ClampView(State, MeasureView());
+        break;
+      case terminal::InputKind::Key:
+      case terminal::InputKind::WheelUp:
+      case terminal::InputKind::WheelDown:
+        Carry(FindCommand(events[i]));
         if (State.IsQuit) {
           code = 0;
           return false;
@@ -198,31 +209,22 @@ bool ActOnKeys(const terminal::DecodedKey* keys, size_t count, int& code) {
   return true;
 }
 
-// Takes in what has arrived: events, then key bytes; false when the pager is to end.
+// Takes in what has arrived: the host's events, then key bytes decoded into
+// events; false when the pager is to end.
 bool TakeInput(int& code) {
-  const uint32_t events = host::TakeEvents();
-  if ((events & host::kEventCtrlBreak) != 0) {
-    code = kInterruptExitCode;
-    return false;
-  }
-  if ((events & host::kEventResumed) != 0) EnterTerminal();
-  if ((events & host::kEventResize) != 0) {
-    ResetTerminalView();
-    ClampView(State, MeasureView());
-  }
-  terminal::DecodedKey keys[terminal::kMaxKeysPerByte];
-  uint8_t bytes[256];
+  terminal::InputEvent hostEvents[host::kMaxHostEvents];
+  if (!ActOnEvents(hostEvents, host::TakeInputEvents(hostEvents), code)) return false;
+  uint8_t bytes[kReadChunk];
+  terminal::InputEvent events[kReadChunk * terminal::kMaxEventsPerByte];
   for (int read = 0; read < kMaxReadsPerTurn; ++read) {
     const size_t count = host::ReadKeyBytes(bytes, sizeof bytes);
     if (count == 0) break;
     KeyByteNs = host::NowNs();
-    for (size_t i = 0; i < count; ++i) {
-      if (!ActOnKeys(keys, terminal::FeedKeyByte(bytes[i], keys), code)) return false;
-    }
+    if (!ActOnEvents(events, terminal::FeedKeyBytes(bytes, count, events), code)) return false;
   }
   // A lone Esc is Esc once the rest of a sequence has not come in time.
   if (terminal::IsSequencePending() && host::NowNs() - KeyByteNs >= terminal::kSequenceTimeoutNs) {
-    if (!ActOnKeys(keys, terminal::FlushKeyDecoder(keys), code)) return false;
+    if (!ActOnEvents(events, terminal::FlushKeyDecoder(events), code)) return false;
   }
   return true;
 }
@@ -279,7 +281,7 @@ ViewEnd RunPager(const ViewRequest& request) {
   BaudRate = request.BaudRate;
   State = StartState(CountFiles(), request.IsFolder);
   LastDrawn = {};
-  WriteText(kEnterBytes);
+  SendText(kEnterBytes);
   ResetTerminalView();
   if (!request.IsFolder) OpenChosenFile();
   for (;;) {

@@ -64,8 +64,8 @@ constexpr int kSidewaysColumns = 8;
 // A state at its start: on the list of `fileCount` files, or with the first file open.
 PagerState StartState(int fileCount, bool hasList);
 
-// The command a decoded key gives, None for a key without one.
-Command FindCommand(const terminal::DecodedKey& key);
+// The command an input event gives (a key or the wheel), None for any other.
+Command FindCommand(const terminal::InputEvent& key);
 
 // What a command did, for the loop.
 struct CommandEffect {
