@@ -145,10 +145,10 @@ PagerState StartState(int fileCount, bool hasList) {
   return state;
 }
 
-Command FindCommand(const terminal::DecodedKey& key) {
-  if (key.Action == terminal::KeyAction::WheelDown) return Command::WheelDown;
-  if (key.Action == terminal::KeyAction::WheelUp) return Command::WheelUp;
-  if (key.Action != terminal::KeyAction::Key) return Command::None;
+Command FindCommand(const terminal::InputEvent& key) {
+  if (key.Kind == terminal::InputKind::WheelDown) return Command::WheelDown;
+  if (key.Kind == terminal::InputKind::WheelUp) return Command::WheelUp;
+  if (key.Kind != terminal::InputKind::Key) return Command::None;
   const uint8_t ascii = key.Count == 1 ? key.Bytes[0] : 0;
   const uint8_t scan = key.Count == 2 ? key.Bytes[1] : 0;
   for (const KeyBinding& binding : kKeyBindings) {
