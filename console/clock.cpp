@@ -10,7 +10,6 @@
 namespace console {
 namespace {
 
-constexpr uint64_t kNsPerSecond = 1'000'000'000;
 constexpr int64_t kNsPerMs = 1'000'000;
 
 int64_t TimeOfDayAtStartNs = 0;  // the host's time of day when NowNs gave 0
@@ -32,12 +31,12 @@ uint64_t CurrentTick() { return TickAt(TimeOfDayAtStartNs + host::NowNs()); }
 uint64_t TickAt(int64_t dayNs) {
   if (dayNs < 0) dayNs = 0;
   const unsigned __int128 clocks = static_cast<unsigned __int128>(dayNs) * kTimerHz;
-  return static_cast<uint64_t>(clocks / (kTimerDivisor * kNsPerSecond));
+  return static_cast<uint64_t>(clocks / (kTimerDivisor * host::kNsPerSecond));
 }
 
 int64_t TickStartNs(uint64_t tick) {
   // The first nanosecond whose tick is `tick`: the product rounded up.
-  const unsigned __int128 product = static_cast<unsigned __int128>(tick) * kTimerDivisor * kNsPerSecond;
+  const unsigned __int128 product = static_cast<unsigned __int128>(tick) * kTimerDivisor * host::kNsPerSecond;
   return static_cast<int64_t>((product + kTimerHz - 1) / kTimerHz);
 }
 

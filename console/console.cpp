@@ -23,11 +23,8 @@
 namespace console {
 namespace {
 
-constexpr int kCtrlBreakExitCode = 255;
-constexpr int kNoTerminalExitCode = 1;
 constexpr size_t kExitBytesRoom = 256;  // the exit bytes after a final frame
 constexpr size_t kMaxProgramNameLength = 64;
-constexpr char kNoTerminalText[] = ": needs a terminal: standard input and output must be a terminal\n";
 constexpr uint8_t kCtrlBreakKey[2] = {0, 0};  // what the BIOS queued for Ctrl-Break
 constexpr int kMaxExitNotes = 4;
 constexpr size_t kSizeRequestRoom = 32;  // "ESC [ 8 ; rows ; columns t"
@@ -253,9 +250,11 @@ void WriteExitNotes() {
 
 // Says on standard error that there is no terminal, the program's name first.
 void WriteNoTerminalMessage() {
-  char line[kMaxProgramNameLength + sizeof kNoTerminalText];
+  char line[kMaxProgramNameLength + sizeof host::kNoTerminalText + 3];
   size_t length = AppendProgramName(line);
-  length += AppendToLine(line + length, kNoTerminalText);
+  length += AppendToLine(line + length, ": ");
+  length += AppendToLine(line + length, host::kNoTerminalText);
+  length += AppendToLine(line + length, "\n");
   host::WriteStandardError(line, length);
 }
 
@@ -314,7 +313,7 @@ void StartConsole() {
   host::TerminalInfo terminal{};
   if (!host::StartHost(terminal)) {
     WriteNoTerminalMessage();
-    host::EndHost(kNoTerminalExitCode);
+    host::EndHost(host::kNoTerminalExitCode);
   }
   IsConsoleStarted = true;
   TerminalDepth = terminal.Depth;
@@ -401,7 +400,7 @@ void ActOnCtrlBreak() {
   IsBreakNoted = false;
   WriteTextAlways("^C", 2);
   WriteLineBreak();
-  EndConsole(kCtrlBreakExitCode);
+  EndConsole(host::kCtrlBreakExitCode);
 }
 
 void ExitProgram(uint8_t code) {

@@ -35,8 +35,14 @@ enum HostEvent : uint32_t {
 constexpr int64_t kNoDeadline = INT64_MAX;
 
 // Takes the terminal (raw mode, no echo). False when there is no terminal;
-// then nothing has been written and nothing changed.
+// then nothing has been written and nothing changed, and a program says
+// kNoTerminalText after its name and ends with kNoTerminalExitCode.
 bool StartHost(TerminalInfo& info);
+constexpr char kNoTerminalText[] = "needs a terminal: standard input and output must be a terminal";
+constexpr int kNoTerminalExitCode = 1;
+
+// How the programs end on Ctrl-C, and on SIGINT when the terminal has stalled.
+constexpr int kCtrlBreakExitCode = 255;
 
 // Gives the terminal back as it was found, after the queued output has gone
 // out (DrainOutput). Safe to call more than once.
@@ -66,7 +72,7 @@ bool IsOutputPending();
 
 // Waits until the terminal has taken every queued byte: the last picture
 // arrives whole. SIGTERM and SIGHUP still end the process at once, SIGINT
-// within a bounded time (exit code 255); when the terminal has gone, the
+// within a bounded time (kCtrlBreakExitCode); when the terminal has gone, the
 // rest is dropped.
 void DrainOutput();
 
@@ -86,6 +92,8 @@ size_t ReadKeyBytes(uint8_t* buffer, size_t capacity);
 // ends when the last queued byte has gone, so that the newest picture can
 // follow. true when input or an event is waiting.
 bool WaitForInput(int64_t deadlineNs);
+
+constexpr int64_t kNsPerSecond = 1'000'000'000;
 
 // Monotonic nanoseconds, and the time of day in nanoseconds since midnight
 // at the moment that NowNs() gave 0.

@@ -43,7 +43,6 @@ constexpr int kOutputFd = STDOUT_FILENO;
 constexpr int kErrorFd = STDERR_FILENO;
 constexpr int kDefaultColumns = 80;
 constexpr int kDefaultRows = 25;
-constexpr int64_t kNsPerSecond = 1'000'000'000;
 constexpr int kWriteRetryMs = 100;
 
 // Room for a frame still on its way and the next one, the last frame and
@@ -56,7 +55,6 @@ constexpr size_t kOutputCapacity = 2 * terminal::kFrameCapacity + 4096;
 // as Ctrl-C at the console's next key read or text output.
 constexpr int64_t kInterruptDrainNs = 200'000'000;
 constexpr int64_t kNoInterrupt = INT64_MIN;
-constexpr int kInterruptExitCode = 255;  // as Ctrl-C ends the programs
 
 // What a signal handler writes when it gives the terminal back, in one
 // write: the terminal's reset and a fresh line for the shell. Made when the
@@ -240,7 +238,7 @@ timespec* MakeTimeout(int64_t deadlineNs, timespec& timeout) {
 void EndIfInterruptOverdue() {
   if (!IsOutputQueued() || NowNs() < FindInterruptEndNs()) return;
   RestoreFromHandler();
-  _exit(kInterruptExitCode);
+  _exit(kCtrlBreakExitCode);
 }
 
 // Waits until the terminal takes more output or a signal comes; false when

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
 #include "tests/pager/pager_test_util.h"
 #include "tests/support/temp_folder.h"
 #include "tools/art/canvas.h"
@@ -228,7 +229,7 @@ TEST(PagerTest, NoTerminalIsRefused) {
   pagertest::WriteFile(path, pagertest::MakeTallArt(5));
   scripted::SetNoTerminal();
   const pagertest::PagerRun run = RunScriptedPager({path.c_str()}, false);
-  EXPECT_EQ(run.End.Code, pager::kNoTerminalExitCode);
+  EXPECT_EQ(run.End.Code, host::kNoTerminalExitCode);
   EXPECT_STREQ(run.End.Problem.Text, "needs a terminal: standard input and output must be a terminal");
   EXPECT_TRUE(scripted::Frames().empty());
 }

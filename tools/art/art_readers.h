@@ -11,6 +11,9 @@
 
 namespace art {
 
+// A little-endian 16-bit field, as SAUCE and XBin store their numbers.
+inline uint16_t ReadUint16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
+
 // The rows of the art a reader keeps: FirstRow to FirstRow + RowCount - 1.
 struct RowWindow {
   int FirstRow;

@@ -69,9 +69,6 @@ void PutArtCell(const CellTarget& target, size_t index, uint8_t code, uint8_t at
   cell[1] = attribute;
 }
 
-// A 16-bit little-endian number.
-int ReadUint16(const uint8_t* bytes) { return bytes[0] | (bytes[1] << 8); }
-
 // Fails for a part of `needed` bytes of which only `held` lie before the end.
 bool FailCutShort(Diagnostic& problem, const char* part, size_t needed, size_t held, bool isBeforeSauce) {
   return SetDiagnosticText(problem, "XBin %s cut short: %zu bytes needed, %zu %s", part, needed, held,

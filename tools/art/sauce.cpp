@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "tools/art/art_readers.h"
+
 namespace art {
 namespace {
 
@@ -37,8 +39,6 @@ void CopyField(const uint8_t* field, size_t count, char (&out)[Capacity]) {
   std::memcpy(out, field, end);
   out[end] = '\0';
 }
-
-uint16_t ReadUint16(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8)); }
 
 uint32_t ReadUint32(const uint8_t* bytes) {
   return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |

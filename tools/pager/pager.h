@@ -12,7 +12,6 @@ namespace pager {
 constexpr int kMinBaudRate = 300;
 constexpr int kMaxBaudRate = 115200;
 constexpr int kInterruptExitCode = 130;  // Ctrl-C, as the shell counts a SIGINT
-constexpr int kNoTerminalExitCode = 1;
 
 struct ViewRequest {
   const char* const* Paths;  // the files, or one folder when IsFolder

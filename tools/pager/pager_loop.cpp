@@ -20,12 +20,10 @@ namespace {
 // the normal screen (with the user's scrollback as it was) at the end.
 constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?1000h\x1b[?1006h";
 constexpr char kLeaveBytes[] = "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr char kNoTerminalText[] = "needs a terminal: standard input and output must be a terminal";
 constexpr char kNoArtText[] = "no art or screen images here";
 
 // Playback is drawn at most this often.
 constexpr int64_t kPlaybackFrameNs = 20'000'000;
-constexpr int64_t kNsPerSecond = 1'000'000'000;
 constexpr int kMaxReadsPerTurn = 16;
 constexpr size_t kReadChunk = 256;
 
@@ -91,8 +89,8 @@ void AdvancePlayback(int64_t nowNs) {
   const size_t total = LoadedLength();
   const int64_t elapsedNs = nowNs - PlaybackStartNs;
   // N baud carries N / 10 bytes a second: eight bits, a start bit and a stop bit.
-  const int64_t due = elapsedNs <= 0 ? 0 : elapsedNs / kNsPerSecond * BaudRate / 10 +
-                                               (elapsedNs % kNsPerSecond) * BaudRate / 10 / kNsPerSecond;
+  const int64_t due = elapsedNs <= 0 ? 0 : elapsedNs / host::kNsPerSecond * BaudRate / 10 +
+                                               (elapsedNs % host::kNsPerSecond) * BaudRate / 10 / host::kNsPerSecond;
   const size_t count = static_cast<size_t>(due) < total ? static_cast<size_t>(due) : total;
   if (count != PlayedBytes || count == 0) {
     PlayedBytes = count;
@@ -273,7 +271,7 @@ bool CollectFiles(const ViewRequest& request, ViewEnd& end) {
 ViewEnd RunPager(const ViewRequest& request) {
   ViewEnd end = MakeEnd(0, nullptr, "");
   if (!CollectFiles(request, end)) return end;
-  if (!host::StartHost(Terminal)) return MakeEnd(kNoTerminalExitCode, nullptr, kNoTerminalText);
+  if (!host::StartHost(Terminal)) return MakeEnd(host::kNoTerminalExitCode, nullptr, host::kNoTerminalText);
   int code = 0;
   ScrollWays = Terminal.Scroll;
   host::SetLeaveBytes(kLeaveBytes, sizeof kLeaveBytes - 1);

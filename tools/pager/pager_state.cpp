@@ -16,7 +16,7 @@ constexpr uint8_t kScanPageDown = 81;
 constexpr uint8_t kScanHome = 71;
 constexpr uint8_t kScanEnd = 79;
 constexpr uint8_t kEnter = 13;
-constexpr uint8_t kEscape = 27;
+constexpr uint8_t kEscKey = 27;  // the Esc key's ASCII code
 
 // A key and its command: an ordinary key by its byte (Scan 0), an extended
 // key by its scan code (Ascii 0).
@@ -37,7 +37,7 @@ constexpr KeyBinding kKeyBindings[] = {
     {'n', 0, Command::NextFile},      {'p', 0, Command::PreviousFile},
     {kEnter, 0, Command::Open},       // the list's chosen file
     {'i', 0, Command::Info},          {'?', 0, Command::Help},
-    {'q', 0, Command::Quit},          {kEscape, 0, Command::Quit},
+    {'q', 0, Command::Quit},          {kEscKey, 0, Command::Quit},
 };
 
 // Moves `value` by `step` within 0 to `last`.

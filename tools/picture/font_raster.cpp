@@ -34,7 +34,6 @@ constexpr FontFile kFontFiles[] = {
     {CellFontName::Cga8, "Px_IBM_CGA.ttf", 8, 8, 8},     // CGA: an em of 800 units
 };
 
-constexpr char kFontPackage[] = "fonts-pc";
 
 // The table row of font `name`.
 const FontFile& FindFontFile(CellFontName name) {

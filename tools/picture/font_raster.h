@@ -25,6 +25,7 @@ constexpr int kMaxGlyphs = 512;      // two sets of 256, as the VGA's 512-charac
 
 // Where the fonts-pc package puts its fonts.
 constexpr char kPcFontDirectory[] = "/usr/share/fonts/pc";
+constexpr char kFontPackage[] = "fonts-pc";  // the Debian package that puts them there
 
 struct CellFont {
   int Width;       // pixels across a cell

@@ -24,7 +24,6 @@ constexpr PageFont kVga9 = {"Px_IBM_VGA9.ttf", 9, 16, 16, 0, true};  // with the
 constexpr PageFont kEga = {"Px_IBM_EGA8.ttf", 8, 14, 16, 0, true};   // the EGA's 8 x 14 ROM font
 constexpr PageFont kCga = {"Px_IBM_CGA.ttf", 8, 8, 8, 0, true};      // the 8 x 8 font of 43 and 50 rows
 
-constexpr char kFontPackage[] = "fonts-pc";
 
 // The VGA blinks once every 32 frames of its 70 Hz display: each phase 16/70 s.
 constexpr char kBlinkPeriod[] = "0.457142857s";

@@ -22,6 +22,10 @@ struct FrameDelay {
   uint16_t Denominator;
 };
 
+// An animation shows each blink phase for 16 frames of the VGA's 70 Hz
+// display: one blink cycle every 32 frames, about 229 ms a phase.
+constexpr FrameDelay kBlinkPhase = {16, 70};
+
 // Writes `picture` to `path`, or to standard output for "-", each pixel as
 // `scale` x `scale` (1 to kMaxPngScale): one frame, or with `frameCount` 2
 // the blink's two phases, the visible one first, through the one safe way of

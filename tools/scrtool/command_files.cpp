@@ -174,7 +174,7 @@ namespace {
 
 // Shows the image file at `path` over the screen being composed, warning of
 // a damaged stream when asked; false on a bad file.
-bool ComposeFileWarning(const char* path, bool isWarningOfDamage) {
+bool ComposeFile(const char* path, bool isWarningOfDamage) {
   uint64_t fileLength = 0;
   if (std::strcmp(path, "-") == 0 && IsStandardInputRead) {
     Image = StandardInput;
@@ -192,12 +192,10 @@ bool ComposeFileWarning(const char* path, bool isWarningOfDamage) {
 
 }  // namespace
 
-bool ComposeFile(const char* path) { return ComposeFileWarning(path, false); }
-
 bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage) {
   authoring::StartComposing(line.IsMono);
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!ComposeFileWarning(line.Files[i], isWarningOfDamage)) return false;
+    if (!ComposeFile(line.Files[i], isWarningOfDamage)) return false;
   }
   return true;
 }
@@ -216,7 +214,7 @@ bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canv
   if (isBad) return false;
   // A screen image composed as the programs show it (in monochrome with its attributes folded).
   authoring::StartComposing(line.IsMono);
-  if (!ComposeFileWarning(path, isWarningOfDamage)) return false;
+  if (!ComposeFile(path, isWarningOfDamage)) return false;
   TakeComposedScreen(canvas);
   return true;
 }

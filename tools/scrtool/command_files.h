@@ -54,9 +54,6 @@ bool IsAnInput(const CommandLine& line, const char* output);
 // regular file) against its inputs; returns -1 or the exit code.
 int CheckOutputIsNoInput(const CommandLine& line);
 
-// Shows the image file at `path` over the screen being composed; false on a bad file.
-bool ComposeFile(const char* path);
-
 // Composes the files on a fresh screen, as decode, ansi and png do; false on
 // a bad file. With `isWarningOfDamage`, a stream cut short or bytes after it
 // are named on standard error.

@@ -23,9 +23,6 @@
 namespace scrtool {
 namespace {
 
-// An animation shows each blink phase for 16 frames of the VGA's 70 Hz display.
-constexpr picture::FrameDelay kBlinkPhase = {16, 70};
-
 art::Canvas Canvas;  // 20 MB, so not on the stack
 picture::CellFont Font;
 picture::CanvasPicture Picture;
@@ -101,7 +98,7 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
   }
   close(descriptor);
   authoring::Diagnostic problem;
-  const bool isDrawn = picture::WriteCanvasPng(name, Picture, frameCount, scale, kBlinkPhase, problem) &&
+  const bool isDrawn = picture::WriteCanvasPng(name, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
                        authoring::ReadWholeFile(name, PictureBytes + offset, sizeof PictureBytes - offset, length,
                                                 problem);
   unlink(name);

@@ -20,10 +20,6 @@
 namespace scrtool {
 namespace {
 
-// An animation shows each blink phase for 16 frames of the VGA's 70 Hz
-// display: one blink cycle every 32 frames, about 229 ms a phase.
-constexpr picture::FrameDelay kBlinkPhase = {16, 70};
-
 art::Canvas Canvas;  // the file or files being drawn: 20 MB, so not on the stack
 picture::CellFont Font;
 picture::CanvasPicture Picture;
@@ -58,7 +54,7 @@ bool WritePicture(const CommandLine& line, const char* source, const char* path)
   const int frameCount = line.IsBlink ? 2 : 1;
   authoring::Diagnostic problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
-  if (picture::WriteCanvasPng(path, Picture, frameCount, scale, kBlinkPhase, problem)) return true;
+  if (picture::WriteCanvasPng(path, Picture, frameCount, scale, picture::kBlinkPhase, problem)) return true;
   FailOutput(path, problem);
   return false;
 }
@@ -75,7 +71,7 @@ bool WriteBatchPicture(const CommandLine& line, const char* source, const char* 
     FailFile(path, problem);
     return false;
   }
-  if (picture::WriteCanvasPngTo(file, Picture, frameCount, scale, kBlinkPhase, problem) &&
+  if (picture::WriteCanvasPngTo(file, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
       authoring::CloseOutputFile(file, false, problem)) {
     return true;
   }
