@@ -35,10 +35,10 @@ inline authoring::ImageCells MakeCells(bool isBlock, bool isRotated, int left = 
   authoring::ImageCells cells{};
   cells.IsBlock = isBlock;
   cells.IsRotated = isRotated;
-  cells.Left = static_cast<uint8_t>(left);
-  cells.Top = static_cast<uint8_t>(top);
-  cells.Width = static_cast<uint8_t>(width);
-  cells.Height = static_cast<uint8_t>(height);
+  cells.Placement = {.Width = static_cast<uint8_t>(width),
+                     .Left = static_cast<uint8_t>(left),
+                     .Height = static_cast<uint8_t>(height),
+                     .Top = static_cast<uint8_t>(top)};
   return cells;
 }
 
@@ -100,14 +100,15 @@ inline Bytes ComposeWithLibrary(const std::vector<Bytes>& images, bool isMonochr
 // Returns "" when the rectangle of `cells` on `screen` holds exactly its cells
 // and every other cell is blank (space in 0x07), or a description of the first difference.
 inline std::string CompareScreen(const Bytes& screen, const authoring::ImageCells& cells) {
+  const pcscreen::CellRect& placement = cells.Placement;
   for (int row = 0; row < pcscreen::kScreenRows; ++row) {
     for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
-      const bool isInside = column >= cells.Left && column < cells.Left + cells.Width && row >= cells.Top &&
-                            row < cells.Top + cells.Height;
+      const bool isInside = column >= placement.Left && column < placement.Left + placement.Width &&
+                            row >= placement.Top && row < placement.Top + placement.Height;
       uint8_t character = ' ';
       uint8_t attribute = 0x07;
       if (isInside) {
-        const int k = (row - cells.Top) * cells.Width + (column - cells.Left);
+        const int k = (row - placement.Top) * placement.Width + (column - placement.Left);
         character = cells.Chars[k];
         attribute = cells.Attrs[k];
       }
@@ -124,8 +125,7 @@ inline std::string CompareScreen(const Bytes& screen, const authoring::ImageCell
 }
 
 inline bool IsSameCells(const authoring::ImageCells& a, const authoring::ImageCells& b) {
-  if (a.IsBlock != b.IsBlock || a.IsRotated != b.IsRotated || a.Left != b.Left || a.Top != b.Top ||
-      a.Width != b.Width || a.Height != b.Height) {
+  if (a.IsBlock != b.IsBlock || a.IsRotated != b.IsRotated || a.Placement != b.Placement) {
     return false;
   }
   const size_t count = static_cast<size_t>(authoring::CountCells(a));

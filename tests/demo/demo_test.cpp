@@ -132,10 +132,10 @@ TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
       EXPECT_EQ(image.Bytes[0], 0x01);
       EXPECT_EQ(image.Bytes[1], 0x00);
     } else {
-      EXPECT_EQ(screenlib::BlockGeometry.BlockWidth, c.Width);
-      EXPECT_EQ(screenlib::BlockGeometry.BlockTop, c.Top);
-      EXPECT_EQ(screenlib::BlockGeometry.BlockHeight, c.Height);
-      EXPECT_EQ(screenlib::BlockGeometry.BlockLeft, c.Left);
+      EXPECT_EQ(screenlib::BlockGeometry.Width, c.Width);
+      EXPECT_EQ(screenlib::BlockGeometry.Top, c.Top);
+      EXPECT_EQ(screenlib::BlockGeometry.Height, c.Height);
+      EXPECT_EQ(screenlib::BlockGeometry.Left, c.Left);
     }
   }
 }
@@ -153,11 +153,12 @@ TEST(DemoImages, ShowTheirSourcesCellForCell) {
     EXPECT_EQ(std::string(demo::DemoImage(c.Number).Name).substr(0, 3), number);
     const authoring::ImageCells& source = demotest::SourceCells(c.Number);
     ASSERT_EQ(source.IsBlock, c.Kind == screenlib::CompressedBlock);
+    const pcscreen::CellRect& placement = source.Placement;
     if (source.IsBlock) {
-      EXPECT_EQ(source.Left, c.Left);
-      EXPECT_EQ(source.Top, c.Top);
-      EXPECT_EQ(source.Width, c.Width);
-      EXPECT_EQ(source.Height, c.Height);
+      EXPECT_EQ(placement.Left, c.Left);
+      EXPECT_EQ(placement.Top, c.Top);
+      EXPECT_EQ(placement.Width, c.Width);
+      EXPECT_EQ(placement.Height, c.Height);
     }
     ASSERT_EQ(scripted::RunProgram([&c] {
                 StartUp();
@@ -166,9 +167,9 @@ TEST(DemoImages, ShowTheirSourcesCellForCell) {
               scripted::RunEnd::Returned);
     for (int row = 0; row < pcscreen::kScreenRows; ++row) {
       for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
-        const bool isInside = row >= source.Top && row < source.Top + source.Height && column >= source.Left &&
-                              column < source.Left + source.Width;
-        const int k = (row - source.Top) * source.Width + (column - source.Left);
+        const bool isInside = row >= placement.Top && row < placement.Top + placement.Height &&
+                              column >= placement.Left && column < placement.Left + placement.Width;
+        const int k = (row - placement.Top) * placement.Width + (column - placement.Left);
         ASSERT_EQ(scripted::CharacterAt(row, column), isInside ? source.Chars[k] : ' ')
             << "row " << row << " column " << column;
         ASSERT_EQ(scripted::AttributeAt(row, column), isInside ? source.Attrs[k] : 0x07)

@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 
+#include "pcscreen/cell_store.h"
 #include "screen_test_util.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(MapMonoAttribute, ColourLeavesEveryValue) {
 
 // Fills the planes with distinct values: character i % 251 + 1, attribute i % 241 + 2.
 void FillPlanes() {
-  for (int i = 1; i <= screenlib::kPlaneCells; ++i) {
+  for (int i = 1; i <= pcscreen::kScreenCells; ++i) {
     CharPlane[i] = static_cast<uint8_t>(i % 251 + 1);
     AttrPlane[i] = static_cast<uint8_t>(i % 241 + 2);
   }
@@ -109,7 +110,7 @@ TEST(ShowBlock, PaintsOnlyItsRectangle) {
     SCOPED_TRACE(c.name);
     ResetAll();
     FillPlanes();
-    BlockGeometry = {c.width, c.left, c.height, c.top};
+    BlockGeometry = {.Width = c.width, .Left = c.left, .Height = c.height, .Top = c.top};
     const std::vector<uint8_t> before = Screen();
     screenlib::ShowBlock();
     std::vector<uint8_t> expected = before;
@@ -125,13 +126,13 @@ TEST(ShowBlock, NeverReadsPastThePlanes) {
   // 80 x 25 = 2000 cells exactly fills the screen; 255 x 255 would read far past.
   ResetAll();
   FillPlanes();
-  BlockGeometry = {80, 0, 25, 0};
+  BlockGeometry = {.Width = 80, .Left = 0, .Height = 25, .Top = 0};
   screenlib::ShowBlock();
   EXPECT_EQ(AttrAt(24, 79), AttrPlane[2000]);
 
   ResetAll();
   FillPlanes();
-  BlockGeometry = {255, 0, 255, 0};
+  BlockGeometry = {.Width = 255, .Left = 0, .Height = 255, .Top = 0};
   screenlib::ShowBlock();  // sanitizers catch a read past cell 2000
   // Rows 0-6 take cells 1-1785 (7 * 255); row 7's first 80 columns would be 1786-1865.
   EXPECT_EQ(CharAt(7, 0), CharPlane[7 * 255 + 1]);

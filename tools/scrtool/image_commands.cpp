@@ -156,10 +156,7 @@ void SetPlacement(const CommandLine& line) {
   authoring::SetFullScreenPlacement(Cells, line.IsRotated);
   if (line.HasBlock) {
     Cells.IsBlock = true;
-    Cells.Left = static_cast<uint8_t>(line.Block[0]);
-    Cells.Top = static_cast<uint8_t>(line.Block[1]);
-    Cells.Width = static_cast<uint8_t>(line.Block[2]);
-    Cells.Height = static_cast<uint8_t>(line.Block[3]);
+    Cells.Placement = line.Block;
   }
 }
 
