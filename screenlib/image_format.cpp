@@ -85,20 +85,26 @@ bool DecodePass(uint8_t* plane, bool isAttributePass, int16_t limit, bool isRota
   int32_t count = 0;  // wider than the 16 bits of the original, so a long malformed run cannot wrap
   uint32_t at = position;  // the last position consumed
   while (count <= limit) {
+    if (at >= loaded) return false;
+    if (stream[at] != kStreamEscape) {
+      // Literals, one cell each, up to the next escape byte.
+      const int32_t literals = CountStreamLiterals(stream, loaded, at, limit + 1 - count);
+      StoreLiterals(plane, count + 1, &stream[at], literals, isRotated, isFolding);
+      count += literals;
+      at += static_cast<uint32_t>(literals);
+      if (count > limit) break;
+    }
+    // The byte at `at`, if loaded, is an escape byte: its item is an escaped
+    // zero or a run. Taking it at once, rather than by ReadStreamItem on the
+    // next round, spares a test of the byte on the decoder's one fast path.
     StreamItem item;
-    if (!ReadStreamItem(stream, loaded, at, isRotated, limit + 1 - count, item)) return false;
-    switch (item.Kind) {
-      case StreamItemKind::Literals:
-        StoreLiterals(plane, count + 1, &stream[at], item.Cells, isRotated, isFolding);
-        break;
-      case StreamItemKind::EscapedZero:
-        // One cell of 0x00, never folded.
-        if (count + 1 <= pcscreen::kScreenCells) plane[count + 1] = 0;
-        break;
-      case StreamItemKind::Run:
-        // Folded once for the whole run.
-        StoreCells(plane, count + 1, item.Cells, isFolding ? FoldedAttribute(item.Value) : item.Value);
-        break;
+    if (!ReadEscapedItem(stream, loaded, at, isRotated, item)) return false;
+    if (item.Kind == StreamItemKind::EscapedZero) {
+      // One cell of 0x00, never folded.
+      if (count + 1 <= pcscreen::kScreenCells) plane[count + 1] = 0;
+    } else {
+      // Folded once for the whole run.
+      StoreCells(plane, count + 1, item.Cells, isFolding ? FoldedAttribute(item.Value) : item.Value);
     }
     count += item.Cells;
     at += item.Bytes;

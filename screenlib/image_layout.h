@@ -67,26 +67,21 @@ struct StreamItem {
   uint8_t Value;   // a run's value as meant (rotated back); 0 otherwise
 };
 
-// Reads the item at byte `at` of the `length` bytes of `stream`. A stretch of
-// literals stops at the next escape byte, at the end of the bytes or after
-// `mostLiterals` (at least 1) literals; its bytes are left in `stream` as
-// stored. False when the bytes end before the item does, so that an item cut
-// short is never taken for a whole one.
-inline bool ReadStreamItem(const uint8_t* stream, size_t length, size_t at, bool isRotated, int32_t mostLiterals,
-                           StreamItem& item) {
-  if (at >= length) return false;
-  if (stream[at] != kStreamEscape) {
-    // One memchr finds the whole stretch; rotation leaves the escape byte as it is.
-    const size_t span = std::min(length - at, static_cast<size_t>(mostLiterals));
-    const void* escape = std::memchr(&stream[at], kStreamEscape, span);
-    const size_t literals =
-        escape == nullptr ? span : static_cast<size_t>(static_cast<const uint8_t*>(escape) - &stream[at]);
-    item = {.Kind = StreamItemKind::Literals,
-            .Cells = static_cast<int32_t>(literals),
-            .Bytes = static_cast<uint32_t>(literals),
-            .Value = 0};
-    return true;
-  }
+// The number of literals from byte `at` of the `length` bytes of `stream`
+// on: up to the next escape byte, the end of the bytes or `mostLiterals`,
+// whichever comes first. One memchr finds the whole stretch, since rotation
+// leaves the escape byte as it is.
+inline int32_t CountStreamLiterals(const uint8_t* stream, size_t length, size_t at, int32_t mostLiterals) {
+  const size_t span = std::min(length - at, static_cast<size_t>(mostLiterals));
+  const void* escape = std::memchr(&stream[at], kStreamEscape, span);
+  if (escape == nullptr) return static_cast<int32_t>(span);
+  return static_cast<int32_t>(static_cast<const uint8_t*>(escape) - &stream[at]);
+}
+
+// Reads the item that the escape byte at byte `at` opens, an escaped zero or
+// a run; false when the bytes end before the item does (`at` itself may lie
+// past them).
+inline bool ReadEscapedItem(const uint8_t* stream, size_t length, size_t at, bool isRotated, StreamItem& item) {
   if (at + 1 >= length) return false;
   const uint8_t runLength = isRotated ? UnrotateStreamByte(stream[at + 1]) : stream[at + 1];
   if (runLength == 0) {
@@ -97,6 +92,25 @@ inline bool ReadStreamItem(const uint8_t* stream, size_t length, size_t at, bool
   const uint8_t value = isRotated ? UnrotateStreamByte(stream[at + 2]) : stream[at + 2];
   item = {.Kind = StreamItemKind::Run, .Cells = runLength, .Bytes = 3, .Value = value};
   return true;
+}
+
+// Reads the item at byte `at` of the `length` bytes of `stream`: a stretch
+// of literals as CountStreamLiterals finds it (`mostLiterals` at least 1;
+// its bytes are left in `stream` as stored), or the item an escape byte
+// opens. False when the bytes end before the item does, so that an item cut
+// short is never taken for a whole one.
+inline bool ReadStreamItem(const uint8_t* stream, size_t length, size_t at, bool isRotated, int32_t mostLiterals,
+                           StreamItem& item) {
+  if (at >= length) return false;
+  if (stream[at] != kStreamEscape) {
+    const int32_t literals = CountStreamLiterals(stream, length, at, mostLiterals);
+    item = {.Kind = StreamItemKind::Literals,
+            .Cells = literals,
+            .Bytes = static_cast<uint32_t>(literals),
+            .Value = 0};
+    return true;
+  }
+  return ReadEscapedItem(stream, length, at, isRotated, item);
 }
 
 // A block image opens with its placement in another order than the one it is
