@@ -73,7 +73,7 @@ size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, cha
   int pen = kPenUnknown;
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      const uint8_t* cell = cells + row * kRowBytes + column * 2;
+      const uint8_t* cell = cells + row * pcscreen::kRowBytes + column * 2;
       ChangePen(sink, depth, pen, FindLook(depth, cell[1], isIce));
       AppendGlyph(sink, depth, cell[0], cell[1]);
     }

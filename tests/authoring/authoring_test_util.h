@@ -89,7 +89,7 @@ inline authoring::ImageBytes& ToImage(const Bytes& bytes) {
   return image;
 }
 
-// The 4000 screen bytes after showing `images` one over the other, as a program does.
+// The screen's bytes after showing `images` one over the other, as a program does.
 inline Bytes ComposeWithLibrary(const std::vector<Bytes>& images, bool isMonochrome = false) {
   authoring::StartComposing(isMonochrome);
   for (const Bytes& image : images) authoring::ComposeImage(ToImage(image));
@@ -112,7 +112,7 @@ inline std::string CompareScreen(const Bytes& screen, const authoring::ImageCell
         character = cells.Chars[k];
         attribute = cells.Attrs[k];
       }
-      const int offset = row * 160 + column * 2;
+      const int offset = row * pcscreen::kRowBytes + column * 2;
       if (screen[offset] != character || screen[offset + 1] != attribute) {
         std::ostringstream out;
         out << "row " << row << " column " << column << ": screen " << int(screen[offset]) << "/"
@@ -242,7 +242,7 @@ struct PseudoTerminal {
 
 // A raw screen of spaces in 0x07, as the programs start.
 inline Bytes BlankScreen() {
-  Bytes screen(4000);
+  Bytes screen(pcscreen::kScreenBytes);
   for (size_t i = 0; i < screen.size(); i += 2) {
     screen[i] = ' ';
     screen[i + 1] = 0x07;
@@ -252,8 +252,8 @@ inline Bytes BlankScreen() {
 
 // Sets cell (column, row) of a raw screen.
 inline void SetCell(Bytes& screen, int column, int row, uint8_t code, uint8_t attribute) {
-  screen[row * 160 + column * 2] = code;
-  screen[row * 160 + column * 2 + 1] = attribute;
+  screen[row * pcscreen::kRowBytes + column * 2] = code;
+  screen[row * pcscreen::kRowBytes + column * 2 + 1] = attribute;
 }
 
 }  // namespace authoring_test

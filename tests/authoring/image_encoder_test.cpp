@@ -8,6 +8,7 @@
 #include <random>
 
 #include "authoring_test_util.h"
+#include "pcscreen/cell_store.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(EncodePlane, IsAsShortAsAnyItemSequence) {
     ImageCells cells = MakeCells(false, false);
     // Long and short stretches over few values, so zeros and long runs are common.
     FillRandom(cells, random, trial % 2 == 0 ? 8 : 600, trial % 3 == 0 ? 2 : 256);
-    const Bytes plane(cells.Chars, cells.Chars + 2000);
+    const Bytes plane(cells.Chars, cells.Chars + pcscreen::kScreenCells);
     EXPECT_EQ(EncodePlainPlane(plane).size(), ShortestLength(plane));
   }
 }
@@ -105,8 +106,8 @@ TEST(EncodeImage, LeadingBytesPlacementAndTag) {
   EXPECT_EQ(Bytes(placedImage.begin(), placedImage.begin() + 8), (Bytes{46, 7, 14, 19, 0x24, 0x9C, 0x9C, 0x24}));
 
   ImageCells screen = MakeCells(false, true);
-  std::fill(screen.Chars, screen.Chars + 2000, 0x41);
-  std::fill(screen.Attrs, screen.Attrs + 2000, 0x41);
+  std::fill(screen.Chars, screen.Chars + pcscreen::kScreenCells, 0x41);
+  std::fill(screen.Attrs, screen.Attrs + pcscreen::kScreenCells, 0x41);
   const Bytes image = Encode(screen);
   EXPECT_EQ(image.size(), 6u + 48u);
   EXPECT_EQ(Bytes(image.begin(), image.begin() + 6), (Bytes{0x01, 0x00, 0x9C, 0x24, 0x24, 0x9C}));
@@ -153,8 +154,8 @@ TEST(EncodeImage, ScreensOfAnyBytesAreTooLongForTheBuffer) {
   std::mt19937 random(17);
   ImageCells cells = MakeCells(false, false);
   FillRandom(cells, random, 1);
-  std::replace(cells.Chars, cells.Chars + 2000, uint8_t{0}, uint8_t{1});
-  std::replace(cells.Attrs, cells.Attrs + 2000, uint8_t{0}, uint8_t{1});
+  std::replace(cells.Chars, cells.Chars + pcscreen::kScreenCells, uint8_t{0}, uint8_t{1});
+  std::replace(cells.Attrs, cells.Attrs + pcscreen::kScreenCells, uint8_t{0}, uint8_t{1});
   EXPECT_EQ(Encode(cells).size(), 4006u);  // no zeros: one byte a cell
   cells.Chars[0] = 0;
   cells.Attrs[1999] = 0;

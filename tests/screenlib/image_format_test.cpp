@@ -251,7 +251,7 @@ TEST(DisplayImage, MonochromeFoldsAttributesNotCharacters) {
 
 TEST(DisplayImage, BinaryScreenIsCopiedUnfolded) {
   ResetAll(pcscreen::kMonoTextMode);
-  std::vector<uint8_t> raw(4000);
+  std::vector<uint8_t> raw(pcscreen::kScreenBytes);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + 3);
   raw[2] = 0x11;  // no tag anywhere
   raw[4] = 0x11;
@@ -316,7 +316,7 @@ TEST(DisplayImage, BytesAfterTheAttributePlaneDoNotMatter) {
   for (int run = 0; run < 8; ++run) stream.insert(stream.end(), {0x00, 250, 0x41});
   for (int run = 0; run < 8; ++run) stream.insert(stream.end(), {0x00, 250, 0x07});
   auto image = Concat({{0x01, 0x00}, kPlain, stream});
-  image.resize(4000, 0x00);
+  image.resize(pcscreen::kScreenBytes, 0x00);
   ResetAll();
   Show(image);
   const auto first = Screen();

@@ -115,8 +115,8 @@ TEST(ShowBlock, PaintsOnlyItsRectangle) {
     screenlib::ShowBlock();
     std::vector<uint8_t> expected = before;
     for (const auto& [row, column, index] : c.painted) {
-      expected[row * 160 + column * 2] = CharPlane[index];
-      expected[row * 160 + column * 2 + 1] = AttrPlane[index];
+      expected[row * pcscreen::kRowBytes + column * 2] = CharPlane[index];
+      expected[row * pcscreen::kRowBytes + column * 2 + 1] = AttrPlane[index];
     }
     EXPECT_EQ(Screen(), expected);
   }

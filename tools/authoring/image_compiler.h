@@ -23,14 +23,14 @@ bool CompileSourceFile(const char* path, ImageBytes& image, char (&message)[kCom
 bool CompileSourceText(const char* path, const char* text, size_t length, ImageBytes& image,
                        char (&message)[kCompileMessageCapacity]);
 
-// Reads the raw 4000-byte screen at `path` and encodes the rectangle, kind and
+// Reads the raw screen (a whole screen's bytes) at `path` and encodes the rectangle, kind and
 // variant that `placement` gives (its cells are ignored). On failure returns
 // false with `message` set to "PATH: problem".
 bool CompileRawScreen(const char* path, const ImageCells& placement, ImageBytes& image,
                       char (&message)[kCompileMessageCapacity]);
 
 // Encodes the rectangle, kind and variant that `placement` gives of the
-// 4000-byte `screen` (art's window, or a screen image's cells), as
+// whole screen's bytes at `screen` (art's window, or a screen image's cells), as
 // CompileRawScreen does; `path` names the input in a message. On failure
 // returns false with `message` set to "PATH: problem".
 bool CompileScreen(const char* path, const uint8_t* screen, const ImageCells& placement, ImageBytes& image,
