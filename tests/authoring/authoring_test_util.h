@@ -30,15 +30,15 @@ namespace authoring_test {
 using Bytes = std::vector<uint8_t>;
 
 // Cells of a full screen or a block with the given placement, all zero.
-inline authoring::ImageCells MakeCells(bool isBlock, bool isRotated, int left = 0, int top = 0, int width = 80,
-                                       int height = 25) {
+inline authoring::ImageCells MakeCells(bool isBlock, bool isRotated,
+                                       pcscreen::CellRect placement = {.Width = pcscreen::kScreenColumns,
+                                                                       .Left = 0,
+                                                                       .Height = pcscreen::kScreenRows,
+                                                                       .Top = 0}) {
   authoring::ImageCells cells{};
   cells.IsBlock = isBlock;
   cells.IsRotated = isRotated;
-  cells.Placement = {.Width = static_cast<uint8_t>(width),
-                     .Left = static_cast<uint8_t>(left),
-                     .Height = static_cast<uint8_t>(height),
-                     .Top = static_cast<uint8_t>(top)};
+  cells.Placement = placement;
   return cells;
 }
 
@@ -55,7 +55,11 @@ inline authoring::ImageCells MakeRandomBlock(std::mt19937& random, bool isRotate
   const int height = std::uniform_int_distribution<int>(1, 25)(random);
   const int left = std::uniform_int_distribution<int>(0, 80 - width)(random);
   const int top = std::uniform_int_distribution<int>(0, 25 - height)(random);
-  return MakeCells(true, isRotated, left, top, width, height);
+  return MakeCells(true, isRotated,
+                   {.Width = static_cast<uint8_t>(width),
+                    .Left = static_cast<uint8_t>(left),
+                    .Height = static_cast<uint8_t>(height),
+                    .Top = static_cast<uint8_t>(top)});
 }
 
 // Up to this many cells a block of any bytes fits in what the programs read

@@ -91,7 +91,7 @@ TEST(EncodePlane, IsAsShortAsAnyItemSequence) {
 }
 
 TEST(EncodeImage, LeadingBytesPlacementAndTag) {
-  ImageCells block = MakeCells(true, false, 0, 0, 3, 1);
+  ImageCells block = MakeCells(true, false, {.Width = 3, .Left = 0, .Height = 1, .Top = 0});
   const uint8_t chars[] = {0x41, 0x42, 0x43};
   std::memcpy(block.Chars, chars, 3);
   std::fill(block.Attrs, block.Attrs + 3, 0x07);
@@ -101,7 +101,7 @@ TEST(EncodeImage, LeadingBytesPlacementAndTag) {
   EXPECT_EQ(Encode(block), (Bytes{0x03, 0x00, 0x01, 0x00, 0x9C, 0x24, 0x24, 0x9C, 0x82, 0x84, 0x86, 0x00, 0x06, 0x0E}));
 
   // Placement stored as width, top, height, left.
-  ImageCells placed = MakeCells(true, false, 19, 7, 46, 14);
+  ImageCells placed = MakeCells(true, false, {.Width = 46, .Left = 19, .Height = 14, .Top = 7});
   const Bytes placedImage = Encode(placed);
   EXPECT_EQ(Bytes(placedImage.begin(), placedImage.begin() + 8), (Bytes{46, 7, 14, 19, 0x24, 0x9C, 0x9C, 0x24}));
 

@@ -149,7 +149,7 @@ TEST(ComposeImage, ABlockOverAScreenAsTheProgramsShowIt) {
   ImageCells screen = MakeCells(false, true);
   std::fill(screen.Chars, screen.Chars + pcscreen::kScreenCells, 0xB0);
   std::fill(screen.Attrs, screen.Attrs + pcscreen::kScreenCells, 0x1E);
-  ImageCells block = MakeCells(true, false, 78, 24, 2, 1);
+  ImageCells block = MakeCells(true, false, {.Width = 2, .Left = 78, .Height = 1, .Top = 24});
   block.Chars[0] = 'o';
   block.Chars[1] = 'k';
   block.Attrs[0] = 0x70;

@@ -250,7 +250,7 @@ TEST(ParseScreenSource, SurvivesHostileInput) {
 }
 
 TEST(WriteScreenSource, WritesGlyphsKeysAndColoursInWords) {
-  ImageCells cells = MakeCells(true, true, 5, 6, 4, 2);
+  ImageCells cells = MakeCells(true, true, {.Width = 4, .Left = 5, .Height = 2, .Top = 6});
   const uint8_t chars[] = {0x00, 0xFF, '|', 0x01, 0xC9, 0xCD, 0xBB, 'x'};
   const uint8_t attrs[] = {0x8F, 0x07, 0x07, 0x07, 0x70, 0x07, 0x8F, 0x4E};
   std::memcpy(cells.Chars, chars, 8);
@@ -350,7 +350,7 @@ TEST(ScreenSourceRoundTrip, ImageSourceImage) {
 }
 
 TEST(WriteScreenSource, UsesAnAttributesGridBeyondTheLegendKeys) {
-  ImageCells cells = MakeCells(true, false, 0, 0, 80, 4);
+  ImageCells cells = MakeCells(true, false, {.Width = 80, .Left = 0, .Height = 4, .Top = 0});
   for (int i = 0; i < 320; ++i) {
     cells.Chars[i] = 'x';
     cells.Attrs[i] = static_cast<uint8_t>(i < authoring::kLegendKeyCount ? i : 0);

@@ -86,31 +86,34 @@ TEST(ShowFullScreen, PaintsPlaneCellsRowByRow) {
 
 struct BlockCase {
   const char* name;
-  uint8_t width, left, height, top;
+  pcscreen::CellRect placement;
   // painted cells as {row, column, plane index}
   std::vector<std::array<int, 3>> painted;
 };
 
 TEST(ShowBlock, PaintsOnlyItsRectangle) {
   const BlockCase cases[] = {
-      {"2x2 at row 5 column 10", 2, 10, 2, 5, {{5, 10, 1}, {5, 11, 2}, {6, 10, 3}, {6, 11, 4}}},
-      {"1x1 at the last cell", 1, 79, 1, 24, {{24, 79, 1}}},
-      {"width 0 at column 0", 0, 0, 3, 2, {}},
-      {"width 0 at column 5", 0, 5, 3, 2, {}},
-      {"height 0 at row 0", 4, 3, 0, 0, {}},
-      {"height 0 at row 7", 4, 3, 0, 7, {}},
+      {"2x2 at row 5 column 10", {.Width = 2, .Left = 10, .Height = 2, .Top = 5},
+       {{5, 10, 1}, {5, 11, 2}, {6, 10, 3}, {6, 11, 4}}},
+      {"1x1 at the last cell", {.Width = 1, .Left = 79, .Height = 1, .Top = 24}, {{24, 79, 1}}},
+      {"width 0 at column 0", {.Width = 0, .Left = 0, .Height = 3, .Top = 2}, {}},
+      {"width 0 at column 5", {.Width = 0, .Left = 5, .Height = 3, .Top = 2}, {}},
+      {"height 0 at row 0", {.Width = 4, .Left = 3, .Height = 0, .Top = 0}, {}},
+      {"height 0 at row 7", {.Width = 4, .Left = 3, .Height = 0, .Top = 7}, {}},
       // Clipped at the right edge: no wrap onto the next row, index keeps counting.
-      {"3x2 over the right edge", 3, 78, 2, 0, {{0, 78, 1}, {0, 79, 2}, {1, 78, 4}, {1, 79, 5}}},
+      {"3x2 over the right edge", {.Width = 3, .Left = 78, .Height = 2, .Top = 0},
+       {{0, 78, 1}, {0, 79, 2}, {1, 78, 4}, {1, 79, 5}}},
       // Clipped at the bottom: nothing past row 24.
-      {"2x3 over the bottom", 2, 0, 3, 23, {{23, 0, 1}, {23, 1, 2}, {24, 0, 3}, {24, 1, 4}}},
-      {"wholly off to the right", 5, 80, 1, 0, {}},
-      {"wholly below", 1, 0, 1, 25, {}},
+      {"2x3 over the bottom", {.Width = 2, .Left = 0, .Height = 3, .Top = 23},
+       {{23, 0, 1}, {23, 1, 2}, {24, 0, 3}, {24, 1, 4}}},
+      {"wholly off to the right", {.Width = 5, .Left = 80, .Height = 1, .Top = 0}, {}},
+      {"wholly below", {.Width = 1, .Left = 0, .Height = 1, .Top = 25}, {}},
   };
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
     ResetAll();
     FillPlanes();
-    BlockGeometry = {.Width = c.width, .Left = c.left, .Height = c.height, .Top = c.top};
+    BlockGeometry = c.placement;
     const std::vector<uint8_t> before = Screen();
     screenlib::ShowBlock();
     std::vector<uint8_t> expected = before;
