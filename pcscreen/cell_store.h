@@ -1,5 +1,6 @@
-// The 80 x 25 text cell memory that the console shows on the terminal, and
-// the video mode the display started in.
+// The 80 x 25 text screen: its sizes, a rectangle of its cells, the cell
+// memory that the console shows on the terminal, and the video mode the
+// display started in.
 //
 // On the original machine the cell memory lay at segment 0xB800 (colour) or
 // 0xB000 (monochrome mode 7). Here both segments name the one store below.
