@@ -33,11 +33,12 @@ void PutRun(int n, uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
   PutStreamByte(value, isRotated, out, at);
 }
 
-// Stores `n` single-cell items of `value`: literals, or escaped zeros.
+// Stores `n` single-cell items of `value`: literals, or for a zero cell
+// (whose byte is the escape byte) escaped zeros, the escape byte and a count of 0.
 void PutLiterals(int n, uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
   for (int i = 0; i < n; ++i) {
     PutStreamByte(value, isRotated, out, at);
-    if (value == 0) PutStreamByte(screenlib::kStreamEscape, isRotated, out, at);
+    if (value == screenlib::kStreamEscape) PutStreamByte(0, isRotated, out, at);
   }
 }
 
