@@ -1,6 +1,6 @@
 // A sequence of frames as the benchmark programs pass it on: the 80 x 25
 // cell store of each frame and the cursor over it, in a file of fixed
-// records (4000 cell bytes, then the 0-based cursor column and row).
+// records (pcscreen::kScreenBytes of cells, then the 0-based cursor column and row).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "dosfs/dos_names.h"
 #include "pcscreen/cell_store.h"
 
 namespace console {
@@ -62,11 +63,9 @@ constexpr uint8_t kAttrVolume = 0x08;
 constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 
-constexpr int kDosNameLength = 12;  // eight, a point and three
-
 struct DirEntry {
   uint8_t Attribute;
-  char Name[kDosNameLength + 1];  // NUL-terminated 8.3 name or alias
+  char Name[dosfs::kShortNameLength + 1];  // NUL-terminated 8.3 name or alias
 };
 
 constexpr uint16_t kNoMoreFiles = 18;

@@ -134,7 +134,7 @@ bool IsAskedFor(uint8_t attribute, uint8_t mask) {
 void AddMatch(uint8_t attribute, std::string_view name) {
   DirEntry& match = Matches[MatchCount++];
   match.Attribute = attribute;
-  const size_t length = std::min<size_t>(name.size(), kDosNameLength);
+  const size_t length = std::min<size_t>(name.size(), dosfs::kShortNameLength);
   std::memcpy(match.Name, name.data(), length);
   match.Name[length] = '\0';
 }

@@ -16,7 +16,6 @@ namespace console {
 namespace {
 
 constexpr size_t kMaxTextLength = 255;  // longer texts are cut, as a string would be
-constexpr int kRowBytes = pcscreen::kScreenColumns * 2;
 
 int Column = 1;                // 1-based cursor
 int Row = 1;
@@ -25,8 +24,8 @@ uint8_t TextAttribute = pcscreen::kBlankAttribute;  // CurrentAttribute
 // Moves every row up one and blanks the last row in CurrentAttribute.
 void ScrollUp() {
   uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
-  std::memmove(cells, cells + kRowBytes, pcscreen::kScreenBytes - kRowBytes);
-  for (int offset = pcscreen::kScreenBytes - kRowBytes; offset < pcscreen::kScreenBytes; offset += 2) {
+  std::memmove(cells, cells + pcscreen::kRowBytes, pcscreen::kScreenBytes - pcscreen::kRowBytes);
+  for (int offset = pcscreen::kScreenBytes - pcscreen::kRowBytes; offset < pcscreen::kScreenBytes; offset += 2) {
     cells[offset] = ' ';
     cells[offset + 1] = TextAttribute;
   }
@@ -35,7 +34,7 @@ void ScrollUp() {
 // Puts one character at the cursor and moves the cursor on.
 void PutCharacter(uint8_t code) {
   uint8_t* cells = pcscreen::TextCellMemory(pcscreen::kColourSegment);
-  const int offset = (Row - 1) * kRowBytes + (Column - 1) * 2;
+  const int offset = (Row - 1) * pcscreen::kRowBytes + (Column - 1) * 2;
   cells[offset] = code;
   cells[offset + 1] = TextAttribute;
   if (++Column > pcscreen::kScreenColumns) WriteLineBreak();

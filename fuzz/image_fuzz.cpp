@@ -18,9 +18,9 @@ namespace {
 
 struct LibraryState {
   uint8_t Cells[pcscreen::kScreenBytes];
-  uint8_t CharPlane[screenlib::kPlaneCells + 1];
-  uint8_t AttrPlane[screenlib::kPlaneCells + 1];
-  screenlib::BlockPlacement Geometry;
+  uint8_t CharPlane[pcscreen::kScreenCells + 1];
+  uint8_t AttrPlane[pcscreen::kScreenCells + 1];
+  pcscreen::CellRect Geometry;
 };
 
 void SaveState(LibraryState& state) {
@@ -81,7 +81,7 @@ bool IsDecodedAsThePlainDecoder(const uint8_t* image, uint16_t length, bool isMo
   std::memcpy(Expected.Chars, Before.CharPlane, sizeof Expected.Chars);
   std::memcpy(Expected.Attrs, Before.AttrPlane, sizeof Expected.Attrs);
   reference::DecodeImage(screenlib::ImageBuffer, length, kind == screenlib::CompressedScreen, isRotated, isMono,
-                         screenlib::BlockGeometry.BlockWidth, screenlib::BlockGeometry.BlockHeight, Expected);
+                         screenlib::BlockGeometry.Width, screenlib::BlockGeometry.Height, Expected);
   return std::memcmp(Expected.Chars, AfterZeros.CharPlane, sizeof Expected.Chars) == 0 &&
          std::memcmp(Expected.Attrs, AfterZeros.AttrPlane, sizeof Expected.Attrs) == 0;
 }

@@ -13,8 +13,8 @@ char Rewritten[authoring::kSourceTextCapacity];
 
 bool IsSameImage(const authoring::ImageCells& a, const authoring::ImageCells& b) {
   const size_t count = static_cast<size_t>(authoring::CountCells(a));
-  return a.IsBlock == b.IsBlock && a.IsRotated == b.IsRotated && a.Left == b.Left && a.Top == b.Top &&
-         a.Width == b.Width && a.Height == b.Height && std::memcmp(a.Chars, b.Chars, count) == 0 &&
+  return a.IsBlock == b.IsBlock && a.IsRotated == b.IsRotated && a.Placement == b.Placement &&
+         std::memcmp(a.Chars, b.Chars, count) == 0 &&
          std::memcmp(a.Attrs, b.Attrs, count) == 0;
 }
 

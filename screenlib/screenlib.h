@@ -19,7 +19,7 @@ enum ImageKind : int16_t {
 
 constexpr uint16_t kImageBufferSize = 4010;
 
-// Positions 1 to 4010; position p holds byte p - 1 of the image. Slot 0 is unused.
+// Positions 1 to kImageBufferSize; position p holds byte p - 1 of the image. Slot 0 is unused.
 extern uint8_t ImageBuffer[kImageBufferSize + 1];
 
 // Chooses colour or monochrome from the console's start-up video mode.

@@ -12,8 +12,6 @@ namespace {
 bool IsColourDisplay = true;
 uint16_t TextSegment = pcscreen::kColourSegment;
 
-constexpr int kRowBytes = pcscreen::kScreenColumns * 2;
-
 // Writes `count` cells into `out`, each its character then its attribute.
 // The three never overlap; saying so lets the compiler copy many cells at once.
 inline void PaintCells(uint8_t* __restrict out, const uint8_t* __restrict characters,
@@ -69,7 +67,7 @@ void MapMonoAttribute(uint8_t& attribute) {
 }
 
 void ShowFullScreen() {
-  PaintCells(pcscreen::TextCellMemory(TextSegment), &CharPlane[1], &AttrPlane[1], kPlaneCells);
+  PaintCells(pcscreen::TextCellMemory(TextSegment), &CharPlane[1], &AttrPlane[1], pcscreen::kScreenCells);
 }
 
 void ShowBlock() {
@@ -78,10 +76,10 @@ void ShowBlock() {
   // clipped to it (no wrap to the next row, nothing past row 24), and a width
   // or height of 0 paints nothing. The plane index still counts every cell of
   // the rectangle, painted or not, so the visible part shows the right cells.
-  const int width = BlockGeometry.BlockWidth;
-  const int height = BlockGeometry.BlockHeight;
-  const int left = BlockGeometry.BlockLeft;
-  const int top = BlockGeometry.BlockTop;
+  const int width = BlockGeometry.Width;
+  const int height = BlockGeometry.Height;
+  const int left = BlockGeometry.Left;
+  const int top = BlockGeometry.Top;
   if (width == 0 || height == 0) return;
   const int lastRow = std::min(top + height - 1, pcscreen::kScreenRows - 1);
   const int lastColumn = std::min(left + width - 1, pcscreen::kScreenColumns - 1);
@@ -90,10 +88,11 @@ void ShowBlock() {
   const int rowCells = lastColumn - left + 1;
   for (int row = top; row <= lastRow; ++row) {
     const int firstIndex = (row - top) * width + 1;
-    // The planes end at cell 2000; later cells would read past them.
-    const int count = std::min(rowCells, kPlaneCells + 1 - firstIndex);
+    // The planes end at cell kScreenCells; later cells would read past them.
+    const int count = std::min(rowCells, pcscreen::kScreenCells + 1 - firstIndex);
     if (count <= 0) return;
-    PaintCellsInSteps(cells + row * kRowBytes + left * 2, &CharPlane[firstIndex], &AttrPlane[firstIndex], count);
+    PaintCellsInSteps(cells + row * pcscreen::kRowBytes + left * 2, &CharPlane[firstIndex], &AttrPlane[firstIndex],
+                      count);
     if (count < rowCells) return;
   }
 }

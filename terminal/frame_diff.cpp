@@ -15,7 +15,7 @@ int CountChangedCells(const uint8_t* cells) {
   int count = 0;
   for (int row = 0; row < CountVisibleRows(); ++row) {
     for (int column = 0; column < CountVisibleColumns(); ++column) {
-      const int offset = row * kRowBytes + column * 2;
+      const int offset = row * pcscreen::kRowBytes + column * 2;
       if (cells[offset] != View.Shown[offset] || cells[offset + 1] != View.Shown[offset + 1]) ++count;
     }
   }
@@ -153,7 +153,7 @@ void CollectPendingCells(const uint8_t* cells, bool isWhole) {
   for (bool& isPending : Pending.IsCellPending) isPending = false;
   for (int row = 0; row < CountVisibleRows(); ++row) {
     for (int column = 0; column < CountVisibleColumns(); ++column) {
-      const int offset = row * kRowBytes + column * 2;
+      const int offset = row * pcscreen::kRowBytes + column * 2;
       if (!isWhole && cells[offset] == View.Shown[offset] && cells[offset + 1] == View.Shown[offset + 1]) continue;
       const uint16_t cell = static_cast<uint16_t>(offset / 2);
       const int look = FindViewLook(cells[offset + 1]);
@@ -214,7 +214,7 @@ size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* 
                             (!isCursorShown || (cursorColumn == View.ShownCursorColumn &&
                                                 cursorRow == View.ShownCursorRow));
   const bool isWhole = !View.IsShownValid;
-  const int changedCount = isWhole ? kScreenColumns * kScreenRows : CountChangedCells(cells);
+  const int changedCount = isWhole ? pcscreen::kScreenCells : CountChangedCells(cells);
   if (!isWhole && changedCount == 0 && isCursorSame) return 0;
 
   ByteSink sink = {out, capacity, 0, false};

@@ -78,7 +78,7 @@ size_t RenderIcePicture(const uint8_t* cells, ColourDepth depth, bool isIce, cha
   int pen = kPenUnknown;
   for (int row = 0; row < kScreenRows; ++row) {
     for (int column = 0; column < kScreenColumns; ++column) {
-      const uint8_t* cell = cells + row * kRowBytes + column * 2;
+      const uint8_t* cell = cells + row * pcscreen::kRowBytes + column * 2;
       AppendPenChange(sink, depth, pen, FindAttributeLook(depth, cell[1], isIce));
       AppendCellGlyph(sink, depth, cell[0], cell[1]);
     }

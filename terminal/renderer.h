@@ -52,7 +52,7 @@ constexpr size_t kFrameCapacity = 96 * 1024;
 void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features = {});
 
 // Bytes that bring the terminal from the last frame rendered to `cells`
-// (4000 bytes, character then attribute) with the cursor at 0-based
+// (pcscreen::kScreenBytes, character then attribute) with the cursor at 0-based
 // `cursorColumn`, `cursorRow`. Returns the number written to `out` (0 when
 // nothing changed). Cells beyond the terminal's size are not sent; no byte
 // of `cells` ever goes out as a control byte. The cursor is hidden while the

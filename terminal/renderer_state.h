@@ -17,8 +17,6 @@ namespace terminal {
 
 constexpr int kScreenColumns = pcscreen::kScreenColumns;
 constexpr int kScreenRows = pcscreen::kScreenRows;
-constexpr int kRowBytes = kScreenColumns * 2;
-constexpr int kStoreBytes = kRowBytes * kScreenRows;
 
 // The styles a monochrome terminal has; a cell's look in that depth is a set of them.
 constexpr int kStyleBold = 1;
@@ -74,8 +72,8 @@ struct TerminalView {
   TerminalFeatures Features;
   int Columns;  // the terminal's size
   int Rows;
-  uint8_t Shown[kStoreBytes];  // the cells the terminal shows, where it shows them
-  bool IsCellKnown[kScreenColumns * kScreenRows];  // false: Shown holds a cell that a clear has wiped
+  uint8_t Shown[pcscreen::kScreenBytes];     // the cells the terminal shows, where it shows them
+  bool IsCellKnown[pcscreen::kScreenCells];  // false: Shown holds a cell that a clear has wiped
   bool IsShownValid;           // false: the next frame clears the terminal and draws it whole
   int Pen;                     // the look the terminal writes with, or kPenUnknown / kPenDefault
   int CursorColumn;            // where the terminal's cursor is, or kUnknownPosition
@@ -93,8 +91,8 @@ constexpr uint16_t kNoCell = 0xFFFF;
 struct PendingCells {
   uint16_t First[kLookCount];                         // by look: its first cell, or kNoCell
   uint16_t Last[kLookCount];                          // by look: its last cell
-  uint16_t Next[kScreenColumns * kScreenRows];        // by cell: the next cell of its look, or kNoCell
-  bool IsCellPending[kScreenColumns * kScreenRows];   // by cell: still to go out
+  uint16_t Next[pcscreen::kScreenCells];              // by cell: the next cell of its look, or kNoCell
+  bool IsCellPending[pcscreen::kScreenCells];         // by cell: still to go out
   int Count;
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "dosfs/dos_names.h"
 
 namespace viewer {
 namespace {
@@ -13,15 +14,15 @@ constexpr int kPatternLength = 79;
 
 int16_t EntryCount = 0;
 // Entries 1 to 512; slot 0 is unused.
-char FileNames[kFileListCapacity + 1][kListNameLength + 1];
+char FileNames[kFileListCapacity + 1][dosfs::kShortNameLength + 1];
 
-// Stores `name` into entry `number`, cut to 12 characters, followed by
+// Stores `name` into entry `number`, cut to an 8.3 name's length, followed by
 // `suffix` when there is room for it.
 void StoreEntryName(int16_t number, const char* name, const char* suffix) {
   char* slot = FileNames[number];
-  size_t length = std::min(std::strlen(name), static_cast<size_t>(kListNameLength));
+  size_t length = std::min(std::strlen(name), static_cast<size_t>(dosfs::kShortNameLength));
   std::memcpy(slot, name, length);
-  const size_t suffixLength = std::min(std::strlen(suffix), kListNameLength - length);
+  const size_t suffixLength = std::min(std::strlen(suffix), dosfs::kShortNameLength - length);
   std::memcpy(slot + length, suffix, suffixLength);
   slot[length + suffixLength] = '\0';
 }

@@ -7,7 +7,6 @@
 namespace viewer {
 
 constexpr int16_t kFileListCapacity = 512;
-constexpr int kListNameLength = 12;  // the longest 8.3 name
 
 // Adds the entries of the current directory that match `pattern` and pass the
 // acceptance test for `mask` behind those in the list, or into an emptied list

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "art_test_util.h"
+#include "pcscreen/cell_store.h"
 #include "tools/art/canvas.h"
 
 namespace {
@@ -464,8 +465,8 @@ TEST(Canvas, ForcedReadersRefuseOtherContent) {
 }
 
 TEST(Canvas, ScreenImagesAsTheProgramsShowThem) {
-  std::string raw(4000, '\0');
-  for (int i = 0; i < 2000; ++i) {
+  std::string raw(pcscreen::kScreenBytes, '\0');
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
     raw[i * 2] = static_cast<char>('a' + i % 26);
     raw[i * 2 + 1] = static_cast<char>(0x1E);
   }

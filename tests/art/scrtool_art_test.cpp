@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "art_test_util.h"
+#include "pcscreen/cell_store.h"
 #include "tests/authoring/authoring_test_util.h"
 
 namespace {
@@ -235,7 +236,7 @@ TEST(ScrtoolArt, EveryWarningOnce) {
   ASSERT_EQ(screen.size(), 4000u);
   EXPECT_EQ(std::string(screen.begin(), screen.begin() + 14),
             std::string("r\x07o\x07w\x07 \x07\x33\x07\x30\x07 \x07", 14));
-  EXPECT_EQ(screen[10 * 160], ' ');  // past the window's ten rows: blank
+  EXPECT_EQ(screen[10 * pcscreen::kRowBytes], ' ');  // past the window's ten rows: blank
   ExpectRun(folder.Run({"decode", "tall.ans", "--rows", "40,1", "-o", "out.raw"}), 1,
             "scrtool: tall.ans: --rows 40 is past the art, which is 40 rows tall");
   ExpectRun(folder.Run({"encode", "tall.ans", "--rows", "1,2", "--from-row", "3", "-o", "out.raw"}), 2,
@@ -256,10 +257,10 @@ TEST(ScrtoolArt, ClearOfTallArtStartsAgain) {
   std::string top;
   std::string bottom;
   for (int column = 0; column < 10; ++column) top += static_cast<char>(screen[column * 2]);
-  for (int column = 0; column < 6; ++column) bottom += static_cast<char>(screen[24 * 160 + column * 2]);
+  for (int column = 0; column < 6; ++column) bottom += static_cast<char>(screen[24 * pcscreen::kRowBytes + column * 2]);
   EXPECT_EQ(top, "last frame");
   EXPECT_EQ(bottom, "bottom");
-  for (int row = 1; row < 24; ++row) EXPECT_EQ(screen[row * 160], ' ') << "row " << row;
+  for (int row = 1; row < 24; ++row) EXPECT_EQ(screen[row * pcscreen::kRowBytes], ' ') << "row " << row;
   EXPECT_EQ(folder.Run({"info", "anim.ans"}).Out.substr(0, 30), "anim.ans: ANSI, 80 x 25 cells,");
 }
 

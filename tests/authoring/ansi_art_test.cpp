@@ -5,6 +5,7 @@
 
 #include "authoring_test_util.h"
 #include "art_window.h"
+#include "pcscreen/cell_store.h"
 #include "tools/authoring/ansi_writer.h"
 
 namespace {
@@ -30,7 +31,7 @@ struct ReadResult {
 };
 
 ReadResult Read(const std::string& art, int fromRow = 0) {
-  ReadResult result{Bytes(4000), {}};
+  ReadResult result{Bytes(pcscreen::kScreenBytes), {}};
   art_window::ReadAnsiArt(reinterpret_cast<const uint8_t*>(art.data()), art.size(), fromRow, result.Screen.data(),
                          result.Notes);
   return result;
@@ -39,7 +40,7 @@ ReadResult Read(const std::string& art, int fromRow = 0) {
 // The characters of a screen row without its trailing spaces.
 std::string RowText(const Bytes& screen, int row) {
   std::string text;
-  for (int column = 0; column < 80; ++column) text += static_cast<char>(screen[row * 160 + column * 2]);
+  for (int column = 0; column < 80; ++column) text += static_cast<char>(screen[row * pcscreen::kRowBytes + column * 2]);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -152,7 +153,7 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       EXPECT_EQ(RowText(result.Screen, row), expected) << "row " << row;
     }
     for (const CellCheck& check : c.Attributes) {
-      EXPECT_EQ(result.Screen[check.Row * 160 + check.Column * 2 + 1], check.Attribute)
+      EXPECT_EQ(result.Screen[check.Row * pcscreen::kRowBytes + check.Column * 2 + 1], check.Attribute)
           << "column " << check.Column << " row " << check.Row;
     }
     if (c.RowCount >= 0) {
@@ -182,17 +183,18 @@ TEST(AnsiReader, WindowOfTallArt) {
   const ReadResult cleared = Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 0);
   EXPECT_EQ(RowText(cleared.Screen, 0), "Y");
   EXPECT_EQ(cleared.Screen[1], 0x17);
-  EXPECT_EQ(cleared.Screen[24 * 160 + 1], 0x17);
+  EXPECT_EQ(cleared.Screen[24 * pcscreen::kRowBytes + 1], 0x17);
   EXPECT_EQ(cleared.Notes.RowCount, 25);
-  EXPECT_EQ(Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 15).Screen[10 * 160 + 1], 0x07);  // row 25 went with the rest
+  // Row 25 went with the rest.
+  EXPECT_EQ(Read("\x1b[40;1HX\x1b[44m\x1b[2JY", 15).Screen[10 * pcscreen::kRowBytes + 1], 0x07);
   const ReadResult above = Read("\x1b[31;5HZ\x1b[44m\x1b[1J", 5);
   EXPECT_EQ(above.Screen[1], 0x07);                   // row 5: above the screen of rows 6 to 30
-  EXPECT_EQ(above.Screen[160 + 1], 0x17);             // row 6
-  EXPECT_EQ(above.Screen[24 * 160 + 1], 0x17);      // row 29
+  EXPECT_EQ(above.Screen[pcscreen::kRowBytes + 1], 0x17);             // row 6
+  EXPECT_EQ(above.Screen[24 * pcscreen::kRowBytes + 1], 0x17);      // row 29
   const ReadResult cursorRow = Read("\x1b[31;5HZ\x1b[44m\x1b[1J", 6);
   EXPECT_EQ(RowText(cursorRow.Screen, 24), "");        // row 30 up to the cursor: erased, Z too
-  EXPECT_EQ(cursorRow.Screen[24 * 160 + 5 * 2 + 1], 0x17);  // the cursor's column, after Z
-  EXPECT_EQ(cursorRow.Screen[24 * 160 + 6 * 2 + 1], 0x07);
+  EXPECT_EQ(cursorRow.Screen[24 * pcscreen::kRowBytes + 5 * 2 + 1], 0x17);  // the cursor's column, after Z
+  EXPECT_EQ(cursorRow.Screen[24 * pcscreen::kRowBytes + 6 * 2 + 1], 0x07);
   // The art's last row kept: what lies below is drawn on it.
   // Art past the rows read whole is read in a window: row 9999, then row 10000 below it.
   const ReadResult deep = Read("\x1b[20000BA\r\nB", art::kMaxRows - 25);
@@ -258,8 +260,8 @@ TEST(AnsiReader, AnyBytesAreSafe) {
 Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
   authoring::ImageCells cells = MakeCells(false, false);
   FillRandom(cells, random, maxStretch);
-  Bytes screen(4000);
-  for (int i = 0; i < 2000; ++i) {
+  Bytes screen(pcscreen::kScreenBytes);
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
     uint8_t code = cells.Chars[i];
     if (code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
     screen[i * 2] = code;
@@ -281,12 +283,12 @@ TEST(AnsiWriter, ReadingTheArtGivesTheCells) {
   screens.push_back({"blank", Bytes(ComposeWithLibrary({}))});
   Bytes rows = screens[0].second;
   for (int column = 0; column < 80; ++column) rows[column * 2] = 'F';  // a full row, then a blank one, then one cell
-  rows[2 * 160] = 'X';
-  rows[24 * 160 + 79 * 2] = 'Z';  // the last cell
+  rows[2 * pcscreen::kRowBytes] = 'X';
+  rows[24 * pcscreen::kRowBytes + 79 * 2] = 'Z';  // the last cell
   screens.push_back({"full row, blank row", rows});
   for (int i = 0; i < 20; ++i) screens.push_back({"random " + std::to_string(i), MakeRandomScreen(random, i % 4 + 1)});
-  Bytes all(4000);
-  for (int i = 0; i < 2000; ++i) {
+  Bytes all(pcscreen::kScreenBytes);
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
     all[i * 2] = static_cast<uint8_t>(i);
     all[i * 2 + 1] = static_cast<uint8_t>(i * 7);
   }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pcscreen/cell_store.h"
 #include "tools/art/canvas.h"
 #include "tools/art/sauce.h"
 
@@ -42,14 +43,14 @@ inline bool ReadWindow(art::ReaderChoice reader, const uint8_t* bytes, size_t le
     problem = report.Problem;
     return false;
   }
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
     screen[i * 2] = ' ';
     screen[i * 2 + 1] = 0x07;
   }
   for (int row = 0; row < canvas.Height && row < 25; ++row) {
     for (int column = 0; column < canvas.Width && column < 80; ++column) {
-      screen[row * 160 + column * 2] = art::CharAt(canvas, column, row);
-      screen[row * 160 + column * 2 + 1] = art::AttrAt(canvas, column, row);
+      screen[row * pcscreen::kRowBytes + column * 2] = art::CharAt(canvas, column, row);
+      screen[row * pcscreen::kRowBytes + column * 2 + 1] = art::AttrAt(canvas, column, row);
     }
   }
   notes = {canvas.Width, canvas.ArtHeight, canvas.Sauce.IsPresent, canvas.IsIce, canvas.HasOwnPalette,
@@ -61,7 +62,7 @@ inline void ReadAnsiArt(const uint8_t* bytes, size_t length, int fromRow, uint8_
   authoring::Diagnostic problem{};
   // A forced reader refuses what SAUCE calls binary art, or a width past the limit: nothing read then.
   if (!ReadWindow(art::ReaderChoice::Ansi, bytes, length, 0, fromRow, screen, notes, problem)) {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < pcscreen::kScreenCells; ++i) {
       screen[i * 2] = ' ';
       screen[i * 2 + 1] = 0x07;
     }

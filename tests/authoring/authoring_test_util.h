@@ -30,15 +30,15 @@ namespace authoring_test {
 using Bytes = std::vector<uint8_t>;
 
 // Cells of a full screen or a block with the given placement, all zero.
-inline authoring::ImageCells MakeCells(bool isBlock, bool isRotated, int left = 0, int top = 0, int width = 80,
-                                       int height = 25) {
+inline authoring::ImageCells MakeCells(bool isBlock, bool isRotated,
+                                       pcscreen::CellRect placement = {.Width = pcscreen::kScreenColumns,
+                                                                       .Left = 0,
+                                                                       .Height = pcscreen::kScreenRows,
+                                                                       .Top = 0}) {
   authoring::ImageCells cells{};
   cells.IsBlock = isBlock;
   cells.IsRotated = isRotated;
-  cells.Left = static_cast<uint8_t>(left);
-  cells.Top = static_cast<uint8_t>(top);
-  cells.Width = static_cast<uint8_t>(width);
-  cells.Height = static_cast<uint8_t>(height);
+  cells.Placement = placement;
   return cells;
 }
 
@@ -55,7 +55,11 @@ inline authoring::ImageCells MakeRandomBlock(std::mt19937& random, bool isRotate
   const int height = std::uniform_int_distribution<int>(1, 25)(random);
   const int left = std::uniform_int_distribution<int>(0, 80 - width)(random);
   const int top = std::uniform_int_distribution<int>(0, 25 - height)(random);
-  return MakeCells(true, isRotated, left, top, width, height);
+  return MakeCells(true, isRotated,
+                   {.Width = static_cast<uint8_t>(width),
+                    .Left = static_cast<uint8_t>(left),
+                    .Height = static_cast<uint8_t>(height),
+                    .Top = static_cast<uint8_t>(top)});
 }
 
 // Up to this many cells a block of any bytes fits in what the programs read
@@ -89,7 +93,7 @@ inline authoring::ImageBytes& ToImage(const Bytes& bytes) {
   return image;
 }
 
-// The 4000 screen bytes after showing `images` one over the other, as a program does.
+// The screen's bytes after showing `images` one over the other, as a program does.
 inline Bytes ComposeWithLibrary(const std::vector<Bytes>& images, bool isMonochrome = false) {
   authoring::StartComposing(isMonochrome);
   for (const Bytes& image : images) authoring::ComposeImage(ToImage(image));
@@ -100,18 +104,19 @@ inline Bytes ComposeWithLibrary(const std::vector<Bytes>& images, bool isMonochr
 // Returns "" when the rectangle of `cells` on `screen` holds exactly its cells
 // and every other cell is blank (space in 0x07), or a description of the first difference.
 inline std::string CompareScreen(const Bytes& screen, const authoring::ImageCells& cells) {
+  const pcscreen::CellRect& placement = cells.Placement;
   for (int row = 0; row < pcscreen::kScreenRows; ++row) {
     for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
-      const bool isInside = column >= cells.Left && column < cells.Left + cells.Width && row >= cells.Top &&
-                            row < cells.Top + cells.Height;
+      const bool isInside = column >= placement.Left && column < placement.Left + placement.Width &&
+                            row >= placement.Top && row < placement.Top + placement.Height;
       uint8_t character = ' ';
       uint8_t attribute = 0x07;
       if (isInside) {
-        const int k = (row - cells.Top) * cells.Width + (column - cells.Left);
+        const int k = (row - placement.Top) * placement.Width + (column - placement.Left);
         character = cells.Chars[k];
         attribute = cells.Attrs[k];
       }
-      const int offset = row * 160 + column * 2;
+      const int offset = row * pcscreen::kRowBytes + column * 2;
       if (screen[offset] != character || screen[offset + 1] != attribute) {
         std::ostringstream out;
         out << "row " << row << " column " << column << ": screen " << int(screen[offset]) << "/"
@@ -124,8 +129,7 @@ inline std::string CompareScreen(const Bytes& screen, const authoring::ImageCell
 }
 
 inline bool IsSameCells(const authoring::ImageCells& a, const authoring::ImageCells& b) {
-  if (a.IsBlock != b.IsBlock || a.IsRotated != b.IsRotated || a.Left != b.Left || a.Top != b.Top ||
-      a.Width != b.Width || a.Height != b.Height) {
+  if (a.IsBlock != b.IsBlock || a.IsRotated != b.IsRotated || a.Placement != b.Placement) {
     return false;
   }
   const size_t count = static_cast<size_t>(authoring::CountCells(a));
@@ -242,7 +246,7 @@ struct PseudoTerminal {
 
 // A raw screen of spaces in 0x07, as the programs start.
 inline Bytes BlankScreen() {
-  Bytes screen(4000);
+  Bytes screen(pcscreen::kScreenBytes);
   for (size_t i = 0; i < screen.size(); i += 2) {
     screen[i] = ' ';
     screen[i + 1] = 0x07;
@@ -252,8 +256,8 @@ inline Bytes BlankScreen() {
 
 // Sets cell (column, row) of a raw screen.
 inline void SetCell(Bytes& screen, int column, int row, uint8_t code, uint8_t attribute) {
-  screen[row * 160 + column * 2] = code;
-  screen[row * 160 + column * 2 + 1] = attribute;
+  screen[row * pcscreen::kRowBytes + column * 2] = code;
+  screen[row * pcscreen::kRowBytes + column * 2 + 1] = attribute;
 }
 
 }  // namespace authoring_test

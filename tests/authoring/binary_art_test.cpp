@@ -5,6 +5,7 @@
 
 #include "authoring_test_util.h"
 #include "art_window.h"
+#include "pcscreen/cell_store.h"
 #include "tests/art/art_test_util.h"
 
 namespace {
@@ -33,7 +34,7 @@ struct ReadResult {
 };
 
 ReadResult ReadBin(const std::string& file, int width, int fromRow = 0) {
-  ReadResult result{false, Bytes(4000, 0xEE), {}, ""};
+  ReadResult result{false, Bytes(pcscreen::kScreenBytes, 0xEE), {}, ""};
   authoring::Diagnostic problem{};
   result.IsRead = art_window::ReadBinaryText(reinterpret_cast<const uint8_t*>(file.data()), file.size(), width, fromRow,
                                             result.Screen.data(), result.Notes, problem);
@@ -42,7 +43,7 @@ ReadResult ReadBin(const std::string& file, int width, int fromRow = 0) {
 }
 
 ReadResult ReadXBin(const std::string& file, int fromRow = 0) {
-  ReadResult result{false, Bytes(4000, 0xEE), {}, ""};
+  ReadResult result{false, Bytes(pcscreen::kScreenBytes, 0xEE), {}, ""};
   authoring::Diagnostic problem{};
   result.IsRead = art_window::ReadXBin(reinterpret_cast<const uint8_t*>(file.data()), file.size(), fromRow,
                                       result.Screen.data(), result.Notes, problem);
@@ -59,7 +60,7 @@ std::string CompareWithArt(const Bytes& screen, int width, int height, int fromR
       const bool isArt = column < width && artRow < height;
       const uint8_t code = isArt ? ArtChar(artRow, column) : ' ';
       const uint8_t attribute = isArt ? ArtAttr(artRow, column) : 0x07;
-      const uint8_t* cell = &screen[row * 160 + column * 2];
+      const uint8_t* cell = &screen[row * pcscreen::kRowBytes + column * 2];
       if (cell[0] != code || cell[1] != attribute) {
         return "row " + std::to_string(row) + " column " + std::to_string(column);
       }
@@ -98,9 +99,9 @@ TEST(BinaryText, WidthsAndWindows) {
   // The short last row has its ten cells (row 3 of MakeCells(10, 1) is row 0's), then blanks.
   const ReadResult shortRow = ReadBin(MakeCells(80, 3) + MakeCells(10, 1) + "Z", 80);
   EXPECT_EQ(shortRow.Notes.RowCount, 4);
-  EXPECT_EQ(shortRow.Screen[3 * 160 + 9 * 2], ArtChar(0, 9));
-  EXPECT_EQ(shortRow.Screen[3 * 160 + 10 * 2], ' ');  // the lone 'Z' has no attribute: left out
-  EXPECT_EQ(shortRow.Screen[3 * 160 + 10 * 2 + 1], 0x07);
+  EXPECT_EQ(shortRow.Screen[3 * pcscreen::kRowBytes + 9 * 2], ArtChar(0, 9));
+  EXPECT_EQ(shortRow.Screen[3 * pcscreen::kRowBytes + 10 * 2], ' ');  // the lone 'Z' has no attribute: left out
+  EXPECT_EQ(shortRow.Screen[3 * pcscreen::kRowBytes + 10 * 2 + 1], 0x07);
   // iCE in the SAUCE flags.
   EXPECT_TRUE(ReadBin(MakeCells(80, 2) + MakeSauce(5, 40, 1), 0).Notes.IsIce);
   EXPECT_FALSE(ReadBin(MakeCells(80, 2) + MakeSauce(5, 40, 0), 0).Notes.IsIce);
@@ -161,12 +162,12 @@ TEST(XBin, RawAndCompressedWithPaletteAndFont) {
     EXPECT_EQ(result.Notes.HasFont, c.HasFont);
     EXPECT_EQ(result.Notes.IsIce, c.IsIce);
     for (int i = 0; i < 16; ++i) {
-      const uint8_t* cell = &result.Screen[(i / 8) * 160 + (i % 8) * 2];
+      const uint8_t* cell = &result.Screen[(i / 8) * pcscreen::kRowBytes + (i % 8) * 2];
       EXPECT_EQ(cell[0], static_cast<uint8_t>(expanded[i * 2])) << "cell " << i;
       EXPECT_EQ(cell[1], static_cast<uint8_t>(expanded[i * 2 + 1])) << "cell " << i;
     }
     EXPECT_EQ(result.Screen[8 * 2], ' ');  // past the art's width: blank
-    EXPECT_EQ(result.Screen[2 * 160 + 1], 0x07);
+    EXPECT_EQ(result.Screen[2 * pcscreen::kRowBytes + 1], 0x07);
   }
 }
 
@@ -236,7 +237,8 @@ TEST(BinaryArt, AnyBytesAreSafe) {
 Bytes DecodeRow(const TempFolder& folder, const std::string& image, int row) {
   EXPECT_EQ(RunScrtoolIn(folder.Path, {"decode", image, "-o", "decoded.raw"}).ExitCode, 0);
   const Bytes screen = ReadBytes(folder / "decoded.raw");
-  return Bytes(screen.begin() + row * 160, screen.begin() + row * 160 + 160);
+  const auto first = screen.begin() + row * pcscreen::kRowBytes;
+  return Bytes(first, first + pcscreen::kRowBytes);
 }
 
 TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "authoring_test_util.h"
+#include "pcscreen/cell_store.h"
 
 namespace {
 
@@ -84,13 +85,13 @@ TEST(EncodePlane, IsAsShortAsAnyItemSequence) {
     ImageCells cells = MakeCells(false, false);
     // Long and short stretches over few values, so zeros and long runs are common.
     FillRandom(cells, random, trial % 2 == 0 ? 8 : 600, trial % 3 == 0 ? 2 : 256);
-    const Bytes plane(cells.Chars, cells.Chars + 2000);
+    const Bytes plane(cells.Chars, cells.Chars + pcscreen::kScreenCells);
     EXPECT_EQ(EncodePlainPlane(plane).size(), ShortestLength(plane));
   }
 }
 
 TEST(EncodeImage, LeadingBytesPlacementAndTag) {
-  ImageCells block = MakeCells(true, false, 0, 0, 3, 1);
+  ImageCells block = MakeCells(true, false, {.Width = 3, .Left = 0, .Height = 1, .Top = 0});
   const uint8_t chars[] = {0x41, 0x42, 0x43};
   std::memcpy(block.Chars, chars, 3);
   std::fill(block.Attrs, block.Attrs + 3, 0x07);
@@ -100,13 +101,13 @@ TEST(EncodeImage, LeadingBytesPlacementAndTag) {
   EXPECT_EQ(Encode(block), (Bytes{0x03, 0x00, 0x01, 0x00, 0x9C, 0x24, 0x24, 0x9C, 0x82, 0x84, 0x86, 0x00, 0x06, 0x0E}));
 
   // Placement stored as width, top, height, left.
-  ImageCells placed = MakeCells(true, false, 19, 7, 46, 14);
+  ImageCells placed = MakeCells(true, false, {.Width = 46, .Left = 19, .Height = 14, .Top = 7});
   const Bytes placedImage = Encode(placed);
   EXPECT_EQ(Bytes(placedImage.begin(), placedImage.begin() + 8), (Bytes{46, 7, 14, 19, 0x24, 0x9C, 0x9C, 0x24}));
 
   ImageCells screen = MakeCells(false, true);
-  std::fill(screen.Chars, screen.Chars + 2000, 0x41);
-  std::fill(screen.Attrs, screen.Attrs + 2000, 0x41);
+  std::fill(screen.Chars, screen.Chars + pcscreen::kScreenCells, 0x41);
+  std::fill(screen.Attrs, screen.Attrs + pcscreen::kScreenCells, 0x41);
   const Bytes image = Encode(screen);
   EXPECT_EQ(image.size(), 6u + 48u);
   EXPECT_EQ(Bytes(image.begin(), image.begin() + 6), (Bytes{0x01, 0x00, 0x9C, 0x24, 0x24, 0x9C}));
@@ -153,8 +154,8 @@ TEST(EncodeImage, ScreensOfAnyBytesAreTooLongForTheBuffer) {
   std::mt19937 random(17);
   ImageCells cells = MakeCells(false, false);
   FillRandom(cells, random, 1);
-  std::replace(cells.Chars, cells.Chars + 2000, uint8_t{0}, uint8_t{1});
-  std::replace(cells.Attrs, cells.Attrs + 2000, uint8_t{0}, uint8_t{1});
+  std::replace(cells.Chars, cells.Chars + pcscreen::kScreenCells, uint8_t{0}, uint8_t{1});
+  std::replace(cells.Attrs, cells.Attrs + pcscreen::kScreenCells, uint8_t{0}, uint8_t{1});
   EXPECT_EQ(Encode(cells).size(), 4006u);  // no zeros: one byte a cell
   cells.Chars[0] = 0;
   cells.Attrs[1999] = 0;

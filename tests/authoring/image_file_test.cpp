@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "authoring_test_util.h"
+#include "pcscreen/cell_store.h"
 #include "tools/authoring/safe_text.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST(DecodeImageCells, RefusesWhatHasNoCells) {
 }
 
 TEST(DecodeImageCells, ABinaryScreenBecomesAPlainFullScreen) {
-  Bytes raw(4000);
+  Bytes raw(pcscreen::kScreenBytes);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + 1);
   raw[2] = 0x24;  // a tag needs all four bytes
   ImageCells cells{};
@@ -146,9 +147,9 @@ TEST(ReadImageFile, ReadsAtMostWhatTheProgramsRead) {
 
 TEST(ComposeImage, ABlockOverAScreenAsTheProgramsShowIt) {
   ImageCells screen = MakeCells(false, true);
-  std::fill(screen.Chars, screen.Chars + 2000, 0xB0);
-  std::fill(screen.Attrs, screen.Attrs + 2000, 0x1E);
-  ImageCells block = MakeCells(true, false, 78, 24, 2, 1);
+  std::fill(screen.Chars, screen.Chars + pcscreen::kScreenCells, 0xB0);
+  std::fill(screen.Attrs, screen.Attrs + pcscreen::kScreenCells, 0x1E);
+  ImageCells block = MakeCells(true, false, {.Width = 2, .Left = 78, .Height = 1, .Top = 24});
   block.Chars[0] = 'o';
   block.Chars[1] = 'k';
   block.Attrs[0] = 0x70;

@@ -39,10 +39,10 @@ TEST(ParseScreenSource, ReadsTheFixtureBlock) {
   ASSERT_EQ(Parse(ReadText(FixturePath("notice.screen")), cells), "");
   EXPECT_TRUE(cells.IsBlock);
   EXPECT_FALSE(cells.IsRotated);
-  EXPECT_EQ(cells.Left, 3);
-  EXPECT_EQ(cells.Top, 2);
-  EXPECT_EQ(cells.Width, 12);
-  EXPECT_EQ(cells.Height, 4);
+  EXPECT_EQ(cells.Placement.Left, 3);
+  EXPECT_EQ(cells.Placement.Top, 2);
+  EXPECT_EQ(cells.Placement.Width, 12);
+  EXPECT_EQ(cells.Placement.Height, 4);
   // Row 1: "│ a|b ␀⍽ ☺ │" with keys "abbbccddeeba".
   const Bytes chars(cells.Chars + 12, cells.Chars + 24);
   const Bytes attrs(cells.Attrs + 12, cells.Attrs + 24);
@@ -70,10 +70,10 @@ TEST(ParseScreenSource, AcceptsTheLenientForms) {
   ImageCells cells{};
   ASSERT_EQ(Parse(text, cells), "");
   EXPECT_TRUE(cells.IsRotated);
-  EXPECT_EQ(cells.Left, 77);
-  EXPECT_EQ(cells.Top, 24);
-  EXPECT_EQ(cells.Width, 2);
-  EXPECT_EQ(cells.Height, 1);
+  EXPECT_EQ(cells.Placement.Left, 77);
+  EXPECT_EQ(cells.Placement.Top, 24);
+  EXPECT_EQ(cells.Placement.Width, 2);
+  EXPECT_EQ(cells.Placement.Height, 1);
   EXPECT_EQ(Bytes(cells.Chars, cells.Chars + 2), (Bytes{'A', 0xFF}));
   EXPECT_EQ(Bytes(cells.Attrs, cells.Attrs + 2), (Bytes{0x1F, 0x70}));
 }
@@ -250,7 +250,7 @@ TEST(ParseScreenSource, SurvivesHostileInput) {
 }
 
 TEST(WriteScreenSource, WritesGlyphsKeysAndColoursInWords) {
-  ImageCells cells = MakeCells(true, true, 5, 6, 4, 2);
+  ImageCells cells = MakeCells(true, true, {.Width = 4, .Left = 5, .Height = 2, .Top = 6});
   const uint8_t chars[] = {0x00, 0xFF, '|', 0x01, 0xC9, 0xCD, 0xBB, 'x'};
   const uint8_t attrs[] = {0x8F, 0x07, 0x07, 0x07, 0x70, 0x07, 0x8F, 0x4E};
   std::memcpy(cells.Chars, chars, 8);
@@ -350,7 +350,7 @@ TEST(ScreenSourceRoundTrip, ImageSourceImage) {
 }
 
 TEST(WriteScreenSource, UsesAnAttributesGridBeyondTheLegendKeys) {
-  ImageCells cells = MakeCells(true, false, 0, 0, 80, 4);
+  ImageCells cells = MakeCells(true, false, {.Width = 80, .Left = 0, .Height = 4, .Top = 0});
   for (int i = 0; i < 320; ++i) {
     cells.Chars[i] = 'x';
     cells.Attrs[i] = static_cast<uint8_t>(i < authoring::kLegendKeyCount ? i : 0);

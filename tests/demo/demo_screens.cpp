@@ -36,11 +36,12 @@ void ParseSource(int number, authoring::ImageCells& cells) {
 
 // Whether `cells` hold image `image` whole at its place.
 bool IsShown(const uint8_t* cells, const authoring::ImageCells& image) {
-  if (image.Width == 0) return false;
-  for (int row = 0; row < image.Height; ++row) {
-    for (int column = 0; column < image.Width; ++column) {
-      const int k = row * image.Width + column;
-      const uint8_t* cell = cells + ((image.Top + row) * pcscreen::kScreenColumns + image.Left + column) * 2;
+  const pcscreen::CellRect& placement = image.Placement;
+  if (placement.Width == 0) return false;
+  for (int row = 0; row < placement.Height; ++row) {
+    for (int column = 0; column < placement.Width; ++column) {
+      const int k = row * placement.Width + column;
+      const uint8_t* cell = cells + (placement.Top + row) * pcscreen::kRowBytes + (placement.Left + column) * 2;
       if (cell[0] != image.Chars[k] || cell[1] != image.Attrs[k]) return false;
     }
   }

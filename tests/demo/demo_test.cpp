@@ -9,6 +9,7 @@
 
 #include "console/console.h"
 #include "demo/demo.h"
+#include "pcscreen/cell_store.h"
 #include "screenlib/screenlib.h"
 #include "screenlib/screenlib_internal.h"  // BlockGeometry: the placement the library takes from each block
 #include "tests/demo/demo_screens.h"
@@ -91,30 +92,30 @@ struct ImageCase {
   int Number;
   screenlib::ImageKind Kind;
   bool IsRotated;
-  int Width, Top, Height, Left;  // blocks only
+  pcscreen::CellRect Placement;  // blocks only
 };
 
 // Kind, variant and placement of every image.
 constexpr ImageCase kImageCases[] = {
-    {1, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {2, screenlib::CompressedBlock, true, 29, 22, 3, 23},  // the prompt
-    {3, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {4, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {5, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {6, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {7, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {8, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {9, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {10, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {11, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {12, screenlib::CompressedScreen, false, 0, 0, 0, 0},
-    {13, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {14, screenlib::CompressedBlock, false, 62, 6, 15, 16},  // the fade
-    {15, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {16, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {17, screenlib::CompressedScreen, true, 0, 0, 0, 0},
-    {18, screenlib::CompressedBlock, true, 51, 1, 18, 29},  // the block slide
-    {19, screenlib::CompressedScreen, false, 0, 0, 0, 0},
+    {1, screenlib::CompressedScreen, true, {}},
+    {2, screenlib::CompressedBlock, true, {.Width = 29, .Left = 23, .Height = 3, .Top = 22}},  // the prompt
+    {3, screenlib::CompressedScreen, true, {}},
+    {4, screenlib::CompressedScreen, true, {}},
+    {5, screenlib::CompressedScreen, true, {}},
+    {6, screenlib::CompressedScreen, true, {}},
+    {7, screenlib::CompressedScreen, true, {}},
+    {8, screenlib::CompressedScreen, true, {}},
+    {9, screenlib::CompressedScreen, true, {}},
+    {10, screenlib::CompressedScreen, true, {}},
+    {11, screenlib::CompressedScreen, true, {}},
+    {12, screenlib::CompressedScreen, false, {}},
+    {13, screenlib::CompressedScreen, true, {}},
+    {14, screenlib::CompressedBlock, false, {.Width = 62, .Left = 16, .Height = 15, .Top = 6}},  // the fade
+    {15, screenlib::CompressedScreen, true, {}},
+    {16, screenlib::CompressedScreen, true, {}},
+    {17, screenlib::CompressedScreen, true, {}},
+    {18, screenlib::CompressedBlock, true, {.Width = 51, .Left = 29, .Height = 18, .Top = 1}},  // the block slide
+    {19, screenlib::CompressedScreen, false, {}},
 };
 
 TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
@@ -132,10 +133,10 @@ TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
       EXPECT_EQ(image.Bytes[0], 0x01);
       EXPECT_EQ(image.Bytes[1], 0x00);
     } else {
-      EXPECT_EQ(screenlib::BlockGeometry.BlockWidth, c.Width);
-      EXPECT_EQ(screenlib::BlockGeometry.BlockTop, c.Top);
-      EXPECT_EQ(screenlib::BlockGeometry.BlockHeight, c.Height);
-      EXPECT_EQ(screenlib::BlockGeometry.BlockLeft, c.Left);
+      EXPECT_EQ(screenlib::BlockGeometry.Width, c.Placement.Width);
+      EXPECT_EQ(screenlib::BlockGeometry.Top, c.Placement.Top);
+      EXPECT_EQ(screenlib::BlockGeometry.Height, c.Placement.Height);
+      EXPECT_EQ(screenlib::BlockGeometry.Left, c.Placement.Left);
     }
   }
 }
@@ -153,11 +154,9 @@ TEST(DemoImages, ShowTheirSourcesCellForCell) {
     EXPECT_EQ(std::string(demo::DemoImage(c.Number).Name).substr(0, 3), number);
     const authoring::ImageCells& source = demotest::SourceCells(c.Number);
     ASSERT_EQ(source.IsBlock, c.Kind == screenlib::CompressedBlock);
+    const pcscreen::CellRect& placement = source.Placement;
     if (source.IsBlock) {
-      EXPECT_EQ(source.Left, c.Left);
-      EXPECT_EQ(source.Top, c.Top);
-      EXPECT_EQ(source.Width, c.Width);
-      EXPECT_EQ(source.Height, c.Height);
+      EXPECT_EQ(placement, c.Placement);
     }
     ASSERT_EQ(scripted::RunProgram([&c] {
                 StartUp();
@@ -166,9 +165,9 @@ TEST(DemoImages, ShowTheirSourcesCellForCell) {
               scripted::RunEnd::Returned);
     for (int row = 0; row < pcscreen::kScreenRows; ++row) {
       for (int column = 0; column < pcscreen::kScreenColumns; ++column) {
-        const bool isInside = row >= source.Top && row < source.Top + source.Height && column >= source.Left &&
-                              column < source.Left + source.Width;
-        const int k = (row - source.Top) * source.Width + (column - source.Left);
+        const bool isInside = row >= placement.Top && row < placement.Top + placement.Height &&
+                              column >= placement.Left && column < placement.Left + placement.Width;
+        const int k = (row - placement.Top) * placement.Width + (column - placement.Left);
         ASSERT_EQ(scripted::CharacterAt(row, column), isInside ? source.Chars[k] : ' ')
             << "row " << row << " column " << column;
         ASSERT_EQ(scripted::AttributeAt(row, column), isInside ? source.Attrs[k] : 0x07)

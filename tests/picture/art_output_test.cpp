@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
 #include "tests/art/art_test_util.h"
 #include "tests/picture/png_test_util.h"
@@ -67,7 +68,7 @@ std::string SauceRecord(int width, int rows, uint8_t flags) {
 
 // A raw screen of spaces in 0x07 with one yellow block at (0, 0).
 Bytes MarkedScreen() {
-  Bytes screen(4000);
+  Bytes screen(pcscreen::kScreenBytes);
   for (size_t i = 0; i < screen.size(); i += 2) {
     screen[i] = ' ';
     screen[i + 1] = 0x07;
@@ -133,7 +134,7 @@ TEST(ScrtoolArtPng, RowsDrawAWindow) {
     EXPECT_EQ(CountCellPixels(deep, 0, i, 8, 16, Colour(1 + (10005 + i) % 15)), 128);
   }
   // On a screen image, a window of its 25 rows.
-  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), pcscreen::kScreenBytes);
   EXPECT_EQ(run.Draw({"--rows", "0,1", "screen.bin"}).Height, 16);
   struct Case {
     std::vector<std::string> arguments;
@@ -184,7 +185,7 @@ TEST(ScrtoolArtPng, FontFacesByName) {
   const Case cases[] = {{"vga8", 8, 16}, {"vga9", 9, 16}, {"ega8", 8, 14}, {"ega9", 9, 14}, {"cga8", 8, 8},
                         {"cga9", 9, 8}};
   const ArtRun run;
-  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), pcscreen::kScreenBytes);
   WriteText(run.Folder / "tall.ans", TallAnsi(30));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.font);
@@ -204,7 +205,7 @@ TEST(ScrtoolArtPng, EachPieceWholeBesideScreens) {
   const ArtRun run;
   WriteText(run.Folder / "tall.ans", TallAnsi(40));
   WriteText(run.Folder / "short.ans", TallAnsi(3));
-  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), pcscreen::kScreenBytes);
   const RunResult result = run.Run({"png", "--each", "tall.ans", "screen.bin", "short.ans", "-d", "out"});
   ASSERT_EQ(result.ExitCode, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
@@ -224,7 +225,7 @@ TEST(ScrtoolArtPng, EachPieceWholeBesideScreens) {
 TEST(ScrtoolArtPng, ArtIsDrawnOnItsOwn) {
   const ArtRun run;
   WriteText(run.Folder / "tall.ans", TallAnsi(30));
-  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), 4000);
+  WriteBytes(run.Folder / "screen.bin", MarkedScreen().data(), pcscreen::kScreenBytes);
   ExpectRun(run.Run({"png", "screen.bin", "tall.ans", "-o", "x.png"}), 1,
             "scrtool: tall.ans: art is shown on its own, not composed with other files; give it alone, or one picture each "
             "with png --each\n");

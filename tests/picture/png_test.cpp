@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "pcscreen/cell_store.h"
 #include "tests/picture/png_test_util.h"
 #include "tools/picture/screen_pixels.h"
 
@@ -190,7 +191,7 @@ TEST(ScrtoolPng, IceDrawsBit7AsABrightBackground) {
 TEST(ScrtoolPng, EachImageItsOwnPicture) {
   Bytes red = BlankScreen();
   Bytes blue = BlankScreen();
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
     red[i * 2] = 0xDB;
     red[i * 2 + 1] = 0x04;
     blue[i * 2] = 0xDB;

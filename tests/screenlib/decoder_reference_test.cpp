@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "pcscreen/cell_store.h"
 #include "screen_test_util.h"
 #include "tests/support/reference_decoder.h"
 
@@ -36,13 +37,13 @@ TEST(DecodeImage, MatchesThePlainDecoderOnRandomStreams) {
     const bool isFullScreen = round % 5 < 2;
     ResetAll(isMono ? pcscreen::kMonoTextMode : pcscreen::kColourTextMode);
     // Earlier contents of the planes, which cells not produced keep.
-    for (int i = 1; i <= screenlib::kPlaneCells; ++i) {
+    for (int i = 1; i <= pcscreen::kScreenCells; ++i) {
       screenlib::CharPlane[i] = static_cast<uint8_t>(random());
       screenlib::AttrPlane[i] = static_cast<uint8_t>(random());
     }
     const uint8_t width = static_cast<uint8_t>(round % 7 == 0 ? random() : random() % 81);
     const uint8_t height = static_cast<uint8_t>(round % 11 == 0 ? random() : random() % 26);
-    screenlib::BlockGeometry = {width, 0, height, 0};
+    screenlib::BlockGeometry = {.Width = width, .Left = 0, .Height = height, .Top = 0};
     // At most what fits in ImageBuffer after a block's eight header bytes.
     const size_t streamLength = random() % (screenlib::kImageBufferSize - 8 + 1);
     std::vector<uint8_t> stream = RandomStream(random, streamLength);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include "pcscreen/cell_store.h"
 #include "screen_test_util.h"
 
 namespace {
@@ -71,10 +72,10 @@ TEST(DetectImageKind, BlockGeometryStoredOrderAndKeptAcrossOtherKinds) {
   bool isRotated = false;
   Load({46, 7, 14, 19, 0x9C, 0x24, 0x24, 0x9C});
   ASSERT_EQ(DetectImageKind(8, isRotated), screenlib::CompressedBlock);
-  EXPECT_EQ(BlockGeometry.BlockWidth, 46);
-  EXPECT_EQ(BlockGeometry.BlockTop, 7);
-  EXPECT_EQ(BlockGeometry.BlockHeight, 14);
-  EXPECT_EQ(BlockGeometry.BlockLeft, 19);
+  EXPECT_EQ(BlockGeometry.Width, 46);
+  EXPECT_EQ(BlockGeometry.Top, 7);
+  EXPECT_EQ(BlockGeometry.Height, 14);
+  EXPECT_EQ(BlockGeometry.Left, 19);
 
   const std::vector<std::vector<uint8_t>> others = {
       {9, 9, 0x24, 0x9C, 0x9C, 0x24, 0x24, 0x9C, 9},  // screen, with the other tag at 4
@@ -83,39 +84,97 @@ TEST(DetectImageKind, BlockGeometryStoredOrderAndKeptAcrossOtherKinds) {
   };
   for (const auto& other : others) {
     screenlib::DisplayImage(Load(other));
-    EXPECT_EQ(BlockGeometry.BlockWidth, 46);
-    EXPECT_EQ(BlockGeometry.BlockTop, 7);
-    EXPECT_EQ(BlockGeometry.BlockHeight, 14);
-    EXPECT_EQ(BlockGeometry.BlockLeft, 19);
+    EXPECT_EQ(BlockGeometry.Width, 46);
+    EXPECT_EQ(BlockGeometry.Top, 7);
+    EXPECT_EQ(BlockGeometry.Height, 14);
+    EXPECT_EQ(BlockGeometry.Left, 19);
   }
 }
 
 TEST(BlockHeader, WrittenInTheStoredOrderAndReadBack) {
-  screenlib::BlockPlacement placement{};
-  placement.BlockWidth = 46;
-  placement.BlockLeft = 19;
-  placement.BlockHeight = 14;
-  placement.BlockTop = 7;
+  const pcscreen::CellRect placement{.Width = 46, .Left = 19, .Height = 14, .Top = 7};
   uint8_t bytes[5] = {0, 0, 0, 0, 0xEE};
   screenlib::WriteBlockHeader(placement, bytes);
   const uint8_t stored[5] = {46, 7, 14, 19, 0xEE};  // width, top row, height, left column; the tag's byte untouched
   EXPECT_EQ(std::memcmp(bytes, stored, sizeof stored), 0);
-  const screenlib::BlockPlacement back = screenlib::ReadBlockHeader(bytes);
-  EXPECT_EQ(back.BlockWidth, 46);
-  EXPECT_EQ(back.BlockLeft, 19);
-  EXPECT_EQ(back.BlockHeight, 14);
-  EXPECT_EQ(back.BlockTop, 7);
+  const pcscreen::CellRect back = screenlib::ReadBlockHeader(bytes);
+  EXPECT_EQ(back.Width, 46);
+  EXPECT_EQ(back.Left, 19);
+  EXPECT_EQ(back.Height, 14);
+  EXPECT_EQ(back.Top, 7);
 }
 
-TEST(ReadImageByte, RotatesRightInTheRotatedVariant) {
-  ResetAll();
+TEST(UnrotateStreamByte, RotatesRightAndRotateStreamByteLeft) {
+  // {as stored, as meant}
   const uint8_t table[][2] = {{0x01, 0x80}, {0x02, 0x01}, {0x03, 0x81}, {0x80, 0x40}, {0xFE, 0x7F},
                               {0x00, 0x00}, {0xFF, 0xFF}};
   for (const auto& row : table) {
-    screenlib::ImageBuffer[10] = row[0];
-    EXPECT_EQ(screenlib::ReadImageByte(10, true), row[1]);
-    EXPECT_EQ(screenlib::ReadImageByte(10, false), row[0]);
+    EXPECT_EQ(screenlib::UnrotateStreamByte(row[0]), row[1]);
+    EXPECT_EQ(screenlib::RotateStreamByte(row[1]), row[0]);
   }
+}
+
+// The eight-at-a-time form gives what the one-byte form gives, for every
+// byte value at every place in a word and in the tail after the last word.
+TEST(UnrotateStreamBytes, AgreesWithTheOneByteForm) {
+  uint8_t stored[256 + 7];
+  for (size_t i = 0; i < sizeof stored; ++i) stored[i] = static_cast<uint8_t>(i * 97 + i / 256);
+  for (size_t first = 0; first < 8; ++first) {
+    const size_t count = sizeof stored - first;
+    uint8_t meant[sizeof stored] = {};
+    screenlib::UnrotateStreamBytes(stored + first, meant, count);
+    for (size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(meant[i], screenlib::UnrotateStreamByte(stored[first + i])) << "from " << first << ", byte " << i;
+    }
+  }
+}
+
+// Each kind of item, and each place an item can be cut short.
+TEST(ReadStreamItem, ReadsEachKindAndRefusesAnItemCutShort) {
+  using Kind = screenlib::StreamItemKind;
+  struct ItemCase {
+    const char* Name;
+    std::vector<uint8_t> Stream;
+    bool IsRotated;
+    int32_t MostLiterals;
+    bool IsRead;
+    Kind ItemKind;
+    int32_t Cells;
+    uint32_t Bytes;
+    uint8_t Value;
+  };
+  const ItemCase cases[] = {
+      {"literals up to the escape byte", {0x41, 0x42, 0x00, 0x05, 0x07}, false, 100, true, Kind::Literals, 2, 2, 0},
+      {"literals up to the end", {0x41, 0x42, 0x43}, false, 100, true, Kind::Literals, 3, 3, 0},
+      {"literals up to the most asked", {0x41, 0x42, 0x43}, false, 2, true, Kind::Literals, 2, 2, 0},
+      {"rotated literals stop at 0x00 too", {0x82, 0x00, 0x00}, true, 100, true, Kind::Literals, 1, 1, 0},
+      {"escaped zero", {0x00, 0x00, 0x41}, false, 100, true, Kind::EscapedZero, 1, 2, 0},
+      {"run", {0x00, 0x05, 0x07, 0x41}, false, 100, true, Kind::Run, 5, 3, 0x07},
+      {"rotated run, its count and value turned back", {0x00, 0x0A, 0x0E}, true, 100, true, Kind::Run, 5, 3, 0x07},
+      {"run of 255", {0x00, 0xFF, 0x20}, false, 1, true, Kind::Run, 255, 3, 0x20},
+      {"no byte", {}, false, 100, false, Kind::Literals, 0, 0, 0},
+      {"escape byte alone", {0x00}, false, 100, false, Kind::Literals, 0, 0, 0},
+      {"run without its value", {0x00, 0x05}, false, 100, false, Kind::Literals, 0, 0, 0},
+  };
+  for (const ItemCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    screenlib::StreamItem item{};
+    ASSERT_EQ(screenlib::ReadStreamItem(c.Stream.data(), c.Stream.size(), 0, c.IsRotated, c.MostLiterals, item),
+              c.IsRead);
+    if (!c.IsRead) continue;
+    EXPECT_EQ(item.Kind, c.ItemKind);
+    EXPECT_EQ(item.Cells, c.Cells);
+    EXPECT_EQ(item.Bytes, c.Bytes);
+    if (c.ItemKind == Kind::Run) {
+      EXPECT_EQ(item.Value, c.Value);
+    }
+  }
+  // An item is read where `at` says, and the bytes end where `length` says.
+  const uint8_t stream[] = {0x41, 0x00, 0x03, 0x07};
+  screenlib::StreamItem item{};
+  ASSERT_TRUE(screenlib::ReadStreamItem(stream, 4, 1, false, 100, item));
+  EXPECT_EQ(item.Kind, Kind::Run);
+  EXPECT_FALSE(screenlib::ReadStreamItem(stream, 3, 1, false, 100, item));
 }
 
 const std::vector<uint8_t> kThreeCellHeader = {0x03, 0x00, 0x01, 0x00};
@@ -192,7 +251,7 @@ TEST(DisplayImage, MonochromeFoldsAttributesNotCharacters) {
 
 TEST(DisplayImage, BinaryScreenIsCopiedUnfolded) {
   ResetAll(pcscreen::kMonoTextMode);
-  std::vector<uint8_t> raw(4000);
+  std::vector<uint8_t> raw(pcscreen::kScreenBytes);
   for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i * 7 + 3);
   raw[2] = 0x11;  // no tag anywhere
   raw[4] = 0x11;
@@ -257,7 +316,7 @@ TEST(DisplayImage, BytesAfterTheAttributePlaneDoNotMatter) {
   for (int run = 0; run < 8; ++run) stream.insert(stream.end(), {0x00, 250, 0x41});
   for (int run = 0; run < 8; ++run) stream.insert(stream.end(), {0x00, 250, 0x07});
   auto image = Concat({{0x01, 0x00}, kPlain, stream});
-  image.resize(4000, 0x00);
+  image.resize(pcscreen::kScreenBytes, 0x00);
   ResetAll();
   Show(image);
   const auto first = Screen();

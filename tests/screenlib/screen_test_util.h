@@ -24,10 +24,10 @@ inline uint16_t Load(const std::vector<uint8_t>& bytes) {
 inline void Show(const std::vector<uint8_t>& bytes) { screenlib::DisplayImage(Load(bytes)); }
 
 inline uint8_t CharAt(int row, int column) {
-  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[row * 160 + column * 2];
+  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[row * pcscreen::kRowBytes + column * 2];
 }
 inline uint8_t AttrAt(int row, int column) {
-  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[row * 160 + column * 2 + 1];
+  return pcscreen::TextCellMemory(pcscreen::kColourSegment)[row * pcscreen::kRowBytes + column * 2 + 1];
 }
 
 inline std::vector<uint8_t> Screen() {

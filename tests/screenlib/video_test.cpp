@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 
+#include "pcscreen/cell_store.h"
 #include "screen_test_util.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST(MapMonoAttribute, ColourLeavesEveryValue) {
 
 // Fills the planes with distinct values: character i % 251 + 1, attribute i % 241 + 2.
 void FillPlanes() {
-  for (int i = 1; i <= screenlib::kPlaneCells; ++i) {
+  for (int i = 1; i <= pcscreen::kScreenCells; ++i) {
     CharPlane[i] = static_cast<uint8_t>(i % 251 + 1);
     AttrPlane[i] = static_cast<uint8_t>(i % 241 + 2);
   }
@@ -85,37 +86,40 @@ TEST(ShowFullScreen, PaintsPlaneCellsRowByRow) {
 
 struct BlockCase {
   const char* name;
-  uint8_t width, left, height, top;
+  pcscreen::CellRect placement;
   // painted cells as {row, column, plane index}
   std::vector<std::array<int, 3>> painted;
 };
 
 TEST(ShowBlock, PaintsOnlyItsRectangle) {
   const BlockCase cases[] = {
-      {"2x2 at row 5 column 10", 2, 10, 2, 5, {{5, 10, 1}, {5, 11, 2}, {6, 10, 3}, {6, 11, 4}}},
-      {"1x1 at the last cell", 1, 79, 1, 24, {{24, 79, 1}}},
-      {"width 0 at column 0", 0, 0, 3, 2, {}},
-      {"width 0 at column 5", 0, 5, 3, 2, {}},
-      {"height 0 at row 0", 4, 3, 0, 0, {}},
-      {"height 0 at row 7", 4, 3, 0, 7, {}},
+      {"2x2 at row 5 column 10", {.Width = 2, .Left = 10, .Height = 2, .Top = 5},
+       {{5, 10, 1}, {5, 11, 2}, {6, 10, 3}, {6, 11, 4}}},
+      {"1x1 at the last cell", {.Width = 1, .Left = 79, .Height = 1, .Top = 24}, {{24, 79, 1}}},
+      {"width 0 at column 0", {.Width = 0, .Left = 0, .Height = 3, .Top = 2}, {}},
+      {"width 0 at column 5", {.Width = 0, .Left = 5, .Height = 3, .Top = 2}, {}},
+      {"height 0 at row 0", {.Width = 4, .Left = 3, .Height = 0, .Top = 0}, {}},
+      {"height 0 at row 7", {.Width = 4, .Left = 3, .Height = 0, .Top = 7}, {}},
       // Clipped at the right edge: no wrap onto the next row, index keeps counting.
-      {"3x2 over the right edge", 3, 78, 2, 0, {{0, 78, 1}, {0, 79, 2}, {1, 78, 4}, {1, 79, 5}}},
+      {"3x2 over the right edge", {.Width = 3, .Left = 78, .Height = 2, .Top = 0},
+       {{0, 78, 1}, {0, 79, 2}, {1, 78, 4}, {1, 79, 5}}},
       // Clipped at the bottom: nothing past row 24.
-      {"2x3 over the bottom", 2, 0, 3, 23, {{23, 0, 1}, {23, 1, 2}, {24, 0, 3}, {24, 1, 4}}},
-      {"wholly off to the right", 5, 80, 1, 0, {}},
-      {"wholly below", 1, 0, 1, 25, {}},
+      {"2x3 over the bottom", {.Width = 2, .Left = 0, .Height = 3, .Top = 23},
+       {{23, 0, 1}, {23, 1, 2}, {24, 0, 3}, {24, 1, 4}}},
+      {"wholly off to the right", {.Width = 5, .Left = 80, .Height = 1, .Top = 0}, {}},
+      {"wholly below", {.Width = 1, .Left = 0, .Height = 1, .Top = 25}, {}},
   };
   for (const BlockCase& c : cases) {
     SCOPED_TRACE(c.name);
     ResetAll();
     FillPlanes();
-    BlockGeometry = {c.width, c.left, c.height, c.top};
+    BlockGeometry = c.placement;
     const std::vector<uint8_t> before = Screen();
     screenlib::ShowBlock();
     std::vector<uint8_t> expected = before;
     for (const auto& [row, column, index] : c.painted) {
-      expected[row * 160 + column * 2] = CharPlane[index];
-      expected[row * 160 + column * 2 + 1] = AttrPlane[index];
+      expected[row * pcscreen::kRowBytes + column * 2] = CharPlane[index];
+      expected[row * pcscreen::kRowBytes + column * 2 + 1] = AttrPlane[index];
     }
     EXPECT_EQ(Screen(), expected);
   }
@@ -125,13 +129,13 @@ TEST(ShowBlock, NeverReadsPastThePlanes) {
   // 80 x 25 = 2000 cells exactly fills the screen; 255 x 255 would read far past.
   ResetAll();
   FillPlanes();
-  BlockGeometry = {80, 0, 25, 0};
+  BlockGeometry = {.Width = 80, .Left = 0, .Height = 25, .Top = 0};
   screenlib::ShowBlock();
   EXPECT_EQ(AttrAt(24, 79), AttrPlane[2000]);
 
   ResetAll();
   FillPlanes();
-  BlockGeometry = {255, 0, 255, 0};
+  BlockGeometry = {.Width = 255, .Left = 0, .Height = 255, .Top = 0};
   screenlib::ShowBlock();  // sanitizers catch a read past cell 2000
   // Rows 0-6 take cells 1-1785 (7 * 255); row 7's first 80 columns would be 1786-1865.
   EXPECT_EQ(CharAt(7, 0), CharPlane[7 * 255 + 1]);

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "pcscreen/cell_store.h"
 #include "screenlib/image_layout.h"
 
 namespace reference {
 
 struct Planes {
-  uint8_t Chars[screenlib::kPlaneCells + 1];
-  uint8_t Attrs[screenlib::kPlaneCells + 1];
+  uint8_t Chars[pcscreen::kScreenCells + 1];
+  uint8_t Attrs[pcscreen::kScreenCells + 1];
 };
 
 inline uint8_t StreamByte(const uint8_t* buffer, uint32_t position, bool isRotated) {
@@ -40,13 +41,13 @@ inline bool DecodePass(const uint8_t* buffer, uint8_t* plane, bool isFolding, in
     ++count;
     uint8_t value = StreamByte(buffer, position, isRotated);
     if (value != 0) {
-      if (count <= screenlib::kPlaneCells) plane[count] = isFolding ? FoldMono(value) : value;
+      if (count <= pcscreen::kScreenCells) plane[count] = isFolding ? FoldMono(value) : value;
       continue;
     }
     if (position + 1 > loaded) return false;
     const uint8_t runLength = StreamByte(buffer, position + 1, isRotated);
     if (runLength == 0) {
-      if (count <= screenlib::kPlaneCells) plane[count] = 0;
+      if (count <= pcscreen::kScreenCells) plane[count] = 0;
       position += 1;
       continue;
     }
@@ -54,7 +55,7 @@ inline bool DecodePass(const uint8_t* buffer, uint8_t* plane, bool isFolding, in
     value = StreamByte(buffer, position + 2, isRotated);
     if (isFolding) value = FoldMono(value);
     const int32_t last = count + runLength - 1;
-    for (int32_t cell = count; cell <= std::min<int32_t>(last, screenlib::kPlaneCells); ++cell) plane[cell] = value;
+    for (int32_t cell = count; cell <= std::min<int32_t>(last, pcscreen::kScreenCells); ++cell) plane[cell] = value;
     count = last;
     position += 2;
   }
@@ -67,7 +68,7 @@ inline void DecodeImage(const uint8_t* buffer, uint16_t length, bool isFullScree
                         uint8_t width, uint8_t height, Planes& planes) {
   const uint32_t loaded = std::min<uint32_t>(length, screenlib::kImageBufferSize);
   uint32_t position = isFullScreen ? 6 : 8;
-  int32_t limit = screenlib::kPlaneCells - 1;
+  int32_t limit = pcscreen::kScreenCells - 1;
   if (!isFullScreen) limit = static_cast<int16_t>(static_cast<uint16_t>(width * height - 1));
   if (!DecodePass(buffer, planes.Chars, false, limit, isRotated, position, loaded)) return;
   DecodePass(buffer, planes.Attrs, isMono, limit, isRotated, position, loaded);

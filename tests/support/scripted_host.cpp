@@ -237,7 +237,7 @@ void NoteRestore() {
   IsRestored = true;
 }
 
-// The rows of a 4000-byte cell store as UTF-8 text.
+// The rows of a cell store as UTF-8 text.
 std::vector<std::string> RowsOfCells(const uint8_t* cells) {
   std::vector<std::string> rows;
   for (int row = 0; row < pcscreen::kScreenRows; ++row) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pcscreen/cell_store.h"
 #include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
 #include "terminal/renderer.h"
@@ -51,8 +52,8 @@ std::vector<pcscreen::Rgb> OwnPalette() {
 }
 
 TEST(PictureRow, WithoutAPaletteTheSameAsAScreensPicture) {
-  std::vector<uint8_t> screen(4000);
-  for (int i = 0; i < 2000; ++i) {
+  std::vector<uint8_t> screen(pcscreen::kScreenBytes);
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
     screen[i * 2] = static_cast<uint8_t>(i * 7);
     screen[i * 2 + 1] = static_cast<uint8_t>(i * 37);
   }
@@ -62,8 +63,8 @@ TEST(PictureRow, WithoutAPaletteTheSameAsAScreensPicture) {
       const std::string picture(out.data(), terminal::RenderIcePicture(screen.data(), depth, isIce, out.data(), out.size()));
       std::string rows;
       for (int row = 0; row < 25; ++row) {
-        rows += RenderRow(std::vector<uint8_t>(screen.begin() + row * 160, screen.begin() + row * 160 + 160), depth,
-                          isIce, nullptr, row == 0);
+        const auto first = screen.begin() + row * pcscreen::kRowBytes;
+        rows += RenderRow(std::vector<uint8_t>(first, first + pcscreen::kRowBytes), depth, isIce, nullptr, row == 0);
       }
       EXPECT_EQ(rows, picture) << static_cast<int>(depth) << (isIce ? " ice" : "");
     }

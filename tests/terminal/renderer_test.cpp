@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pcscreen/cell_store.h"
 #include "pcscreen/cp437.h"
 #include "tests/support/emulator.h"
 
@@ -27,7 +28,7 @@ using testing_terminal::ReadRowText;
 
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-using Store = std::array<uint8_t, 4000>;
+using Store = std::array<uint8_t, pcscreen::kScreenBytes>;
 
 // The VGA palette as the issue gives it, by attribute colour number.
 constexpr uint8_t kVgaRgb[16][3] = {
@@ -64,8 +65,8 @@ Store FillStore(uint8_t code, uint8_t attribute) {
 }
 
 void SetCell(Store& store, int column, int row, uint8_t code, uint8_t attribute) {
-  store[row * 160 + column * 2] = code;
-  store[row * 160 + column * 2 + 1] = attribute;
+  store[row * pcscreen::kRowBytes + column * 2] = code;
+  store[row * pcscreen::kRowBytes + column * 2 + 1] = attribute;
 }
 
 std::string RenderFrameText(const Store& store, int cursorColumn, int cursorRow) {
@@ -212,8 +213,8 @@ std::string CheckCell(const Emulator& emulator, int column, int row, ColourDepth
 std::string CheckScreen(const Emulator& emulator, const Store& store, ColourDepth depth, bool isEraseAllowed = false) {
   for (int row = 0; row < std::min(kRows, emulator.Rows); ++row) {
     for (int column = 0; column < std::min(kColumns, emulator.Columns); ++column) {
-      const std::string problem = CheckCell(emulator, column, row, depth, store[row * 160 + column * 2],
-                                            store[row * 160 + column * 2 + 1], isEraseAllowed);
+      const std::string problem = CheckCell(emulator, column, row, depth, store[row * pcscreen::kRowBytes + column * 2],
+                                            store[row * pcscreen::kRowBytes + column * 2 + 1], isEraseAllowed);
       if (!problem.empty()) return problem;
     }
   }
@@ -498,7 +499,7 @@ TEST(RendererTest, FullScreenOfTextCostsLittleMoreThanItsGlyphs) {
     }
   }
   terminal::ResetRenderer(ColourDepth::TrueColour, kColumns, kRows);
-  const size_t glyphBytes = 2000 * 3;
+  const size_t glyphBytes = pcscreen::kScreenCells * 3;
   EXPECT_LE(RenderFrameText(store, 0, 0).size(), glyphBytes * 3 / 2);
 }
 
@@ -710,7 +711,9 @@ TEST(RendererTest, SmallBufferGivesNothingAndTheNextFrameIsWhole) {
 TEST(RendererTest, ColoursComeFirstInEverySgrAtEveryDepth) {
   // Every pair of looks in turn, blink on and off, from every depth's reset pen.
   Store store = FillStore('x', 0x07);
-  for (int i = 0; i < 2000; ++i) SetCell(store, i % kColumns, i / kColumns, 'x', static_cast<uint8_t>(i * 37 % 256));
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
+    SetCell(store, i % kColumns, i / kColumns, 'x', static_cast<uint8_t>(i * 37 % 256));
+  }
   for (ColourDepth depth : kAllDepths) {
     terminal::ResetRenderer(depth, kColumns, kRows);
     const std::string frame = RenderFrameText(store, 0, 0);
@@ -806,7 +809,9 @@ TEST(RendererTest, BlinkGoesInAnSgrOfItsOwnAfter24BitColours) {
 TEST(RendererTest, RxvtAt16ColoursShowsBlinkingCellsSteadyInTheirColours) {
   // Every look after every other: the sampler drawn over a screen of the attributes in another order.
   Store mixed = FillStore('x', 0x07);
-  for (int i = 0; i < 2000; ++i) SetCell(mixed, i % kColumns, i / kColumns, 'x', static_cast<uint8_t>(i * 37 % 256));
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
+    SetCell(mixed, i % kColumns, i / kColumns, 'x', static_cast<uint8_t>(i * 37 % 256));
+  }
   const Store store = MakeSampler();
   Store steady = store;
   for (size_t i = 1; i < steady.size(); i += 2) steady[i] &= 0x7F;
@@ -911,8 +916,9 @@ TEST(RendererTest, RandomFrameOverRandomFrameAtEveryDepthAndFeatureSet) {
             const int row = static_cast<int>(random() % kRows);
             const int from = static_cast<int>(random() % kColumns);
             const int to = random() % 2 == 0 ? kColumns : from + static_cast<int>(random() % (kColumns - from)) + 1;
-            std::copy(other.begin() + row * 160 + from * 2, other.begin() + row * 160 + to * 2,
-                      next.begin() + row * 160 + from * 2);
+            const int rowStart = row * pcscreen::kRowBytes;
+            std::copy(other.begin() + rowStart + from * 2, other.begin() + rowStart + to * 2,
+                      next.begin() + rowStart + from * 2);
           }
           const int cursorColumn = static_cast<int>(random() % kColumns);
           const int cursorRow = static_cast<int>(random() % kRows);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pcscreen/cell_store.h"
 #include "tests/support/scripted_host.h"
 #include "tests/support/temp_folder.h"
 
@@ -39,8 +40,8 @@ inline std::vector<uint8_t> BlockImage(uint8_t width, uint8_t top, uint8_t heigh
   return {width, top, height, left, 0x24, 0x9C, 0x9C, 0x24, 0x00, cells, character, 0x00, cells, attribute};
 }
 
-// A raw 4000-byte screen (no tag at offset 2 or 4) of `character` in `attribute`.
-inline std::vector<uint8_t> RawScreen(uint8_t character, uint8_t attribute, size_t length = 4000) {
+// A raw screen, a whole screen's bytes (no tag at offset 2 or 4), of `character` in `attribute`.
+inline std::vector<uint8_t> RawScreen(uint8_t character, uint8_t attribute, size_t length = pcscreen::kScreenBytes) {
   std::vector<uint8_t> image(length);
   for (size_t i = 0; i < length; ++i) image[i] = i % 2 == 0 ? character : attribute;
   return image;
@@ -61,7 +62,7 @@ inline std::string TextAt(int64_t timeNs, int row, int column, size_t length = 2
   const scripted::Frame& frame = FrameAt(timeNs);
   std::string text;
   for (int c = column; c < column + static_cast<int>(length) && c < 80; ++c) {
-    text += static_cast<char>(frame.Cells[row * 160 + c * 2]);
+    text += static_cast<char>(frame.Cells[row * pcscreen::kRowBytes + c * 2]);
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;

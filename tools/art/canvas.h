@@ -21,7 +21,7 @@ constexpr int kMaxRows = 10000;
 // What a file was found to be, by DetectFileKind's rules in order.
 enum class FileKind : uint8_t {
   Unknown,
-  ScreenImage,  // the programs' own format: a tagged image or a raw 4000-byte screen
+  ScreenImage,  // the programs' own format: a tagged image or a raw screen
   Ansi,         // code page 437 text with ANSI escape sequences
   PlainText,    // code page 437 text without them (SAUCE's ASCII type, .asc, .diz, .nfo)
   BinaryText,   // character and attribute bytes row by row

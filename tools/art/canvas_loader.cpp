@@ -122,7 +122,6 @@ void ReadScreenImage(const uint8_t* bytes, size_t length, const RowWindow& windo
   std::memcpy(Image.Bytes, bytes, Image.Length);
   authoring::ComposeImage(Image);
   const uint8_t* screen = authoring::ComposedScreen();
-  const int rowBytes = pcscreen::kScreenColumns * 2;
   canvas.Width = pcscreen::kScreenColumns;
   canvas.ArtHeight = pcscreen::kScreenRows;
   canvas.FirstRow = window.FirstRow;
@@ -132,7 +131,8 @@ void ReadScreenImage(const uint8_t* bytes, size_t length, const RowWindow& windo
     canvas.Cells[i * 2] = ' ';
     canvas.Cells[i * 2 + 1] = pcscreen::kBlankAttribute;
   }
-  if (rows > 0) std::memcpy(canvas.Cells, screen + window.FirstRow * rowBytes, static_cast<size_t>(rows) * rowBytes);
+  if (rows > 0) std::memcpy(canvas.Cells, screen + window.FirstRow * pcscreen::kRowBytes,
+                              static_cast<size_t>(rows) * pcscreen::kRowBytes);
 }
 
 // The kind to read: the one an option forces, else the detected one.

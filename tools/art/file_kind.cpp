@@ -85,8 +85,8 @@ FileKind DecideByEscapes(const Input& input) {
 
 constexpr DetectionRule kRules[] = {
     // The programs' own files first: a tag is their signature, and a raw
-    // screen is any 4000 bytes, unless the name says text, since a 4000-byte
-    // ANSI piece is no rarity.
+    // screen is any file of a whole screen's bytes (pcscreen::kScreenBytes),
+    // unless the name says text, since an ANSI piece of that length is no rarity.
     {"the screen-image format", DecideByImageFormat},
     // A signature cannot be there by chance, and binary art has no other.
     {"the XBin signature", DecideByXBinSignature},

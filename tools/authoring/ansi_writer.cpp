@@ -14,7 +14,6 @@ namespace {
 
 using pcscreen::kScreenColumns;
 using pcscreen::kScreenRows;
-constexpr int kRowBytes = kScreenColumns * 2;
 using pcscreen::kBlankAttribute;
 
 // The SAUCE record after the art and the DOS end-of-file byte before it.
@@ -22,7 +21,7 @@ constexpr size_t kSauceBytes = 128;
 constexpr uint8_t kDosEndOfFile = 0x1A;
 
 // The longest colour change, "ESC[0;1;5;37;47m", and a glyph, in every cell.
-static_assert(kScreenColumns * kScreenRows * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
+static_assert(pcscreen::kScreenCells * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
               "the art of any screen must fit");
 
 using terminal::AppendBytes;
@@ -129,7 +128,7 @@ size_t WriteAnsiArt(const uint8_t* cells, const SauceText& sauce, char* out, siz
   uint8_t pen = kBlankAttribute;
   bool isAfterFullRow = false;
   for (int row = 0; row < kScreenRows; ++row) {
-    const uint8_t* line = cells + row * kRowBytes;
+    const uint8_t* line = cells + row * pcscreen::kRowBytes;
     int end = kScreenColumns;
     while (end > 0 && line[(end - 1) * 2] == ' ' && line[(end - 1) * 2 + 1] == kBlankAttribute) --end;
     // After a full row, readers that wrap at once and readers that wrap at the

@@ -11,7 +11,7 @@ namespace authoring {
 // Room for the art of any screen: a colour change and a glyph in every cell.
 constexpr size_t kAnsiArtCapacity = 40 * 1024;
 
-// Writes the 4000 bytes of `cells` as ANSI art into `out` and returns its
+// Writes a whole screen's bytes, `cells`, as ANSI art into `out` and returns its
 // length (0 when `capacity` is too small). `date` is the SAUCE date, eight
 // digits CCYYMMDD. Each row's trailing spaces in 0x07 are left out and the
 // row ended by CR LF; a full row goes on to the next by wrapping. Codes 0x09,

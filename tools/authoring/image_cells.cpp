@@ -4,27 +4,20 @@
 #include "pcscreen/cell_store.h"
 
 namespace authoring {
-namespace {
-
-constexpr int kRowBytes = pcscreen::kScreenColumns * 2;
-
-}  // namespace
 
 void SetFullScreenPlacement(ImageCells& cells, bool isRotated) {
   cells.IsBlock = false;
   cells.IsRotated = isRotated;
-  cells.Left = 0;
-  cells.Top = 0;
-  cells.Width = pcscreen::kScreenColumns;
-  cells.Height = pcscreen::kScreenRows;
+  cells.Placement = {.Width = pcscreen::kScreenColumns, .Left = 0, .Height = pcscreen::kScreenRows, .Top = 0};
 }
 
 void CopyCellsFromScreen(const uint8_t* screenBytes, ImageCells& cells) {
+  const pcscreen::CellRect& placement = cells.Placement;
   const int count = CountCells(cells);
   for (int k = 0; k < count; ++k) {
-    const int row = cells.Top + k / cells.Width;
-    const int column = cells.Left + k % cells.Width;
-    const uint8_t* cell = screenBytes + row * kRowBytes + column * 2;
+    const int row = placement.Top + k / placement.Width;
+    const int column = placement.Left + k % placement.Width;
+    const uint8_t* cell = screenBytes + row * pcscreen::kRowBytes + column * 2;
     cells.Chars[k] = cell[0];
     cells.Attrs[k] = cell[1];
   }

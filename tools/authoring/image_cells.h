@@ -8,34 +8,24 @@
 
 namespace authoring {
 
-constexpr int kMaxCells = pcscreen::kScreenColumns * pcscreen::kScreenRows;  // 2000
-
 struct ImageCells {
-  bool IsBlock;    // false: a full screen, 80 x 25 at column 0, row 0
-  bool IsRotated;  // stored in the rotated variant
-  uint8_t Left;    // first column, 0-based
-  uint8_t Top;     // first row, 0-based
-  uint8_t Width;   // columns
-  uint8_t Height;  // rows
+  bool IsBlock;                  // false: a full screen, 80 x 25 at column 0, row 0
+  bool IsRotated;                // stored in the rotated variant
+  pcscreen::CellRect Placement;  // where the image lies on the screen
   // Cell k (from 0) is row k / Width, column k % Width of the image.
-  uint8_t Chars[kMaxCells];
-  uint8_t Attrs[kMaxCells];
+  uint8_t Chars[pcscreen::kScreenCells];
+  uint8_t Attrs[pcscreen::kScreenCells];
 };
 
 // Number of cells in each plane of the image.
-inline int CountCells(const ImageCells& cells) { return cells.Width * cells.Height; }
-
-// Whether the image has at least one cell and lies wholly on the 80 x 25 screen.
-inline bool IsOnScreen(const ImageCells& cells) {
-  return cells.Width >= 1 && cells.Height >= 1 && cells.Left + cells.Width <= pcscreen::kScreenColumns &&
-         cells.Top + cells.Height <= pcscreen::kScreenRows;
-}
+inline int CountCells(const ImageCells& cells) { return cells.Placement.Width * cells.Placement.Height; }
 
 // Sets `cells` to a full screen (80 x 25 at 0, 0) in the given variant.
 void SetFullScreenPlacement(ImageCells& cells, bool isRotated);
 
-// Fills the cells of the image's rectangle from 4000 bytes of text cell
-// memory (character, attribute, row by row); the placement must be on screen.
+// Fills the cells of the image's rectangle from a whole screen's bytes of
+// text cell memory (character, attribute, row by row); the placement must be
+// on screen.
 void CopyCellsFromScreen(const uint8_t* screenBytes, ImageCells& cells);
 
 }  // namespace authoring

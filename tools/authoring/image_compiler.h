@@ -21,14 +21,14 @@ bool CompileSourceFile(const char* path, ImageBytes& image, Diagnostic& problem)
 // CompileSourceFile does (standard input cannot be read twice).
 bool CompileSourceText(const char* path, const char* text, size_t length, ImageBytes& image, Diagnostic& problem);
 
-// Reads the raw 4000-byte screen at `path` and encodes the rectangle, kind and
+// Reads the raw screen (a whole screen's bytes) at `path` and encodes the rectangle, kind and
 // variant that `placement` gives (its cells are ignored). On failure returns
 // false with `problem` about `path`.
 bool CompileRawScreen(const char* path, const ImageCells& placement, ImageBytes& image, Diagnostic& problem);
 
 // Encodes the rectangle, kind and variant that `placement` gives of the
-// 4000-byte `screen` (art's window, or a screen image's cells), as
-// CompileRawScreen does; `path` names the input in `problem` on failure.
+// whole screen's bytes at `screen` (art's window, or a screen image's cells),
+// as CompileRawScreen does; `path` names the input in `problem` on failure.
 bool CompileScreen(const char* path, const uint8_t* screen, const ImageCells& placement, ImageBytes& image,
                    Diagnostic& problem);
 

@@ -19,11 +19,6 @@ ImageBytes ReencodedImage;  // the cells of a decoded image encoded again, to co
 
 StreamExtent MeasureCellStream(const uint8_t* image, size_t length, size_t start, int cellsPerPlane,
                                bool isRotated) {
-  // The byte at `offset` as the decoder reads it.
-  const auto streamByte = [&](size_t offset) {
-    const uint8_t value = image[offset];
-    return isRotated ? static_cast<uint8_t>((value >> 1) | (value << 7)) : value;
-  };
   StreamExtent extent{false, false, length, 0, 0};
   size_t at = start;
   for (int plane = 0; plane < 2; ++plane) {
@@ -31,20 +26,10 @@ StreamExtent MeasureCellStream(const uint8_t* image, size_t length, size_t start
     extent.CutPlane = plane;
     while (count < cellsPerPlane) {
       extent.CutCells = count;
-      // A literal is one byte and one cell; after a 0x00, a count of 0 makes an
-      // escaped zero (two bytes, one cell), any other count a run of three bytes.
-      size_t itemLength = 1;
-      int itemCells = 1;
-      if (at >= length) return extent;
-      if (streamByte(at) == screenlib::kEscapeByte) {
-        if (at + 1 >= length) return extent;
-        const uint8_t runLength = streamByte(at + 1);
-        itemLength = runLength == 0 ? 2 : 3;
-        itemCells = runLength == 0 ? 1 : runLength;
-      }
-      if (at + itemLength > length) return extent;
-      at += itemLength;
-      count += itemCells;
+      screenlib::StreamItem item;
+      if (!screenlib::ReadStreamItem(image, length, at, isRotated, cellsPerPlane - count, item)) return extent;
+      at += item.Bytes;
+      count += item.Cells;
     }
     if (count > cellsPerPlane) extent.IsPastPlaneEnd = true;
   }
@@ -65,13 +50,13 @@ StreamDamage MeasureStreamDamage(const ImageBytes& image, uint64_t fileLength) {
   };
   bool isRotated = false;
   size_t start = screenlib::kScreenStreamOffset;
-  damage.CellsPerPlane = screenlib::kPlaneCells;
+  damage.CellsPerPlane = pcscreen::kScreenCells;
   if (!tagAt(screenlib::kScreenTagOffset, isRotated)) {
     if (!tagAt(screenlib::kBlockTagOffset, isRotated)) return damage;
-    const screenlib::BlockPlacement placement = screenlib::ReadBlockHeader(image.Bytes);
+    const pcscreen::CellRect placement = screenlib::ReadBlockHeader(image.Bytes);
     start = screenlib::kBlockStreamOffset;
     // The library's 16-bit count: above 32768 cells it reads no item at all.
-    const int cells = placement.BlockWidth * placement.BlockHeight;
+    const int cells = placement.Width * placement.Height;
     damage.CellsPerPlane = cells > 32768 ? 0 : cells;
   }
   damage.IsCompressed = true;
@@ -100,18 +85,15 @@ bool DecodeImageCells(const ImageBytes& image, ImageCells& cells, DecodeNotes& n
       SetFullScreenPlacement(cells, isRotated);
       break;
     case screenlib::CompressedBlock: {
-      const screenlib::BlockPlacement placement = screenlib::ReadBlockHeader(image.Bytes);
       cells.IsBlock = true;
       cells.IsRotated = isRotated;
-      cells.Width = placement.BlockWidth;
-      cells.Top = placement.BlockTop;
-      cells.Height = placement.BlockHeight;
-      cells.Left = placement.BlockLeft;
+      cells.Placement = screenlib::ReadBlockHeader(image.Bytes);
       start = screenlib::kBlockStreamOffset;
-      if (!IsOnScreen(cells)) {
+      if (!pcscreen::IsOnScreen(cells.Placement)) {
+        const pcscreen::CellRect& placement = cells.Placement;
         std::snprintf(problem.Text, sizeof problem.Text,
-                      "a block of %d x %d cells at column %d, row %d does not lie on the screen", cells.Width,
-                      cells.Height, cells.Left, cells.Top);
+                      "a block of %d x %d cells at column %d, row %d does not lie on the screen", placement.Width,
+                      placement.Height, placement.Left, placement.Top);
         return false;
       }
       break;

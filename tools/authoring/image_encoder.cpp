@@ -23,21 +23,22 @@ constexpr int kZeroLiteralRemainder = 1;
 
 // Stores one stream byte, rotated in the rotated variant.
 void PutStreamByte(uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
-  out[at++] = isRotated ? static_cast<uint8_t>((value << 1) | (value >> 7)) : value;
+  out[at++] = isRotated ? screenlib::RotateStreamByte(value) : value;
 }
 
 // Stores a run item: n cells of `value`.
 void PutRun(int n, uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
-  PutStreamByte(screenlib::kEscapeByte, isRotated, out, at);
+  PutStreamByte(screenlib::kStreamEscape, isRotated, out, at);
   PutStreamByte(static_cast<uint8_t>(n), isRotated, out, at);
   PutStreamByte(value, isRotated, out, at);
 }
 
-// Stores `n` single-cell items of `value`: literals, or escaped zeros.
+// Stores `n` single-cell items of `value`: literals, or for a zero cell
+// (whose byte is the escape byte) escaped zeros, the escape byte and a count of 0.
 void PutLiterals(int n, uint8_t value, bool isRotated, uint8_t* out, size_t& at) {
   for (int i = 0; i < n; ++i) {
     PutStreamByte(value, isRotated, out, at);
-    if (value == 0) PutStreamByte(screenlib::kEscapeByte, isRotated, out, at);
+    if (value == screenlib::kStreamEscape) PutStreamByte(0, isRotated, out, at);
   }
 }
 
@@ -74,7 +75,7 @@ void EncodeImage(const ImageCells& cells, ImageBytes& image) {
   const uint8_t* tag = isRotated ? screenlib::kRotatedSignature : screenlib::kPlainSignature;
   size_t at = 0;
   if (cells.IsBlock) {
-    screenlib::WriteBlockHeader({cells.Width, cells.Left, cells.Height, cells.Top}, image.Bytes);
+    screenlib::WriteBlockHeader(cells.Placement, image.Bytes);
     at = screenlib::kBlockTagOffset;
   } else {
     std::memcpy(image.Bytes, kScreenLeadingBytes, sizeof kScreenLeadingBytes);

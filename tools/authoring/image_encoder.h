@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pcscreen/cell_store.h"
 #include "screenlib/image_layout.h"
 #include "tools/authoring/image_cells.h"
 
@@ -12,7 +13,7 @@ namespace authoring {
 
 // Room for any image the encoder writes: a block's bytes before the stream and
 // at most two stream bytes per cell of each plane.
-constexpr size_t kImageCapacity = screenlib::kBlockStreamOffset + 2 * 2 * kMaxCells;
+constexpr size_t kImageCapacity = screenlib::kBlockStreamOffset + 2 * 2 * pcscreen::kScreenCells;
 
 // The most bytes the programs read of an image; a longer one cannot be shown.
 constexpr size_t kMaxImageBytes = screenlib::kImageBufferSize;

@@ -72,7 +72,7 @@ bool ReadImageFile(const char* path, ImageBytes& image, uint64_t& fileLength, Di
   }
   image.Length = static_cast<size_t>(got);
   // Only a regular file says its length without being read to the end, and
-  // the programs never read past byte 4010 either.
+  // the programs never read past kMaxImageBytes either.
   fileLength = isRegular ? static_cast<uint64_t>(status.st_size) : image.Length;
   if (fileLength < image.Length) fileLength = image.Length;  // a file that grew while read
   return true;

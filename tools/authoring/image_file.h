@@ -1,5 +1,5 @@
 // Image files and other inputs read as the programs read them (at most the
-// first 4010 bytes of an image), and outputs written whole or not at all.
+// first kMaxImageBytes of an image), and outputs written whole or not at all.
 #pragma once
 
 #include <cstddef>

@@ -20,12 +20,12 @@ const char* ImageKindName(screenlib::ImageKind kind);
 // planes, placement and buffer zeroed, a colour display or a monochrome one.
 void StartComposing(bool isMonochrome);
 
-// Loads the image into ImageBuffer from position 1 (at most its first 4010
-// bytes; later positions keep what they held) and shows it with DisplayImage.
+// Loads the image into ImageBuffer from position 1 (at most its first
+// kMaxImageBytes; later positions keep what they held) and shows it with DisplayImage.
 // Returns the kind recognised; an unknown image changes nothing.
 screenlib::ImageKind ComposeImage(const ImageBytes& image);
 
-// The 4000 bytes of the composed screen.
+// The composed screen: a whole screen's bytes, pcscreen::kScreenBytes.
 const uint8_t* ComposedScreen();
 
 }  // namespace authoring

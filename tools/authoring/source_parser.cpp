@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "pcscreen/cell_store.h"
 #include "pcscreen/cp437.h"
 #include "tools/authoring/screen_source.h"
 
@@ -61,7 +62,7 @@ struct ParseState {
   int TopColumn;
   int Rows;        // rows of the grid being read
   KeyPlace PictureRows[kScreenRows];  // where each picture row begins, for a grid with fewer rows
-  uint8_t CellKeys[kMaxCells];  // the colours grid's key of each cell
+  uint8_t CellKeys[pcscreen::kScreenCells];  // the colours grid's key of each cell
   KeyPlace FirstUse[kKeySlots];  // Line 0: not used
   bool IsKeyDefined[kKeySlots];
   int DefinitionLine[kKeySlots];
@@ -271,14 +272,15 @@ bool ParseHeader(ParseState& state) {
   ImageCells& cells = *state.Cells;
   cells.IsBlock = kind == "block";
   cells.IsRotated = variant == "rotated";
-  cells.Left = 0;
-  cells.Top = 0;
   // A full screen's size is fixed; a block's comes from its picture.
-  cells.Width = cells.IsBlock ? 0 : kScreenColumns;
-  cells.Height = cells.IsBlock ? 0 : kScreenRows;
+  cells.Placement = {.Width = static_cast<uint8_t>(cells.IsBlock ? 0 : kScreenColumns),
+                     .Left = 0,
+                     .Height = static_cast<uint8_t>(cells.IsBlock ? 0 : kScreenRows),
+                     .Top = 0};
   if (cells.IsBlock) {
-    if (!ParsePlacementWord(state, line, at, kScreenColumns - 1, "left column", state.LeftColumn, cells.Left) ||
-        !ParsePlacementWord(state, line, at, kScreenRows - 1, "top row", state.TopColumn, cells.Top)) {
+    pcscreen::CellRect& placement = cells.Placement;
+    if (!ParsePlacementWord(state, line, at, kScreenColumns - 1, "left column", state.LeftColumn, placement.Left) ||
+        !ParsePlacementWord(state, line, at, kScreenRows - 1, "top row", state.TopColumn, placement.Top)) {
       return false;
     }
   }
@@ -323,21 +325,21 @@ bool FailRowWidth(ParseState& state, const Line& line, size_t offset, int count,
   const ImageCells& cells = *state.Cells;
   if (isLonger) {
     if (!cells.IsBlock) return Fail(state, line.Number, column, "the row is longer than a full screen's 80 cells");
-    if (state.Rows == 0 && cells.Width == 0) {
+    if (state.Rows == 0 && cells.Placement.Width == 0) {
       return Fail(state, line.Number, column, "the row is longer than a block's %d columns", kScreenColumns);
     }
-    return Fail(state, line.Number, column, "the row is longer than the picture's %d cells", cells.Width);
+    return Fail(state, line.Number, column, "the row is longer than the picture's %d cells", cells.Placement.Width);
   }
   if (count == 0) return Fail(state, line.Number, column, "the row has no cells");
   if (!cells.IsBlock) return Fail(state, line.Number, column, "the row has %d of a full screen's 80 cells", count);
-  return Fail(state, line.Number, column, "the row has %d of the picture's %d cells", count, cells.Width);
+  return Fail(state, line.Number, column, "the row has %d of the picture's %d cells", count, cells.Placement.Width);
 }
 
 // Reads one picture row into the character plane; the first row of a block
 // sets its width.
 bool ParsePictureRow(ParseState& state, const Line& line, size_t begin, size_t end) {
   ImageCells& cells = *state.Cells;
-  const int width = cells.Width;  // 0 while the first row of a block is read
+  const int width = cells.Placement.Width;  // 0 while the first row of a block is read
   const int limit = width != 0 ? width : kScreenColumns;
   const auto* bytes = reinterpret_cast<const uint8_t*>(line.Text.data());
   int count = 0;
@@ -357,7 +359,7 @@ bool ParsePictureRow(ParseState& state, const Line& line, size_t begin, size_t e
     at += length;
   }
   if (width == 0 && count > 0) {
-    cells.Width = static_cast<uint8_t>(count);  // the first row of a block
+    cells.Placement.Width = static_cast<uint8_t>(count);  // the first row of a block
   } else if (count != width || count == 0) {
     return FailRowWidth(state, line, end, count, false);
   }
@@ -366,7 +368,7 @@ bool ParsePictureRow(ParseState& state, const Line& line, size_t begin, size_t e
 
 // Reads one row of keys.
 bool ParseColoursRow(ParseState& state, const Line& line, size_t begin, size_t end) {
-  const int width = state.Cells->Width;
+  const int width = state.Cells->Placement.Width;
   int count = 0;
   for (size_t at = begin; at < end; ++at) {
     const auto key = static_cast<uint8_t>(line.Text[at]);
@@ -383,7 +385,7 @@ bool ParseColoursRow(ParseState& state, const Line& line, size_t begin, size_t e
 
 // Reads one row of attribute bytes, two hex digits each, a space between.
 bool ParseAttributesRow(ParseState& state, const Line& line, size_t begin, size_t end) {
-  const int width = state.Cells->Width;
+  const int width = state.Cells->Placement.Width;
   size_t at = begin;
   for (int count = 0; count < width; ++count) {
     if (count > 0) {
@@ -416,16 +418,16 @@ bool CheckGridHeight(ParseState& state, GridKind kind, const Line* ending) {
     }
     return true;
   }
-  if (cells.IsBlock && state.Rows < cells.Height) {
+  if (cells.IsBlock && state.Rows < cells.Placement.Height) {
     // A block's picture sets its height, so the picture's first row without a
     // match is the place to look: an extra picture row is the likelier slip.
     const KeyPlace& extra = state.PictureRows[state.Rows];
     return Fail(state, extra.Line, extra.Column, "the picture's row %d has no row in the %s grid, which has %d of its %d rows",
-                state.Rows + 1, kGridNames[static_cast<int>(kind)], state.Rows, cells.Height);
+                state.Rows + 1, kGridNames[static_cast<int>(kind)], state.Rows, cells.Placement.Height);
   }
-  if (state.Rows != cells.Height) {
+  if (state.Rows != cells.Placement.Height) {
     return Fail(state, line, column, "the %s grid has %d of the picture's %d rows", kGridNames[static_cast<int>(kind)],
-                state.Rows, cells.Height);
+                state.Rows, cells.Placement.Height);
   }
   return true;
 }
@@ -434,7 +436,7 @@ bool CheckGridHeight(ParseState& state, GridKind kind, const Line* ending) {
 bool ParseGrid(ParseState& state, GridKind kind) {
   const ImageCells& cells = *state.Cells;
   const char* name = kGridNames[static_cast<int>(kind)];
-  const int maxRows = kind == GridKind::Picture ? kScreenRows : cells.Height;
+  const int maxRows = kind == GridKind::Picture ? kScreenRows : cells.Placement.Height;
   state.Rows = 0;
   Line line;
   if (!ReadSignificantLine(state, line)) return FailAtEnd(state, "the grid's rows");
@@ -466,7 +468,7 @@ bool ParseGrid(ParseState& state, GridKind kind) {
   // The line that ended the grid belongs to what follows.
   if (hasLine) UnreadLine(state.Reader);
   if (!CheckGridHeight(state, kind, hasLine ? &line : nullptr)) return false;
-  if (kind == GridKind::Picture) state.Cells->Height = static_cast<uint8_t>(state.Rows);
+  if (kind == GridKind::Picture) state.Cells->Placement.Height = static_cast<uint8_t>(state.Rows);
   return true;
 }
 
@@ -479,22 +481,22 @@ bool FailRowAfterBreak(ParseState& state, const Line& line, GridKind kind) {
 
 // Fails unless the block's rectangle lies on the screen.
 bool CheckPlacement(ParseState& state) {
-  const ImageCells& cells = *state.Cells;
-  if (cells.Left + cells.Width > kScreenColumns && cells.Top + cells.Height > kScreenRows) {
+  const pcscreen::CellRect& placement = state.Cells->Placement;
+  if (placement.Left + placement.Width > kScreenColumns && placement.Top + placement.Height > kScreenRows) {
     return Fail(state, state.HeaderLine, state.LeftColumn,
                 "the block does not lie on the screen: left column %d + width %d is more than %d, and top row %d "
                 "+ height %d is more than %d",
-                cells.Left, cells.Width, kScreenColumns, cells.Top, cells.Height, kScreenRows);
+                placement.Left, placement.Width, kScreenColumns, placement.Top, placement.Height, kScreenRows);
   }
-  if (cells.Left + cells.Width > kScreenColumns) {
+  if (placement.Left + placement.Width > kScreenColumns) {
     return Fail(state, state.HeaderLine, state.LeftColumn,
-                "the block does not lie on the screen: left column %d + width %d is more than %d", cells.Left,
-                cells.Width, kScreenColumns);
+                "the block does not lie on the screen: left column %d + width %d is more than %d", placement.Left,
+                placement.Width, kScreenColumns);
   }
-  if (cells.Top + cells.Height > kScreenRows) {
+  if (placement.Top + placement.Height > kScreenRows) {
     return Fail(state, state.HeaderLine, state.TopColumn,
-                "the block does not lie on the screen: top row %d + height %d is more than %d", cells.Top,
-                cells.Height, kScreenRows);
+                "the block does not lie on the screen: top row %d + height %d is more than %d", placement.Top,
+                placement.Height, kScreenRows);
   }
   return true;
 }

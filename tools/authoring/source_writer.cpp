@@ -74,7 +74,7 @@ void AppendHeader(TextOut& text, const ImageCells& cells) {
   char header[40];
   const char* variant = cells.IsRotated ? "rotated" : "plain";
   if (cells.IsBlock) {
-    std::snprintf(header, sizeof header, "block %s %d %d\n\n", variant, cells.Left, cells.Top);
+    std::snprintf(header, sizeof header, "block %s %d %d\n\n", variant, cells.Placement.Left, cells.Placement.Top);
   } else {
     std::snprintf(header, sizeof header, "screen %s\n\n", variant);
   }
@@ -84,9 +84,10 @@ void AppendHeader(TextOut& text, const ImageCells& cells) {
 // Appends the picture section.
 void AppendPicture(TextOut& text, const ImageCells& cells) {
   Append(text, "picture\n");
-  for (int row = 0; row < cells.Height; ++row) {
+  const int width = cells.Placement.Width;
+  for (int row = 0; row < cells.Placement.Height; ++row) {
     Append(text, "|");
-    for (int column = 0; column < cells.Width; ++column) AppendGlyph(text, cells.Chars[row * cells.Width + column]);
+    for (int column = 0; column < width; ++column) AppendGlyph(text, cells.Chars[row * width + column]);
     Append(text, "|\n");
   }
   Append(text, "\n");
@@ -121,9 +122,10 @@ bool AssignKeys(const ImageCells& cells, char (&keyOf)[kAttributeCount]) {
 // Appends the colours grid and its legend, keys in the alphabet's order.
 void AppendColours(TextOut& text, const ImageCells& cells, const char (&keyOf)[kAttributeCount]) {
   Append(text, "colours\n");
-  for (int row = 0; row < cells.Height; ++row) {
+  const int width = cells.Placement.Width;
+  for (int row = 0; row < cells.Placement.Height; ++row) {
     Append(text, "|");
-    for (int column = 0; column < cells.Width; ++column) Append(text, &keyOf[cells.Attrs[row * cells.Width + column]], 1);
+    for (int column = 0; column < width; ++column) Append(text, &keyOf[cells.Attrs[row * width + column]], 1);
     Append(text, "|\n");
   }
   Append(text, "\nlegend\n");
@@ -142,11 +144,12 @@ void AppendColours(TextOut& text, const ImageCells& cells, const char (&keyOf)[k
 // Appends the attributes grid: two hex digits per cell, a space between.
 void AppendAttributes(TextOut& text, const ImageCells& cells) {
   Append(text, "attributes\n");
-  for (int row = 0; row < cells.Height; ++row) {
+  const int width = cells.Placement.Width;
+  for (int row = 0; row < cells.Placement.Height; ++row) {
     Append(text, "|");
-    for (int column = 0; column < cells.Width; ++column) {
+    for (int column = 0; column < width; ++column) {
       char byte[4];
-      std::snprintf(byte, sizeof byte, column == 0 ? "%02X" : " %02X", cells.Attrs[row * cells.Width + column]);
+      std::snprintf(byte, sizeof byte, column == 0 ? "%02X" : " %02X", cells.Attrs[row * width + column]);
       Append(text, byte);
     }
     Append(text, "|\n");

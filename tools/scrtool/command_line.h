@@ -2,6 +2,7 @@
 // exit codes every command returns.
 #pragma once
 
+#include "pcscreen/cell_store.h"
 #include "terminal/renderer.h"
 #include "tools/picture/canvas_font.h"
 
@@ -28,7 +29,9 @@ struct CommandLine {
   int FromRow;        // --from-row
   bool IsRotated;
   bool HasBlock;
-  int Block[4];  // left, top, width, height
+  bool IsBlockOnScreen;      // --block's rectangle lies on the screen; Block holds it only then
+  pcscreen::CellRect Block;  // --block LEFT,TOP,WIDTH,HEIGHT
+  char BlockText[16];        // --block's four numbers, for the message when they do not lie on the screen
   bool HasDepth;
   terminal::ColourDepth Depth;
   bool IsCp437;

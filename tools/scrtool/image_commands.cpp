@@ -56,7 +56,7 @@ bool TakeArtScreen(const char* path, const ScreenRows& rows) {
     FailFile(path, problem);
     return false;
   }
-  for (int i = 0; i < kScreenColumns * kScreenRows; ++i) {
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
     Screen[i * 2] = ' ';
     Screen[i * 2 + 1] = pcscreen::kBlankAttribute;
   }
@@ -64,7 +64,7 @@ bool TakeArtScreen(const char* path, const ScreenRows& rows) {
   for (int row = 0; row < rows.Count; ++row) {
     const int held = rows.First + row - Canvas.FirstRow;
     if (held < 0 || held >= Canvas.Height) continue;
-    std::memcpy(Screen + row * kScreenColumns * 2, &Canvas.Cells[static_cast<size_t>(held) * Canvas.Width * 2],
+    std::memcpy(Screen + row * pcscreen::kRowBytes, &Canvas.Cells[static_cast<size_t>(held) * Canvas.Width * 2],
                 static_cast<size_t>(columns) * 2);
   }
   return true;
@@ -152,10 +152,7 @@ void SetPlacement(const CommandLine& line) {
   authoring::SetFullScreenPlacement(Cells, line.IsRotated);
   if (line.HasBlock) {
     Cells.IsBlock = true;
-    Cells.Left = static_cast<uint8_t>(line.Block[0]);
-    Cells.Top = static_cast<uint8_t>(line.Block[1]);
-    Cells.Width = static_cast<uint8_t>(line.Block[2]);
-    Cells.Height = static_cast<uint8_t>(line.Block[3]);
+    Cells.Placement = line.Block;
   }
 }
 
@@ -186,7 +183,7 @@ int EncodeSource(const CommandLine& line, bool isLoaded = false) {
 
 }  // namespace
 
-// scrtool decode: the composed screen's 4000 bytes, or the 25 rows of one piece of art.
+// scrtool decode: the composed screen's bytes, or the 25 rows of one piece of art.
 int RunDecode(const CommandLine& line) {
   if (!LoadInputCanvas(line, Canvas, true)) return kExitBadFile;
   if (!IsArt(Canvas)) return WriteOutput(line, authoring::ComposedScreen(), pcscreen::kScreenBytes);

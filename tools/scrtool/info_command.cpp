@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pcscreen/cell_store.h"
 #include "screenlib/image_layout.h"
 #include "tools/art/art_text.h"
 #include "tools/art/canvas.h"
@@ -27,7 +28,7 @@ authoring::ImageBytes Image;
 struct ImageFacts {
   screenlib::ImageKind Kind;
   bool IsRotated;
-  screenlib::BlockPlacement Placement;
+  pcscreen::CellRect Placement;
   uint64_t FileLength;
 };
 
@@ -123,9 +124,9 @@ void PrintImageLine(const char* path, const ImageFacts& facts) {
   if (facts.Kind == screenlib::CompressedScreen) {
     std::snprintf(details, sizeof details, ", %s", facts.IsRotated ? "rotated" : "plain");
   } else if (facts.Kind == screenlib::CompressedBlock) {
-    const screenlib::BlockPlacement& placement = facts.Placement;
+    const pcscreen::CellRect& placement = facts.Placement;
     std::snprintf(details, sizeof details, ", %s, %d x %d at column %d, row %d", facts.IsRotated ? "rotated" : "plain",
-                  placement.BlockWidth, placement.BlockHeight, placement.BlockLeft, placement.BlockTop);
+                  placement.Width, placement.Height, placement.Left, placement.Top);
   }
   std::printf("%s: %s%s, %llu bytes\n", name, authoring::ImageKindName(facts.Kind), details,
               static_cast<unsigned long long>(facts.FileLength));
@@ -143,9 +144,9 @@ void PrintImageObject(const char* path, const ImageFacts& facts) {
     std::printf(", \"variant\": \"%s\"", facts.IsRotated ? "rotated" : "plain");
   }
   if (facts.Kind == screenlib::CompressedBlock) {
-    const screenlib::BlockPlacement& placement = facts.Placement;
-    std::printf(", \"block\": {\"left\": %d, \"top\": %d, \"width\": %d, \"height\": %d}", placement.BlockLeft,
-                placement.BlockTop, placement.BlockWidth, placement.BlockHeight);
+    const pcscreen::CellRect& placement = facts.Placement;
+    std::printf(", \"block\": {\"left\": %d, \"top\": %d, \"width\": %d, \"height\": %d}", placement.Left,
+                placement.Top, placement.Width, placement.Height);
   }
   std::printf(", \"bytes\": %llu}", static_cast<unsigned long long>(facts.FileLength));
 }

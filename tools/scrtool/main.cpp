@@ -9,7 +9,9 @@
 // error naming it), 2 a usage error (one line with a hint to --help).
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -132,8 +134,11 @@ constexpr NamedValue<picture::FontChoice> kFontNames[] = {
 
 int FailUsage(const char* format, ...);
 
-// Reads "L,T,W,H" of four decimal numbers.
-bool ParseBlock(const char* text, int (&block)[4]) {
+// Reads --block's "L,T,W,H", four decimal numbers in that order: left column,
+// top row, width, height. A rectangle that does not lie on the screen is kept
+// as its numbers, for the message of CheckArguments.
+bool ParseBlock(const char* text, CommandLine& line) {
+  int numbers[4];  // in the option's order
   const char* at = text;
   for (int i = 0; i < 4; ++i) {
     if (*at < '0' || *at > '9') return false;
@@ -142,10 +147,25 @@ bool ParseBlock(const char* text, int (&block)[4]) {
       value = value * 10 + (*at++ - '0');
       if (value > 999) return false;
     }
-    block[i] = value;
+    numbers[i] = value;
     if (*at != (i < 3 ? ',' : '\0')) return false;
     if (i < 3) ++at;
   }
+  const int left = numbers[0];
+  const int top = numbers[1];
+  const int width = numbers[2];
+  const int height = numbers[3];
+  // A number past a byte cannot lie on the screen; the others are held as the rectangle.
+  const bool isByteSized = std::max({left, top, width, height}) <= UINT8_MAX;
+  line.Block = {};
+  if (isByteSized) {
+    line.Block = {.Width = static_cast<uint8_t>(width),
+                  .Left = static_cast<uint8_t>(left),
+                  .Height = static_cast<uint8_t>(height),
+                  .Top = static_cast<uint8_t>(top)};
+  }
+  line.IsBlockOnScreen = isByteSized && pcscreen::IsOnScreen(line.Block);
+  std::snprintf(line.BlockText, sizeof line.BlockText, "%d,%d,%d,%d", left, top, width, height);
   return true;
 }
 
@@ -244,7 +264,7 @@ constexpr OptionInfo kOptions[] = {
     {Option::Block, "--block", "L,T,W,H", nullptr,
      [](CommandLine& line, const char* value) {
        if (value == nullptr) return FailUsage("--block needs LEFT,TOP,WIDTH,HEIGHT");
-       if (!ParseBlock(value, line.Block)) return FailUsage("--block needs four numbers: LEFT,TOP,WIDTH,HEIGHT");
+       if (!ParseBlock(value, line)) return FailUsage("--block needs four numbers: LEFT,TOP,WIDTH,HEIGHT");
        line.HasBlock = true;
        return -1;
      }},
@@ -689,13 +709,8 @@ int CheckArguments() {
   if (hasSauceField && !line.IsCp437) return FailUsage("--title, --author, --group and --date need --cp437");
   if (line.IsCp437 && line.HasDepth) return FailUsage("--cp437 and --depth exclude each other");
   if (line.IsMono && line.HasFont) return FailUsage("--mono draws with the monochrome adapter's font; no --font");
-  if (line.HasBlock) {
-    const int* block = line.Block;
-    if (block[2] < 1 || block[3] < 1 || block[0] + block[2] > pcscreen::kScreenColumns ||
-        block[1] + block[3] > pcscreen::kScreenRows) {
-      return FailUsage("--block %d,%d,%d,%d does not lie on the 80 x 25 screen", block[0], block[1], block[2],
-                       block[3]);
-    }
+  if (line.HasBlock && !line.IsBlockOnScreen) {
+    return FailUsage("--block %s does not lie on the 80 x 25 screen", line.BlockText);
   }
   // Binary images would garble a terminal; a text source is safe to show.
   if (command.IsImageOutput && line.Output != nullptr && std::strcmp(line.Output, "-") == 0 &&
