@@ -115,4 +115,10 @@ uint16_t TakeIoStatus();
 // in by the defaults (std::source_location is missing from clang 14).
 void CheckIo(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE());
 
+// ---- start again ----
+
+// Puts every part of the console back as it is at program start: for the
+// scripted host, which runs many programs in one process.
+void ResetConsole();
+
 }  // namespace console

@@ -96,9 +96,8 @@ int64_t TickStartNs(uint64_t tick);
 // The hundredths field of the time of day at absolute tick `tick`.
 uint8_t HundredthsOfTick(uint64_t tick);
 
-// ---- state of each part back to program start (for tests) ----
+// ---- state of each part back to program start (ResetConsole) ----
 
-void ResetConsole();
 void ResetTextOutput();
 void ResetKeyboard();
 void ResetClock();

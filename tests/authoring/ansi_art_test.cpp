@@ -6,7 +6,7 @@
 #include "authoring_test_util.h"
 #include "art_window.h"
 #include "pcscreen/cell_store.h"
-#include "tools/authoring/ansi_writer.h"
+#include "tools/art/ansi_writer.h"
 
 namespace {
 
@@ -272,8 +272,8 @@ Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
 
 // The art the writer makes of `screen`.
 std::string WriteArt(const Bytes& screen) {
-  static char out[authoring::kAnsiArtCapacity];
-  const size_t length = authoring::WriteAnsiArt(screen.data(), "20240229", false, out, sizeof out);
+  static char out[art::kAnsiArtCapacity];
+  const size_t length = art::WriteAnsiArt(screen.data(), "20240229", false, out, sizeof out);
   return std::string(out, length);
 }
 
@@ -344,7 +344,7 @@ TEST(AnsiWriter, ColoursAsAnsiSysReadsThem) {
   const uint32_t fileSize = static_cast<uint8_t>(sauce[90]) | static_cast<uint8_t>(sauce[91]) << 8;
   EXPECT_EQ(fileSize, art.size() - 129);
   EXPECT_EQ(art.substr(art.size() - 133, 4), "\x1b[0m");
-  EXPECT_EQ(authoring::WriteAnsiArt(screen.data(), "20240229", false, nullptr, 0), 0u);
+  EXPECT_EQ(art::WriteAnsiArt(screen.data(), "20240229", false, nullptr, 0), 0u);
 }
 
 // A folder for scrtool runs.

@@ -10,8 +10,8 @@
 #include "console/console.h"
 #include "demo/demo.h"
 #include "pcscreen/cell_store.h"
+#include "screenlib/image_layout.h"
 #include "screenlib/screenlib.h"
-#include "screenlib/screenlib_internal.h"  // BlockGeometry: the placement the library takes from each block
 #include "tests/demo/demo_screens.h"
 #include "tests/support/scripted_host.h"
 
@@ -125,7 +125,6 @@ TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
     ASSERT_GE(image.Length, 8);
     ASSERT_LE(image.Length, screenlib::kImageBufferSize);
     std::copy(image.Bytes, image.Bytes + image.Length, &screenlib::ImageBuffer[1]);
-    screenlib::BlockGeometry = {};
     bool isRotated = !c.IsRotated;
     EXPECT_EQ(screenlib::DetectImageKind(image.Length, isRotated), c.Kind);
     EXPECT_EQ(isRotated, c.IsRotated);
@@ -133,10 +132,7 @@ TEST(DemoImages, HaveTheirKindVariantAndPlacement) {
       EXPECT_EQ(image.Bytes[0], 0x01);
       EXPECT_EQ(image.Bytes[1], 0x00);
     } else {
-      EXPECT_EQ(screenlib::BlockGeometry.Width, c.Placement.Width);
-      EXPECT_EQ(screenlib::BlockGeometry.Top, c.Placement.Top);
-      EXPECT_EQ(screenlib::BlockGeometry.Height, c.Placement.Height);
-      EXPECT_EQ(screenlib::BlockGeometry.Left, c.Placement.Left);
+      EXPECT_EQ(screenlib::ReadBlockHeader(image.Bytes), c.Placement);
     }
   }
 }

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/console_core.h"
 #include "pcscreen/cp437.h"
 #include "host/host.h"
 #include "screenlib/screenlib.h"

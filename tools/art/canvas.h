@@ -35,19 +35,24 @@ const char* FileKindName(FileKind kind);
 // as code page 437 bytes ending in a zero byte.
 constexpr int kMaxSauceComments = 255;
 constexpr int kSauceCommentLineLength = 64;
+constexpr size_t kSauceTitleLength = 35;
+constexpr size_t kSauceAuthorLength = 20;
+constexpr size_t kSauceGroupLength = 20;
+constexpr size_t kSauceDateLength = 8;  // CCYYMMDD
+constexpr size_t kSauceFontNameLength = 22;
 
 struct SauceRecord {
   bool IsPresent;
-  char Title[35 + 1];
-  char Author[20 + 1];
-  char Group[20 + 1];
-  char Date[8 + 1];  // CCYYMMDD as the record has it, possibly blank
+  char Title[kSauceTitleLength + 1];
+  char Author[kSauceAuthorLength + 1];
+  char Group[kSauceGroupLength + 1];
+  char Date[kSauceDateLength + 1];  // CCYYMMDD as the record has it, possibly blank
   uint32_t FileSize;
   uint8_t DataType;
   uint8_t FileType;
   uint16_t TypeInfo[4];  // TInfo1-4: for character art, width and height
   uint8_t Flags;         // bit 0 iCE; bits 1-2 letter spacing; bits 3-4 aspect ratio
-  char FontName[22 + 1];  // TInfoS: "IBM VGA", "IBM VGA50", ...
+  char FontName[kSauceFontNameLength + 1];  // TInfoS: "IBM VGA", "IBM VGA50", ...
   uint8_t DeclaredComments;  // the record's count of comment lines
   int CommentCount;          // the lines found: DeclaredComments, or 0 when the block is not there
   char Comments[kMaxSauceComments][kSauceCommentLineLength + 1];

@@ -10,23 +10,9 @@
 namespace art {
 namespace {
 
-// The record's fields: offset and length, as the SAUCE layout has them.
-constexpr size_t kIdOffset = 0;  // "SAUCE" and the version "00"
-constexpr size_t kTitleOffset = 7;
-constexpr size_t kAuthorOffset = 42;
-constexpr size_t kGroupOffset = 62;
-constexpr size_t kDateOffset = 82;
-constexpr size_t kFileSizeOffset = 90;
-constexpr size_t kDataTypeOffset = 94;
-constexpr size_t kFileTypeOffset = 95;
-constexpr size_t kTypeInfoOffset = 96;  // four 16-bit numbers
-constexpr size_t kCommentsOffset = 104;
-constexpr size_t kFlagsOffset = 105;
-constexpr size_t kFontNameOffset = 106;
 constexpr uint8_t kLetterSpacingBits = 0x06;
 constexpr uint8_t kNinePixelSpacing = 0x04;
 
-static_assert(kFontNameOffset + 22 == kSauceBytes, "the font name ends the record");
 
 // Copies a text field of `count` bytes without its padding (trailing spaces
 // and zero bytes); a zero byte inside ends it, since the field is a C string then.
@@ -55,19 +41,19 @@ SauceLayout ReadSauce(const uint8_t* bytes, size_t length, SauceRecord& record) 
   if (length < kSauceBytes) return layout;
   const size_t start = length - kSauceBytes;
   const uint8_t* field = bytes + start;
-  if (std::memcmp(field + kIdOffset, "SAUCE00", 7) != 0) return layout;
+  if (std::memcmp(field + kSauceIdOffset, kSauceId, kSauceIdLength) != 0) return layout;
   record.IsPresent = true;
-  CopyField(field + kTitleOffset, 35, record.Title);
-  CopyField(field + kAuthorOffset, 20, record.Author);
-  CopyField(field + kGroupOffset, 20, record.Group);
-  CopyField(field + kDateOffset, 8, record.Date);
-  record.FileSize = ReadUint32(field + kFileSizeOffset);
-  record.DataType = field[kDataTypeOffset];
-  record.FileType = field[kFileTypeOffset];
-  for (int i = 0; i < 4; ++i) record.TypeInfo[i] = ReadUint16(field + kTypeInfoOffset + 2 * i);
-  record.DeclaredComments = field[kCommentsOffset];
-  record.Flags = field[kFlagsOffset];
-  CopyField(field + kFontNameOffset, 22, record.FontName);
+  CopyField(field + kSauceTitleOffset, kSauceTitleLength, record.Title);
+  CopyField(field + kSauceAuthorOffset, kSauceAuthorLength, record.Author);
+  CopyField(field + kSauceGroupOffset, kSauceGroupLength, record.Group);
+  CopyField(field + kSauceDateOffset, kSauceDateLength, record.Date);
+  record.FileSize = ReadUint32(field + kSauceFileSizeOffset);
+  record.DataType = field[kSauceDataTypeOffset];
+  record.FileType = field[kSauceFileTypeOffset];
+  for (int i = 0; i < 4; ++i) record.TypeInfo[i] = ReadUint16(field + kSauceTypeInfoOffset + 2 * i);
+  record.DeclaredComments = field[kSauceCommentsOffset];
+  record.Flags = field[kSauceFlagsOffset];
+  CopyField(field + kSauceFontNameOffset, kSauceFontNameLength, record.FontName);
   layout.IsPresent = true;
   layout.RecordStart = start;
   layout.TrailerStart = start;

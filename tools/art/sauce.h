@@ -16,6 +16,23 @@ constexpr size_t kSauceCommentLineBytes = 64;
 constexpr size_t kSauceCommentIdBytes = 5;  // "COMNT"
 constexpr uint8_t kDosEndOfFile = 0x1A;
 
+// The record's fields: where each starts, as the SAUCE layout has them.
+constexpr size_t kSauceIdOffset = 0;
+constexpr char kSauceId[] = "SAUCE00";  // "SAUCE" and the version "00"
+constexpr size_t kSauceIdLength = sizeof kSauceId - 1;
+constexpr size_t kSauceTitleOffset = 7;
+constexpr size_t kSauceAuthorOffset = 42;
+constexpr size_t kSauceGroupOffset = 62;
+constexpr size_t kSauceDateOffset = 82;
+constexpr size_t kSauceFileSizeOffset = 90;
+constexpr size_t kSauceDataTypeOffset = 94;
+constexpr size_t kSauceFileTypeOffset = 95;
+constexpr size_t kSauceTypeInfoOffset = 96;  // four 16-bit numbers
+constexpr size_t kSauceCommentsOffset = 104;
+constexpr size_t kSauceFlagsOffset = 105;
+constexpr size_t kSauceFontNameOffset = 106;
+static_assert(kSauceFontNameOffset + kSauceFontNameLength == kSauceBytes, "the font name ends the record");
+
 // SAUCE's data types that this reader knows.
 constexpr uint8_t kSauceCharacter = 1;  // text: ASCII, ANSi, ANSiMation, ...
 constexpr uint8_t kSauceBinaryText = 5;
@@ -23,6 +40,7 @@ constexpr uint8_t kSauceXBin = 6;
 
 // SAUCE's file types of character data whose TInfo1 is a width.
 constexpr uint8_t kSauceAsciiFile = 0;
+constexpr uint8_t kSauceAnsiFile = 1;
 constexpr uint8_t kSauceAnsiMationFile = 2;
 
 // The flags byte: bit 0 iCE, bits 1-2 letter spacing (2: nine pixels), bits 3-4 aspect ratio.

@@ -9,7 +9,7 @@
 #include "pcscreen/cp437.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
-#include "tools/authoring/ansi_writer.h"
+#include "tools/art/ansi_writer.h"
 #include "tools/authoring/screen_composer.h"
 #include "tools/scrtool/command_files.h"
 
@@ -17,7 +17,7 @@ namespace scrtool {
 namespace {
 
 char Picture[terminal::kFrameCapacity];
-char AnsiArt[authoring::kAnsiArtCapacity];
+char AnsiArt[art::kAnsiArtCapacity];
 art::Canvas Canvas;  // 20 MB, so not on the stack
 
 // Art goes out a batch of rows at a time: room for at least one row of the widest art.
@@ -76,18 +76,18 @@ int RunAnsiArt(const CommandLine& line) {
   SauceField title;
   SauceField author;
   SauceField group;
-  if (!ConvertSauceField("--title", line.Title, authoring::kSauceTitleLength, title) ||
-      !ConvertSauceField("--author", line.Author, authoring::kSauceAuthorLength, author) ||
-      !ConvertSauceField("--group", line.Group, authoring::kSauceGroupLength, group)) {
+  if (!ConvertSauceField("--title", line.Title, art::kSauceTitleLength, title) ||
+      !ConvertSauceField("--author", line.Author, art::kSauceAuthorLength, author) ||
+      !ConvertSauceField("--group", line.Group, art::kSauceGroupLength, group)) {
     return kExitBadFile;
   }
-  authoring::SauceText sauce = {title.Bytes, author.Bytes, group.Bytes, {}, line.IsIce};
+  art::SauceText sauce = {title.Bytes, author.Bytes, group.Bytes, {}, line.IsIce};
   if (line.Date != nullptr) {
     std::memcpy(sauce.Date, line.Date, sizeof sauce.Date);  // eight digits, checked with the options
   } else {
     FormatToday(sauce.Date);
   }
-  const size_t length = authoring::WriteAnsiArt(authoring::ComposedScreen(), sauce, AnsiArt, sizeof AnsiArt);
+  const size_t length = art::WriteAnsiArt(authoring::ComposedScreen(), sauce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
   return WriteAllToStandardOutput(AnsiArt, length);
 }

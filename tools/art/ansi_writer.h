@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace authoring {
+namespace art {
 
 // Room for the art of any screen: a colour change and a glyph in every cell.
 constexpr size_t kAnsiArtCapacity = 40 * 1024;
@@ -19,11 +19,6 @@ constexpr size_t kAnsiArtCapacity = 40 * 1024;
 // With `isIce`, SAUCE flags the art iCE: SGR 5 (attribute bit 7) is then a
 // bright background to the readers.
 size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, char* out, size_t capacity);
-
-// The lengths of SAUCE's text fields, in code page 437 bytes.
-constexpr size_t kSauceTitleLength = 35;
-constexpr size_t kSauceAuthorLength = 20;
-constexpr size_t kSauceGroupLength = 20;
 
 // What the SAUCE record says of the art: title, author and group as code
 // page 437 bytes (null or shorter for blank; longer ones are cut), the date
@@ -39,4 +34,4 @@ struct SauceText {
 // Writes the art as the form above does, with the record's fields from `sauce`.
 size_t WriteAnsiArt(const uint8_t* cells, const SauceText& sauce, char* out, size_t capacity);
 
-}  // namespace authoring
+}  // namespace art

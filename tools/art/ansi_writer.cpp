@@ -3,22 +3,19 @@
 //
 // The art is meant for a file, not a terminal: its glyphs are code page 437
 // bytes, and codes below 0x20 go out as they are.
-#include "tools/authoring/ansi_writer.h"
+#include "tools/art/ansi_writer.h"
 
 #include "terminal/byte_sink.h"
 #include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
+#include "tools/art/sauce.h"
 
-namespace authoring {
+namespace art {
 namespace {
 
 using pcscreen::kScreenColumns;
 using pcscreen::kScreenRows;
 using pcscreen::kBlankAttribute;
-
-// The SAUCE record after the art and the DOS end-of-file byte before it.
-constexpr size_t kSauceBytes = 128;
-constexpr uint8_t kDosEndOfFile = 0x1A;
 
 // The longest colour change, "ESC[0;1;5;37;47m", and a glyph, in every cell.
 static_assert(pcscreen::kScreenCells * 15 + kScreenRows * 2 + 16 + 1 + kSauceBytes <= kAnsiArtCapacity,
@@ -99,22 +96,21 @@ void PutField(char* field, const char* text, size_t count) {
 void AppendSauce(ByteSink& sink, size_t artLength, const SauceText& sauce) {
   char record[kSauceBytes];
   for (char& byte : record) byte = ' ';
-  const char id[] = "SAUCE00";
-  for (int i = 0; i < 7; ++i) record[i] = id[i];
-  PutField(record + 7, sauce.Title, kSauceTitleLength);
-  PutField(record + 42, sauce.Author, kSauceAuthorLength);
-  PutField(record + 62, sauce.Group, kSauceGroupLength);
-  for (int i = 0; i < 8; ++i) record[82 + i] = sauce.Date[i];
-  PutLittleEndian(record + 90, static_cast<uint32_t>(artLength), 4);
-  record[94] = 1;  // character data
-  record[95] = 1;  // ANSi
-  PutLittleEndian(record + 96, kScreenColumns, 2);
-  PutLittleEndian(record + 98, kScreenRows, 2);
-  PutLittleEndian(record + 100, 0, 4);  // TInfo3 and TInfo4 unused
-  record[104] = 0;  // no comments
-  record[105] = sauce.IsIce ? 1 : 0;  // flags bit 0: bit 7 brightens the background rather than blinking
+  for (size_t i = 0; i < kSauceIdLength; ++i) record[kSauceIdOffset + i] = kSauceId[i];
+  PutField(record + kSauceTitleOffset, sauce.Title, kSauceTitleLength);
+  PutField(record + kSauceAuthorOffset, sauce.Author, kSauceAuthorLength);
+  PutField(record + kSauceGroupOffset, sauce.Group, kSauceGroupLength);
+  for (size_t i = 0; i < kSauceDateLength; ++i) record[kSauceDateOffset + i] = sauce.Date[i];
+  PutLittleEndian(record + kSauceFileSizeOffset, static_cast<uint32_t>(artLength), 4);
+  record[kSauceDataTypeOffset] = kSauceCharacter;
+  record[kSauceFileTypeOffset] = kSauceAnsiFile;
+  PutLittleEndian(record + kSauceTypeInfoOffset, kScreenColumns, 2);
+  PutLittleEndian(record + kSauceTypeInfoOffset + 2, kScreenRows, 2);
+  PutLittleEndian(record + kSauceTypeInfoOffset + 4, 0, 4);  // TInfo3 and TInfo4 unused
+  record[kSauceCommentsOffset] = 0;  // no comments
+  record[kSauceFlagsOffset] = sauce.IsIce ? kSauceIceFlag : 0;  // bit 7 brightens the background rather than blinking
   const char font[] = "IBM VGA";
-  for (size_t i = 0; i < 22; ++i) record[106 + i] = i < sizeof font - 1 ? font[i] : '\0';
+  for (size_t i = 0; i < kSauceFontNameLength; ++i) record[kSauceFontNameOffset + i] = i < sizeof font - 1 ? font[i] : '\0';
   const char endOfFile = static_cast<char>(kDosEndOfFile);
   AppendBytes(sink, &endOfFile, 1);
   AppendBytes(sink, record, sizeof record);
@@ -154,4 +150,4 @@ size_t WriteAnsiArt(const uint8_t* cells, const char (&date)[9], bool isIce, cha
   return WriteAnsiArt(cells, sauce, out, capacity);
 }
 
-}  // namespace authoring
+}  // namespace art
