@@ -11,8 +11,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "pcscreen/cell_store.h"
 #include "demo/demo_images.h"
+#include "pcscreen/cell_store.h"
 #include "screenlib/screenlib.h"
 
 namespace {

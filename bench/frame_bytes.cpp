@@ -16,11 +16,11 @@
 #include <cstring>
 
 #include "bench/frame_file.h"
+#include "demo/demo.h"
 #include "pcscreen/cell_store.h"
 #include "pcscreen/cp437.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
-#include "demo/demo.h"
 #include "tests/support/scripted_host.h"
 #include "viewer/viewer.h"
 

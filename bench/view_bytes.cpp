@@ -14,14 +14,14 @@
 #include <cstring>
 #include <string>
 
+#include "art/canvas.h"
 #include "bench/frame_file.h"
+#include "pager/pager_files.h"
+#include "pager/pager_screen.h"
+#include "pager/pager_state.h"
 #include "pcscreen/cp437.h"
 #include "terminal/grid_renderer.h"
 #include "terminal/terminal_caps.h"
-#include "tools/art/canvas.h"
-#include "tools/pager/pager_files.h"
-#include "tools/pager/pager_screen.h"
-#include "tools/pager/pager_state.h"
 
 namespace {
 

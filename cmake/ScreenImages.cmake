@@ -51,5 +51,6 @@ function(add_screen_images)
     VERBATIM)
 
   add_library(${ARG_TARGET} STATIC ${source} ${header})
-  target_include_directories(${ARG_TARGET} PUBLIC ${include_dir} ${PROJECT_SOURCE_DIR})
+  target_include_directories(${ARG_TARGET} PUBLIC ${include_dir})
+  target_link_libraries(${ARG_TARGET} PUBLIC screenlib)
 endfunction()

@@ -4,7 +4,7 @@
 // 54.9 ms) and never more often, so every pause that counts changes of it has
 // its original length.
 #include "console/console.h"
-#include "console/console_core.h"
+#include "console_internal.h"
 #include "host/host.h"
 
 namespace console {

@@ -11,7 +11,7 @@
 // what the terminal has, since a frame is never cut off: its rest goes out
 // first. The last picture arrives whole before the end.
 #include "console/console.h"
-#include "console/console_core.h"
+#include "console_internal.h"
 #include "host/host.h"
 #include "terminal/byte_sink.h"
 #include "terminal/key_decoder.h"

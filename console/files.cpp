@@ -15,8 +15,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/console_core.h"
-#include "console/console_internal.h"
+#include "console_internal.h"
 #include "dosfs/dir_listing.h"
 #include "dosfs/dos_names.h"
 #include "host/host.h"

@@ -1,6 +1,6 @@
 // The one status number of file and text operations.
 #include "console/console.h"
-#include "console/console_internal.h"
+#include "console_internal.h"
 
 namespace console {
 namespace {

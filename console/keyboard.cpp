@@ -2,7 +2,7 @@
 // console acts on (keystrokes into a queue of PC key bytes, as the BIOS
 // keyboard buffer held them), and the waits for a key.
 #include "console/console.h"
-#include "console/console_core.h"
+#include "console_internal.h"
 #include "host/host.h"
 #include "terminal/key_decoder.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "console/console_core.h"
+#include "console_internal.h"
 #include "pcscreen/pc_display.h"
 
 namespace console {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "tools/art/canvas.h"
+#include "art/canvas.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "art/canvas.h"
 #include "fuzz/fuzz_canvas_input.h"
-#include "tools/art/canvas.h"
 
 namespace {
 

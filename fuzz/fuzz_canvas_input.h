@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tools/art/canvas.h"
+#include "art/canvas.h"
 
 namespace fuzzing {
 

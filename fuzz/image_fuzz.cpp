@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "authoring/image_decoder.h"
 #include "pcscreen/cell_store.h"
 #include "screenlib/screenlib_internal.h"  // the planes and placement, to check the decoder itself
 #include "tests/support/reference_decoder.h"
-#include "tools/authoring/image_decoder.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "art/canvas.h"
 #include "fuzz/fuzz_canvas_input.h"
+#include "picture/canvas_font.h"
+#include "picture/screen_pixels.h"
 #include "terminal/renderer.h"
-#include "tools/art/canvas.h"
-#include "tools/picture/canvas_font.h"
-#include "tools/picture/screen_pixels.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/authoring/screen_source.h"
+#include "authoring/screen_source.h"
 
 namespace {
 

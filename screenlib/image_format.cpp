@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pcscreen/cell_store.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib_internal.h"
 
 namespace screenlib {
 

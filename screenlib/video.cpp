@@ -4,7 +4,7 @@
 
 #include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
-#include "screenlib/screenlib_internal.h"
+#include "screenlib_internal.h"
 
 namespace screenlib {
 namespace {

@@ -1,7 +1,7 @@
 // The shortest cursor move: absolute, relative, or writing through a gap of
 // cells the terminal already shows in the pen in use.
 #include "terminal/renderer.h"
-#include "terminal/renderer_state.h"
+#include "terminal_internal.h"
 
 namespace terminal {
 namespace {

@@ -1,7 +1,7 @@
 // Frames: the cells that differ from what the terminal shows, sent look by
 // look in runs of glyphs, repeats and erases.
 #include "terminal/renderer.h"
-#include "terminal/renderer_state.h"
+#include "terminal_internal.h"
 
 namespace terminal {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "terminal/renderer_state.h"
+#include "terminal_internal.h"
 
 namespace terminal {
 namespace {

@@ -2,7 +2,7 @@
 // as 16 ANSI colours, the xterm 256 palette or 24-bit, and the monochrome
 // adapter's looks as bold, underline, reverse and blink.
 #include "terminal/renderer.h"
-#include "terminal/renderer_state.h"
+#include "terminal_internal.h"
 
 namespace terminal {
 namespace {

@@ -4,7 +4,7 @@
 // terminal's reset pen and ends in a reset and a line break, so rows can be
 // written out one at a time.
 #include "terminal/renderer.h"
-#include "terminal/renderer_state.h"
+#include "terminal_internal.h"
 
 namespace terminal {
 namespace {

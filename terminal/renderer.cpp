@@ -11,7 +11,7 @@
 // every frame is written with; pen.cpp, cursor_motion.cpp and frame_diff.cpp
 // hold the rest.
 #include "terminal/renderer.h"
-#include "terminal/renderer_state.h"
+#include "terminal_internal.h"
 
 namespace terminal {
 

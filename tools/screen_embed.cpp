@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "tools/authoring/image_compiler.h"
-#include "tools/authoring/safe_text.h"
+#include "authoring/image_compiler.h"
+#include "authoring/safe_text.h"
 
 namespace screen_embed {
 namespace {

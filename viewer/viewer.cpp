@@ -10,8 +10,8 @@
 #include "screenlib/image_layout.h"
 #include "screenlib/screenlib.h"
 #include "viewer/file_list.h"
-#include "viewer/frame_image.h"
 #include "viewer_images.h"
+#include "viewer_internal.h"
 
 namespace viewer {
 

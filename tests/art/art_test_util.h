@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/art/canvas.h"
+#include "art/canvas.h"
 
 namespace art_test {
 

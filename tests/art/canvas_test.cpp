@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "art/canvas.h"
 #include "art_test_util.h"
 #include "pcscreen/cell_store.h"
-#include "tools/art/canvas.h"
 
 namespace {
 

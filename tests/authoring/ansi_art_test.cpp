@@ -3,10 +3,10 @@
 // through scrtool ansi --cp437 and encode --ansi.
 #include <gtest/gtest.h>
 
-#include "authoring_test_util.h"
+#include "art/ansi_writer.h"
 #include "art_window.h"
+#include "authoring_test_util.h"
 #include "pcscreen/cell_store.h"
-#include "tools/art/ansi_writer.h"
 
 namespace {
 

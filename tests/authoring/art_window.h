@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "art/canvas.h"
+#include "art/sauce.h"
 #include "pcscreen/cell_store.h"
-#include "tools/art/canvas.h"
-#include "tools/art/sauce.h"
 
 namespace art_window {
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "authoring/image_cells.h"
+#include "authoring/image_decoder.h"
+#include "authoring/image_encoder.h"
+#include "authoring/image_file.h"
+#include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
 #include "tests/support/temp_folder.h"
-#include "tools/authoring/image_cells.h"
-#include "tools/authoring/image_encoder.h"
-#include "tools/authoring/image_decoder.h"
-#include "tools/authoring/image_file.h"
-#include "tools/authoring/screen_composer.h"
 
 namespace authoring_test {
 

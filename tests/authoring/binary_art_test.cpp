@@ -3,8 +3,8 @@
 // window from a row, bad files, and scrtool encode --bin, --xbin and --ansi.
 #include <gtest/gtest.h>
 
-#include "authoring_test_util.h"
 #include "art_window.h"
+#include "authoring_test_util.h"
 #include "pcscreen/cell_store.h"
 #include "tests/art/art_test_util.h"
 

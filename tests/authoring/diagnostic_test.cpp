@@ -1,6 +1,6 @@
 // The one form of the tools' messages: a diagnostic's file, place, severity
 // and text as FormatDiagnostic writes them, the file's name made safe.
-#include "tools/authoring/diagnostic.h"
+#include "authoring/diagnostic.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <iterator>
 
+#include "authoring/image_compiler.h"
 #include "authoring_fixture_images.h"
 #include "authoring_test_util.h"
-#include "tools/authoring/image_compiler.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The encoder: hand-checked streams, shortest streams, and images that the
 // library decodes back into exactly the cells encoded.
-#include "tools/authoring/image_encoder.h"
+#include "authoring/image_encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Image files as the programs read them, images made by other tools turned
 // back into cells, and names made safe for the terminal.
-#include "tools/authoring/image_file.h"
+#include "authoring/image_file.h"
 
 #include <gtest/gtest.h>
 
+#include "authoring/safe_text.h"
 #include "authoring_test_util.h"
 #include "pcscreen/cell_store.h"
-#include "tools/authoring/safe_text.h"
 
 namespace {
 

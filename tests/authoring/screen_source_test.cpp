@@ -1,6 +1,6 @@
 // Text sources: reading the fixtures, every error at its place, writing
 // sources back, and the round trips between sources, cells and images.
-#include "tools/authoring/screen_source.h"
+#include "authoring/screen_source.h"
 
 #include <gtest/gtest.h>
 

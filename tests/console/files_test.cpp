@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "dosfs/dir_listing.h"
 #include "console/console_internal.h"
+#include "dosfs/dir_listing.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/console_core.h"
 #include "console/console_internal.h"
 #include "terminal/key_decoder.h"
 #include "tests/console/console_test_util.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/console_core.h"
 #include "console/console_internal.h"
 #include "tests/support/scripted_host.h"
 

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <memory>
 
+#include "authoring/screen_source.h"
 #include "demo/demo.h"
-#include "tools/authoring/screen_source.h"
 
 // The linker sends the demo's calls of screenlib::DisplayImage(uint16_t) here
 // (-Wl,--wrap=_ZN9screenlib12DisplayImageEt); __real_ is the library's own.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "authoring/image_cells.h"
 #include "pcscreen/cell_store.h"
 #include "tests/support/scripted_host.h"
-#include "tools/authoring/image_cells.h"
 
 namespace demotest {
 

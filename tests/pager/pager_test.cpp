@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "art/canvas.h"
 #include "host/host.h"
 #include "tests/pager/pager_test_util.h"
 #include "tests/support/temp_folder.h"
-#include "tools/art/canvas.h"
 
 namespace {
 

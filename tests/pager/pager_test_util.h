@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "pager/pager.h"
 #include "pcscreen/cp437.h"
 #include "tests/support/emulator.h"
 #include "tests/support/scripted_host.h"
-#include "tools/pager/pager.h"
 
 namespace pagertest {
 

@@ -3,7 +3,7 @@
 # 26, shows a screen of all 256 codes and many attributes on its picture rows
 # (the 26th row is the status line), and a screenshot of those 25 rows is
 # compared cell by cell with a plain printout of the same cells
-# (tests/e2e/xterm_cells.py) in the same window and font; then n and q, exit
+# (tests/support/xterm_cells.py) in the same window and font; then n and q, exit
 # code 0 and the terminal's settings as they were. Skipped (77) where the X
 # server or a tool is missing.
 #   view_xterm_test.sh SCRTOOL XTERM_CELLS_PY

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
+#include "picture/canvas_font.h"
+#include "picture/png_writer.h"
+#include "picture/screen_pixels.h"
 #include "tests/picture/png_test_util.h"
-#include "tools/picture/canvas_font.h"
-#include "tools/picture/png_writer.h"
-#include "tools/picture/screen_pixels.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The PC fonts as rasterised from fonts-pc: cell sizes, glyphs that join
 // across cells, the ninth-column rule of the 9-dot fonts, and the errors for
 // a missing or broken font.
-#include "tools/picture/font_raster.h"
+#include "picture/font_raster.h"
 
 #include <gtest/gtest.h>
 

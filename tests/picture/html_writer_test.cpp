@@ -10,7 +10,7 @@
 #include <string>
 
 #include "pcscreen/cp437.h"
-#include "tools/picture/html_writer.h"
+#include "picture/html_writer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 
 #include "pcscreen/cell_store.h"
+#include "picture/screen_pixels.h"
 #include "tests/picture/png_test_util.h"
-#include "tools/picture/screen_pixels.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "console/console.h"
-#include "pcscreen/cp437.h"
 #include "host/host.h"
+#include "pcscreen/cp437.h"
 #include "screenlib/screenlib.h"
 
 namespace scripted {

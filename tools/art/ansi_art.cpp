@@ -31,10 +31,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "art/sauce.h"
+#include "art_internal.h"
 #include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
-#include "tools/art/art_readers.h"
-#include "tools/art/sauce.h"
 
 namespace art {
 namespace {

@@ -3,12 +3,12 @@
 //
 // The art is meant for a file, not a terminal: its glyphs are code page 437
 // bytes, and codes below 0x20 go out as they are.
-#include "tools/art/ansi_writer.h"
+#include "art/ansi_writer.h"
 
-#include "terminal/byte_sink.h"
+#include "art/sauce.h"
 #include "pcscreen/cell_store.h"
 #include "pcscreen/pc_display.h"
-#include "tools/art/sauce.h"
+#include "terminal/byte_sink.h"
 
 namespace art {
 namespace {

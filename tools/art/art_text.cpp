@@ -1,6 +1,6 @@
 // Code page 437 text as UTF-8: every byte becomes its glyph, controls too
 // (0x1B is a left arrow), so nothing from a file reaches a terminal raw.
-#include "tools/art/art_text.h"
+#include "art/art_text.h"
 
 #include <cstdint>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "art_internal.h"
 #include "pcscreen/cell_store.h"
-#include "tools/art/art_readers.h"
 
 namespace art {
 namespace {

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "art/art_text.h"
+#include "art/canvas.h"
+#include "art/sauce.h"
+#include "art_internal.h"
+#include "authoring/image_file.h"
+#include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
-#include "tools/art/art_readers.h"
-#include "tools/art/art_text.h"
-#include "tools/art/canvas.h"
-#include "tools/art/sauce.h"
-#include "tools/authoring/image_file.h"
-#include "tools/authoring/screen_composer.h"
 
 namespace art {
 namespace {

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "art/canvas.h"
+#include "art/sauce.h"
+#include "art_internal.h"
+#include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
-#include "tools/art/art_readers.h"
-#include "tools/art/canvas.h"
-#include "tools/art/sauce.h"
-#include "tools/authoring/screen_composer.h"
 
 namespace art {
 namespace {

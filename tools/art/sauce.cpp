@@ -1,11 +1,11 @@
 // Reading the SAUCE record: found by its id at the very end, each field
 // copied at its fixed offset, the comment block taken only when it lies
 // wholly in the file before the record.
-#include "tools/art/sauce.h"
+#include "art/sauce.h"
 
 #include <cstring>
 
-#include "tools/art/art_readers.h"
+#include "art_internal.h"
 
 namespace art {
 namespace {

@@ -1,5 +1,5 @@
 // The tools' one message type: setting its text, and the one form it is shown in.
-#include "tools/authoring/diagnostic.h"
+#include "authoring/diagnostic.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The cells of one image: its placement, and its cells taken from a screen.
-#include "tools/authoring/image_cells.h"
+#include "authoring/image_cells.h"
 
 #include "pcscreen/cell_store.h"
 

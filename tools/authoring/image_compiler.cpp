@@ -1,11 +1,11 @@
 // Compiling inputs into images: read whole, turned into cells, encoded, and
 // checked to fit in what the programs read of an image.
-#include "tools/authoring/image_compiler.h"
+#include "authoring/image_compiler.h"
 
 #include <cstring>
 
-#include "tools/authoring/image_file.h"
-#include "tools/authoring/screen_source.h"
+#include "authoring/image_file.h"
+#include "authoring/screen_source.h"
 
 namespace authoring {
 namespace {

@@ -1,14 +1,14 @@
 // A recognised image turned back into its cells, by the library's own decoder.
-#include "tools/authoring/image_decoder.h"
+#include "authoring/image_decoder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
 #include "screenlib/image_layout.h"
 #include "screenlib/screenlib.h"
-#include "tools/authoring/screen_composer.h"
 
 namespace authoring {
 namespace {

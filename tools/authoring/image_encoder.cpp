@@ -2,7 +2,7 @@
 // stream is the shortest encoding of each stretch of equal cells on its own:
 // runs of 255 while they last, then the rest as literals when that is
 // shorter than one more run.
-#include "tools/authoring/image_encoder.h"
+#include "authoring/image_encoder.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // Image files and other inputs read as the programs read them, and outputs
 // written whole or not at all.
-#include "tools/authoring/image_file.h"
+#include "authoring/image_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "tools/authoring/output_file.h"
+#include "authoring/output_file.h"
 
 namespace authoring {
 namespace {

@@ -1,6 +1,6 @@
 // Every file a command writes: a temporary file beside a regular target,
 // renamed over it once whole and on disk; anything else written directly.
-#include "tools/authoring/output_file.h"
+#include "authoring/output_file.h"
 
 #include <fcntl.h>
 #include <signal.h>

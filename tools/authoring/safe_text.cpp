@@ -1,6 +1,6 @@
 // Terminal-safe text: escapes whatever could move the cursor, change colours,
 // reorder the line or start an escape sequence.
-#include "tools/authoring/safe_text.h"
+#include "authoring/safe_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Images shown one over the other on a screen with the library, as the
 // programs show them.
-#include "tools/authoring/screen_composer.h"
+#include "authoring/screen_composer.h"
 
 #include <algorithm>
 #include <cstring>

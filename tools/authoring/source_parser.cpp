@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "authoring/screen_source.h"
 #include "pcscreen/cell_store.h"
 #include "pcscreen/cp437.h"
-#include "tools/authoring/screen_source.h"
 
 namespace authoring {
 namespace {

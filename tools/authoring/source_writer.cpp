@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "authoring/screen_source.h"
 #include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
-#include "tools/authoring/screen_source.h"
 
 namespace authoring {
 namespace {

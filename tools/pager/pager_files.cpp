@@ -1,5 +1,5 @@
 // The pager's files: the list, and reading an entry into the canvas.
-#include "tools/pager/pager_files.h"
+#include "pager/pager_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "tools/art/sauce.h"
-#include "tools/authoring/image_file.h"
-#include "tools/authoring/screen_source.h"
+#include "art/sauce.h"
+#include "authoring/image_file.h"
+#include "authoring/screen_source.h"
 
 namespace pager {
 namespace {

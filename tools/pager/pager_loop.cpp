@@ -2,16 +2,16 @@
 // drawn from the state. Keys that arrive while a frame is still on its way
 // are all applied before the next frame, so a key never waits for an
 // earlier scroll to finish drawing.
-#include "tools/pager/pager.h"
+#include "pager/pager.h"
 
 #include <cstring>
 
 #include "host/host.h"
+#include "pager/pager_files.h"
+#include "pager/pager_screen.h"
+#include "pager/pager_state.h"
 #include "terminal/grid_renderer.h"
 #include "terminal/key_decoder.h"
-#include "tools/pager/pager_files.h"
-#include "tools/pager/pager_screen.h"
-#include "tools/pager/pager_state.h"
 
 namespace pager {
 namespace {

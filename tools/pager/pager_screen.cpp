@@ -1,13 +1,13 @@
 // Composing the frame. Text from outside (file names, SAUCE fields) is put
 // into cells as characters only: a cell's glyph goes out as UTF-8, never as
 // a control byte, and names are shown as printable ASCII with '?' for the rest.
-#include "tools/pager/pager_screen.h"
+#include "pager/pager_screen.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "tools/pager/pager_files.h"
+#include "pager/pager_files.h"
 
 namespace pager {
 namespace {

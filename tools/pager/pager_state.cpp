@@ -1,5 +1,5 @@
 // The key table and the commands.
-#include "tools/pager/pager_state.h"
+#include "pager/pager_state.h"
 
 #include <algorithm>
 

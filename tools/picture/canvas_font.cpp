@@ -1,7 +1,7 @@
 // Choosing and making the font a canvas is drawn in. Each ROM font is
 // rasterised once per run and kept, so that a gallery of many pieces pays
 // for FreeType once a face.
-#include "tools/picture/canvas_font.h"
+#include "picture/canvas_font.h"
 
 #include <cstring>
 

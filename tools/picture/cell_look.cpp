@@ -1,6 +1,6 @@
 // Attributes to palette indices, as the VGA in colour and the monochrome
 // adapter show them.
-#include "tools/picture/cell_look.h"
+#include "picture/cell_look.h"
 
 namespace picture {
 namespace {

@@ -1,7 +1,7 @@
 // Rasterising the PC fonts with FreeType: monochrome rendering at the pixel
 // size of each font's ROM cell, each glyph placed on the font's baseline so that line-drawing glyphs
 // meet their neighbours across cells.
-#include "tools/picture/font_raster.h"
+#include "picture/font_raster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -5,15 +5,15 @@
 // The fonts-pc outlines are squares on a grid of 100 units a pixel, so at
 // their own pixel size (and whole multiples of it) a browser fills whole
 // pixels only and the page looks exactly as the PNG writer draws it.
-#include "tools/picture/html_writer.h"
+#include "picture/html_writer.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
-#include "tools/picture/cell_look.h"
-#include "tools/picture/font_raster.h"
+#include "picture/cell_look.h"
+#include "picture/font_raster.h"
 
 namespace picture {
 namespace {

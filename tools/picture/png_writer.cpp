@@ -4,7 +4,7 @@
 //
 // libpng reports errors by longjmp to the setjmp in WriteFrames, so that
 // function holds only values set before the setjmp.
-#include "tools/picture/png_writer.h"
+#include "picture/png_writer.h"
 
 #include <png.h>
 #include <zlib.h>

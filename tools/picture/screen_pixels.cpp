@@ -2,11 +2,11 @@
 // cell of a row from its attribute, worked out once for the row's pixel
 // rows, then the glyph's lit pixels in the one and the rest in the other,
 // eight pixels at a time.
-#include "tools/picture/screen_pixels.h"
+#include "picture/screen_pixels.h"
 
 #include <cstring>
 
-#include "tools/picture/canvas_font.h"
+#include "picture/canvas_font.h"
 
 namespace picture {
 namespace {

@@ -1,5 +1,5 @@
 // The files the commands read and write, and the one form of every message.
-#include "tools/scrtool/command_files.h"
+#include "scrtool_internal.h"
 
 #include <sys/stat.h>
 
@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "authoring/image_decoder.h"
+#include "authoring/image_file.h"
+#include "authoring/output_file.h"
+#include "authoring/safe_text.h"
+#include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
-#include "tools/authoring/image_decoder.h"
-#include "tools/authoring/image_file.h"
-#include "tools/authoring/output_file.h"
-#include "tools/authoring/safe_text.h"
-#include "tools/authoring/screen_composer.h"
 
 namespace scrtool {
 namespace {

@@ -1,6 +1,6 @@
 // scrtool html: a screen or a piece of art as a web page that draws as png
 // draws it, or with --each one page per file and an index of them all.
-#include "tools/scrtool/html_command.h"
+#include "scrtool_internal.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,14 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tools/art/canvas.h"
-#include "tools/authoring/image_file.h"
-#include "tools/authoring/safe_text.h"
-#include "tools/picture/canvas_font.h"
-#include "tools/picture/html_writer.h"
-#include "tools/picture/png_writer.h"
-#include "tools/picture/screen_pixels.h"
-#include "tools/scrtool/command_files.h"
+#include "art/canvas.h"
+#include "authoring/image_file.h"
+#include "authoring/safe_text.h"
+#include "picture/canvas_font.h"
+#include "picture/html_writer.h"
+#include "picture/png_writer.h"
+#include "picture/screen_pixels.h"
 
 namespace scrtool {
 namespace {

@@ -2,7 +2,7 @@
 // and source. Art is read whole into a Canvas; the 25 rows asked for become
 // the screen, and whatever the screen cannot hold is named once on
 // standard error.
-#include "tools/scrtool/image_commands.h"
+#include "scrtool_internal.h"
 
 #include <strings.h>
 
@@ -10,15 +10,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "art/canvas.h"
+#include "authoring/image_cells.h"
+#include "authoring/image_compiler.h"
+#include "authoring/image_decoder.h"
+#include "authoring/safe_text.h"
+#include "authoring/screen_composer.h"
+#include "authoring/screen_source.h"
 #include "pcscreen/cell_store.h"
-#include "tools/art/canvas.h"
-#include "tools/authoring/image_cells.h"
-#include "tools/authoring/image_compiler.h"
-#include "tools/authoring/image_decoder.h"
-#include "tools/authoring/safe_text.h"
-#include "tools/authoring/screen_composer.h"
-#include "tools/authoring/screen_source.h"
-#include "tools/scrtool/command_files.h"
 
 namespace scrtool {
 namespace {

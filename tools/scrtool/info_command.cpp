@@ -8,14 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "art/art_text.h"
+#include "art/canvas.h"
+#include "authoring/safe_text.h"
+#include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
 #include "screenlib/image_layout.h"
-#include "tools/art/art_text.h"
-#include "tools/art/canvas.h"
-#include "tools/authoring/safe_text.h"
-#include "tools/authoring/screen_composer.h"
-#include "tools/scrtool/command_files.h"
-#include "tools/scrtool/image_commands.h"
+#include "scrtool_internal.h"
 
 namespace scrtool {
 namespace {

@@ -16,20 +16,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "art/canvas.h"
+#include "authoring/safe_text.h"
+#include "pager/pager.h"
 #include "pcscreen/cell_store.h"
+#include "picture/font_raster.h"
+#include "picture/png_writer.h"
+#include "scrtool_internal.h"
 #include "terminal/renderer.h"
-#include "tools/art/canvas.h"
-#include "tools/picture/font_raster.h"
-#include "tools/picture/png_writer.h"
-#include "tools/authoring/safe_text.h"
-#include "tools/scrtool/command_files.h"
-#include "tools/scrtool/command_line.h"
-#include "tools/scrtool/html_command.h"
-#include "tools/scrtool/image_commands.h"
-#include "tools/scrtool/picture_command.h"
-#include "tools/scrtool/terminal_command.h"
-#include "tools/scrtool/view_command.h"
-#include "tools/pager/pager.h"
 
 namespace scrtool {
 namespace {

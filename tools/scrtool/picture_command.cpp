@@ -1,7 +1,7 @@
 // scrtool png: screens and art drawn in their fonts and colours as PNG
 // pictures, one of the files composed (or of one piece of art) or one for
 // each file.
-#include "tools/scrtool/picture_command.h"
+#include "scrtool_internal.h"
 
 #include <sys/stat.h>
 
@@ -10,12 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/authoring/output_file.h"
-#include "tools/authoring/safe_text.h"
-#include "tools/picture/canvas_font.h"
-#include "tools/picture/png_writer.h"
-#include "tools/picture/screen_pixels.h"
-#include "tools/scrtool/command_files.h"
+#include "authoring/output_file.h"
+#include "authoring/safe_text.h"
+#include "picture/canvas_font.h"
+#include "picture/png_writer.h"
+#include "picture/screen_pixels.h"
 
 namespace scrtool {
 namespace {

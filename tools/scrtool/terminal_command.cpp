@@ -1,17 +1,16 @@
 // scrtool ansi: the composed screen or a piece of art as terminal text, or the
 // screen as ANSI art.
-#include "tools/scrtool/terminal_command.h"
+#include "scrtool_internal.h"
 
 #include <cstring>
 #include <cstdio>
 #include <ctime>
 
+#include "art/ansi_writer.h"
+#include "authoring/screen_composer.h"
 #include "pcscreen/cp437.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
-#include "tools/art/ansi_writer.h"
-#include "tools/authoring/screen_composer.h"
-#include "tools/scrtool/command_files.h"
 
 namespace scrtool {
 namespace {

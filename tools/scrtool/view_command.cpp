@@ -1,7 +1,7 @@
 // scrtool view: what the command line names, handed to the pager. A piece
 // on standard input is read whole first; the keys then come from the
 // terminal itself (/dev/tty), which takes standard input's place.
-#include "tools/scrtool/view_command.h"
+#include "scrtool_internal.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/authoring/screen_source.h"
-#include "tools/pager/pager.h"
-#include "tools/scrtool/command_files.h"
+#include "authoring/screen_source.h"
+#include "pager/pager.h"
 
 namespace scrtool {
 namespace {

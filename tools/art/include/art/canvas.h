@@ -1,0 +1,169 @@
+// The one value every input becomes: a screen image or a piece of art from
+// the DOS editors, read once into its cells (any width and height up to the
+// limits below), its font, its palette, whether bit 7 is iCE, and its SAUCE
+// record. info, png, html, ansi, view and encode all take a Canvas; none of
+// them reads a file itself, so a fix to a reader reaches every output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "authoring/diagnostic.h"
+#include "pcscreen/pc_display.h"
+
+namespace art {
+
+// The largest art kept whole; a taller or wider piece is refused unless a
+// window of rows is asked for.
+constexpr int kMaxColumns = 1000;
+constexpr int kMaxRows = 10000;
+
+// What a file was found to be, by DetectFileKind's rules in order.
+enum class FileKind : uint8_t {
+  Unknown,
+  ScreenImage,  // the programs' own format: a tagged image or a raw screen
+  Ansi,         // code page 437 text with ANSI escape sequences
+  PlainText,    // code page 437 text without them (SAUCE's ASCII type, .asc, .diz, .nfo)
+  BinaryText,   // character and attribute bytes row by row
+  XBin,         // the XBin format: header, optional palette and font, cells
+};
+
+// The kind's name as info and view show it: "screen image", "ANSI", ...
+const char* FileKindName(FileKind kind);
+
+// The SAUCE record's fields, as written; text fields without their padding,
+// as code page 437 bytes ending in a zero byte.
+constexpr int kMaxSauceComments = 255;
+constexpr int kSauceCommentLineLength = 64;
+constexpr size_t kSauceTitleLength = 35;
+constexpr size_t kSauceAuthorLength = 20;
+constexpr size_t kSauceGroupLength = 20;
+constexpr size_t kSauceDateLength = 8;  // CCYYMMDD
+constexpr size_t kSauceFontNameLength = 22;
+
+struct SauceRecord {
+  bool IsPresent;
+  char Title[kSauceTitleLength + 1];
+  char Author[kSauceAuthorLength + 1];
+  char Group[kSauceGroupLength + 1];
+  char Date[kSauceDateLength + 1];  // CCYYMMDD as the record has it, possibly blank
+  uint32_t FileSize;
+  uint8_t DataType;
+  uint8_t FileType;
+  uint16_t TypeInfo[4];  // TInfo1-4: for character art, width and height
+  uint8_t Flags;         // bit 0 iCE; bits 1-2 letter spacing; bits 3-4 aspect ratio
+  char FontName[kSauceFontNameLength + 1];  // TInfoS: "IBM VGA", "IBM VGA50", ...
+  uint8_t DeclaredComments;  // the record's count of comment lines
+  int CommentCount;          // the lines found: DeclaredComments, or 0 when the block is not there
+  char Comments[kMaxSauceComments][kSauceCommentLineLength + 1];
+};
+
+// The font a canvas is drawn in.
+enum class FontFace : uint8_t {
+  Vga,  // the VGA's 8 x 16 (9 x 16 with nine-pixel cells)
+  Ega,  // the EGA's 8 x 14
+  Cga,  // the 8 x 8 font of 43- and 50-row modes
+  Own,  // the file's own glyphs (XBin)
+};
+
+constexpr int kMaxOwnGlyphHeight = 32;
+constexpr int kMaxOwnGlyphs = 512;
+
+struct CanvasFont {
+  FontFace Face;
+  bool IsNinePixel;    // nine-pixel cells: SAUCE's letter spacing, or --font vga9
+  bool IsUnknownName;  // SAUCE named a font we lack; Face is then Vga
+  // For Face == Own: glyph g's row y has bit 7 as its leftmost pixel.
+  int GlyphHeight;  // 1 to kMaxOwnGlyphHeight
+  int GlyphCount;   // 256, or 512 where attribute bit 3 picks the second half
+  uint8_t Glyphs[kMaxOwnGlyphs][kMaxOwnGlyphHeight];
+};
+
+// A picture, read whole. Cell (column, row) is Cells[(row * Width + column) * 2]
+// (character) and the byte after it (attribute).
+//
+// 20 MB: keep a Canvas in static storage, never on the stack.
+struct Canvas {
+  FileKind Kind;
+  int Width;   // columns, 1 to kMaxColumns: 80 for screen images
+  int Height;  // rows held, 1 to kMaxRows: 25 for screen images; the window's rows that the art reaches,
+               // trailing empty rows of ANSI art dropped (empty: spaces, NULs or 0xFF on black)
+  // The rows are the art's from FirstRow (0 unless a window was asked for);
+  // the whole art is ArtHeight rows tall, which may be more than is held.
+  int FirstRow;
+  int ArtHeight;
+  int XBinFontHeight;  // the XBin header's font height, 0 for other kinds
+  uint64_t ByteCount;  // the bytes read: the file's length
+  bool IsIce;  // attribute bit 7 is a bright background, not blink
+  bool HasOwnPalette;
+  pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
+  CanvasFont Font;
+  SauceRecord Sauce;
+  uint8_t Cells[static_cast<size_t>(kMaxColumns) * kMaxRows * 2];
+};
+
+// The character of cell (column, row), 0-based.
+inline uint8_t CharAt(const Canvas& canvas, int column, int row) {
+  return canvas.Cells[(static_cast<size_t>(row) * canvas.Width + column) * 2];
+}
+
+// The attribute of cell (column, row), 0-based.
+inline uint8_t AttrAt(const Canvas& canvas, int column, int row) {
+  return canvas.Cells[(static_cast<size_t>(row) * canvas.Width + column) * 2 + 1];
+}
+
+// Which reader to use: the detected one, or one an option forces.
+enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin };
+
+// What a command asks of the reading.
+struct LoadRequest {
+  ReaderChoice Reader = ReaderChoice::Detect;
+  int BinaryTextWidth = 0;    // --width for BinaryText, 0 when not given
+  bool HasRowWindow = false;  // --rows FIRST,COUNT (or --from-row: COUNT 25)
+  int FirstRow = 0;           // 0-based, below kMaxCursorRow
+  int RowCount = 0;           // 1 to kMaxRows
+};
+
+// The deepest row the ANSI reader's cursor reaches: art is read this far
+// even when only a window of it is kept.
+constexpr int kMaxCursorRow = 1000000;
+
+// What reading says besides the cells, each diagnostic about the file read:
+// why it could not be read, and the warnings of what was read but not as
+// the file asks (a SAUCE font we lack), each named once on standard error
+// by the command that meets it.
+constexpr int kMaxLoadWarnings = 8;
+struct LoadReport {
+  authoring::Diagnostic Problem;  // set when reading fails
+  bool IsUnknownKind;             // the bytes were read but no rule knew them
+  int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
+  authoring::Diagnostic Warnings[kMaxLoadWarnings];
+};
+
+// Sets `canvas` to nothing read yet, of kind `kind`: 1 x 1, the VGA's font
+// and palette, no SAUCE.
+void StartCanvas(Canvas& canvas, FileKind kind);
+
+// Decides what the `length` bytes named `name` are (the name may be null or
+// "-"), by the detection rules in order. `rule` receives the rule that
+// decided, for a message ("the XBin signature").
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
+
+// Reads the bytes whole into `canvas` (or the window's rows of them). False
+// with the report's problem set when the bytes are not a screen image nor
+// art, when a forced reader meets content of another kind (an XBin
+// signature, a SAUCE data type), when a part of an XBin runs past the bytes
+// or into the SAUCE record, or when the art is larger than the limits
+// without a window. Every diagnostic of `report` is about `name`.
+bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
+                LoadReport& report);
+
+// Reads the file at `path` ("-" for standard input) into `canvas`, as
+// ReadCanvas does.
+bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report);
+
+// The bytes the last LoadCanvas read, for a command that needs them too:
+// standard input cannot be read twice.
+const uint8_t* LastLoadedBytes(size_t& length);
+
+}  // namespace art

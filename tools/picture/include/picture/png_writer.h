@@ -1,0 +1,42 @@
+// Drawn canvases as PNG files: a palette image of the picture's sixteen
+// colours (the VGA's, or the file's own), every pixel scaled up by a whole
+// number, written row by row as it is drawn, and for more than one frame an
+// animated PNG that loops for ever (its first frame is what a viewer without
+// animation shows).
+#pragma once
+
+#include <cstdint>
+
+#include "authoring/image_file.h"
+#include "authoring/output_file.h"
+#include "picture/screen_pixels.h"
+
+namespace picture {
+
+constexpr int kMaxPngScale = 8;
+constexpr int kMaxPngFrames = 2;
+
+// How long each frame of an animation shows: Numerator / Denominator seconds.
+struct FrameDelay {
+  uint16_t Numerator;
+  uint16_t Denominator;
+};
+
+// An animation shows each blink phase for 16 frames of the VGA's 70 Hz
+// display: one blink cycle every 32 frames, about 229 ms a phase.
+constexpr FrameDelay kBlinkPhase = {16, 70};
+
+// Writes `picture` to `path`, or to standard output for "-", each pixel as
+// `scale` x `scale` (1 to kMaxPngScale): one frame, or with `frameCount` 2
+// the blink's two phases, the visible one first, through the one safe way of
+// writing a file (output_file.h). Returns false with `problem` set when that
+// fails, and leaves what was at `path` as it was.
+bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
+                    authoring::Diagnostic& problem);
+
+// Writes the PNG into `file`, opened by the caller, who commits or abandons
+// it (a batch of pictures is flushed to disk once). False with `problem` set.
+bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
+                      FrameDelay delay, authoring::Diagnostic& problem);
+
+}  // namespace picture
