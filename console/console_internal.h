@@ -1,13 +1,10 @@
-// What the console's own parts (console.cpp, text_output.cpp, keyboard.cpp,
-// clock.cpp) share among themselves, and the reset that the tests use.
-//
-// Map of the parts:
+// What the console's own parts share among themselves, and nothing outside
+// the console (but its tests) sees:
 //   console.cpp      start-up, frames, what input events do, Ctrl-Break, exit, the I/O check
 //   text_output.cpp  cursor, CurrentAttribute, WriteText, WriteNumber
 //   keyboard.cpp     key queue, reading and decoding the host's key bytes, KeyWaiting, TakeKey
 //   clock.cpp        the tick clock, ClockHundredths, PauseMs
-
-// What the parts of the console share among themselves.
+//   files.cpp, io_status.cpp  the I/O status that the file and text services set
 #pragma once
 
 #include <cstddef>
@@ -105,9 +102,7 @@ void ResetKeyboard();
 void ResetClock();
 void ResetFiles();
 
-}  // namespace console
-
-namespace console {
+// ---- the I/O status (io_status.cpp) ----
 
 // Stores a failing operation's status number; 0 is ignored, so success leaves
 // IoStatus as it was.

@@ -15,8 +15,8 @@
 
 namespace terminal {
 
-constexpr int kScreenColumns = pcscreen::kScreenColumns;
-constexpr int kScreenRows = pcscreen::kScreenRows;
+using pcscreen::kScreenColumns;
+using pcscreen::kScreenRows;
 
 // The styles a monochrome terminal has; a cell's look in that depth is a set of them.
 constexpr int kStyleBold = 1;

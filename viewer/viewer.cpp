@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint8_t kSearchMask = 63;  // files, directories, hidden and system entries
 constexpr uint8_t kTextAttribute = 0x70;  // black on light grey, inside the frame's fields
-constexpr uint16_t kMaxImageBytes = screenlib::kImageBufferSize;
 constexpr int kNameLength = 65;
 constexpr int kValueColumn = 40;
 constexpr int kNumberRow = 11;
@@ -72,7 +71,7 @@ void ShowEntry(int16_t number, const char* name) {
   ShowFrame();
   console::OpenFile(EntryFile, name, 1);
   console::CheckIo();
-  BytesRead = console::ReadRecords(EntryFile, &screenlib::ImageBuffer[1], kMaxImageBytes);
+  BytesRead = console::ReadRecords(EntryFile, &screenlib::ImageBuffer[1], screenlib::kImageBufferSize);
 
   console::MoveCursor(kValueColumn, kNumberRow);
   console::WriteNumber(number);

@@ -87,4 +87,22 @@ inline std::string MakeCells(int width, int height) {
   return cells;
 }
 
+// The same 8 x 2 cells, compressed with one run of each type; the last run
+// goes on from row 0 to row 1.
+inline std::string MakeCompressedCells() {
+  std::string data;
+  data += "\x01" "a\x11" "b\x12";   // raw, two cells
+  data += "\x42" "c\x21\x22\x23";  // one character, three attributes
+  data += "\x81\x31" "de";         // one attribute, two characters
+  data += "\xC8" "g\x41";          // one cell, nine times
+  return data;
+}
+
+// The cells MakeCompressedCells gives, uncompressed.
+inline std::string MakeExpandedCells() {
+  std::string cells = "a\x11" "b\x12" "c\x21" "c\x22" "c\x23" "d\x31" "e\x31";
+  for (int i = 0; i < 9; ++i) cells += "g\x41";
+  return cells;
+}
+
 }  // namespace art_test

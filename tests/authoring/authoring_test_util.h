@@ -260,4 +260,18 @@ inline void SetCell(Bytes& screen, int column, int row, uint8_t code, uint8_t at
   screen[row * pcscreen::kRowBytes + column * 2 + 1] = attribute;
 }
 
+// A screen of random cells in stretches, without the five codes ANSI art cannot hold.
+inline Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
+  authoring::ImageCells cells = MakeCells(false, false);
+  FillRandom(cells, random, maxStretch);
+  Bytes screen(pcscreen::kScreenBytes);
+  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
+    uint8_t code = cells.Chars[i];
+    if (code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
+    screen[i * 2] = code;
+    screen[i * 2 + 1] = cells.Attrs[i];
+  }
+  return screen;
+}
+
 }  // namespace authoring_test

@@ -14,8 +14,8 @@
 namespace authoring {
 namespace {
 
-constexpr int kScreenColumns = pcscreen::kScreenColumns;
-constexpr int kScreenRows = pcscreen::kScreenRows;
+using pcscreen::kScreenColumns;
+using pcscreen::kScreenRows;
 constexpr int kKeySlots = 128;  // keys are ASCII
 
 // The two codes without a visible glyph of their own, as sources write them.

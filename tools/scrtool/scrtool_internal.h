@@ -1,20 +1,9 @@
-// What scrtool's command line asked for, as the commands receive it, and the
-// exit codes every command returns.
-
-// The files the commands read and write, and the one form of every message
-// on standard error: "scrtool: " and the diagnostic as FormatDiagnostic
-// writes it ("scrtool: FILE: message", "scrtool: FILE:LINE:COLUMN: message",
-// "scrtool: FILE: warning: message", or "scrtool: message").
-
-// scrtool html, a command handler.
-
-// scrtool's commands on image files, each a command handler.
-
-// scrtool png, a command handler.
-
-// scrtool ansi, a command handler.
-
-// scrtool view: the pager on the files, a folder, or the current folder.
+// What scrtool's files share: what the command line asked for and the exit
+// codes; the files the commands read and write, and the one form of every
+// message on standard error ("scrtool: " and the diagnostic as
+// FormatDiagnostic writes it: "scrtool: FILE: message", "scrtool:
+// FILE:LINE:COLUMN: message", "scrtool: FILE: warning: message", or
+// "scrtool: message"); and each command's handler.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +18,8 @@
 #include "terminal/renderer.h"
 
 namespace scrtool {
+
+// ---- the command line (main.cpp) ----
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitBadFile = 1;  // a file that cannot be used, named on standard error
@@ -78,9 +69,7 @@ struct CommandLine {
 // A command's work once its command line is checked; returns the exit code.
 using CommandHandler = int (*)(const CommandLine& line);
 
-}  // namespace scrtool
-
-namespace scrtool {
+// ---- the files and the messages (command_files.cpp) ----
 
 // Prints one line on standard error in the form every message of scrtool
 // has: "scrtool: " and the diagnostic, its file's name made safe to show.
@@ -164,17 +153,13 @@ bool FindOutputName(const char* path, const char* extension, char* name, size_t 
 // Makes the folder for --each when it is missing; false with the problem printed.
 bool MakeOutputFolder(const char* folder);
 
-}  // namespace scrtool
-
-namespace scrtool {
+// ---- html (html_command.cpp) ----
 
 // scrtool html: one file as a web page that stands alone, or with --each one
 // page per file into a folder with an index.
 int RunHtml(const CommandLine& line);
 
-}  // namespace scrtool
-
-namespace scrtool {
+// ---- info, decode, encode, source (image_commands.cpp, info_command.cpp) ----
 
 // scrtool info: one line per file, its kind, variant, placement and length.
 int RunInfo(const CommandLine& line);
@@ -188,26 +173,21 @@ int RunEncode(const CommandLine& line);
 // scrtool source: an image to a text source.
 int RunSource(const CommandLine& line);
 
-}  // namespace scrtool
-
-namespace scrtool {
+// ---- png (picture_command.cpp) ----
 
 // scrtool png: the composed screen drawn as a PNG picture, or with --each one
 // picture per file into a folder.
 int RunPng(const CommandLine& line);
 
-}  // namespace scrtool
-
-namespace scrtool {
+// ---- ansi (terminal_command.cpp) ----
 
 // scrtool ansi: the composed screen on standard output as terminal text, or
 // with --cp437 as ANSI art for the DOS editors.
 int RunAnsi(const CommandLine& line);
 
-}  // namespace scrtool
+// ---- view (view_command.cpp) ----
 
-namespace scrtool {
-
+// scrtool view: the pager on the files, a folder, or the current folder.
 int RunView(const CommandLine& line);
 
 }  // namespace scrtool

@@ -1,11 +1,10 @@
 // ANSI art in and out: a table of small inputs and the cells they give, the
-// SAUCE record, bytes of any kind, and the round trip through the writer and
-// through scrtool ansi --cp437 and encode --ansi.
+// SAUCE record, bytes of any kind, and the round trip through the writer.
 #include <gtest/gtest.h>
 
 #include "art/ansi_writer.h"
-#include "art_window.h"
-#include "authoring_test_util.h"
+#include "tests/art/art_window.h"
+#include "tests/authoring/authoring_test_util.h"
 #include "pcscreen/cell_store.h"
 
 namespace {
@@ -256,20 +255,6 @@ TEST(AnsiReader, AnyBytesAreSafe) {
   }
 }
 
-// A screen of random cells in stretches, without the five codes ANSI art cannot hold.
-Bytes MakeRandomScreen(std::mt19937& random, int maxStretch) {
-  authoring::ImageCells cells = MakeCells(false, false);
-  FillRandom(cells, random, maxStretch);
-  Bytes screen(pcscreen::kScreenBytes);
-  for (int i = 0; i < pcscreen::kScreenCells; ++i) {
-    uint8_t code = cells.Chars[i];
-    if (code == 0x09 || code == 0x0A || code == 0x0D || code == 0x1A || code == 0x1B) code = '*';
-    screen[i * 2] = code;
-    screen[i * 2 + 1] = cells.Attrs[i];
-  }
-  return screen;
-}
-
 // The art the writer makes of `screen`.
 std::string WriteArt(const Bytes& screen) {
   static char out[art::kAnsiArtCapacity];
@@ -345,146 +330,6 @@ TEST(AnsiWriter, ColoursAsAnsiSysReadsThem) {
   EXPECT_EQ(fileSize, art.size() - 129);
   EXPECT_EQ(art.substr(art.size() - 133, 4), "\x1b[0m");
   EXPECT_EQ(art::WriteAnsiArt(screen.data(), "20240229", false, nullptr, 0), 0u);
-}
-
-// A folder for scrtool runs.
-struct ArtRun {
-  TempFolder Folder;
-
-  RunResult Run(const std::vector<std::string>& arguments, int stdoutFd = -1) const {
-    return RunScrtoolIn(Folder.Path, arguments, stdoutFd);
-  }
-};
-
-TEST(ScrtoolAnsiArt, RoundTripThroughCp437) {
-  ArtRun run;
-  std::mt19937 random(25);
-  for (int i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    const Bytes screen = MakeRandomScreen(random, 8);
-    WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
-    const RunResult art = run.Run({"ansi", "--cp437", "raw.bin"});
-    ASSERT_EQ(art.ExitCode, 0) << art.Err;
-    WriteText(run.Folder / "art.ans", art.Out);
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{}, {"--rotated"}, {"--block", "5,3,40,10"}}) {
-      std::vector<std::string> fromArt = {"encode", "--ansi", "art.ans", "-o", "art.img"};
-      std::vector<std::string> fromRaw = {"encode", "--raw", "raw.bin", "-o", "raw.img"};
-      fromArt.insert(fromArt.end(), options.begin(), options.end());
-      fromRaw.insert(fromRaw.end(), options.begin(), options.end());
-      const RunResult encoded = run.Run(fromArt);
-      ASSERT_EQ(encoded.ExitCode, 0) << encoded.Err;
-      EXPECT_EQ(encoded.Err, "");
-      ASSERT_EQ(run.Run(fromRaw).ExitCode, 0);
-      EXPECT_EQ(ReadBytes(run.Folder / "art.img"), ReadBytes(run.Folder / "raw.img"));
-    }
-  }
-}
-
-TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
-  ArtRun run;
-  std::string tall;
-  for (int row = 0; row < 30; ++row) tall += "row\r\n";
-  WriteText(run.Folder / "tall.ans", tall);
-  WriteText(run.Folder / "wide.ans", std::string(200, 'w') + "\x1a" + MakeSauce(100));
-  WriteText(run.Folder / "\x1b[31m.ans", "A");
-  const Bytes screen = ComposeWithLibrary({});
-  WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
-  struct Case {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::string stderrText;  // all of standard error
-  };
-  const Case cases[] = {
-      {{"encode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
-       "scrtool: tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
-       "N\n"},
-      {{"encode", "--ansi", "tall.ans", "--from-row", "10", "-o", "out.scr"}, 0,
-       "scrtool: tall.ans: warning: the art is 30 rows tall; rows 10 to 29 are taken, and --from-row N takes the 25 from row "
-       "N\n"},
-      {{"encode", "--ansi", "tall.ans", "--from-row", "30", "-o", "out.scr"}, 1,
-       "scrtool: tall.ans: --from-row 30 is past the art, which is 30 rows tall\n"},
-      {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
-       "scrtool: wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
-      {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
-      {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "scrtool: missing.ans: cannot open: No such file or directory\n"},
-      {{"encode", "--ansi", "--raw", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
-      {{"encode", "--block", "0,0,1,1", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool: --block and --rotated need --raw, --ansi, --bin or --xbin; try 'scrtool encode --help'\n"},
-      {{"ansi", "--cp437", "--depth", "16", "raw.bin"}, 2,
-       "scrtool: --cp437 and --depth exclude each other; try 'scrtool ansi --help'\n"},
-      {{"decode", "--raw", "tall.ans", "-o", "out.scr"}, 2,
-       "scrtool: unknown option '--raw'; try 'scrtool decode --help'\n"},
-      // decode takes art as encode does, with the same warnings.
-      {{"decode", "--ansi", "tall.ans", "-o", "out.scr"}, 0,
-       "scrtool: tall.ans: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row "
-       "N\n"},
-      {{"decode", "tall.ans", "--rows", "10,5", "-o", "out.scr"}, 0,
-       "scrtool: tall.ans: warning: the art is 30 rows tall; rows 10 to 14 are taken, and --from-row N takes the 25 from row "
-       "N\n"},
-      {{"decode", "tall.ans", "--rows", "10,26", "-o", "out.scr"}, 2,
-       "scrtool: --rows 10,26: a screen image holds 25 rows; try 'scrtool decode --help'\n"},
-  };
-  for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += " " + argument;
-    SCOPED_TRACE("scrtool" + shown);
-    const RunResult result = run.Run(c.arguments);
-    EXPECT_EQ(result.ExitCode, c.exitCode);
-    EXPECT_EQ(result.Err, c.stderrText);
-  }
-  // The art was cut, not refused: the first 25 rows are in the image.
-  ASSERT_EQ(run.Run({"encode", "--ansi", "tall.ans", "-o", "tall.scr"}).ExitCode, 0);
-  ASSERT_EQ(run.Run({"source", "tall.scr", "-o", "tall.screen"}).ExitCode, 0);
-  const std::string source = ReadText(run.Folder / "tall.screen");
-  size_t rowCount = 0;
-  for (size_t at = source.find("|row "); at != std::string::npos; at = source.find("|row ", at + 1)) ++rowCount;
-  EXPECT_EQ(rowCount, 25u);
-}
-
-TEST(ScrtoolAnsiArt, IceColours) {
-  ArtRun run;
-  Bytes screen = ComposeWithLibrary({});
-  screen[0] = 0xDB;
-  screen[1] = 0x9E;  // yellow on bright blue in iCE colours, blinking otherwise
-  WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
-  const RunResult ice = run.Run({"ansi", "--depth", "16", "--ice", "raw.bin"});
-  ASSERT_EQ(ice.ExitCode, 0) << ice.Err;
-  EXPECT_EQ(ice.Out.substr(0, 11), "\x1b[0;93;104m");
-  const RunResult ice256 = run.Run({"ansi", "--depth", "256", "--ice", "raw.bin"});
-  // At 256 colours the reset goes apart, so the colours lead their SGR.
-  EXPECT_EQ(ice256.Out.substr(0, 22), "\x1b[m\x1b[38;5;227;48;5;63m");
-  const RunResult blinking = run.Run({"ansi", "--depth", "16", "raw.bin"});
-  EXPECT_EQ(blinking.Out.substr(0, 12), "\x1b[0;93;44;5m");
-  // For the editors: SGR 5 as ever, and SAUCE's flag that makes it the bright background.
-  const RunResult art = run.Run({"ansi", "--cp437", "--ice", "raw.bin"});
-  ASSERT_EQ(art.ExitCode, 0) << art.Err;
-  ASSERT_GT(art.Out.size(), 128u);
-  EXPECT_EQ(art.Out[art.Out.size() - 128 + 105], 1);
-  EXPECT_NE(art.Out.find("\x1b[1;5;33;44m\xdb"), std::string::npos);
-  const RunResult plainArt = run.Run({"ansi", "--cp437", "raw.bin"});
-  EXPECT_EQ(plainArt.Out[plainArt.Out.size() - 128 + 105], 0);
-  WriteText(run.Folder / "ice.ans", art.Out);
-  const RunResult encoded = run.Run({"encode", "--ansi", "ice.ans", "-o", "ice.scr"});
-  EXPECT_EQ(encoded.ExitCode, 0);
-  EXPECT_EQ(encoded.Err,
-            "scrtool: ice.ans: warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen image "
-            "cannot carry: the programs show those cells blinking; png --ice and ansi --ice draw them as made\n");
-  ASSERT_EQ(run.Run({"encode", "--raw", "raw.bin", "-o", "raw.scr"}).ExitCode, 0);
-  EXPECT_EQ(ReadBytes(run.Folder / "ice.scr"), ReadBytes(run.Folder / "raw.scr"));
-  ExpectRun(run.Run({"ansi", "--ice", "--mono", "raw.bin"}), 2, "scrtool: --ice needs colour; no --mono");
-}
-
-TEST(ScrtoolAnsiArt, RefusesCp437ToATerminal) {
-  ArtRun run;
-  const Bytes screen = ComposeWithLibrary({});
-  WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
-  const PseudoTerminal pty;
-  ASSERT_GE(pty.Terminal, 0);
-  ExpectRun(run.Run({"ansi", "--cp437", "raw.bin"}, pty.Terminal), 2,
-            "scrtool: refusing to write code page 437 bytes to a terminal; redirect to a file; try 'scrtool ansi "
-            "--help'\n");
 }
 
 }  // namespace

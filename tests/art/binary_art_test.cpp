@@ -1,10 +1,10 @@
 // Binary art: BinaryText of several widths with and without SAUCE, XBin raw
 // and compressed (every run type) with and without palette and font, the
-// window from a row, bad files, and scrtool encode --bin, --xbin and --ansi.
+// window from a row, and bad files.
 #include <gtest/gtest.h>
 
-#include "art_window.h"
-#include "authoring_test_util.h"
+#include "tests/art/art_window.h"
+#include "tests/authoring/authoring_test_util.h"
 #include "pcscreen/cell_store.h"
 #include "tests/art/art_test_util.h"
 
@@ -14,6 +14,8 @@ using namespace authoring_test;
 using art_test::ArtAttr;
 using art_test::ArtChar;
 using art_test::MakeCells;
+using art_test::MakeCompressedCells;
+using art_test::MakeExpandedCells;
 using art_test::MakeXBinHeader;
 
 // A SAUCE record of `dataType` and `fileType` with `flags`, after the end-of-file byte.
@@ -109,24 +111,6 @@ TEST(BinaryText, WidthsAndWindows) {
   const ReadResult empty = ReadBin("", 80);
   EXPECT_FALSE(empty.IsRead);
   EXPECT_EQ(empty.Problem, "the BinaryText holds no cells");
-}
-
-// The same 8 x 2 cells, compressed with one run of each type; the last run
-// goes on from row 0 to row 1.
-std::string MakeCompressedCells() {
-  std::string data;
-  data += "\x01" "a\x11" "b\x12";   // raw, two cells
-  data += "\x42" "c\x21\x22\x23";  // one character, three attributes
-  data += "\x81\x31" "de";         // one attribute, two characters
-  data += "\xC8" "g\x41";          // one cell, nine times
-  return data;
-}
-
-// The cells MakeCompressedCells gives, uncompressed.
-std::string MakeExpandedCells() {
-  std::string cells = "a\x11" "b\x12" "c\x21" "c\x22" "c\x23" "d\x31" "e\x31";
-  for (int i = 0; i < 9; ++i) cells += "g\x41";
-  return cells;
 }
 
 TEST(XBin, RawAndCompressedWithPaletteAndFont) {
@@ -231,109 +215,6 @@ TEST(BinaryArt, AnyBytesAreSafe) {
       ASSERT_LE(result->Notes.RowCount, art::kMaxRows);
     }
   }
-}
-
-// The cells of row `row` of the image at `path`, as scrtool decode gives them.
-Bytes DecodeRow(const TempFolder& folder, const std::string& image, int row) {
-  EXPECT_EQ(RunScrtoolIn(folder.Path, {"decode", image, "-o", "decoded.raw"}).ExitCode, 0);
-  const Bytes screen = ReadBytes(folder / "decoded.raw");
-  const auto first = screen.begin() + row * pcscreen::kRowBytes;
-  return Bytes(first, first + pcscreen::kRowBytes);
-}
-
-TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
-  TempFolder folder;
-  WriteText(folder / "wide.bin", MakeCells(160, 30));
-  WriteText(folder / "small.bin", MakeCells(40, 3) + MakeSauce(5, 20));
-  WriteText(folder / "ice.bin", MakeCells(80, 25) + MakeSauce(5, 40, 1));
-  WriteText(folder / "art.xb", MakeXBinHeader(80, 26, 16, 1 | 2 | 8) + std::string(48, '\0') +
-                                   std::string(4096, '\0') + MakeCells(80, 26));
-  WriteText(folder / "plain.xb", MakeXBinHeader(8, 2, 16, 4) + MakeCompressedCells());
-  WriteText(folder / "xbin.ans", MakeXBinHeader(8, 2, 16, 4) + MakeCompressedCells());
-  WriteText(folder / "sauce5.ans", MakeCells(80, 1) + MakeSauce(5, 40));
-  WriteText(folder / "sauce6.ans", "AB" + MakeSauce(6, 0));
-  WriteText(folder / "named.BIN", "AB");
-  WriteText(folder / "named.xb", "AB");
-  WriteText(folder / "ice.ans", "\x1b[5;41mA" + MakeSauce(1, 1, 1));
-  struct Case {
-    std::vector<std::string> arguments;
-    int exitCode;
-    std::string stderrText;
-  };
-  const std::string iceWarning =
-      ": warning: the art uses iCE colours (attribute bit 7 a bright background), which a screen image cannot carry: "
-      "the programs show those cells blinking; png --ice and ansi --ice draw them as made\n";
-  const Case cases[] = {
-      {{"encode", "--bin", "wide.bin", "-o", "out.scr"}, 0,
-       "scrtool: wide.bin: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row N\n"
-       "scrtool: wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
-      {{"encode", "--bin", "wide.bin", "--from-row", "5", "-o", "out.scr"}, 0,
-       "scrtool: wide.bin: warning: the art is 30 rows tall; rows 5 to 29 are taken, and --from-row N takes the 25 from row N\n"
-       "scrtool: wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
-      {{"encode", "--bin", "small.bin", "--width", "100", "-o", "out.scr"}, 0, ""},
-      {{"encode", "--bin", "ice.bin", "-o", "out.scr"}, 0, "scrtool: ice.bin" + iceWarning},
-      {{"encode", "--ansi", "ice.ans", "-o", "out.scr"}, 0, "scrtool: ice.ans" + iceWarning},
-      {{"encode", "--xbin", "art.xb", "--from-row=1", "-o", "out.scr"}, 0,
-       "scrtool: art.xb: warning: the art is 26 rows tall; rows 1 to 25 are taken, and --from-row N takes the 25 from row N\n"
-       "scrtool: art.xb: warning: a screen image cannot carry the art's own palette and font; its cells are kept, drawn in the "
-       "VGA's\n"
-       "scrtool: art.xb" + iceWarning},
-      {{"encode", "--xbin", "plain.xb", "--block", "0,0,8,2", "-o", "out.blk"}, 0, ""},
-      {{"encode", "--xbin", "plain.xb", "--from-row", "2", "-o", "out.scr"}, 1,
-       "scrtool: plain.xb: --from-row 2 is past the art, which is 2 rows tall\n"},
-      {{"encode", "--xbin", "small.bin", "-o", "out.scr"}, 1, "scrtool: small.bin: not XBin: no \"XBIN\" signature\n"},
-      {{"encode", "--ansi", "xbin.ans", "-o", "out.scr"}, 1,
-       "scrtool: xbin.ans: XBin by its signature, not ANSI art; read it with --xbin\n"},
-      {{"encode", "--ansi", "sauce5.ans", "-o", "out.scr"}, 1,
-       "scrtool: sauce5.ans: BinaryText by its SAUCE record, not ANSI art; read it with --bin\n"},
-      {{"encode", "--ansi", "sauce6.ans", "-o", "out.scr"}, 1,
-       "scrtool: sauce6.ans: XBin by its SAUCE record, not ANSI art; read it with --xbin\n"},
-      {{"encode", "--bin", "plain.xb", "-o", "out.scr"}, 1,
-       "scrtool: plain.xb: XBin by its signature, not BinaryText; read it with --xbin\n"},
-      {{"encode", "--bin", "ice.ans", "-o", "out.scr"}, 1,
-       "scrtool: ice.ans: text by its SAUCE record, not BinaryText; read it with --ansi\n"},
-      // A name does not refuse a forced reader: the option wins over it.
-      {{"encode", "--ansi", "named.BIN", "-o", "out.scr"}, 0, ""},
-      {{"encode", "--ansi", "named.xb", "-o", "out.scr"}, 0, ""},
-      // Told by their content, with the same warnings.
-      {{"encode", "wide.bin", "-o", "out.scr"}, 0,
-       "scrtool: wide.bin: warning: the art is 30 rows tall; rows 0 to 24 are taken, and --from-row N takes the 25 from row N\n"
-       "scrtool: wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
-      {{"encode", "art.xb", "--rows", "1,25", "-o", "out.scr"}, 0,
-       "scrtool: art.xb: warning: the art is 26 rows tall; rows 1 to 25 are taken, and --from-row N takes the 25 from row N\n"
-       "scrtool: art.xb: warning: a screen image cannot carry the art's own palette and font; its cells are kept, drawn in the "
-       "VGA's\n"
-       "scrtool: art.xb" + iceWarning},
-      {{"encode", "--bin", "--xbin", "plain.xb", "-o", "out.scr"}, 2,
-       "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
-      {{"encode", "--xbin", "plain.xb", "--width", "80", "-o", "out.scr"}, 2,
-       "scrtool: --width is BinaryText's; not with --raw, --ansi or --xbin; try 'scrtool encode --help'\n"},
-      {{"encode", "--raw", "plain.xb", "--from-row", "1", "-o", "out.scr"}, 2,
-       "scrtool: --from-row is for art; a raw screen has its 25 rows; try 'scrtool encode --help'\n"},
-      {{"encode", "--bin", "small.bin", "--width", "0", "-o", "out.scr"}, 2,
-       "scrtool: --width needs a number of columns from 1 to 1000; try 'scrtool encode --help'\n"},
-      {{"encode", "--bin", "small.bin", "--from-row", "-1", "-o", "out.scr"}, 2,
-       "scrtool: --from-row needs a row number from 0 to 9975; try 'scrtool encode --help'\n"},
-  };
-  for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += " " + argument;
-    SCOPED_TRACE("scrtool" + shown);
-    const RunResult result = RunScrtoolIn(folder.Path, c.arguments);
-    EXPECT_EQ(result.ExitCode, c.exitCode);
-    EXPECT_EQ(result.Err, c.stderrText);
-  }
-  // The window's rows are the image's.
-  ASSERT_EQ(RunScrtoolIn(folder.Path, {"encode", "--bin", "wide.bin", "--from-row", "5", "-o", "w.scr"}).ExitCode, 0);
-  const Bytes top = DecodeRow(folder, "w.scr", 0);
-  for (int column = 0; column < 80; ++column) {
-    EXPECT_EQ(top[column * 2], ArtChar(5, column)) << column;
-    EXPECT_EQ(top[column * 2 + 1], ArtAttr(5, column)) << column;
-  }
-  ASSERT_EQ(RunScrtoolIn(folder.Path, {"encode", "--bin", "small.bin", "-o", "s.scr"}).ExitCode, 0);
-  const Bytes small = DecodeRow(folder, "s.scr", 2);
-  EXPECT_EQ(small[39 * 2], ArtChar(2, 39));
-  EXPECT_EQ(small[40 * 2], ' ');
 }
 
 }  // namespace
