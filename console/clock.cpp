@@ -10,7 +10,6 @@
 namespace console {
 namespace {
 
-constexpr int64_t kNsPerMs = 1'000'000;
 
 int64_t TimeOfDayAtStartNs = 0;  // the host's time of day when NowNs gave 0
 uint64_t LastTick = 0;           // the tick of the last ClockHundredths
@@ -87,7 +86,7 @@ void PauseMs(uint16_t milliseconds) {
   const int64_t nowNs = host::NowNs();
   const bool isChained =
       LastPauseEndNs >= 0 && nowNs >= LastPauseEndNs && nowNs - LastPauseEndNs <= kPauseChainSlackNs;
-  const int64_t endNs = (isChained ? LastPauseEndNs : nowNs) + static_cast<int64_t>(milliseconds) * kNsPerMs;
+  const int64_t endNs = (isChained ? LastPauseEndNs : nowNs) + static_cast<int64_t>(milliseconds) * host::kNsPerMs;
   LastPauseEndNs = endNs;
   while (host::NowNs() < endNs) WaitForConsoleInput(endNs);
 }

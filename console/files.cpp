@@ -29,7 +29,6 @@ constexpr int kSearchCapacity = dosfs::kListingCapacity + 2;
 // The attributes that keep an entry out of a search unless the mask asks for them.
 constexpr uint8_t kAttrAskedFor = kAttrHidden | kAttrSystem | kAttrDirectory;
 
-constexpr int kNameBytes = 256;  // the longest name a directory holds, and its NUL
 
 struct ErrorStatus {
   int Error;
@@ -204,7 +203,7 @@ uint16_t SearchFolder(std::string_view pattern, uint8_t mask) {
 // else the entry shown by that DOS name, else a name equal apart from case.
 // Returns 0 and the name in `realName`, or the DOS status.
 uint16_t ResolveName(int folderFd, std::string_view name, char* realName) {
-  if (name.empty() || name.size() >= kNameBytes || name.find('\0') != std::string_view::npos) {
+  if (name.empty() || name.size() >= dosfs::kNameBytes || name.find('\0') != std::string_view::npos) {
     return kFileNotFound;
   }
   std::memcpy(realName, name.data(), name.size());
@@ -259,7 +258,7 @@ uint16_t OpenNamedFile(std::string_view path, int& fileFd) {
   if (!SplitPath(path, parts)) return kPathNotFound;
   int folderFd = -1;
   if (const uint16_t status = OpenFolder(parts, folderFd); status != 0) return status;
-  char realName[kNameBytes];
+  char realName[dosfs::kNameBytes];
   uint16_t status = ResolveName(folderFd, parts.Last, realName);
   if (status == 0) status = OpenRegularFile(folderFd, realName, fileFd);
   close(folderFd);

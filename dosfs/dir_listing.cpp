@@ -16,7 +16,6 @@ namespace {
 
 static_assert(kListingCapacity <= INT16_MAX, "slots are held as 16-bit indexes");
 
-constexpr int kNameBytes = 256;  // the longest name a directory holds, and its NUL
 constexpr int kTakenSlots = 65536;  // a power of two, twice the capacity: lookups stay short
 constexpr int16_t kNoSlot = -1;
 

@@ -188,7 +188,6 @@ void ResetRecord() {
   UnsentAtRestore = 0;
 }
 
-constexpr int64_t kNsPerMs = 1'000'000;
 
 // The nanoseconds of [fromNs, toNs) in which the link is not stalled.
 int64_t CountOpenNs(int64_t fromNs, int64_t toNs) {
@@ -205,13 +204,13 @@ void UpdateLink() {
     if (VirtualNs < StallFromNs || VirtualNs >= StallUntilNs) QueuedBytes = 0;
   } else {
     const int64_t units = LinkCredit + CountOpenNs(LinkNs, VirtualNs) * OutputRate;  // bytes x 1e6
-    const uint64_t taken = static_cast<uint64_t>(units / kNsPerMs);
+    const uint64_t taken = static_cast<uint64_t>(units / host::kNsPerMs);
     if (taken >= QueuedBytes) {
       QueuedBytes = 0;
       LinkCredit = 0;
     } else {
       QueuedBytes -= taken;
-      LinkCredit = units - static_cast<int64_t>(taken) * kNsPerMs;
+      LinkCredit = units - static_cast<int64_t>(taken) * host::kNsPerMs;
     }
   }
   LinkNs = VirtualNs;
@@ -221,7 +220,7 @@ void UpdateLink() {
 int64_t FindDrainedNs() {
   if (QueuedBytes == 0) return VirtualNs;
   if (OutputRate == 0) return StallUntilNs;
-  const int64_t neededUnits = static_cast<int64_t>(QueuedBytes) * kNsPerMs - LinkCredit;
+  const int64_t neededUnits = static_cast<int64_t>(QueuedBytes) * host::kNsPerMs - LinkCredit;
   const int64_t openNs = (neededUnits + OutputRate - 1) / OutputRate;
   const int64_t now = VirtualNs;
   if (now >= StallUntilNs || now + openNs <= StallFromNs) return now + openNs;

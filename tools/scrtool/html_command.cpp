@@ -31,7 +31,7 @@ picture::HtmlText Page = {PageBytes, sizeof PageBytes, 0, false};
 
 // The longest name --each gives a page: a file name's, and ".html".
 constexpr size_t kPageNameCapacity = 256 + 5;
-char PageNames[kMaxFiles][kPageNameCapacity];
+char PageNames[kMaxCommandFiles][kPageNameCapacity];
 char PagePath[4096 + kPageNameCapacity];
 
 constexpr char kIndexName[] = "index.html";
@@ -47,7 +47,7 @@ struct IndexRow {
   char Group[sizeof art::SauceRecord::Group];
   char Date[sizeof art::SauceRecord::Date];
 };
-IndexRow IndexRows[kMaxFiles];
+IndexRow IndexRows[kMaxCommandFiles];
 
 // The fonts --each has written into the folder, by file name.
 constexpr int kMaxFolderFonts = 8;

@@ -637,7 +637,7 @@ int ParseOptions(int argc, char** argv) {
     const std::string_view argument = argv[i];
     const bool isOption = !isAfterDashes && argument.size() > 1 && argument[0] == '-';
     if (!isOption) {
-      if (line.FileCount == kMaxFiles) return FailUsage("more than %d files", kMaxFiles);
+      if (line.FileCount == kMaxCommandFiles) return FailUsage("more than %d files", kMaxCommandFiles);
       line.Files[line.FileCount++] = argv[i];
       continue;
     }

@@ -25,10 +25,10 @@ picture::CanvasPicture Picture;
 
 // The longest name --each gives a picture: a file name's, and ".png".
 constexpr size_t kPictureNameCapacity = 256 + 4;
-char PictureNames[kMaxFiles][kPictureNameCapacity];
+char PictureNames[kMaxCommandFiles][kPictureNameCapacity];
 char PicturePath[4096 + kPictureNameCapacity];
-authoring::OutputFile Pictures[kMaxFiles];  // --each: written, then flushed and renamed together
-bool IsPictureWritten[kMaxFiles];
+authoring::OutputFile Pictures[kMaxCommandFiles];  // --each: written, then flushed and renamed together
+bool IsPictureWritten[kMaxCommandFiles];
 
 // Sets Picture to the rows of Canvas that the command line asks for, in its
 // font and colours; false with the problem printed, naming `source`.
@@ -130,7 +130,7 @@ int RunPictureEach(const CommandLine& line) {
     }
     IsPictureWritten[i] = true;
   }
-  authoring::OutputFile* written[kMaxFiles];
+  authoring::OutputFile* written[kMaxCommandFiles];
   int writtenCount = 0;
   for (int i = 0; i < count; ++i) {
     if (IsPictureWritten[i]) written[writtenCount++] = &Pictures[i];

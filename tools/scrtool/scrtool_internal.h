@@ -25,10 +25,10 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitBadFile = 1;  // a file that cannot be used, named on standard error
 constexpr int kExitUsage = 2;    // a wrong command line, with a hint to --help
 
-constexpr int kMaxFiles = 1024;
+constexpr int kMaxCommandFiles = 1024;  // the most files one command line names
 
 struct CommandLine {
-  const char* Files[kMaxFiles];
+  const char* Files[kMaxCommandFiles];
   int FileCount;
   const char* Output;  // -o OUT, null when not given
   bool IsHelp;

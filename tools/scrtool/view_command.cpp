@@ -13,8 +13,13 @@
 
 #include "authoring/screen_source.h"
 #include "pager/pager.h"
+#include "pager/pager_files.h"
 
 namespace scrtool {
+
+// Every file a command line names fits in the pager's list.
+static_assert(kMaxCommandFiles <= pager::kMaxFiles);
+
 namespace {
 
 uint8_t StandardInputBytes[authoring::kMaxSourceBytes];

@@ -12,6 +12,9 @@ namespace dosfs {
 // neither found nor opened by alias.
 constexpr int kListingCapacity = 32767;
 
+// The longest name a directory holds, and its NUL.
+constexpr int kNameBytes = 256;
+
 // Reads the names of the directory open as `directoryFd` (the descriptor
 // stays open and unmoved) and gives each its DOS name. "." and ".." are noted
 // apart. Returns 0, or the errno value when the directory cannot be read.

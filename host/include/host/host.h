@@ -94,6 +94,7 @@ size_t ReadKeyBytes(uint8_t* buffer, size_t capacity);
 bool WaitForInput(int64_t deadlineNs);
 
 constexpr int64_t kNsPerSecond = 1'000'000'000;
+constexpr int64_t kNsPerMs = 1'000'000;
 
 // Monotonic nanoseconds, and the time of day in nanoseconds since midnight
 // at the moment that NowNs() gave 0.
