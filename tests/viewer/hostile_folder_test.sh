@@ -5,7 +5,7 @@
 # terminal's settings as they were, and one line on standard error below the
 # picture, "viewer: .: Permission denied", that says why nothing was shown.
 # Usage: hostile_folder_test.sh VIEWER. Exit 77 (skipped) without tmux, or
-# as root without setpriv or a viewer that nobody may run.
+# as root without setpriv or a viewer that nobody may run, even copied.
 set -u
 viewer=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 socket="screenshow-folder-$$"
@@ -15,8 +15,13 @@ run_as=()
 if [ "$(id -u)" = 0 ]; then
   command -v setpriv >/dev/null || { echo "setpriv is missing: skipped"; exit 77; }
   run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-  "${run_as[@]}" test -x "$viewer" || { echo "nobody may not run $viewer: skipped"; exit 77; }
   chmod 711 "$work"
+  # A build in a folder nobody may enter (a clone in mktemp -d, say) runs
+  # from a copy in the test's own folder.
+  if ! "${run_as[@]}" test -x "$viewer"; then
+    cp "$viewer" "$work/viewer" && chmod 755 "$work/viewer" && viewer=$work/viewer
+  fi
+  "${run_as[@]}" test -x "$viewer" || { echo "nobody may not run $viewer: skipped"; exit 77; }
 fi
 
 # Runs the viewer in FOLDER (prepared by the case) and checks its end and its line.
