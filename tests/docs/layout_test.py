@@ -11,7 +11,8 @@ beside its sources, included bare by its own files and from the source root by
 its own tests (tests/FOLDER-NAME/) or the fuzz targets named below; no file
 includes a header of another library that is not public; a library includes no
 library on its own level or above (its own excepted); no library puts the
-source root, or anything but its include/ folder, on a public include path.
+source root, or anything but its include/ folder, on a public include path;
+and each folder of tests/ is a library's (or support/, package/, docs/).
 """
 import os
 import re
@@ -20,6 +21,9 @@ import tempfile
 
 # Fuzz targets that check a library's insides, as its tests do.
 FUZZ_TARGETS_OF = {"fuzz/image_fuzz.cpp": "screenlib"}
+
+# The folders of tests/ that are no library's: helpers, the package, the docs.
+TEST_FOLDERS_OF_NO_LIBRARY = {"support", "package", "docs"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ROW = re.compile(r'^\|\s*(\d+)\s*\|\s*`([^`]+)/`\s*\|\s*`([^`]+)`\s*\|', re.M)
@@ -111,6 +115,14 @@ def check(root):
             elif "/" in name and name.split("/")[0] in {os.path.dirname(f).split("/")[0] for f in libs}:
                 faults.append(f"{path}: includes {name} by its place in the tree; include NAMESPACE/header.h")
 
+    # tests/ mirrors the libraries: a folder per library, named as its folder.
+    tests = os.path.join(root, "tests")
+    if os.path.isdir(tests):
+        names = {os.path.basename(folder) for folder in libs}
+        for name in sorted(os.listdir(tests)):
+            if os.path.isdir(os.path.join(tests, name)) and name not in names | TEST_FOLDERS_OF_NO_LIBRARY:
+                faults.append(f"tests/{name}/: no library of the table is named {name}; a test goes beside its module")
+
     # Include paths: a library shows its include/ folder and nothing else.
     for folder in libs:
         cmake = os.path.join(root, folder, "CMakeLists.txt")
@@ -156,6 +168,7 @@ def self_test():
         ("tools/high/high.cpp", '#include "tools/high/include/high/high.h"\n', "by its place in the tree"),
         ("low/CMakeLists.txt", "target_include_directories(low PUBLIC ${PROJECT_SOURCE_DIR})\n",
          "puts ${PROJECT_SOURCE_DIR} on its PUBLIC include path"),
+        ("tests/e2e/everything_test.sh", "true\n", "a test goes beside its module"),
     ]
     failures = 0
     with tempfile.TemporaryDirectory() as base:
