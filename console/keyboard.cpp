@@ -64,13 +64,13 @@ void TakeHostKeyBytes() {
 }
 
 void FlushStaleKeySequence() {
-  if (!terminal::IsSequencePending() || host::NowNs() < KeySequenceDeadlineNs()) return;
+  if (host::NowNs() < KeySequenceDeadlineNs()) return;
   terminal::InputEvent events[terminal::kMaxEventsPerByte];
   HandleConsoleEvents(events, terminal::FlushKeyDecoder(events));
 }
 
 int64_t KeySequenceDeadlineNs() {
-  return terminal::IsSequencePending() ? LastKeyByteNs + terminal::kSequenceTimeoutNs : host::kNoDeadline;
+  return host::FindKeySequenceDeadlineNs(LastKeyByteNs);
 }
 
 bool KeyWaiting() {

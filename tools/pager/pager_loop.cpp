@@ -221,7 +221,7 @@ bool TakeInput(int& code) {
     if (!ActOnEvents(events, terminal::FeedKeyBytes(bytes, count, events), code)) return false;
   }
   // A lone Esc is Esc once the rest of a sequence has not come in time.
-  if (terminal::IsSequencePending() && host::NowNs() - KeyByteNs >= terminal::kSequenceTimeoutNs) {
+  if (host::NowNs() >= host::FindKeySequenceDeadlineNs(KeyByteNs)) {
     if (!ActOnEvents(events, terminal::FlushKeyDecoder(events), code)) return false;
   }
   return true;
@@ -229,8 +229,7 @@ bool TakeInput(int& code) {
 
 // The next moment the loop must wake at without input.
 int64_t FindDeadline() {
-  int64_t deadline = host::kNoDeadline;
-  if (terminal::IsSequencePending()) deadline = KeyByteNs + terminal::kSequenceTimeoutNs;
+  int64_t deadline = host::FindKeySequenceDeadlineNs(KeyByteNs);
   if (State.Shown == Mode::Playback) {
     const int64_t next = host::NowNs() + kPlaybackFrameNs;
     if (next < deadline) deadline = next;

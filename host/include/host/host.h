@@ -119,6 +119,13 @@ inline size_t TakeInputEvents(terminal::InputEvent* events) {
   return count;
 }
 
+// When a key sequence the decoder holds open ends by its timeout, counted
+// from `lastKeyByteNs`, the arrival of its last byte; kNoDeadline when no
+// sequence is open. From then on FlushKeyDecoder gives what it holds.
+inline int64_t FindKeySequenceDeadlineNs(int64_t lastKeyByteNs) {
+  return terminal::IsSequencePending() ? lastKeyByteNs + terminal::kSequenceTimeoutNs : kNoDeadline;
+}
+
 // The terminal's current size (after a resize event).
 void QueryTerminalSize(int& columns, int& rows);
 
