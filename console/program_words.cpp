@@ -5,13 +5,23 @@
 #include <cstring>
 
 namespace console {
+namespace {
+
+// What follows every program's own help text: the two words it answers.
+constexpr char kOptionsText[] =
+    "\n"
+    "  --help     this text\n"
+    "  --version  the program's name and version\n";
+
+}  // namespace
 
 bool AnswerProgramWords(int argc, char** argv, const char* name, const char* version, const char* help, int& code) {
   if (argc < 2) return false;
   const bool isVersion = std::strcmp(argv[1], "--version") == 0;
   if (!isVersion && std::strcmp(argv[1], "--help") != 0) return false;
-  const bool isWritten = (isVersion ? std::printf("%s %s\n", name, version) >= 0 : std::fputs(help, stdout) >= 0) &&
-                         std::fflush(stdout) == 0;
+  const bool isShown = isVersion ? std::printf("%s %s\n", name, version) >= 0
+                                  : std::fputs(help, stdout) >= 0 && std::fputs(kOptionsText, stdout) >= 0;
+  const bool isWritten = isShown && std::fflush(stdout) == 0;
   if (!isWritten) std::fprintf(stderr, "%s: cannot write to standard output\n", name);
   code = isWritten ? 0 : 1;
   return true;

@@ -10,10 +10,7 @@ constexpr char kHelp[] =
     "Plays a slide show of nineteen built-in screen images, the PC's 80 x 25 text\n"
     "screen in the top-left corner of the terminal; any key goes on, Ctrl-C ends\n"
     "it. Standard input and output must be the terminal. Other arguments are\n"
-    "ignored.\n"
-    "\n"
-    "  --help     this text\n"
-    "  --version  the program's name and version\n";
+    "ignored.\n";
 
 }  // namespace
 

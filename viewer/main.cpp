@@ -10,10 +10,7 @@ constexpr char kHelp[] =
     "Shows the screen images (*.scr, *.blk) of the current folder one by one, the\n"
     "last one found first, each after a frame with its number, name and kind; any\n"
     "key goes on, Ctrl-C ends it. Standard input and output must be the terminal.\n"
-    "Other arguments are ignored.\n"
-    "\n"
-    "  --help     this text\n"
-    "  --version  the program's name and version\n";
+    "Other arguments are ignored.\n";
 
 }  // namespace
 
