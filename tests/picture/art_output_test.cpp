@@ -25,16 +25,6 @@ Rgb Colour(int index) {
   return {colour.Red, colour.Green, colour.Blue};
 }
 
-// The number of pixels of cell (column, row) in `colour`, for cells of width x height.
-int CountCellPixels(const Picture& picture, int column, int row, int width, int height, Rgb colour) {
-  if ((column + 1) * width > picture.Width || (row + 1) * height > picture.Height) return -1;
-  int count = 0;
-  for (int y = row * height; y < (row + 1) * height; ++y) {
-    for (int x = column * width; x < (column + 1) * width; ++x) count += picture.At(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
 // ANSI art of `rows` rows: row r holds a full block in column r % 80, in colour 1 + r % 15.
 std::string TallAnsi(int rows) {
   std::string art;

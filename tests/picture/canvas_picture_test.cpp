@@ -79,16 +79,6 @@ Bytes DrawCanvas(const DrawOptions& options = {}) {
   return ReadBytes(path);
 }
 
-// The number of pixels of cell (column, row) in `colour`, for cells of width x height.
-int CountCellPixels(const Picture& picture, int column, int row, int width, int height, Rgb colour) {
-  if ((column + 1) * width > picture.Width || (row + 1) * height > picture.Height) return -1;
-  int count = 0;
-  for (int y = row * height; y < (row + 1) * height; ++y) {
-    for (int x = column * width; x < (column + 1) * width; ++x) count += picture.At(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
 // The cell's pixels as text rows, '#' where it is `lit`.
 std::vector<std::string> CellRows(const Picture& picture, int column, int row, int width, int height, Rgb lit) {
   std::vector<std::string> rows;

@@ -29,17 +29,6 @@ Rgb PaletteColour(int index) {
   return kExpected[index];
 }
 
-// The number of pixels of cell (column, row) in `colour`, for cells of width x
-// height; -1 when the cell is not in the picture.
-int CountCellPixels(const Picture& picture, int column, int row, int width, int height, Rgb colour) {
-  if ((column + 1) * width > picture.Width || (row + 1) * height > picture.Height) return -1;
-  int count = 0;
-  for (int y = row * height; y < (row + 1) * height; ++y) {
-    for (int x = column * width; x < (column + 1) * width; ++x) count += picture.At(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
 // A folder holding one raw screen, screen.bin, and running scrtool in it.
 struct PngRun {
   TempFolder Folder;

@@ -27,6 +27,17 @@ struct Picture {
   Rgb At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
 };
 
+// The number of pixels of cell (column, row) in `colour`, for cells of width x
+// height; -1 when the cell is not in the picture.
+inline int CountCellPixels(const Picture& picture, int column, int row, int width, int height, Rgb colour) {
+  if ((column + 1) * width > picture.Width || (row + 1) * height > picture.Height) return -1;
+  int count = 0;
+  for (int y = row * height; y < (row + 1) * height; ++y) {
+    for (int x = column * width; x < (column + 1) * width; ++x) count += picture.At(x, y) == colour ? 1 : 0;
+  }
+  return count;
+}
+
 // The pixels of a PNG as 8-bit RGB.
 inline Picture DecodePng(const Bytes& file) {
   Picture picture;
