@@ -11,29 +11,14 @@ absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 scrtool=$(absolute "$1")
 cells=$(absolute "$2")
 
-for tool in Xvfb xterm xwd xwdtopnm xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is missing: skipped (scripts/packages-test installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-xterm_pid=""
-cleanup() {
-  [ -n "$xterm_pid" ] && kill "$xterm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/../support/x11_lib.sh"
+require_tools Xvfb xterm xwd xwdtopnm xdotool python3
 
 fail() {
   echo "FAIL: $1"
   exit 1
 }
 
-. "$(dirname "$0")/../support/x11_lib.sh"
 start_x_server 800x600x24
 
 python3 "$cells" make-screen "$work/cells.scr" || fail "cannot make the test screen"
@@ -59,7 +44,7 @@ INSIDE
 LC_ALL=C.UTF-8 xterm -geometry 80x26+0+0 -b 0 -bw 0 -fn fixed -u8 -tn xterm-256color \
   -xrm 'XTerm*allowWindowOps: false' \
   -e sh "$work/inside.sh" 2>"$work/xterm.log" &
-xterm_pid=$!
+terminal_pid=$!
 wait_for_file "$work/printed" 20 || fail "xterm did not start"
 window=$(cat "$work/window")
 

@@ -1,6 +1,38 @@
-# What the tests in a real X terminal share: waiting for a file the terminal
-# writes, and an X server of their own. Source it; it needs $work, a folder
-# of the test's own.
+# What the tests in a real X terminal share: the tools they need, a scratch
+# folder ($work) removed at the end with the X server and the terminal
+# ($xvfb_pid, $terminal_pid) stopped, waiting for a file the terminal writes,
+# and an X server of their own. Source it first thing after the arguments.
+
+# The Debian package of each program, for the skip message.
+package_of() {
+  case "$1" in
+    urxvt) echo rxvt-unicode ;;
+    Xvfb) echo xvfb ;;
+    xwd) echo x11-apps ;;
+    xwdtopnm) echo netpbm ;;
+    *) echo "$1" ;;
+  esac
+}
+
+# Skips the test (exit 77) when a program it names is missing.
+require_tools() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "$tool is missing: skipped (Debian's $(package_of "$tool"); scripts/packages-test installs it)"
+      exit 77
+    fi
+  done
+}
+
+work=$(mktemp -d)
+xvfb_pid=""
+terminal_pid=""
+cleanup() {
+  [ -n "$terminal_pid" ] && kill "$terminal_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
 
 # Waits up to $2 seconds (in tenths) for file $1 to exist and hold something.
 wait_for_file() {

@@ -20,32 +20,8 @@ term=${4:-xterm-256color}
 terminal=${5:-xterm}
 depth=${6:-truecolour}
 
-# The Debian package of each program, for the skip message.
-package_of() {
-  case "$1" in
-    urxvt) echo rxvt-unicode ;;
-    Xvfb) echo xvfb ;;
-    xwd) echo x11-apps ;;
-    xwdtopnm) echo netpbm ;;
-    *) echo "$1" ;;
-  esac
-}
-for tool in Xvfb "$terminal" xwd xwdtopnm xdotool python3; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "$tool is missing: skipped (Debian's $(package_of "$tool"); scripts/packages-test installs it)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb_pid=""
-terminal_pid=""
-cleanup() {
-  [ -n "$terminal_pid" ] && kill "$terminal_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT INT TERM
+. "$(dirname "$0")/../support/x11_lib.sh"
+require_tools Xvfb "$terminal" xwd xwdtopnm xdotool python3
 
 # On failure the screenshots are kept in $XTERM_TEST_KEEP, where it is set.
 fail() {
@@ -56,7 +32,6 @@ fail() {
   exit 1
 }
 
-. "$(dirname "$0")/../support/x11_lib.sh"
 start_x_server 1024x600x24
 
 mkdir "$work/dir"
