@@ -204,6 +204,13 @@ inline std::string ScrtoolPath() {
   return bin != nullptr ? std::string(bin) + "/scrtool" : std::string(SCRTOOL_PATH);
 }
 
+// The command line as a user would type it, for a trace: "scrtool ARGUMENTS".
+inline std::string ShowScrtoolCommand(const std::vector<std::string>& arguments) {
+  std::string shown = "scrtool";
+  for (const std::string& argument : arguments) shown += " " + argument;
+  return shown;
+}
+
 // Runs scrtool in `folder`, so that file arguments are relative to it.
 inline RunResult RunScrtoolIn(const std::string& folder, const std::vector<std::string>& arguments,
                               int stdoutFd = -1) {

@@ -357,9 +357,7 @@ TEST(ScrtoolPng, ExitCodesAndMessages) {
       {{"decode", "--blink", "screen.bin", "-o", "out.png"}, 2, "scrtool: unknown option '--blink'"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += " " + argument;
-    SCOPED_TRACE("scrtool" + shown);
+    SCOPED_TRACE(ShowScrtoolCommand(c.arguments));
     std::remove((run.Folder / "out.png").c_str());
     ExpectRun(run.Run(c.arguments), c.exitCode, c.stderrStart);
     if (c.exitCode != 0) {

@@ -102,9 +102,7 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
        "scrtool: --rows 10,26: a screen image holds 25 rows; try 'scrtool decode --help'\n"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += " " + argument;
-    SCOPED_TRACE("scrtool" + shown);
+    SCOPED_TRACE(ShowScrtoolCommand(c.arguments));
     const RunResult result = run.Run(c.arguments);
     EXPECT_EQ(result.ExitCode, c.exitCode);
     EXPECT_EQ(result.Err, c.stderrText);
@@ -245,9 +243,7 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
        "scrtool: --from-row needs a row number from 0 to 9975; try 'scrtool encode --help'\n"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += " " + argument;
-    SCOPED_TRACE("scrtool" + shown);
+    SCOPED_TRACE(ShowScrtoolCommand(c.arguments));
     const RunResult result = RunScrtoolIn(folder.Path, c.arguments);
     EXPECT_EQ(result.ExitCode, c.exitCode);
     EXPECT_EQ(result.Err, c.stderrText);

@@ -43,13 +43,6 @@ struct ArtFolder {
   RunResult Run(const std::vector<std::string>& arguments) const { return RunScrtoolIn(Folder.Path, arguments); }
 };
 
-// The arguments shown in a trace.
-std::string Show(const std::vector<std::string>& arguments) {
-  std::string shown = "scrtool";
-  for (const std::string& argument : arguments) shown += " " + argument;
-  return shown;
-}
-
 TEST(ScrtoolArt, EveryCommandTellsWhatAFileIs) {
   const ArtFolder folder;
   const char* files[] = {"tall.ans", "piece.ans", "text.nfo", "cells.bin", "piece.xb", "escapes.txt", "raw.scr"};
@@ -59,7 +52,7 @@ TEST(ScrtoolArt, EveryCommandTellsWhatAFileIs) {
           {"source", file, "-o", "out.screen"},
           {"png", file, "-o", "out.png"}, {"png", "--each", file, "-d", "pictures"},
           {"encode", file, "-o", "out.img"}}) {
-      SCOPED_TRACE(Show(command));
+      SCOPED_TRACE(ShowScrtoolCommand(command));
       const RunResult result = folder.Run(command);
       EXPECT_EQ(result.ExitCode, 0) << result.Err;
     }
@@ -71,7 +64,7 @@ TEST(ScrtoolArt, EveryCommandTellsWhatAFileIs) {
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"decode", "junk.txt", "-o", "out.raw"}, {"source", "junk.txt", "-o", "out.screen"},
         {"png", "junk.txt", "-o", "out.png"}}) {
-    SCOPED_TRACE(Show(command));
+    SCOPED_TRACE(ShowScrtoolCommand(command));
     const RunResult result = folder.Run(command);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, tried);
@@ -102,7 +95,7 @@ TEST(ScrtoolArt, XBinRunningIntoSauceIsRefused) {
       {{"png", "x.xb", "-o", "out.png"}, x},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(Show(c.Arguments));
+    SCOPED_TRACE(ShowScrtoolCommand(c.Arguments));
     const RunResult result = folder.Run(c.Arguments);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, c.Err);
@@ -222,7 +215,7 @@ TEST(ScrtoolArt, EveryWarningOnce) {
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"encode", c.File, "-o", "out.scr"}, {"decode", c.File, "-o", "out.raw"},
           {"source", c.File, "-o", "out.screen"}}) {
-      SCOPED_TRACE(Show(command));
+      SCOPED_TRACE(ShowScrtoolCommand(command));
       const RunResult result = folder.Run(command);
       EXPECT_EQ(result.ExitCode, 0);
       EXPECT_EQ(result.Err, c.Err);
@@ -270,7 +263,7 @@ TEST(ScrtoolArt, ForcedReadersRefuseOtherContent) {
   for (const char* command : {"info", "decode", "source", "encode", "png"}) {
     std::vector<std::string> arguments = {command, "--bin", "xbin.bin"};
     if (std::string(command) != "info") arguments.insert(arguments.end(), {"-o", "out"});
-    SCOPED_TRACE(Show(arguments));
+    SCOPED_TRACE(ShowScrtoolCommand(arguments));
     const RunResult result = folder.Run(arguments);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, "scrtool: xbin.bin: XBin by its signature, not BinaryText; read it with --xbin\n");
@@ -318,7 +311,7 @@ TEST(ScrtoolArt, SauceFieldsWritten) {
     std::vector<std::string> arguments = {"ansi", "--cp437"};
     arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
     arguments.push_back("raw.scr");
-    SCOPED_TRACE(Show(arguments));
+    SCOPED_TRACE(ShowScrtoolCommand(arguments));
     const RunResult result = folder.Run(arguments);
     EXPECT_EQ(result.ExitCode, c.ExitCode);
     EXPECT_EQ(result.Err, c.Err);

@@ -118,9 +118,7 @@ TEST(Scrtool, ExitCodesAndMessages) {
       {{"info", "--", "-o"}, 1, "scrtool: -o: cannot open"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const std::string& argument : c.arguments) shown += " " + argument;
-    SCOPED_TRACE("scrtool" + shown);
+    SCOPED_TRACE(ShowScrtoolCommand(c.arguments));
     std::remove((inputs.Folder / "out.bin").c_str());
     std::remove((inputs.Folder / "out.blk").c_str());
     ExpectRun(inputs.Run(c.arguments), c.exitCode, c.stderrStart);
