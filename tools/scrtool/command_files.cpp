@@ -273,6 +273,11 @@ bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const ch
   return true;
 }
 
+namespace {
+
+// Sets `name` (of `capacity` bytes) to the name --each gives the output for
+// the file at `path`: its last part without its extension, and `extension`.
+// False when the path names no file or the name is too long.
 bool FindOutputName(const char* path, const char* extension, char* name, size_t capacity) {
   const char* slash = std::strrchr(path, '/');
   const char* base = slash != nullptr ? slash + 1 : path;
@@ -285,6 +290,34 @@ bool FindOutputName(const char* path, const char* extension, char* name, size_t 
   std::memcpy(name, base, stem);
   std::memcpy(name + stem, extension, extensionLength + 1);
   return true;
+}
+
+}  // namespace
+
+bool FindEachOutputName(const CommandLine& line, int index, const char* extension, const char* what, char* names,
+                        size_t capacity) {
+  char* name = names + static_cast<size_t>(index) * capacity;
+  if (!FindOutputName(line.Files[index], extension, name, capacity)) {
+    FailFile(line.Files[index], "names no file");
+    return false;
+  }
+  for (int j = 0; j < index; ++j) {
+    if (std::strcmp(name, names + static_cast<size_t>(j) * capacity) != 0) continue;
+    char other[authoring::kSafeNameCapacity];
+    authoring::FormatSafeText(line.Files[j], other, sizeof other);
+    char problem[authoring::kSafeNameCapacity + 64];
+    std::snprintf(problem, sizeof problem, "would make the same %s as %s; nothing written", what, other);
+    FailFile(line.Files[index], problem);
+    return false;
+  }
+  return true;
+}
+
+bool JoinFolderPath(const char* folder, const char* name, char* path, size_t capacity) {
+  const int length = std::snprintf(path, capacity, "%s/%s", folder, name);
+  if (length >= 0 && static_cast<size_t>(length) < capacity) return true;
+  FailFile(folder, "the folder's name is too long");
+  return false;
 }
 
 bool MakeOutputFolder(const char* folder) {

@@ -13,7 +13,6 @@
 
 #include "art/canvas.h"
 #include "authoring/image_file.h"
-#include "authoring/safe_text.h"
 #include "picture/canvas_font.h"
 #include "picture/html_writer.h"
 #include "picture/png_writer.h"
@@ -164,10 +163,7 @@ int RunOnePage(const CommandLine& line) {
 
 // Sets PagePath to `name` in `folder`; false with the problem printed.
 bool FindFolderPath(const char* folder, const char* name) {
-  const int length = std::snprintf(PagePath, sizeof PagePath, "%s/%s", folder, name);
-  if (length >= 0 && static_cast<size_t>(length) < sizeof PagePath) return true;
-  FailFile(folder, "the folder's name is too long");
-  return false;
+  return JoinFolderPath(folder, name, PagePath, sizeof PagePath);
 }
 
 // Writes the font of `font` into `folder` once, for the pages to share;
@@ -195,21 +191,9 @@ bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
 // two are the same, and none is the index's; false with the problem printed.
 bool CheckPageNames(const CommandLine& line) {
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!FindOutputName(line.Files[i], ".html", PageNames[i], kPageNameCapacity)) {
-      FailFile(line.Files[i], "names no file");
-      return false;
-    }
+    if (!FindEachOutputName(line, i, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
     if (std::strcmp(PageNames[i], kIndexName) == 0) {
       FailFile(line.Files[i], "would make a page named as the gallery's index.html; nothing written");
-      return false;
-    }
-    for (int j = 0; j < i; ++j) {
-      if (std::strcmp(PageNames[i], PageNames[j]) != 0) continue;
-      char other[authoring::kSafeNameCapacity];
-      authoring::FormatSafeText(line.Files[j], other, sizeof other);
-      char problem[authoring::kSafeNameCapacity + 64];
-      std::snprintf(problem, sizeof problem, "would make the same page as %s; nothing written", other);
-      FailFile(line.Files[i], problem);
       return false;
     }
   }

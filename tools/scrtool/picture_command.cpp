@@ -3,15 +3,7 @@
 // each file.
 #include "scrtool_internal.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "authoring/output_file.h"
-#include "authoring/safe_text.h"
 #include "picture/canvas_font.h"
 #include "picture/png_writer.h"
 #include "picture/screen_pixels.h"
@@ -86,34 +78,20 @@ int RunOnePicture(const CommandLine& line) {
 }
 
 
-// Sets PicturePath to FOLDER/NAME; false when it does not fit.
-bool FormatPicturePath(const char* folder, const char* name) {
-  const size_t folderLength = std::strlen(folder);
-  const size_t nameLength = std::strlen(name);
-  if (folderLength + 1 + nameLength >= sizeof PicturePath) return false;
-  std::memcpy(PicturePath, folder, folderLength);
-  PicturePath[folderLength] = '/';
-  std::memcpy(PicturePath + folderLength + 1, name, nameLength + 1);
-  return true;
+// Sets PicturePath to FOLDER/NAME; false with the problem printed when it does not fit.
+bool FindPicturePath(const char* folder, const char* name) {
+  return JoinFolderPath(folder, name, PicturePath, sizeof PicturePath);
 }
 
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
   for (int i = 0; i < count; ++i) {
-    if (!FindOutputName(line.Files[i], ".png", PictureNames[i], kPictureNameCapacity)) return FailFile(line.Files[i], "names no file");
-    for (int j = 0; j < i; ++j) {
-      if (std::strcmp(PictureNames[i], PictureNames[j]) != 0) continue;
-      char other[authoring::kSafeNameCapacity];
-      authoring::FormatSafeText(line.Files[j], other, sizeof other);
-      char problem[authoring::kSafeNameCapacity + 64];
-      std::snprintf(problem, sizeof problem, "would make the same picture as %s; nothing written", other);
-      return FailFile(line.Files[i], problem);
-    }
+    if (!FindEachOutputName(line, i, ".png", "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
   }
   // Every picture's path, and none an input: nothing is written otherwise.
   for (int i = 0; i < count; ++i) {
-    if (!FormatPicturePath(line.Folder, PictureNames[i])) return FailFile(line.Folder, "the folder's name is too long");
+    if (!FindPicturePath(line.Folder, PictureNames[i])) return kExitBadFile;
     if (IsAnInput(line, PicturePath)) return kExitBadFile;
   }
   if (!MakeOutputFolder(line.Folder)) return kExitBadFile;
@@ -122,7 +100,7 @@ int RunPictureEach(const CommandLine& line) {
   int code = kExitSuccess;
   for (int i = 0; i < count; ++i) {
     IsPictureWritten[i] = false;
-    FormatPicturePath(line.Folder, PictureNames[i]);
+    FindPicturePath(line.Folder, PictureNames[i]);  // checked above
     if (!LoadFileCanvas(line, line.Files[i], Canvas) ||
         !WriteBatchPicture(line, line.Files[i], PicturePath, Pictures[i])) {
       code = kExitBadFile;
@@ -139,7 +117,7 @@ int RunPictureEach(const CommandLine& line) {
   if (!authoring::SyncOutputBatch(written, writtenCount, problem)) return FailFile(line.Folder, problem);
   for (int i = 0; i < count; ++i) {
     if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
-    FormatPicturePath(line.Folder, PictureNames[i]);
+    FindPicturePath(line.Folder, PictureNames[i]);  // checked above
     code = FailFile(PicturePath, problem);
   }
   return code;

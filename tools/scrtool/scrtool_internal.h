@@ -145,10 +145,18 @@ bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canv
 // first held row and a count; false with the problem printed, naming `source`.
 bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const char* source, int& first, int& count);
 
-// Sets `name` (of `capacity` bytes) to the name --each gives the output for
-// the file at `path`: its last part without its extension, and `extension`
-// (".png", ".html"). False when the path names no file or the name is too long.
-bool FindOutputName(const char* path, const char* extension, char* name, size_t capacity);
+// Sets name `index` of `names` (each `capacity` bytes) to the name --each
+// gives the output for file `index` of the command line: its last part
+// without its extension, and `extension` (".png", ".html"). False with the
+// problem printed when the path names no file, or when an earlier file gives
+// the same name (an output, `what`: "page", "picture"); nothing is written
+// then.
+bool FindEachOutputName(const CommandLine& line, int index, const char* extension, const char* what, char* names,
+                        size_t capacity);
+
+// Sets `path` (of `capacity` bytes) to FOLDER/NAME; false with the problem
+// printed when it does not fit.
+bool JoinFolderPath(const char* folder, const char* name, char* path, size_t capacity);
 
 // Makes the folder for --each when it is missing; false with the problem printed.
 bool MakeOutputFolder(const char* folder);
