@@ -19,7 +19,7 @@
 #     // std::size(demo::kDemoImages) is N
 #
 # The data and the header are written into the build folder at build time by
-# screen_embed (tools/), never into the source tree. Editing a source rebuilds
+# screen_embed (screen_embed/), never into the source tree. Editing a source rebuilds
 # them; a source that does not compile fails the build with its
 # FILE:LINE:COLUMN: message.
 function(add_screen_images)

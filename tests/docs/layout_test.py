@@ -12,7 +12,9 @@ its own tests (tests/FOLDER-NAME/) or the fuzz targets named below; no file
 includes a header of another library that is not public; a library includes no
 library on its own level or above (its own excepted); no library puts the
 source root, or anything but its include/ folder, on a public include path;
-and each folder of tests/ is a library's (or support/, package/, docs/).
+each folder of tests/ is a library's (or support/, package/, docs/); and every
+folder at the top of the tree is one the table names, a library or a program
+or a support folder.
 """
 import os
 import re
@@ -36,6 +38,15 @@ def read_table(root):
     return {folder: (ns, int(level)) for level, folder, ns in ROW.findall(text)}
 
 
+SUPPORT_ROW = re.compile(r'^\|\s*\|\s*((?:`[^`]+/`[,\s]*)+)\|', re.M)
+
+
+def read_support_folders(root):
+    """The folders the table names in its rows without a level: tests, docs, helpers."""
+    text = open(os.path.join(root, "docs", "layout.md"), encoding="utf-8").read()
+    return {name for cell in SUPPORT_ROW.findall(text) for name in re.findall(r'`([^`]+)/`', cell)}
+
+
 def owner(path, libs):
     """The library folder that holds `path` (the deepest one), or None."""
     best = None
@@ -54,7 +65,7 @@ def code_files(root):
 
 
 def test_folder(folder):
-    """Where a library's tests are: tests/art for tools/art, tests/console for console."""
+    """Where a library's tests are: tests/art for art, tests/console for console."""
     return "tests/" + os.path.basename(folder) + "/"
 
 
@@ -106,7 +117,9 @@ def check(root):
                 folder = by_ns[ns]
                 public = f"{folder}/include/{name}"
                 if public not in every_header:
-                    if any(h.endswith("/" + os.path.basename(name)) for h in every_header if h.startswith(folder + "/")):
+                    if name.startswith(folder + "/include/"):
+                        faults.append(f"{path}: includes {name} by its place in the tree; include NAMESPACE/header.h")
+                    elif any(h.endswith("/" + os.path.basename(name)) for h in every_header if h.startswith(folder + "/")):
                         faults.append(f"{path}: includes {name}, which is not a public header of {folder}/")
                     continue  # a header the build makes (the compiled images)
                 if here is not None and ns != libs[here][0] and libs[folder][1] >= libs[here][1]:
@@ -122,6 +135,12 @@ def check(root):
         for name in sorted(os.listdir(tests)):
             if os.path.isdir(os.path.join(tests, name)) and name not in names | TEST_FOLDERS_OF_NO_LIBRARY:
                 faults.append(f"tests/{name}/: no library of the table is named {name}; a test goes beside its module")
+
+    # The top of the tree: each folder a library, a program or a named support folder.
+    named = {folder.split("/")[0] for folder in libs} | read_support_folders(root)
+    for name in sorted(os.listdir(root)):
+        if os.path.isdir(os.path.join(root, name)) and not name.startswith((".", "build")) and name not in named:
+            faults.append(f"{name}/: a folder at the top that the layout table does not name")
 
     # Include paths: a library shows its include/ folder and nothing else.
     for folder in libs:
@@ -147,7 +166,7 @@ def write(root, path, text):
 def self_test():
     """Each case: one fault added to a sound little tree, and the words its report must hold."""
     table = ("| level | folder | namespace | what |\n|---|---|---|---|\n"
-             "| 0 | `low/` | `low` | a |\n| 1 | `tools/high/` | `high` | b |\n")
+             "| 0 | `low/` | `low` | a |\n| 1 | `high/` | `high` | b |\n| | `tests/`, `docs/` | | c |\n")
     sound = {
         "docs/layout.md": table,
         "low/CMakeLists.txt": "target_include_directories(low PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include "
@@ -155,20 +174,21 @@ def self_test():
         "low/include/low/low.h": "#pragma once\n",
         "low/low_internal.h": '#pragma once\n#include "low/low.h"\n',
         "low/low.cpp": '#include "low/low.h"\n#include "low_internal.h"\n',
-        "tools/high/include/high/high.h": '#pragma once\n#include "low/low.h"\n',
-        "tools/high/high.cpp": '#include "high/high.h"\n',
+        "high/include/high/high.h": '#pragma once\n#include "low/low.h"\n',
+        "high/high.cpp": '#include "high/high.h"\n',
         "tests/low/low_test.cpp": '#include "low/low_internal.h"\n#include "low/low.h"\n',
     }
     cases = [
-        ("tools/high/high.cpp", '#include "low/low_internal.h"\n', "the private header of low/"),
+        ("high/high.cpp", '#include "low/low_internal.h"\n', "the private header of low/"),
         ("tests/high/high_test.cpp", '#include "low/low_internal.h"\n', "the private header of low/"),
         ("low/low.cpp", '#include "high/high.h"\n', "which is not below it"),
         ("low/extra.h", "#pragma once\n", "a header outside low/include/low/"),
         ("low/low.cpp", '#include "low/low_internal.h"\n', "include it bare"),
-        ("tools/high/high.cpp", '#include "tools/high/include/high/high.h"\n', "by its place in the tree"),
+        ("high/high.cpp", '#include "high/include/high/high.h"\n', "by its place in the tree"),
         ("low/CMakeLists.txt", "target_include_directories(low PUBLIC ${PROJECT_SOURCE_DIR})\n",
          "puts ${PROJECT_SOURCE_DIR} on its PUBLIC include path"),
         ("tests/e2e/everything_test.sh", "true\n", "a test goes beside its module"),
+        ("tools/high/high.cpp", '#include "high/high.h"\n', "a folder at the top that the layout table does not name"),
     ]
     failures = 0
     with tempfile.TemporaryDirectory() as base:
