@@ -6,6 +6,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,26 +23,50 @@ namespace {
 
 constexpr size_t kReadBlockBytes = 64 * 1024;  // libarchive's reads of a file, and ours of a member
 
-// The signatures that make a file an archive, each at its offset.
+// The signatures that make a file an archive, each at its offset: each is
+// long or placed enough that art does not begin so by chance.
 struct Signature {
   size_t Offset;
   const char* Bytes;
   size_t Length;
 };
-constexpr Signature kSignatures[] = {
-    {0, "PK\x03\x04", 4},                    // ZIP: a local file header
-    {0, "PK\x05\x06", 4},                    // ZIP: an empty archive's end record
-    {0, "7z\xBC\xAF\x27\x1C", 6},            // 7z
-    {0, "Rar!\x1A\x07", 6},                  // RAR 4 and RAR 5
-    {2, "-lh", 3},                           // LHA/LZH: the method, -lh0- to -lh7-, -lhd-
-    {2, "-lz", 3},                           // LHA's older LArc methods, -lzs- and -lz5-
-    {257, "ustar", 5},                       // tar: POSIX and GNU headers
-    {0, "\x1F\x8B", 2},                      // gzip
-    {0, "BZh", 3},                           // bzip2
-    {0, "\xFD" "7zXZ\x00", 6},               // xz
-    {0, "\x28\xB5\x2F\xFD", 4},              // zstd
-    {0, "LZIP", 4},                          // lzip
+constexpr Signature kArchiveSignatures[] = {
+    {0, "PK\x03\x04", 4},          // ZIP: a local file header
+    {0, "PK\x05\x06", 4},          // ZIP: an empty archive's end record
+    {0, "7z\xBC\xAF\x27\x1C", 6},  // 7z
+    {0, "Rar!\x1A\x07", 6},        // RAR 4 and RAR 5
+    {257, "ustar", 5},             // tar: POSIX and GNU headers
 };
+
+// LHA's methods, at offset 2 of its first header: -lh0- to -lh7-, -lhd-, and LArc's.
+constexpr const char* kLhaMethods[] = {"-lh0-", "-lh1-", "-lh2-", "-lh3-", "-lh4-", "-lh5-", "-lh6-",
+                                       "-lh7-", "-lhd-", "-lzs-", "-lz4-", "-lz5-"};
+
+// The compressions around a tar. Two or three bytes can open art by chance
+// (a BinaryText cell 0x1F 0x8B is gzip's), so they count only under a
+// tar's name.
+constexpr Signature kCompressionSignatures[] = {
+    {0, "\x1F\x8B", 2},            // gzip
+    {0, "BZh", 3},                 // bzip2
+    {0, "\xFD" "7zXZ\x00", 6},     // xz
+    {0, "\x28\xB5\x2F\xFD", 4},    // zstd
+    {0, "LZIP", 4},                // lzip
+    {0, "\x1F\x9D", 2},            // compress
+};
+constexpr const char* kCompressedTarNames[] = {".tar.gz", ".tgz",  ".tar.bz2", ".tbz2", ".tbz", ".tar.xz", ".txz",
+                                               ".tar.zst", ".tzst", ".tar.lz", ".tlz", ".tar.Z", ".taz"};
+
+bool HasSignature(const Signature& signature, const uint8_t* bytes, size_t length) {
+  return length >= signature.Offset + signature.Length &&
+         std::memcmp(bytes + signature.Offset, signature.Bytes, signature.Length) == 0;
+}
+
+// Whether `name` ends in `suffix`, in any case.
+bool HasSuffix(const char* name, const char* suffix) {
+  const size_t nameLength = std::strlen(name);
+  const size_t suffixLength = std::strlen(suffix);
+  return nameLength >= suffixLength && strcasecmp(name + nameLength - suffixLength, suffix) == 0;
+}
 
 // The longest prefix a signature needs.
 constexpr size_t kSignatureReach = 262;
@@ -220,11 +245,18 @@ void AddMember(struct archive_entry* entry, ArchiveListing& listing) {
 
 }  // namespace
 
-bool IsArchiveSignature(const uint8_t* bytes, size_t length) {
-  for (const Signature& signature : kSignatures) {
-    if (length >= signature.Offset + signature.Length &&
-        std::memcmp(bytes + signature.Offset, signature.Bytes, signature.Length) == 0) {
-      return true;
+bool IsArchiveStart(const char* name, const uint8_t* bytes, size_t length) {
+  for (const Signature& signature : kArchiveSignatures) {
+    if (HasSignature(signature, bytes, length)) return true;
+  }
+  for (const char* method : kLhaMethods) {
+    if (length >= 7 && std::memcmp(bytes + 2, method, 5) == 0) return true;
+  }
+  if (name == nullptr) return false;
+  for (const char* suffix : kCompressedTarNames) {
+    if (!HasSuffix(name, suffix)) continue;
+    for (const Signature& signature : kCompressionSignatures) {
+      if (HasSignature(signature, bytes, length)) return true;
     }
   }
   return false;
@@ -247,7 +279,7 @@ bool IsArchiveFile(const char* path) {
     got = static_cast<ssize_t>(held);
   }
   close(descriptor);
-  return IsArchiveSignature(head, static_cast<size_t>(got));
+  return IsArchiveStart(path, head, static_cast<size_t>(got));
 }
 
 bool ListArchive(const ArchiveSource& source, ArchiveListing& listing) {

@@ -9,6 +9,7 @@
 #include "art/art_text.h"
 #include "art/canvas.h"
 #include "art/sauce.h"
+#include "archives/member_name.h"
 #include "art_internal.h"
 #include "authoring/image_file.h"
 #include "authoring/screen_composer.h"
@@ -23,6 +24,10 @@ constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
 uint8_t FileBytes[kMaxArtFileBytes];
 size_t LoadedLength;  // of FileBytes, as the last LoadCanvas read them
 authoring::ImageBytes Image;
+
+// The archive of the last ARCHIVE:MEMBER path read, and its members.
+char ArchivePath[4096];
+archives::ArchiveListing Listing;
 
 // A font SAUCE names, and the one it is drawn in.
 struct SauceFont {
@@ -223,12 +228,49 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
   size_t length = 0;
   StartReport(report, path);
   LoadedLength = 0;
+  const char* member = nullptr;
+  if (std::strcmp(path, "-") != 0 && archives::SplitMemberPath(path, ArchivePath, sizeof ArchivePath, member)) {
+    StartCanvas(canvas, FileKind::Unknown);
+    const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
+    if (!archives::ListArchive(source, Listing)) return Fail(report, "%s", Listing.Problem.Text);
+    const int index = archives::FindMember(Listing, member);
+    if (index < 0) {
+      // A member past the damage or the cut is not there to be read.
+      if (Listing.Problem.Fault != archives::ArchiveFault::None) return Fail(report, "%s", Listing.Problem.Text);
+      return Fail(report, "the archive has no member of that name");
+    }
+    return LoadArchiveMember(path, source, Listing, index, request, canvas, report);
+  }
   if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) {
     StartCanvas(canvas, FileKind::Unknown);
     return false;
   }
   LoadedLength = length;
+  if (std::strcmp(path, "-") != 0 && archives::IsArchiveStart(path, FileBytes, length)) {
+    StartCanvas(canvas, FileKind::Unknown);
+    return Fail(report, "an archive: name one of its members as ARCHIVE%cNAME, or read them all with info, "
+                "--each or view", archives::kMemberSeparator);
+  }
   return ReadCanvas(path, FileBytes, length, request, canvas, report);
+}
+
+bool LoadArchiveMember(const char* name, const archives::ArchiveSource& source,
+                       const archives::ArchiveListing& listing, int index, const LoadRequest& request,
+                       Canvas& canvas, LoadReport& report) {
+  StartReport(report, name);
+  StartCanvas(canvas, FileKind::Unknown);
+  LoadedLength = 0;
+  size_t length = 0;
+  archives::ArchiveProblem problem;
+  // The member is read into the buffer of a file, so it is held to a file's limit.
+  if (!archives::ReadMember(source, listing, index, FileBytes, sizeof FileBytes, length, problem)) {
+    return Fail(report, "%s", problem.Text);
+  }
+  LoadedLength = length;
+  if (archives::IsArchiveStart(name, FileBytes, length)) {
+    return Fail(report, "an archive inside the archive, which is not opened");
+  }
+  return ReadCanvas(name, FileBytes, length, request, canvas, report);
 }
 
 const uint8_t* LastLoadedBytes(size_t& length) {

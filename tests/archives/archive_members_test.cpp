@@ -139,7 +139,7 @@ TEST(ArchiveMembers, EveryFormatListsAndReadsOurFiles) {
 // RAR as far as libarchive reads it: stored members, written by hand.
 TEST(ArchiveMembers, RarStoredMembersRead) {
   const std::string rar = testsupport::MakeRar({{"a.ans", kAnsiPiece}, {"SUB\\B.DIZ", kTextPiece}});
-  ASSERT_TRUE(archives::IsArchiveSignature(reinterpret_cast<const uint8_t*>(rar.data()), rar.size()));
+  ASSERT_TRUE(archives::IsArchiveStart("p.rar", reinterpret_cast<const uint8_t*>(rar.data()), rar.size()));
   ASSERT_TRUE(archives::ListArchive(MemorySource(rar), Listing)) << Listing.Problem.Text;
   EXPECT_EQ(Listing.Problem.Fault, ArchiveFault::None) << Listing.Problem.Text;
   ASSERT_EQ(Listing.MemberCount, 2);
@@ -324,24 +324,40 @@ TEST(ArchiveMembers, HostileNamesAreListedAsStoredAndReducedPlain) {
 // The signatures, and a file that names a member.
 TEST(ArchiveMembers, SignaturesAndMemberPaths) {
   struct Case {
+    const char* name;
     std::string bytes;
     bool isArchive;
   };
   const Case cases[] = {
-      {"PK\x03\x04", true},        {"PK\x05\x06", true},
-      {"7z\xBC\xAF\x27\x1C", true}, {"Rar!\x1A\x07\x00", true},
-      {"xx-lh5-", true},           {"xx-lz5-", true},
-      {"\x1F\x8B\x08", true},      {"BZh9", true},
-      {"\xFD" "7zXZ" + std::string(1, '\0'), true},
-      {"\x28\xB5\x2F\xFD", true},  {"LZIP", true},
-      {std::string(257, ' ') + "ustar", true},
-      {"PK", false},               {"\x1b[0m ANSI art", false},
-      {"XBIN\x1A", false},         {"", false},
+      {"p.zip", "PK\x03\x04", true},
+      {"p", "PK\x05\x06", true},
+      {"p.7z", "7z\xBC\xAF\x27\x1C", true},
+      {"p.rar", "Rar!\x1A\x07\x00", true},
+      {"p.lzh", "xx-lh5-", true},
+      {nullptr, "xx-lhd-", true},
+      {"p.lzh", "xx-lz5-", true},
+      {"p.lzh", "xx-lh9-", false},  // no such method
+      {"p.tar", std::string(257, ' ') + "ustar", true},
+      {"p.tgz", "\x1F\x8B\x08", true},
+      {"p.tar.gz", "\x1F\x8B\x08", true},
+      {"P.TAR.BZ2", "BZh9", true},
+      {"p.tar.xz", "\xFD" "7zXZ" + std::string(1, '\0'), true},
+      {"p.tar.zst", "\x28\xB5\x2F\xFD", true},
+      {"p.tar.lz", "LZIP", true},
+      {"p.tar.Z", "\x1F\x9D", true},
+      // gzip's two bytes open a BinaryText cell as well: only a tar's name makes them an archive.
+      {"cells.bin", "\x1F\x8B\x08", false},
+      {nullptr, "\x1F\x8B\x08", false},
+      {"p.gz", "\x1F\x8B\x08", false},
+      {"p.tgz", "PK", false},
+      {"p.zip", "\x1b[0m ANSI art", false},
+      {"p.xb", "XBIN\x1A", false},
+      {"p.zip", "", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(archives::IsArchiveSignature(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+    EXPECT_EQ(archives::IsArchiveStart(c.name, reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
               c.isArchive)
-        << c.bytes;
+        << (c.name != nullptr ? c.name : "(no name)") << " " << c.bytes;
   }
 
   TempFolder folder;

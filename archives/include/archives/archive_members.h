@@ -76,12 +76,13 @@ struct ArchiveListing {
   ArchiveMember Members[kMaxMembers];
 };
 
-// Whether the bytes begin as an archive does: the signatures of ZIP, 7z, RAR
-// and LHA, a tar header, or gzip, bzip2, xz, zstd and lzip around a tar.
-// A file that starts so is taken for an archive, whatever its name.
-bool IsArchiveSignature(const uint8_t* bytes, size_t length);
+// Whether the bytes of the file `name` (may be null) begin as an archive
+// does: the signatures of ZIP, 7z and RAR, LHA's method at its place, a tar
+// header; or, under a compressed tar's name (.tar.gz, .tgz, .tar.xz, ...),
+// gzip's, bzip2's, xz's, zstd's, lzip's or compress's.
+bool IsArchiveStart(const char* name, const uint8_t* bytes, size_t length);
 
-// Whether the file at `path` starts with an archive's signature; false for
+// Whether the file at `path` starts as an archive does (IsArchiveStart); false for
 // a file that cannot be read, or anything but a regular file.
 bool IsArchiveFile(const char* path);
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archives/archive_members.h"
 #include "authoring/diagnostic.h"
 #include "pcscreen/pc_display.h"
 
@@ -159,8 +160,19 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
                 LoadReport& report);
 
 // Reads the file at `path` ("-" for standard input) into `canvas`, as
-// ReadCanvas does.
+// ReadCanvas does. A path ARCHIVE:MEMBER that names no file itself reads
+// that member of the archive (archives/member_name.h); a whole archive is
+// refused, naming that form.
 bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report);
+
+// Reads member `index` of the archive `listing` was made of into `canvas`,
+// as LoadCanvas reads a file: under the same limit of bytes, however much the
+// member claims or expands. An archive inside it is not opened. `name`
+// (ARCHIVE:MEMBER, as the user would name it) is what every diagnostic
+// names, and the name detection looks at; it must outlive the report.
+bool LoadArchiveMember(const char* name, const archives::ArchiveSource& source,
+                       const archives::ArchiveListing& listing, int index, const LoadRequest& request,
+                       Canvas& canvas, LoadReport& report);
 
 // The bytes the last LoadCanvas read, for a command that needs them too:
 // standard input cannot be read twice.
