@@ -379,7 +379,10 @@ bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int 
 int FindMember(const ArchiveListing& listing, const char* path) {
   for (int index = 0; index < listing.MemberCount; ++index) {
     const ArchiveMember& member = listing.Members[index];
-    if (!member.IsPathCut && std::strcmp(member.Path, path) == 0) return index;
+    if (member.IsPathCut) continue;
+    // tar and 7z often store "./NAME": NAME names it too.
+    const bool isDotted = member.Path[0] == '.' && member.Path[1] == '/';
+    if (std::strcmp(member.Path, path) == 0 || (isDotted && std::strcmp(member.Path + 2, path) == 0)) return index;
   }
   return -1;
 }

@@ -224,13 +224,33 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   return true;
 }
 
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report) {
+namespace {
+
+// Reads member `index` into FileBytes: the buffer of a file, so it is held to
+// a file's limit. False with the report's problem set.
+bool ReadMemberBytes(const archives::ArchiveSource& source, const archives::ArchiveListing& listing, int index,
+                     LoadReport& report) {
   size_t length = 0;
+  archives::ArchiveProblem problem;
+  if (!archives::ReadMember(source, listing, index, FileBytes, sizeof FileBytes, length, problem)) {
+    return Fail(report, "%s", problem.Text);
+  }
+  LoadedLength = length;
+  if (archives::IsArchiveStart(report.Problem.File, FileBytes, length)) {
+    return Fail(report, "an archive inside the archive, which is not opened");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadInputBytes(const char* path, const uint8_t*& bytes, size_t& length, LoadReport& report) {
   StartReport(report, path);
   LoadedLength = 0;
+  bytes = FileBytes;
+  length = 0;
   const char* member = nullptr;
   if (std::strcmp(path, "-") != 0 && archives::SplitMemberPath(path, ArchivePath, sizeof ArchivePath, member)) {
-    StartCanvas(canvas, FileKind::Unknown);
     const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
     if (!archives::ListArchive(source, Listing)) return Fail(report, "%s", Listing.Problem.Text);
     const int index = archives::FindMember(Listing, member);
@@ -239,19 +259,27 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
       if (Listing.Problem.Fault != archives::ArchiveFault::None) return Fail(report, "%s", Listing.Problem.Text);
       return Fail(report, "the archive has no member of that name");
     }
-    return LoadArchiveMember(path, source, Listing, index, request, canvas, report);
+    if (!ReadMemberBytes(source, Listing, index, report)) return false;
+    length = LoadedLength;
+    return true;
   }
-  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) {
-    StartCanvas(canvas, FileKind::Unknown);
-    return false;
-  }
+  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) return false;
   LoadedLength = length;
   if (std::strcmp(path, "-") != 0 && archives::IsArchiveStart(path, FileBytes, length)) {
-    StartCanvas(canvas, FileKind::Unknown);
     return Fail(report, "an archive: name one of its members as ARCHIVE%cNAME, or read them all with info, "
                 "--each or view", archives::kMemberSeparator);
   }
-  return ReadCanvas(path, FileBytes, length, request, canvas, report);
+  return true;
+}
+
+bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report) {
+  const uint8_t* bytes = nullptr;
+  size_t length = 0;
+  if (!ReadInputBytes(path, bytes, length, report)) {
+    StartCanvas(canvas, FileKind::Unknown);
+    return false;
+  }
+  return ReadCanvas(path, bytes, length, request, canvas, report);
 }
 
 bool LoadArchiveMember(const char* name, const archives::ArchiveSource& source,
@@ -260,17 +288,8 @@ bool LoadArchiveMember(const char* name, const archives::ArchiveSource& source,
   StartReport(report, name);
   StartCanvas(canvas, FileKind::Unknown);
   LoadedLength = 0;
-  size_t length = 0;
-  archives::ArchiveProblem problem;
-  // The member is read into the buffer of a file, so it is held to a file's limit.
-  if (!archives::ReadMember(source, listing, index, FileBytes, sizeof FileBytes, length, problem)) {
-    return Fail(report, "%s", problem.Text);
-  }
-  LoadedLength = length;
-  if (archives::IsArchiveStart(name, FileBytes, length)) {
-    return Fail(report, "an archive inside the archive, which is not opened");
-  }
-  return ReadCanvas(name, FileBytes, length, request, canvas, report);
+  if (!ReadMemberBytes(source, listing, index, report)) return false;
+  return ReadCanvas(name, FileBytes, LoadedLength, request, canvas, report);
 }
 
 const uint8_t* LastLoadedBytes(size_t& length) {

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archives/archive_members.h"
+#include "archives/member_name.h"
 #include "authoring/image_decoder.h"
 #include "authoring/image_file.h"
 #include "authoring/output_file.h"
@@ -26,6 +28,58 @@ art::LoadReport Report;       // what the art loader said of the last file
 authoring::ImageBytes StandardInput;
 uint64_t StandardInputLength;
 bool IsStandardInputRead;
+
+// The paths OpenArchives puts on the command line, ARCHIVE:NAME each, end
+// to end; and the listing of the archive being opened.
+char MemberPaths[4 * 1024 * 1024];
+size_t MemberPathsUsed;
+const char* OpenedFiles[kMaxCommandFiles];
+archives::ArchiveListing Listing;  // 4.7 MB
+
+// The archive part of `path` when it names an archive's member, in `archive`;
+// else `path` itself.
+const char* FindInputFile(const char* path, char* archive, size_t capacity) {
+  const char* member = nullptr;
+  return std::strcmp(path, "-") != 0 && archives::SplitMemberPath(path, archive, capacity, member) ? archive : path;
+}
+
+// Appends ARCHIVE:MEMBER to MemberPaths; null when they are full.
+const char* KeepMemberPath(const char* archive, const char* member) {
+  const size_t room = sizeof MemberPaths - MemberPathsUsed;
+  const int length = std::snprintf(MemberPaths + MemberPathsUsed, room, "%s%c%s", archive, archives::kMemberSeparator,
+                                   member);
+  if (length < 0 || static_cast<size_t>(length) >= room) return nullptr;
+  const char* kept = MemberPaths + MemberPathsUsed;
+  MemberPathsUsed += static_cast<size_t>(length) + 1;
+  return kept;
+}
+
+// Puts the members of the archive at `path` (listed in Listing) after
+// `count` of OpenedFiles, by their names; false when they do not fit.
+bool AddMembers(const char* path, int& count, bool& isAnyBad) {
+  static int order[archives::kMaxMembers];
+  for (int i = 0; i < Listing.MemberCount; ++i) order[i] = i;
+  std::sort(order, order + Listing.MemberCount,
+            [](int a, int b) { return std::strcmp(Listing.Members[a].Path, Listing.Members[b].Path) < 0; });
+  for (int at = 0; at < Listing.MemberCount; ++at) {
+    const archives::ArchiveMember& member = Listing.Members[order[at]];
+    const char* kept = KeepMemberPath(path, member.Path);
+    if (kept == nullptr || count == kMaxCommandFiles) return false;
+    if (member.IsPathCut) {
+      isAnyBad = true;
+      FailFile(kept, "the member's name is longer than can be held; it is not read");
+      continue;
+    }
+    // Sorted, a second member of one name follows the first.
+    if (at > 0 && std::strcmp(member.Path, Listing.Members[order[at - 1]].Path) == 0) {
+      isAnyBad = true;
+      FailFile(kept, "a second member of this name; only the first is read");
+      continue;
+    }
+    OpenedFiles[count++] = kept;
+  }
+  return true;
+}
 
 // Whether an option names the art reader, so that nothing is taken for a screen image.
 bool IsArtReaderForced(const CommandLine& line) { return line.IsAnsiArt || line.IsBinaryText || line.IsXBin; }
@@ -58,7 +112,9 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   // Art the reader could not take is named with the reader's problem (the
   // kind is known once detection has decided), as is a file no rule knows.
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind)) {
+  // A whole archive is refused by the loader alone: it is no screen image either.
+  const bool isArchive = !isLoaded && std::strcmp(path, "-") != 0 && archives::IsArchiveFile(path);
+  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind || isArchive)) {
     PrintMessage(Report.Problem);
     isBad = true;
     return false;
@@ -108,8 +164,62 @@ int FailFile(const char* path, const authoring::Diagnostic& problem) {
   return kExitBadFile;
 }
 
+int OpenArchives(const CommandEntry& command, CommandLine& line, bool& isAnyBad) {
+  isAnyBad = false;
+  line.OpenedArchive = nullptr;
+  if (!command.IsArchiveOpened && !line.IsEach) return -1;
+  MemberPathsUsed = 0;
+  int count = 0;
+  for (int i = 0; i < line.FileCount; ++i) {
+    const char* path = line.Files[i];
+    if (std::strcmp(path, "-") == 0 || !archives::IsArchiveFile(path)) {
+      OpenedFiles[count++] = path;  // never more than before
+      continue;
+    }
+    if (line.FileCount == 1) line.OpenedArchive = path;
+    const archives::ArchiveSource source = {path, nullptr, 0};
+    if (!archives::ListArchive(source, Listing)) {
+      isAnyBad = true;
+      FailFile(path, Listing.Problem.Text);
+      continue;
+    }
+    // Damage or a cut is named once, for the archive; the members before it are read.
+    if (Listing.Problem.Fault != archives::ArchiveFault::None) {
+      isAnyBad = true;
+      FailFile(path, Listing.Problem.Text);
+    }
+    if (!AddMembers(path, count, isAnyBad)) {
+      return FailFile(path, "its members with the other files are more than one command line takes");
+    }
+  }
+  for (int i = 0; i < count; ++i) line.Files[i] = OpenedFiles[i];
+  line.FileCount = count;
+  return -1;
+}
+
+const char* FindShownName(const char* path) {
+  char archive[4096];
+  const char* member = nullptr;
+  return std::strcmp(path, "-") != 0 && archives::SplitMemberPath(path, archive, sizeof archive, member) ? member
+                                                                                                         : path;
+}
+
 bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength) {
   authoring::Diagnostic problem;
+  // An archive's member is read through the loader, which alone opens archives.
+  char archive[4096];
+  if (FindInputFile(path, archive, sizeof archive) != path) {
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    if (!art::ReadInputBytes(path, bytes, length, Report)) {
+      PrintMessage(Report.Problem);
+      return false;
+    }
+    image.Length = std::min(length, authoring::kMaxImageBytes);
+    std::memcpy(image.Bytes, bytes, image.Length);
+    fileLength = length;
+    return true;
+  }
   if (authoring::ReadImageFile(path, image, fileLength, problem)) return true;
   FailFile(path, problem);
   return false;
@@ -153,8 +263,11 @@ bool IsAnInput(const CommandLine& line, const char* output) {
   if (std::strcmp(output, "-") == 0 && !written.IsRegular) return false;
   for (int i = 0; i < line.FileCount; ++i) {
     if (std::strcmp(line.Files[i], "-") == 0) continue;  // standard input, read whole before anything is written
+    // A member's archive is the file read.
+    char archive[4096];
     authoring::FileIdentity read;
-    if (authoring::FindFileIdentity(line.Files[i], read) && read.Device == written.Device &&
+    if (authoring::FindFileIdentity(FindInputFile(line.Files[i], archive, sizeof archive), read) &&
+        read.Device == written.Device &&
         read.Inode == written.Inode) {
       FailFile(line.Files[i], "is both input and output");
       return true;
@@ -297,7 +410,12 @@ bool FindOutputName(const char* path, const char* extension, char* name, size_t 
 bool FindEachOutputName(const CommandLine& line, int index, const char* extension, const char* what, char* names,
                         size_t capacity) {
   char* name = names + static_cast<size_t>(index) * capacity;
-  if (!FindOutputName(line.Files[index], extension, name, capacity)) {
+  // A member's output is named by its plain name alone: no folder of the
+  // archive's, no "..", no control character reaches the output's path.
+  char plain[archives::kMaxPlainNameBytes];
+  const char* shown = FindShownName(line.Files[index]);
+  if (shown != line.Files[index]) archives::ReducePlainName(shown, index, plain, sizeof plain);
+  if (!FindOutputName(shown != line.Files[index] ? plain : line.Files[index], extension, name, capacity)) {
     FailFile(line.Files[index], "names no file");
     return false;
   }

@@ -267,6 +267,12 @@ int EncodeScreen(const CommandLine& line) {
 int EncodeSource(const CommandLine& line, bool isLoaded = false) {
   authoring::Diagnostic problem;
   size_t length = 0;
+  // An archive's member is read through the loader, which alone opens archives.
+  if (!isLoaded && FindShownName(line.Files[0]) != line.Files[0]) {
+    const uint8_t* bytes = nullptr;
+    if (!art::ReadInputBytes(line.Files[0], bytes, length, Report)) return FailFile(line.Files[0], Report.Problem);
+    isLoaded = true;
+  }
   const auto* loaded = reinterpret_cast<const char*>(art::LastLoadedBytes(length));
   const bool isCompiled = isLoaded ? authoring::CompileSourceText(line.Files[0], loaded, length, Image, problem)
                                    : authoring::CompileSourceFile(line.Files[0], Image, problem);
@@ -291,6 +297,20 @@ int RunDecode(const CommandLine& line) {
 int RunEncode(const CommandLine& line) {
   const char* path = line.Files[0];
   const bool isForced = line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
+  if (line.IsRaw && FindShownName(path) != path) {
+    // An archive's member: its bytes through the loader, then as a raw screen file is taken.
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    if (!art::ReadInputBytes(path, bytes, length, Report)) return FailFile(path, Report.Problem);
+    if (length != pcscreen::kScreenBytes) {
+      char problem[96];
+      std::snprintf(problem, sizeof problem, "a raw screen has %d bytes; this file has %zu", pcscreen::kScreenBytes,
+                    length);
+      return FailFile(path, problem);
+    }
+    std::memcpy(Screen, bytes, sizeof Screen);
+    return EncodeScreen(line);
+  }
   if (line.IsRaw) {
     authoring::Diagnostic problem;
     SetPlacement(line);

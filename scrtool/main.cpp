@@ -50,9 +50,13 @@ int RunScrtool(int argc, char** argv) {
   if (usage >= 0) return usage;
   const int check = CheckArguments(*command, Arguments);
   if (check >= 0) return check;
+  bool isArchiveBad = false;
+  const int opened = OpenArchives(*command, Arguments, isArchiveBad);
+  if (opened >= 0) return opened;
   const int overlap = CheckOutputIsNoInput(Arguments);
   if (overlap >= 0) return overlap;
-  return command->Run(Arguments);
+  const int code = command->Run(Arguments);
+  return isArchiveBad && code == kExitSuccess ? kExitBadFile : code;
 }
 
 }  // namespace

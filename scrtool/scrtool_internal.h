@@ -65,6 +65,9 @@ struct CommandLine {
   const char* Group;
   const char* Date;  // YYYYMMDD
   int BaudRate;        // --baud, 0 when not given
+  // The archive whose members are the files, when the command line named
+  // that one archive alone (OpenArchives); null otherwise. html's gallery is named for it.
+  const char* OpenedArchive;
 };
 
 // A command's work once its command line is checked; returns the exit code.
@@ -130,6 +133,7 @@ struct CommandEntry {
   CommandHandler Run;
   bool IsFileOptional = false;  // no FILE is a command of its own (view: the current folder)
   bool IsAnyHeight = false;     // --rows may ask for more than a screen's 25 rows (it draws them all)
+  bool IsArchiveOpened = false; // a whole archive stands for its members, as with --each (info)
 };
 
 // The commands' rows, each in its command's file.
@@ -211,6 +215,18 @@ int FailFile(const char* path, const char* problem);
 // Prints `problem` about `path`, at its line and column when it has them;
 // returns the exit code 1.
 int FailFile(const char* path, const authoring::Diagnostic& problem);
+
+// Puts each whole archive's members in its place among the files, as
+// ARCHIVE:NAME in the order of their names, when the command reads an
+// archive as a folder (IsArchiveOpened, or --each). An archive that cannot
+// be listed, a listing cut short, a member whose name is too long or
+// stored twice are each named once and set `isAnyBad`; the rest go on.
+// Returns -1, or the exit code when the files no longer fit the command line.
+int OpenArchives(const CommandEntry& command, CommandLine& line, bool& isAnyBad);
+
+// The name an output shows for the file at `path`: the path, or for an
+// archive's member its path in the archive, as the file unpacked would show.
+const char* FindShownName(const char* path);
 
 // Reads an image file into `image`; prints the problem when it cannot be read.
 bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength);

@@ -99,7 +99,8 @@ bool ListArchive(const ArchiveSource& source, ArchiveListing& listing);
 bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int index, uint8_t* out, size_t capacity,
                 size_t& length, ArchiveProblem& problem);
 
-// The index of the first member whose stored path is `path`, or -1.
+// The index of the first member whose stored path is `path` (or "./" and
+// `path`, as tar stores it), or -1.
 int FindMember(const ArchiveListing& listing, const char* path);
 
 }  // namespace archives

@@ -165,6 +165,12 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
 // refused, naming that form.
 bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report);
 
+// Reads the bytes of the input at `path` as LoadCanvas does (a file, "-",
+// or ARCHIVE:MEMBER) into the loader's buffer, under its limit; `bytes`
+// points there until the next read. False with the report's problem set,
+// a whole archive refused as LoadCanvas refuses it.
+bool ReadInputBytes(const char* path, const uint8_t*& bytes, size_t& length, LoadReport& report);
+
 // Reads member `index` of the archive `listing` was made of into `canvas`,
 // as LoadCanvas reads a file: under the same limit of bytes, however much the
 // member claims or expands. An archive inside it is not opened. `name`
