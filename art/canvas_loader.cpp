@@ -282,6 +282,18 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
   return ReadCanvas(path, bytes, length, request, canvas, report);
 }
 
+bool ReadArchiveMemberBytes(const char* name, const archives::ArchiveSource& source,
+                            const archives::ArchiveListing& listing, int index, const uint8_t*& bytes,
+                            size_t& length, LoadReport& report) {
+  StartReport(report, name);
+  LoadedLength = 0;
+  bytes = FileBytes;
+  length = 0;
+  if (!ReadMemberBytes(source, listing, index, report)) return false;
+  length = LoadedLength;
+  return true;
+}
+
 bool LoadArchiveMember(const char* name, const archives::ArchiveSource& source,
                        const archives::ArchiveListing& listing, int index, const LoadRequest& request,
                        Canvas& canvas, LoadReport& report) {

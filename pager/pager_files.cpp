@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
 
+#include "archives/archive_members.h"
+#include "archives/member_name.h"
 #include "art/sauce.h"
 #include "authoring/image_file.h"
 #include "authoring/screen_source.h"
@@ -18,6 +21,13 @@ namespace {
 
 FileEntry Entries[kMaxFiles];
 int EntryCount = 0;
+
+// The folder's list while an archive's is shown, and the archive's listing.
+FileEntry FolderEntries[kMaxFiles];
+int FolderEntryCount = 0;
+int ArchiveEntryIndex = -1;  // the archive's entry in the folder's list; -1 on the folder's own list
+char ArchivePath[kMaxPathLength + 1];
+archives::ArchiveListing Listing;
 
 uint8_t FileBytes[authoring::kMaxSourceBytes];
 size_t FileLength = 0;
@@ -41,11 +51,66 @@ bool ReadBytes(int index) {
     if (FileLength > 0) std::memcpy(FileBytes, StandardInputBytes, FileLength);
     return true;
   }
+  if (entry.MemberIndex >= 0) {
+    // An archive's member, through the loader, which alone opens archives.
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
+    if (!art::ReadArchiveMemberBytes(entry.Path, source, Listing, entry.MemberIndex, bytes, length, Report)) {
+      CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
+      return false;
+    }
+    if (length > sizeof FileBytes) {
+      std::snprintf(entry.Problem, sizeof entry.Problem, "longer than %zu bytes", sizeof FileBytes);
+      return false;
+    }
+    std::memcpy(FileBytes, bytes, length);
+    FileLength = length;
+    return true;
+  }
   authoring::Diagnostic problem;
   if (!authoring::ReadWholeFile(entry.Path, FileBytes, sizeof FileBytes, FileLength, problem)) {
     CopyText(entry.Problem, sizeof entry.Problem, problem.Text);
     return false;
   }
+  return true;
+}
+
+// Adds the members of the archive at ArchivePath (listed in Listing) that
+// read as art or a screen image, or that cannot be read for a reason of
+// their own, in name order.
+void AddMembers(art::Canvas& canvas) {
+  static int order[archives::kMaxMembers];
+  for (int i = 0; i < Listing.MemberCount; ++i) order[i] = i;
+  std::sort(order, order + Listing.MemberCount,
+            [](int a, int b) { return std::strcmp(Listing.Members[a].Path, Listing.Members[b].Path) < 0; });
+  const size_t archiveLength = std::strlen(ArchivePath);
+  for (int at = 0; at < Listing.MemberCount; ++at) {
+    const archives::ArchiveMember& member = Listing.Members[order[at]];
+    if (member.IsPathCut || EntryCount >= kMaxFiles) continue;
+    char path[kMaxPathLength + 1];
+    const int length = std::snprintf(path, sizeof path, "%s%c%s", ArchivePath, archives::kMemberSeparator, member.Path);
+    if (length < 0 || length > kMaxPathLength) continue;
+    AddFile(path);
+    FileEntry& entry = Entries[EntryCount - 1];
+    entry.MemberIndex = order[at];
+    entry.NameStart = static_cast<int>(archiveLength) + 1;
+    // A member that is no art goes, as a folder's file does; one that could
+    // not be read stays, its reason on its row.
+    if (!LoadFile(EntryCount - 1, canvas) && Report.IsUnknownKind) --EntryCount;
+  }
+  LoadedIndex = -1;
+}
+
+// Lists the archive at `path` into the list; false with `problem` set when it is no archive that can be listed.
+bool ListArchiveInto(const char* path, art::Canvas& canvas, char* problem, size_t capacity) {
+  CopyText(ArchivePath, sizeof ArchivePath, path);
+  const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
+  if (!archives::ListArchive(source, Listing)) {
+    CopyText(problem, capacity, Listing.Problem.Text);
+    return false;
+  }
+  AddMembers(canvas);
   return true;
 }
 
@@ -67,6 +132,7 @@ int ComparePaths(const void* left, const void* right) {
 
 void ClearFiles() {
   EntryCount = 0;
+  ArchiveEntryIndex = -1;
   LoadedIndex = -1;
   FileLength = 0;
 }
@@ -75,6 +141,7 @@ bool AddFile(const char* path) {
   if (EntryCount >= kMaxFiles || std::strlen(path) > kMaxPathLength) return false;
   FileEntry& entry = Entries[EntryCount++];
   entry = FileEntry{};
+  entry.MemberIndex = -1;
   CopyText(entry.Path, sizeof entry.Path, path);
   return true;
 }
@@ -85,6 +152,10 @@ void SetStandardInput(const uint8_t* bytes, size_t length) {
 }
 
 bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem) {
+  if (archives::IsArchiveFile(folder)) {
+    problem = authoring::MakeDiagnostic(folder, "");
+    return ListArchiveInto(folder, canvas, problem.Text, sizeof problem.Text);
+  }
   DIR* directory = opendir(folder);
   if (directory == nullptr) {
     problem = authoring::MakeDiagnostic(folder, std::strerror(errno));
@@ -104,11 +175,19 @@ bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& p
   }
   closedir(directory);
   std::qsort(Entries + firstEntry, static_cast<size_t>(EntryCount - firstEntry), sizeof(FileEntry), ComparePaths);
-  // Only what reads as a screen image or art stays.
+  // Only what reads as a screen image or art stays, and the archives, to be opened as folders.
   int kept = firstEntry;
   for (int index = firstEntry; index < EntryCount; ++index) {
     if (kept != index) Entries[kept] = Entries[index];
-    if (LoadFile(kept, canvas)) ++kept;
+    FileEntry& entry = Entries[kept];
+    if (archives::IsArchiveFile(entry.Path)) {
+      entry.IsArchive = true;
+      entry.IsKnown = true;
+      entry.IsReadable = true;
+      ++kept;
+    } else if (LoadFile(kept, canvas)) {
+      ++kept;
+    }
   }
   EntryCount = kept;
   LoadedIndex = -1;
@@ -119,7 +198,39 @@ int CountFiles() { return EntryCount; }
 
 const FileEntry& FileAt(int index) { return Entries[index]; }
 
+bool EnterArchive(int index, art::Canvas& canvas) {
+  if (ArchiveEntryIndex >= 0 || index < 0 || index >= EntryCount || !Entries[index].IsArchive) return false;
+  std::memcpy(FolderEntries, Entries, sizeof(FileEntry) * static_cast<size_t>(EntryCount));
+  FolderEntryCount = EntryCount;
+  EntryCount = 0;
+  LoadedIndex = -1;
+  char problem[authoring::kDiagnosticTextCapacity] = "";
+  const bool isListed = ListArchiveInto(FolderEntries[index].Path, canvas, problem, sizeof problem);
+  if (isListed && EntryCount > 0) {
+    ArchiveEntryIndex = index;
+    return true;
+  }
+  std::memcpy(Entries, FolderEntries, sizeof(FileEntry) * static_cast<size_t>(FolderEntryCount));
+  EntryCount = FolderEntryCount;
+  CopyText(Entries[index].Problem, sizeof Entries[index].Problem, isListed ? "no art or screen images in it" : problem);
+  Entries[index].IsReadable = false;
+  return false;
+}
+
+bool IsInArchive() { return ArchiveEntryIndex >= 0; }
+
+int LeaveArchive() {
+  if (ArchiveEntryIndex < 0) return 0;
+  std::memcpy(Entries, FolderEntries, sizeof(FileEntry) * static_cast<size_t>(FolderEntryCount));
+  EntryCount = FolderEntryCount;
+  LoadedIndex = -1;
+  const int index = ArchiveEntryIndex;
+  ArchiveEntryIndex = -1;
+  return index;
+}
+
 const char* ShownName(int index) {
+  if (Entries[index].MemberIndex >= 0) return Entries[index].Path + Entries[index].NameStart;
   const char* path = Entries[index].Path;
   if (std::strcmp(path, "-") == 0) return "standard input";
   const char* last = std::strrchr(path, '/');

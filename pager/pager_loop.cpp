@@ -165,8 +165,36 @@ void Suspend() {
   EnterTerminal();
 }
 
+// On the list, opens the chosen archive as a folder, or goes back up out of
+// one; true when it did. The loop decides it, not the key table: only the
+// list knows which entries are archives.
+bool TakeArchiveCommand(Command command) {
+  if (State.Shown != Mode::List) return false;
+  const bool isOpen = command == Command::Open && State.FileIndex < CountFiles() && FileAt(State.FileIndex).IsArchive;
+  if (isOpen) {
+    // An archive that cannot be listed, or holds no art, keeps its row, with the reason on it.
+    if (EnterArchive(State.FileIndex, Canvas)) {
+      State.FileCount = CountFiles();
+      State.FileIndex = 0;
+      State.ListTop = 0;
+    }
+    return true;
+  }
+  if ((command == Command::Back || command == Command::Quit) && IsInArchive()) {
+    State.FileIndex = LeaveArchive();
+    State.FileCount = CountFiles();
+    ClampView(State, MeasureView());
+    return true;
+  }
+  return false;
+}
+
 // Carries out a command; with a file changed, reads it.
 void Carry(Command command) {
+  if (TakeArchiveCommand(command)) {
+    IsDirty = true;
+    return;
+  }
   const CommandEffect effect = ApplyCommand(State, command, MeasureView());
   if (effect.IsPlaybackEnded) {
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archives/archive_members.h"
 #include "authoring/screen_source.h"
 #include "pager/pager.h"
 #include "pager/pager_files.h"
@@ -92,8 +93,8 @@ int RunView(const CommandLine& line) {
   static const char* const kCurrentFolder[] = {"."};
   if (line.FileCount == 0) {
     request = {kCurrentFolder, 1, true, line.BaudRate, nullptr, 0};
-  } else if (line.FileCount == 1 && IsFolder(line.Files[0])) {
-    request.IsFolder = true;
+  } else if (line.FileCount == 1 && (IsFolder(line.Files[0]) || archives::IsArchiveFile(line.Files[0]))) {
+    request.IsFolder = true;  // an archive is listed as a folder is
   }
   bool isStandardInputNamed = false;
   for (int i = 0; i < line.FileCount; ++i) isStandardInputNamed |= std::strcmp(line.Files[i], "-") == 0;

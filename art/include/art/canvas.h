@@ -171,6 +171,13 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
 // a whole archive refused as LoadCanvas refuses it.
 bool ReadInputBytes(const char* path, const uint8_t*& bytes, size_t& length, LoadReport& report);
 
+// Reads the bytes of member `index` of the archive `listing` was made of,
+// as ReadInputBytes reads an input: under the same limit, an archive inside
+// it refused. `name` is ARCHIVE:MEMBER, as LoadArchiveMember takes it.
+bool ReadArchiveMemberBytes(const char* name, const archives::ArchiveSource& source,
+                            const archives::ArchiveListing& listing, int index, const uint8_t*& bytes,
+                            size_t& length, LoadReport& report);
+
 // Reads member `index` of the archive `listing` was made of into `canvas`,
 // as LoadCanvas reads a file: under the same limit of bytes, however much the
 // member claims or expands. An archive inside it is not opened. `name`
