@@ -32,6 +32,10 @@ int RunScrtool(int argc, char** argv) {
     PrintCompletionTable();
     return FinishStandardOutput(kExitSuccess);
   }
+  if (name == "--complete-members" && argc == 3) {
+    PrintMemberCompletion(argv[2]);
+    return FinishStandardOutput(kExitSuccess);
+  }
   if (name == "--version") {
     std::printf("scrtool %s\n", SCREENSHOW_VERSION);
     return FinishStandardOutput(kExitSuccess);

@@ -194,6 +194,11 @@ void PrintCommandHelp(const CommandEntry& command);
 // the help): a line per command, its name and the options it takes.
 void PrintCompletionTable();
 
+// Prints the members of the archive at `archive`, a line each, for the bash
+// completion of ARCHIVE:NAME (not in the help); nothing for a file that is
+// no archive.
+void PrintMemberCompletion(const char* archive);
+
 // The texts of --ansi, --bin and --xbin for the commands that draw a file
 // (png, html): the reader they choose is used whatever the file's name and
 // content (picture_command.cpp).
