@@ -31,11 +31,13 @@ const CommandEntry kViewCommand = {
     .About = "Shows each file full screen at its own width and height, with a status line:\n"
              "the name, n/N, the rows shown and SAUCE's title and author. Given a folder (or\n"
              "nothing: the current folder), first a list of its art and screen images with\n"
-             "their kind, size and SAUCE title and author. '-' reads a piece from standard\n"
-             "input; keys come from the terminal. Keys: Down/j, Up/k a row; Space/PgDn,\n"
-             "b/PgUp a screen; g/Home, G/End the top and the bottom; Left, Right sideways;\n"
-             "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
-             "the list, or quit. The mouse wheel scrolls three rows.\n",
+             "their kind, size and SAUCE title and author, and its archives: Enter opens one\n"
+             "as a folder, Backspace or q goes back up; an archive named alone is listed so.\n"
+             "'-' reads a piece from standard input; keys come from the terminal. Keys:\n"
+             "Down/j, Up/k a row; Space/PgDn, b/PgUp a screen; g/Home, G/End the top and\n"
+             "the bottom; Left, Right sideways; n, p the next and previous file; i the SAUCE\n"
+             "record; ? help; q/Esc back to the list, or quit; Backspace up a level. The\n"
+             "mouse wheel scrolls three rows.\n",
     .Options = {{Option::Baud, "play each file at N baud (300 to 115200) as a BBS showed\n"
                                "it, N / 10 bytes a second; any key shows the final picture"}},
     .Notes = nullptr,
