@@ -128,6 +128,10 @@ struct LoadRequest {
 // even when only a window of it is kept.
 constexpr int kMaxCursorRow = 1000000;
 
+// The cells the last ANSI art read wrote (drawn, erased, or filled once at
+// the end): bounded by the bytes and the canvas, however the art erases.
+uint64_t CountLastArtCellWrites();
+
 // What reading says besides the cells, each diagnostic about the file read:
 // why it could not be read, and the warnings of what was read but not as
 // the file asks (a SAUCE font we lack), each named once on standard error
