@@ -63,13 +63,25 @@ enum class ParseState : uint8_t {
 // columns [SpanStart, SpanEnd) is FillCode in FillAttribute, and is written
 // into the canvas only once the art is read; the cells inside are in the
 // canvas already. A row whose Generation is not the reader's has been
-// cleared since and holds its clear's fill alone.
+// cleared since and holds its clear's fill alone; one in the pending range
+// of erased rows with an older FillStamp holds that range's fill alone.
 struct RowState {
   uint32_t Generation;
+  uint32_t FillStamp;  // the pending range last taken, or 0
   int16_t SpanStart;
   int16_t SpanEnd;  // SpanStart when no cell differs from the fill
   uint8_t FillCode;
   uint8_t FillAttribute;
+};
+
+// The whole rows the last erase of the display filled, art rows From to
+// To - 1: each row takes the fill when next used, so that erasing the 25
+// rows again, in any colour, costs nothing more.
+struct ErasedRows {
+  int From;
+  int To;  // From when there is none
+  uint8_t Attribute;
+  uint32_t Stamp;
 };
 
 // The reader's canvas, cursor, pen and sequence in progress.
@@ -80,6 +92,8 @@ struct ArtReader {
   uint32_t Generation;     // the clears so far, plus one: rows of older generations are cleared
   uint8_t ClearAttribute;  // the pen's attribute at the last clear: rows 0 to 24 hold spaces in it
   uint64_t CellWrites;     // cells written into the canvas, for the bound on the work
+  ErasedRows Pending;      // rows erased whole, not yet taken by each row
+  uint32_t Stamp;          // the ranges of erased rows so far
   int ArtHeight;       // one past the lowest row holding a cell that shows
   int Column;          // 0-based, below Width
   int Row;             // 0-based, below kMaxCursorRow
@@ -137,6 +151,15 @@ RowState* TakeRow(int row) {
     state.SpanEnd = 0;
     state.FillCode = ' ';
     state.FillAttribute = row < kScreenRows ? Reader.ClearAttribute : pcscreen::kBlankAttribute;
+    state.FillStamp = 0;
+  }
+  const ErasedRows& pending = Reader.Pending;
+  if (row >= pending.From && row < pending.To && state.FillStamp < pending.Stamp) {
+    state.SpanStart = 0;
+    state.SpanEnd = 0;
+    state.FillCode = ' ';
+    state.FillAttribute = pending.Attribute;
+    state.FillStamp = pending.Stamp;
   }
   return &state;
 }
@@ -218,6 +241,22 @@ void EraseLine(int row, int from, int to) {
   }
   WidenSpan(*state, from, to);
   FillColumns(*state, from, to, ' ', attribute);
+}
+
+// Fills art rows `from` to `to` - 1 whole with spaces in the pen's
+// attribute: they become the pending range, and the rows of the range
+// before that this one leaves out take that range's fill first.
+void EraseRows(int from, int to) {
+  if (from >= to) return;
+  const uint8_t attribute = FindPenAttribute();
+  if (!IsBlankCell(' ', attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, to);
+  ErasedRows& pending = Reader.Pending;
+  if (pending.From < from || pending.To > to) {
+    for (int row = pending.From; row < pending.To; ++row) {
+      if (row < from || row >= to) TakeRow(row);
+    }
+  }
+  pending = ErasedRows{.From = from, .To = to, .Attribute = attribute, .Stamp = ++Reader.Stamp};
 }
 
 // Writes every row of the window down to `height` into the canvas: the
@@ -306,6 +345,7 @@ void ApplyRendition(int code) {
 // clear when it is next used, so a clear costs nothing however tall the art.
 void ClearArt() {
   ++Reader.Generation;
+  Reader.Pending = ErasedRows{};
   Reader.ClearAttribute = FindPenAttribute();
   Reader.ArtHeight = IsBlankCell(' ', Reader.ClearAttribute) ? 0 : kScreenRows;
   Reader.LowestRow = 0;
@@ -318,9 +358,9 @@ void EraseDisplay(int mode) {
   const int end = top + kScreenRows;
   if (mode == 0) {
     EraseLine(Reader.Row, Reader.Column, Reader.Width - 1);
-    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, Reader.Width - 1);
+    EraseRows(std::max(Reader.Row + 1, top), end);
   } else if (mode == 1) {
-    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, Reader.Width - 1);
+    EraseRows(top, Reader.Row);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
     ClearArt();

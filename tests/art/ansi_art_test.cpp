@@ -224,6 +224,9 @@ TEST(AnsiReader, ErasingWritesOnlyCellsThatHoldSomething) {
       {"clear in blue", "\x1b[44m\x1b[2J"},
       {"row 9,999, erase below", "\x1b[9999B\x1b[J"},
       {"erase lines", "\x1b[K\x1b[1K\x1b[2K"},
+      {"mid-screen, erase below, then above", "\x1b[13;40H\x1b[J\x1b[1J"},
+      // The cursor's row changes colour at each erase: those cells are drawn, a row a unit.
+      {"erase below in blue, then above in red", "\x1b[13;40H\x1b[44m\x1b[J\x1b[41m\x1b[1J", art::kMaxColumns},
       // The cell at 999 joins the row's cells again across the erased middle, writing it blank.
       {"far cells, erase the middle", "\x1b[1;1Hx\x1b[1;999Hx\x1b[1;500H\x1b[K", art::kMaxColumns / 2},
   };
