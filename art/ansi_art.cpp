@@ -29,7 +29,6 @@
 //   skipped (38 and 48 with their colour); a control byte inside a
 //   sequence ends it and is then read as text.
 #include <algorithm>
-#include <cstring>
 
 #include "art/sauce.h"
 #include "art_internal.h"

@@ -20,7 +20,7 @@ namespace {
 // Links followed to find the file replaced, at most: the kernel's own limit.
 constexpr int kMaxLinks = 40;
 
-// Temporary files that exist now; a --each batch holds one per picture.
+// Temporary files that exist now; a --each batch holds kMaxBatchTemporaries.
 constexpr int kMaxPendingFiles = 1024 + 8;
 
 // The signals that end a write early; each removes the temporary files.
@@ -28,6 +28,7 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 OutputFile* volatile PendingFiles[kMaxPendingFiles];
 bool AreHandlersInstalled = false;
+OutputFile WholeOutput;  // the file WriteWholeOutput writes
 
 // A temporary file's name: the prefix, the process's number, a dash and
 // mkstemp's six characters.
@@ -164,8 +165,8 @@ bool ReadTemporaryName(const char* name, pid_t& process) {
   if (digits == 0 || *at != '-' || number <= 0 || number > INT32_MAX) return false;
   ++at;
   for (int i = 0; i < kTemporaryRandomLength; ++i, ++at) {
-    const bool isMkstempCharacter = (*at >= 'A' && *at <= 'Z') || (*at >= 'a' && *at <= 'z') || (*at >= '0' && *at <= '9');
-    if (!isMkstempCharacter) return false;
+    const bool isLetter = (*at >= 'A' && *at <= 'Z') || (*at >= 'a' && *at <= 'z');
+    if (!isLetter && !(*at >= '0' && *at <= '9')) return false;  // mkstemp's characters
   }
   if (*at != '\0') return false;
   process = static_cast<pid_t>(number);
@@ -187,7 +188,9 @@ void RemoveStaleTemporaries(const char* path, size_t length) {
   for (int i = 0; i < CleanedFolderCount; ++i) {
     if (std::strcmp(CleanedFolders[i], folder) == 0) return;
   }
-  if (CleanedFolderCount < kMaxCleanedFolders) CopyPath(CleanedFolders[CleanedFolderCount++], folder, std::strlen(folder));
+  if (CleanedFolderCount < kMaxCleanedFolders) {
+    CopyPath(CleanedFolders[CleanedFolderCount++], folder, std::strlen(folder));
+  }
   const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   DIR* directory = fdopendir(descriptor);
@@ -448,13 +451,12 @@ void AbandonOutputFile(OutputFile& file) {
 }
 
 bool WriteWholeOutput(const char* path, const void* bytes, size_t length, OutputNaming naming, Diagnostic& problem) {
-  static OutputFile whole;  // 8 KB of paths: not on the stack
-  if (!OpenOutputFile(path, whole, problem, naming)) return false;
-  if (!WriteOutputFile(whole, bytes, length, problem)) {
-    AbandonOutputFile(whole);
+  if (!OpenOutputFile(path, WholeOutput, problem, naming)) return false;
+  if (!WriteOutputFile(WholeOutput, bytes, length, problem)) {
+    AbandonOutputFile(WholeOutput);
     return false;
   }
-  return CommitOutputFile(whole, problem);
+  return CommitOutputFile(WholeOutput, problem);
 }
 
 bool CommitOutputFile(OutputFile& file, Diagnostic& problem) {
