@@ -324,7 +324,7 @@ int FailUnknownOption(const char* option) {
 
 }  // namespace
 
-const CommandEntry* FindCommand(const char* name) {
+const CommandEntry* FindCommandEntry(const char* name) {
   for (const CommandEntry* command : kCommands) {
     if (std::strcmp(name, command->Name) == 0) return command;
   }

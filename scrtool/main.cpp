@@ -36,7 +36,7 @@ int RunScrtool(int argc, char** argv) {
     std::printf("scrtool %s\n", SCREENSHOW_VERSION);
     return FinishStandardOutput(kExitSuccess);
   }
-  const CommandEntry* command = FindCommand(argv[1]);
+  const CommandEntry* command = FindCommandEntry(argv[1]);
   if (command == nullptr) {
     char shown[authoring::kSafeNameCapacity];
     authoring::FormatSafeText(argv[1], shown, sizeof shown);

@@ -149,7 +149,7 @@ inline constexpr const CommandEntry* kCommands[] = {
 };
 
 // The command named `name`, or null.
-const CommandEntry* FindCommand(const char* name);
+const CommandEntry* FindCommandEntry(const char* name);
 
 // Parses the arguments after the command's name into `line`; returns -1 or
 // a usage exit code. --help sets line.IsHelp and the rest is still read.
