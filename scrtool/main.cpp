@@ -50,6 +50,8 @@ int RunScrtool(int argc, char** argv) {
   if (usage >= 0) return usage;
   const int check = CheckArguments(*command, Arguments);
   if (check >= 0) return check;
+  // A batch over a folder's files (info *, png --each *) passes over folders.
+  if (Arguments.IsEach || command == &kInfoCommand) SkipFolderInputs(Arguments);
   const int overlap = CheckOutputIsNoInput(Arguments);
   if (overlap >= 0) return overlap;
   return command->Run(Arguments);
