@@ -1,6 +1,8 @@
 // Reading any input into a Canvas: the kind decided by the detection rules
 // (or an option), the SAUCE record read, then the one reader that kind
 // needs, and the font, iCE and letter spacing the record names set around it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -18,10 +20,9 @@
 namespace art {
 namespace {
 
-// The largest art file read: a whole XBin of 1000 x 10000 cells with its font fits.
-constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
-
-uint8_t FileBytes[kMaxArtFileBytes];
+// The largest art file read: a whole XBin of 1000 x 10000 cells with its font
+// fits. One byte more is read, to know a longer file without a second read.
+uint8_t FileBytes[kMaxArtFileBytes + 1];
 size_t LoadedLength;  // of FileBytes, as the last LoadCanvas read them
 authoring::ImageBytes Image;
 
@@ -77,6 +78,7 @@ void StartReport(LoadReport& report, const char* name) {
   report.Problem = authoring::Diagnostic{};
   report.Problem.File = name;
   report.IsUnknownKind = false;
+  report.IsOverReadLimit = false;
   report.WarningCount = 0;
 }
 
@@ -226,13 +228,13 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
 
 namespace {
 
-// Reads member `index` into FileBytes: the buffer of a file, so it is held to
-// a file's limit. False with the report's problem set.
+// Reads member `index` into FileBytes, held to a file's limit, kMaxArtFileBytes.
+// False with the report's problem set.
 bool ReadMemberBytes(const archives::ArchiveSource& source, const archives::ArchiveListing& listing, int index,
                      LoadReport& report) {
   size_t length = 0;
   archives::ArchiveProblem problem;
-  if (!archives::ReadMember(source, listing, index, FileBytes, sizeof FileBytes, length, problem)) {
+  if (!archives::ReadMember(source, listing, index, FileBytes, kMaxArtFileBytes, length, problem)) {
     return Fail(report, "%s", problem.Text);
   }
   LoadedLength = length;
@@ -264,6 +266,18 @@ bool ReadInputBytes(const char* path, const uint8_t*& bytes, size_t& length, Loa
     return true;
   }
   if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) return false;
+  if (length > kMaxArtFileBytes) {
+    length = 0;
+    report.IsOverReadLimit = true;
+    // A file's size names how far over it is; a pipe's is not known.
+    struct stat status {};
+    if (std::strcmp(path, "-") != 0 && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+      return Fail(report, "%lld bytes, more than the %zu bytes (%zu MiB) a file may have",
+                  static_cast<long long>(status.st_size), kMaxArtFileBytes, kMaxArtFileBytes >> 20);
+    }
+    return Fail(report, "more than the %zu bytes (%zu MiB) a file may have", kMaxArtFileBytes,
+                kMaxArtFileBytes >> 20);
+  }
   LoadedLength = length;
   if (std::strcmp(path, "-") != 0 && archives::IsArchiveStart(path, FileBytes, length)) {
     return Fail(report, "an archive: name one of its members as ARCHIVE%cNAME, or read them all with info, "

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #include "archives/archive_members.h"
 #include "archives/member_name.h"
@@ -19,8 +18,10 @@
 namespace pager {
 namespace {
 
-FileEntry Entries[kMaxFiles];
+// One slot past the list: a folder's piece read to see whether it takes a place.
+FileEntry Entries[kMaxFiles + 1];
 int EntryCount = 0;
+bool IsFolderCut = false;  // the folder held more pieces than the list
 
 // The folder's list while an archive's is shown, and the archive's listing.
 FileEntry FolderEntries[kMaxFiles];
@@ -124,8 +125,38 @@ void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
 }
 
 // Orders entries by path, as bytes.
-int ComparePaths(const void* left, const void* right) {
-  return std::strcmp(static_cast<const FileEntry*>(left)->Path, static_cast<const FileEntry*>(right)->Path);
+bool IsPathBefore(const FileEntry& left, const FileEntry& right) { return std::strcmp(left.Path, right.Path) < 0; }
+
+// Whether the folder's entry `index` takes a place in the list: an archive,
+// to be opened as a folder, or a file that reads as a screen image or art.
+bool TakeFolderPiece(int index, art::Canvas& canvas) {
+  FileEntry& entry = Entries[index];
+  if (!archives::IsArchiveFile(entry.Path)) return LoadFile(index, canvas);
+  entry.IsArchive = true;
+  entry.IsKnown = true;
+  entry.IsReadable = true;
+  return true;
+}
+
+// Adds the folder's file at `path` when it is an archive or reads as a screen image or art.
+// A full list keeps the pieces first by name: a piece before the last one
+// takes its place, so the directory's own order never decides what is
+// listed. `firstEntry` is the folder's first slot.
+void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
+  if (EntryCount < kMaxFiles) {
+    if (AddFile(path) && !TakeFolderPiece(EntryCount - 1, canvas)) --EntryCount;
+    if (EntryCount == kMaxFiles) std::make_heap(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
+    return;
+  }
+  FileEntry& spare = Entries[kMaxFiles];
+  spare = FileEntry{};
+  CopyText(spare.Path, sizeof spare.Path, path);
+  if (!TakeFolderPiece(kMaxFiles, canvas)) return;
+  IsFolderCut = true;
+  if (!IsPathBefore(spare, Entries[firstEntry])) return;
+  std::pop_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
+  Entries[kMaxFiles - 1] = spare;
+  std::push_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
 }
 
 }  // namespace
@@ -133,6 +164,7 @@ int ComparePaths(const void* left, const void* right) {
 void ClearFiles() {
   EntryCount = 0;
   ArchiveEntryIndex = -1;
+  IsFolderCut = false;
   LoadedIndex = -1;
   FileLength = 0;
 }
@@ -141,7 +173,6 @@ bool AddFile(const char* path) {
   if (EntryCount >= kMaxFiles || std::strlen(path) > kMaxPathLength) return false;
   FileEntry& entry = Entries[EntryCount++];
   entry = FileEntry{};
-  entry.MemberIndex = -1;
   CopyText(entry.Path, sizeof entry.Path, path);
   return true;
 }
@@ -171,28 +202,15 @@ bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& p
     if (length < 0 || length > kMaxPathLength) continue;
     struct stat status = {};
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (!AddFile(path)) break;
+    AddFolderPiece(path, firstEntry, canvas);
   }
   closedir(directory);
-  std::qsort(Entries + firstEntry, static_cast<size_t>(EntryCount - firstEntry), sizeof(FileEntry), ComparePaths);
-  // Only what reads as a screen image or art stays, and the archives, to be opened as folders.
-  int kept = firstEntry;
-  for (int index = firstEntry; index < EntryCount; ++index) {
-    if (kept != index) Entries[kept] = Entries[index];
-    FileEntry& entry = Entries[kept];
-    if (archives::IsArchiveFile(entry.Path)) {
-      entry.IsArchive = true;
-      entry.IsKnown = true;
-      entry.IsReadable = true;
-      ++kept;
-    } else if (LoadFile(kept, canvas)) {
-      ++kept;
-    }
-  }
-  EntryCount = kept;
+  std::sort(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
   LoadedIndex = -1;
   return true;
 }
+
+bool IsListCut() { return IsFolderCut; }
 
 int CountFiles() { return EntryCount; }
 

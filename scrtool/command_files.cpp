@@ -114,7 +114,8 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
   // A whole archive is refused by the loader alone: it is no screen image either.
   const bool isArchive = !isLoaded && std::strcmp(path, "-") != 0 && archives::IsArchiveFile(path);
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind || isArchive)) {
+  if (!isLoaded &&
+      (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind || Report.IsOverReadLimit || isArchive)) {
     PrintMessage(Report.Problem);
     isBad = true;
     return false;
@@ -311,6 +312,27 @@ bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage) {
     if (!ComposeFile(line.Files[i], isWarningOfDamage)) return false;
   }
   return true;
+}
+
+void SkipFolderInputs(CommandLine& line) {
+  bool isFolder[kMaxCommandFiles];
+  int folderCount = 0;
+  for (int i = 0; i < line.FileCount; ++i) {
+    struct stat status;
+    isFolder[i] = std::strcmp(line.Files[i], "-") != 0 && stat(line.Files[i], &status) == 0 && S_ISDIR(status.st_mode);
+    folderCount += isFolder[i] ? 1 : 0;
+  }
+  // Named alone, folders are what the user asked for: each says it cannot be read.
+  if (folderCount == 0 || folderCount == line.FileCount) return;
+  int kept = 0;
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (isFolder[i]) {
+      WarnFile(line.Files[i], "a folder, not art: skipped");
+    } else {
+      line.Files[kept++] = line.Files[i];
+    }
+  }
+  line.FileCount = kept;
 }
 
 void WarnFile(const char* path, const char* message) {

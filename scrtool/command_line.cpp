@@ -410,6 +410,10 @@ int CheckArguments(const CommandEntry& command, const CommandLine& line) {
       isatty(STDOUT_FILENO)) {
     return FailUsage("refusing to write an image to a terminal");
   }
+  // A page is some 100 KB of markup: on a terminal only by asking (-o -).
+  if (HasOption(command, Option::PageOutput) && !line.IsEach && line.Output == nullptr && isatty(STDOUT_FILENO)) {
+    return FailUsage("refusing to write a web page to a terminal; give -o PAGE (-o - writes it there all the same)");
+  }
   // Code page 437 bytes from 0x80 up include what a terminal takes for controls.
   if (line.IsCp437 && isatty(STDOUT_FILENO)) {
     return FailUsage("refusing to write code page 437 bytes to a terminal; redirect to a file");

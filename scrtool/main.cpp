@@ -54,6 +54,9 @@ int RunScrtool(int argc, char** argv) {
   if (usage >= 0) return usage;
   const int check = CheckArguments(*command, Arguments);
   if (check >= 0) return check;
+  // A batch over a folder's files (info *, png --each *) passes over folders,
+  // and takes an archive as its members.
+  if (Arguments.IsEach || command == &kInfoCommand) SkipFolderInputs(Arguments);
   bool isArchiveBad = false;
   const int opened = OpenArchives(*command, Arguments, isArchiveBad);
   if (opened >= 0) return opened;

@@ -10,13 +10,14 @@
 
 namespace pager {
 
-constexpr int kMaxFiles = 1024;
+// As many as the viewer's listing of a directory keeps (dosfs::kListingCapacity).
+constexpr int kMaxFiles = 32767;
 constexpr int kMaxPathLength = 1023;
 
 struct FileEntry {
   char Path[kMaxPathLength + 1];  // for an archive's member ARCHIVE:NAME
   bool IsArchive;    // an archive in a folder: opened as a folder of its own, not shown
-  int MemberIndex;   // an archive's member: its index in the open archive's listing; else -1
+  int MemberIndex = -1;  // an archive's member: its index in the open archive's listing; else -1
   int NameStart;     // where the name the list shows starts in Path: an archive member's name in it
   bool IsKnown;  // read once: the fields below hold
   bool IsReadable;
@@ -40,10 +41,13 @@ void SetStandardInput(const uint8_t* bytes, size_t length);
 
 // Adds every regular file of `folder` that reads as art or a screen image
 // (each is read into `canvas` to see), and every archive, in name order,
-// hidden files left out; or, when `folder` is an archive, its members as
-// EnterArchive lists them. False with `problem` set, about `folder`, when
-// it cannot be read.
+// hidden files left out; past kMaxFiles pieces, the first kMaxFiles by
+// name. When `folder` is an archive, its members as EnterArchive lists
+// them. False with `problem` set, about `folder`, when it cannot be read.
 bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem);
+
+// Whether the folder held more pieces than the list keeps.
+bool IsListCut();
 
 // Opens the archive of entry `index` as a folder: the list becomes its
 // members that read as art or a screen image, or that cannot be read for a
