@@ -243,6 +243,65 @@ void AddMember(struct archive_entry* entry, ArchiveListing& listing) {
   ++listing.MemberCount;
 }
 
+// The archive the last read left open, to go on from when the next read of
+// the same file asks for a later member: members read in order then cost one
+// pass, not a pass each (7z's solid blocks, a tar in gzip). Files only: bytes
+// in memory may be gone by the next read.
+struct ReadCursor {
+  OpenArchive Open;
+  bool IsOpen;
+  char Path[4096];
+  struct stat Identity;  // the file's when it was opened: another file, or a changed one, is opened afresh
+  int NextIndex;         // the member the next header is
+  struct archive_entry* LastEntry;  // member NextIndex - 1's, passed before the next is read
+};
+ReadCursor Cursor;
+
+// Closes the cursor's archive; returns false, for a read that fails.
+bool CloseCursor() {
+  if (Cursor.IsOpen) CloseArchive(Cursor.Open);
+  Cursor.IsOpen = false;
+  Cursor.NextIndex = 0;
+  Cursor.LastEntry = nullptr;
+  return false;
+}
+
+// Whether `a` and `b` are the same file, unchanged.
+bool IsSameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// Makes the cursor ready to read member `index` of the source: the archive
+// left open when it is the same file and the member lies ahead, else the
+// source opened afresh. False with the problem set.
+bool OpenCursor(const ArchiveSource& source, int index, ArchiveProblem& problem) {
+  struct stat status {};
+  const bool isAhead = Cursor.IsOpen && source.Path != nullptr && index >= Cursor.NextIndex &&
+                       std::strcmp(source.Path, Cursor.Path) == 0 && stat(source.Path, &status) == 0 &&
+                       IsSameFile(status, Cursor.Identity);
+  if (isAhead) return true;
+  CloseCursor();
+  if (!OpenSource(source, Cursor.Open, problem)) return false;
+  Cursor.IsOpen = true;
+  Cursor.Path[0] = '\0';
+  if (source.Path != nullptr && std::strlen(source.Path) < sizeof Cursor.Path &&
+      fstat(Cursor.Open.Descriptor, &Cursor.Identity) == 0) {
+    std::memcpy(Cursor.Path, source.Path, std::strlen(source.Path) + 1);
+  }
+  return true;
+}
+
+// Keeps the cursor after member `index` was read whole, for a file; closes it for bytes in memory.
+void KeepCursor(const ArchiveSource& source, int index, struct archive_entry* entry) {
+  if (source.Path == nullptr || Cursor.Path[0] == '\0') {
+    CloseCursor();
+    return;
+  }
+  Cursor.NextIndex = index + 1;
+  Cursor.LastEntry = entry;
+}
+
 }  // namespace
 
 bool IsArchiveStart(const char* name, const uint8_t* bytes, size_t length) {
@@ -319,35 +378,31 @@ bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int 
   length = 0;
   problem = ArchiveProblem{};
   if (index < 0 || index >= listing.MemberCount) return Fail(problem, ArchiveFault::NoSuchMember, "no such member");
-  OpenArchive open;
-  if (!OpenSource(source, open, problem)) return false;
-  struct archive_entry* entry = nullptr;
+  if (!OpenCursor(source, index, problem)) return false;
+  OpenArchive& open = Cursor.Open;
+  struct archive_entry* entry = Cursor.LastEntry;
   Step step = Step::End;
-  for (int at = 0; at <= index; ++at) {
-    if (at > 0 && !PassMember(open, entry, problem)) {
-      CloseArchive(open);
-      return false;
-    }
+  for (int at = Cursor.NextIndex; at <= index; ++at) {
+    if (at > 0 && !PassMember(open, entry, problem)) return CloseCursor();
     step = NextMember(open, entry, problem);
-    if (step == Step::End || step == Step::Fault) {
-      CloseArchive(open);
-      if (step == Step::End) return Fail(problem, ArchiveFault::Damaged, "damaged: the archive changed since it was listed");
-      return false;
+    if (step == Step::End) {
+      CloseCursor();
+      return Fail(problem, ArchiveFault::Damaged, "damaged: the archive changed since it was listed");
     }
+    if (step == Step::Fault) return CloseCursor();
   }
   // Read again, the archive must be the one listed: a file changed in
   // between would give another member's bytes under this one's name.
   if (std::strncmp(StoredPath(entry), listing.Members[index].Path, kMaxMemberPathBytes - 1) != 0) {
-    CloseArchive(open);
+    CloseCursor();
     return Fail(problem, ArchiveFault::Damaged, "damaged: the archive changed since it was listed");
   }
   if (step == Step::DamagedMember) {
     FailFromReader(open.Reader, ArchiveFault::Damaged, problem);
-    CloseArchive(open);
-    return false;
+    return CloseCursor();
   }
   if (archive_entry_is_data_encrypted(entry)) {
-    CloseArchive(open);
+    CloseCursor();
     return Fail(problem, ArchiveFault::Encrypted, "encrypted, and no password is asked for");
   }
   // Never more than `capacity` decompressed: then one byte more says whether
@@ -361,18 +416,17 @@ bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int 
     if (got == 0) break;
     if (got < 0) {
       FailFromReader(open.Reader, ArchiveFault::Damaged, problem);
-      CloseArchive(open);
       length = 0;
-      return false;
+      return CloseCursor();
     }
     if (isFull) {
-      CloseArchive(open);
       length = 0;
+      CloseCursor();  // the rest of a bomb is not passed
       return Fail(problem, ArchiveFault::TooLarge, "expands past %zu bytes, the most read of one file", capacity);
     }
     length += static_cast<size_t>(got);
   }
-  CloseArchive(open);
+  KeepCursor(source, index, entry);
   return true;
 }
 

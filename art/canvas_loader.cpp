@@ -244,6 +244,31 @@ bool ReadMemberBytes(const archives::ArchiveSource& source, const archives::Arch
   return true;
 }
 
+// The archive Listing was made of, unchanged since: a command reading its
+// members one by one lists it once.
+struct stat ListedIdentity;
+char ListedPath[sizeof ArchivePath];
+
+// Lists the archive at source.Path into Listing, or keeps the listing of
+// the same file unchanged; false with the report's problem set.
+bool ListArchiveOnce(const archives::ArchiveSource& source, LoadReport& report) {
+  struct stat status {};
+  const bool isKnown = stat(source.Path, &status) == 0;
+  if (isKnown && std::strcmp(ListedPath, source.Path) == 0 && status.st_dev == ListedIdentity.st_dev &&
+      status.st_ino == ListedIdentity.st_ino && status.st_size == ListedIdentity.st_size &&
+      status.st_mtim.tv_sec == ListedIdentity.st_mtim.tv_sec &&
+      status.st_mtim.tv_nsec == ListedIdentity.st_mtim.tv_nsec) {
+    return true;
+  }
+  ListedPath[0] = '\0';
+  if (!archives::ListArchive(source, Listing)) return Fail(report, "%s", Listing.Problem.Text);
+  if (isKnown) {
+    ListedIdentity = status;
+    std::memcpy(ListedPath, source.Path, std::strlen(source.Path) + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadInputBytes(const char* path, const uint8_t*& bytes, size_t& length, LoadReport& report) {
@@ -254,7 +279,7 @@ bool ReadInputBytes(const char* path, const uint8_t*& bytes, size_t& length, Loa
   const char* member = nullptr;
   if (std::strcmp(path, "-") != 0 && archives::SplitMemberPath(path, ArchivePath, sizeof ArchivePath, member)) {
     const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
-    if (!archives::ListArchive(source, Listing)) return Fail(report, "%s", Listing.Problem.Text);
+    if (!ListArchiveOnce(source, report)) return false;
     const int index = archives::FindMember(Listing, member);
     if (index < 0) {
       // A member past the damage or the cut is not there to be read.

@@ -136,6 +136,36 @@ TEST(ArchiveMembers, EveryFormatListsAndReadsOurFiles) {
   }
 }
 
+// A file's archive stays open between reads: members read in any order,
+// twice, or after the file was replaced, are each the member asked for.
+TEST(ArchiveMembers, ReadsInAnyOrderAndAfterTheFileChanged) {
+  TempFolder folder;
+  std::vector<std::string> pieces;
+  for (int i = 0; i < 5; ++i) {
+    pieces.push_back("piece " + std::to_string(i) + "\r\n" + std::string(static_cast<size_t>(i) * 700, 'x'));
+    WriteFile(folder / ("m" + std::to_string(i) + ".ans"), pieces.back());
+  }
+  ASSERT_EQ(RunIn(folder, "7z a -bd s.7z m*.ans && tar -czf t.tgz m*.ans"), 0);
+  for (const char* name : {"s.7z", "t.tgz"}) {
+    SCOPED_TRACE(name);
+    const archives::ArchiveSource source = FileSource(folder / name);
+    ASSERT_TRUE(archives::ListArchive(source, Listing));
+    ASSERT_EQ(Listing.MemberCount, 5);
+    for (const int at : {0, 1, 3, 3, 1, 4, 0, 2}) {
+      const int index = archives::FindMember(Listing, ("m" + std::to_string(at) + ".ans").c_str());
+      EXPECT_EQ(ReadIndex(source, index).Bytes, pieces[static_cast<size_t>(at)]) << at;
+    }
+  }
+  // The same path, another archive: read afresh, never from the one left open.
+  const archives::ArchiveSource source = FileSource(folder / "t.tgz");
+  ASSERT_TRUE(archives::ListArchive(source, Listing));
+  EXPECT_EQ(ReadIndex(source, 0).Bytes, pieces[0]);
+  WriteFile(folder / "m1.ans", "changed\r\n");
+  ASSERT_EQ(RunIn(folder, "rm t.tgz && tar -czf t.tgz m*.ans"), 0);
+  ASSERT_TRUE(archives::ListArchive(source, Listing));
+  EXPECT_EQ(ReadIndex(source, archives::FindMember(Listing, "m1.ans")).Bytes, "changed\r\n");
+}
+
 // RAR as far as libarchive reads it: stored members, written by hand.
 TEST(ArchiveMembers, RarStoredMembersRead) {
   const std::string rar = testsupport::MakeRar({{"a.ans", kAnsiPiece}, {"SUB\\B.DIZ", kTextPiece}});

@@ -95,7 +95,10 @@ bool ListArchive(const ArchiveSource& source, ArchiveListing& listing);
 // source) into `out`: at most `capacity` bytes are ever decompressed into
 // it, however large the member says it is or turns out to be. False with
 // the problem set when it is encrypted, in a method libarchive lacks,
-// damaged, or longer than `capacity`.
+// damaged, or longer than `capacity`. A file's archive is left open after
+// a member is read, so that reading a later member of it goes on from there
+// (members in order cost one pass of the archive); another file, an earlier
+// member, or a file changed since, opens it afresh.
 bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int index, uint8_t* out, size_t capacity,
                 size_t& length, ArchiveProblem& problem);
 
