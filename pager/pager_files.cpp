@@ -52,12 +52,19 @@ bool ReadBytes(int index) {
     if (FileLength > 0) std::memcpy(FileBytes, StandardInputBytes, FileLength);
     return true;
   }
-  if (entry.MemberIndex >= 0) {
-    // An archive's member, through the loader, which alone opens archives.
+  // An archive's member, through the loader, which alone opens archives:
+  // one of the archive open as a folder, or one named as ARCHIVE:NAME.
+  char archive[kMaxPathLength + 1];
+  const char* member = nullptr;
+  if (entry.MemberIndex >= 0 || archives::SplitMemberPath(entry.Path, archive, sizeof archive, member)) {
     const uint8_t* bytes = nullptr;
     size_t length = 0;
     const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
-    if (!art::ReadArchiveMemberBytes(entry.Path, source, Listing, entry.MemberIndex, bytes, length, Report)) {
+    const bool isRead = entry.MemberIndex >= 0
+                            ? art::ReadArchiveMemberBytes(entry.Path, source, Listing, entry.MemberIndex, bytes,
+                                                          length, Report)
+                            : art::ReadInputBytes(entry.Path, bytes, length, Report);
+    if (!isRead) {
       CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
       return false;
     }

@@ -130,6 +130,12 @@ wait_for_text "a-tall.ans  1/2  Enter opens, ? help, q quits" || fail "view p.zi
 press q
 expect_end 0
 
+# One member named as ARCHIVE:NAME.
+start_session archive-member "$work/packs" "$scrtool" view p.zip:a-tall.ans
+wait_for_text "a-tall.ans  1/1  rows 1-29 of 60" || fail "view p.zip:a-tall.ans does not show the member"
+press q
+expect_end 0
+
 # A folder without art says so and ends with 0, without taking the terminal.
 mkdir "$work/empty"
 printf 'no art\001\002' >"$work/empty/notes.dat"
