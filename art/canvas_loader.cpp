@@ -17,13 +17,6 @@
 namespace art {
 namespace {
 
-// The largest art file read: a whole XBin of 1000 x 10000 cells with its font fits.
-constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
-
-uint8_t FileBytes[kMaxArtFileBytes];
-size_t LoadedLength;  // of FileBytes, as the last LoadCanvas read them
-authoring::ImageBytes Image;
-
 // A font SAUCE names, and the one it is drawn in.
 struct SauceFont {
   const char* Name;  // as TInfoS holds it
@@ -71,6 +64,7 @@ constexpr SauceFont kSauceFonts[] = {
 void StartReport(LoadReport& report, const char* name) {
   report.Problem = authoring::Diagnostic{};
   report.Problem.File = name;
+  report.IsRead = false;
   report.IsUnknownKind = false;
   report.WarningCount = 0;
 }
@@ -115,24 +109,16 @@ bool CheckForcedReader(ReaderChoice reader, const uint8_t* bytes, size_t length,
   return true;
 }
 
-// Reads a screen image as the programs show it, on a fresh screen.
-void ReadScreenImage(const uint8_t* bytes, size_t length, const RowWindow& window, Canvas& canvas) {
-  authoring::StartComposing(false);
-  Image.Length = std::min(length, authoring::kMaxImageBytes);
-  std::memcpy(Image.Bytes, bytes, Image.Length);
-  authoring::ComposeImage(Image);
-  const uint8_t* screen = authoring::ComposedScreen();
+// Reads the canvas's screen image as the programs show it, on a fresh screen of the
+// colour display or the monochrome one. A screen is always held whole, its
+// 25 rows: a window of rows is for art taller than a canvas.
+void ReadScreenImage(bool isMonochrome, Canvas& canvas) {
+  authoring::StartComposing(isMonochrome);
+  authoring::ComposeImage(canvas.Image);
   canvas.Width = pcscreen::kScreenColumns;
+  canvas.Height = pcscreen::kScreenRows;
   canvas.ArtHeight = pcscreen::kScreenRows;
-  canvas.FirstRow = window.FirstRow;
-  const int rows = std::clamp(pcscreen::kScreenRows - window.FirstRow, 0, window.RowCount);
-  canvas.Height = std::max(rows, 1);
-  for (int i = 0; i < pcscreen::kScreenColumns; ++i) {
-    canvas.Cells[i * 2] = ' ';
-    canvas.Cells[i * 2 + 1] = pcscreen::kBlankAttribute;
-  }
-  if (rows > 0) std::memcpy(canvas.Cells, screen + window.FirstRow * pcscreen::kRowBytes,
-                              static_cast<size_t>(rows) * pcscreen::kRowBytes);
+  std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
 // The kind to read: the one an option forces, else the detected one.
@@ -156,6 +142,8 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.ArtHeight = 0;
   canvas.XBinFontHeight = 0;
   canvas.ByteCount = 0;
+  canvas.ArtByteCount = 0;
+  canvas.Image.Length = 0;
   canvas.IsIce = false;
   canvas.HasOwnPalette = false;
   for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
@@ -175,17 +163,22 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   const char* rule = "";
   const FileKind kind = ChooseKind(name, bytes, length, request.Reader, rule);
   StartCanvas(canvas, kind);
+  report.IsRead = true;
   canvas.ByteCount = length;
+  canvas.ArtByteCount = length;
+  canvas.Image.Length = std::min(length, authoring::kMaxImageBytes);
+  std::memcpy(canvas.Image.Bytes, bytes, canvas.Image.Length);
   report.IsUnknownKind = kind == FileKind::Unknown;
   if (kind == FileKind::Unknown) return Fail(report, "not a screen image nor art (tried %s)", rule);
   const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
+  if (layout.IsPresent) canvas.ArtByteCount = layout.ContentLength;
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
   const RowWindow window = request.HasRowWindow
                                ? RowWindow{std::clamp(request.FirstRow, 0, kMaxCursorRow - 1),
                                            std::clamp(request.RowCount, 1, kMaxRows)}
                                : RowWindow{0, kMaxRows};
   switch (kind) {
-    case FileKind::ScreenImage: ReadScreenImage(bytes, length, window, canvas); return true;
+    case FileKind::ScreenImage: ReadScreenImage(request.IsMonochrome, canvas); return true;
     case FileKind::Ansi:
     case FileKind::PlainText: {
       const int width = FindSauceWidth(canvas.Sauce);
@@ -219,21 +212,19 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   return true;
 }
 
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report) {
-  size_t length = 0;
+bool ReadInput(const char* path, InputBytes& input, LoadReport& report) {
   StartReport(report, path);
-  LoadedLength = 0;
-  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) {
+  input.Length = 0;
+  return authoring::ReadWholeFile(path, input.Bytes, sizeof input.Bytes, input.Length, report.Problem);
+}
+
+bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,
+                LoadReport& report) {
+  if (!ReadInput(path, input, report)) {
     StartCanvas(canvas, FileKind::Unknown);
     return false;
   }
-  LoadedLength = length;
-  return ReadCanvas(path, FileBytes, length, request, canvas, report);
-}
-
-const uint8_t* LastLoadedBytes(size_t& length) {
-  length = LoadedLength;
-  return FileBytes;
+  return ReadCanvas(path, input.Bytes, input.Length, request, canvas, report);
 }
 
 }  // namespace art

@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "art/ansi_writer.h"
-#include "authoring/screen_composer.h"
 #include "pcscreen/cp437.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
@@ -70,7 +69,7 @@ bool ConvertSauceField(const char* option, const char* value, size_t limit, Sauc
   return true;
 }
 
-// scrtool ansi --cp437: the composed screen as ANSI art, with the SAUCE fields given.
+// scrtool ansi --cp437: the composed screen in Canvas as ANSI art, with the SAUCE fields given.
 int RunAnsiArt(const CommandLine& line) {
   SauceField title;
   SauceField author;
@@ -86,7 +85,7 @@ int RunAnsiArt(const CommandLine& line) {
   } else {
     FormatToday(sauce.Date);
   }
-  const size_t length = art::WriteAnsiArt(authoring::ComposedScreen(), sauce, AnsiArt, sizeof AnsiArt);
+  const size_t length = art::WriteAnsiArt(Canvas.Cells, sauce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
   return WriteAllToStandardOutput(AnsiArt, length);
 }
@@ -120,11 +119,12 @@ int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
 
 // scrtool ansi: the composed screen, or one piece of art, as terminal text.
 int RunAnsi(const CommandLine& line) {
+  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
   if (line.IsCp437) {
-    if (!ComposeFiles(line)) return kExitBadFile;
+    // Art is written for the editors as it came; only a screen is converted.
+    if (Canvas.Kind != art::FileKind::ScreenImage) return FailFile(line.Files[0], "not a screen image");
     return RunAnsiArt(line);
   }
-  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
   const terminal::ColourDepth depth =
       line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
   if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(line, depth);
