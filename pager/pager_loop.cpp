@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "art/canvas_look.h"
 #include "host/host.h"
 #include "pager/pager_files.h"
 #include "pager/pager_screen.h"
@@ -29,6 +30,7 @@ constexpr size_t kReadChunk = 256;
 
 art::Canvas Canvas;
 bool IsCanvasShown = false;  // the open file read; else its problem is on the status line
+art::CanvasLook Look;        // the open file's look, decided once it is read
 uint8_t GridCells[terminal::kMaxGridColumns * terminal::kMaxGridRows * 2];
 char FrameBytes[terminal::kGridFrameCapacity];
 terminal::PenPalette Palette;
@@ -109,7 +111,9 @@ void AdvancePlayback(int64_t nowNs) {
 // Reads the file the state names, and starts its playback when asked.
 void OpenChosenFile() {
   IsCanvasShown = LoadFile(State.FileIndex, Canvas);
-  Palette = terminal::MakePenPalette(Canvas.Palette);
+  // A line's playback reads the file's first bytes with its SAUCE record, so the look holds throughout.
+  Look = art::ResolveLook(Canvas, {});
+  Palette = terminal::MakePenPalette(Look.Palette);
   State.TopRow = 0;
   State.LeftColumn = 0;
   LastDrawn.IsValid = false;
@@ -135,8 +139,8 @@ void DrawFrame() {
   // The picture's colours, also under its panels, so that a panel's coming
   // and going redraws only the cells it covers; the list has the VGA's.
   const bool isOverPicture = State.Shown != Mode::List && !(State.Shown == Mode::Help && State.Beneath == Mode::List);
-  const bool isIce = isOverPicture && IsCanvasShown && Canvas.IsIce;
-  const terminal::PenPalette* palette = isOverPicture && IsCanvasShown && Canvas.HasOwnPalette ? &Palette : nullptr;
+  const bool isIce = isOverPicture && IsCanvasShown && Look.IsIce;
+  const terminal::PenPalette* palette = isOverPicture && IsCanvasShown && Look.HasOwnPalette ? &Palette : nullptr;
   const terminal::GridFrame frame = {GridCells, Columns, Rows, isIce, palette};
   const size_t count = terminal::RenderGrid(frame, isScroll ? &scroll : nullptr, FrameBytes, sizeof FrameBytes);
   if (count > 0) host::WriteTerminal(FrameBytes, count);

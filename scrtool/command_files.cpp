@@ -68,6 +68,14 @@ art::LoadRequest MakeLoadRequest(const CommandLine& line) {
   return request;
 }
 
+art::CanvasLook ResolveCommandLook(const CommandLine& line, const art::Canvas& canvas) {
+  const art::LookRequest request = {.IsMonochrome = line.IsMono,
+                                    .IsIceForced = line.IsIce,
+                                    .IsBlinkForced = line.IsBlink,
+                                    .Font = line.HasFont ? &line.Font : nullptr};
+  return art::ResolveLook(canvas, request);
+}
+
 void PrintMessage(const authoring::Diagnostic& diagnostic) {
   char line[authoring::kDiagnosticLineCapacity];
   authoring::FormatDiagnostic(diagnostic, line, sizeof line);

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "art/canvas.h"
+#include "art/canvas_look.h"
 #include "authoring/diagnostic.h"
 #include "authoring/image_encoder.h"
 #include "authoring/image_file.h"
 #include "pcscreen/cell_store.h"
-#include "picture/canvas_font.h"
 #include "terminal/renderer.h"
 
 namespace scrtool {
@@ -50,7 +50,7 @@ struct CommandLine {
   terminal::ColourDepth Depth;
   bool IsCp437;
   bool HasFont;
-  picture::FontChoice Font;  // --font
+  art::FontChoice Font;  // --font
   bool HasRows;
   int Rows[2];  // --rows FIRST,COUNT
   int Scale;  // 0 when not given
@@ -262,6 +262,10 @@ art::LoadRequest MakeLoadRequest(const CommandLine& line);
 // named on standard error. The loader's warnings are printed once; a bad
 // file, or art among several files, is named and gives false.
 bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas, bool isWarningOfDamage = false);
+
+// The look of `canvas` as the command line asks for it (--mono, --ice,
+// --blink, --font), decided once for the command's writer.
+art::CanvasLook ResolveCommandLook(const CommandLine& line, const art::Canvas& canvas);
 
 // Loads the one file at `path` into `canvas` as LoadInputCanvas does, a
 // screen image on a fresh screen: what png --each takes for each file.

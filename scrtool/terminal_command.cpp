@@ -133,9 +133,9 @@ int RunAnsiArt(const CommandLine& line) {
 // Canvas's art, whole, at its width: each row a line, in iCE colours when
 // the file or --ice says so, in the file's own palette where the depth can
 // show it.
-int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
-  const bool isIce = line.IsIce || Canvas.IsIce;
-  const pcscreen::Rgb* palette = Canvas.HasOwnPalette ? Canvas.Palette : nullptr;
+int ShowArt(const art::CanvasLook& look, terminal::ColourDepth depth) {
+  const bool isIce = look.IsIce;
+  const pcscreen::Rgb* palette = look.HasOwnPalette ? look.Palette : nullptr;
   const size_t rowBytes = static_cast<size_t>(Canvas.Width) * 2;
   size_t batched = 0;
   for (int row = 0; row < Canvas.Height; ++row) {
@@ -165,9 +165,13 @@ int RunAnsi(const CommandLine& line) {
   }
   const terminal::ColourDepth depth =
       line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
-  if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(line, depth);
+  // --mono composes a screen on the monochrome display (the reading's); the
+  // terminal draws the folded attributes in its own colours.
+  const art::LookRequest request = {.IsIceForced = line.IsIce};
+  const art::CanvasLook look = art::ResolveLook(Canvas, request);
+  if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(look, depth);
   // Every row of the picture, the last too, ends in a reset and a line break.
-  const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, line.IsIce, Picture, sizeof Picture);
+  const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, look.IsIce, Picture, sizeof Picture);
   if (length == 0) return FailFile("standard output", "the picture does not fit in its buffer");
   return WriteAllToStandardOutput(Picture, length);
 }
