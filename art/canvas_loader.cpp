@@ -70,7 +70,7 @@ void StartReport(LoadReport& report, const char* name) {
 }
 
 // Sets the font, iCE and letter spacing that SAUCE names.
-void TakeSauceLook(Canvas& canvas, LoadReport& report) {
+void TakeSauceFontAndFlags(Canvas& canvas, LoadReport& report) {
   const SauceRecord& sauce = canvas.Sauce;
   if (!sauce.IsPresent) return;
   canvas.IsIce = canvas.IsIce || IsSauceIce(sauce);
@@ -208,7 +208,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
     return Fail(report, "the art is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
                 canvas.ArtHeight, kMaxRows);
   }
-  TakeSauceLook(canvas, report);
+  TakeSauceFontAndFlags(canvas, report);
   return true;
 }
 

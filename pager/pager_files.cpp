@@ -155,6 +155,6 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
 }
 
-size_t LoadedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
+size_t FindPlayedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
 
 }  // namespace pager

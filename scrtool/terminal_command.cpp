@@ -54,7 +54,7 @@ const CommandEntry kAnsiCommand = {
 
 namespace {
 
-char Picture[terminal::kFrameCapacity];
+char ScreenText[terminal::kFrameCapacity];
 char AnsiArt[art::kAnsiArtCapacity];
 art::Canvas Canvas;  // 20 MB, so not on the stack
 
@@ -171,9 +171,9 @@ int RunAnsi(const CommandLine& line) {
   const art::CanvasLook look = art::ResolveLook(Canvas, request);
   if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(look, depth);
   // Every row of the picture, the last too, ends in a reset and a line break.
-  const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, look.IsIce, Picture, sizeof Picture);
+  const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, look.IsIce, ScreenText, sizeof ScreenText);
   if (length == 0) return FailFile("standard output", "the picture does not fit in its buffer");
-  return WriteAllToStandardOutput(Picture, length);
+  return WriteAllToStandardOutput(ScreenText, length);
 }
 
 }  // namespace
