@@ -45,8 +45,9 @@ cases=(
 for entry in "${cases[@]}"; do
   files=${entry%%|*}
   command=${entry#*|}
+  # LeakSanitizer cannot run under ptrace: the sanitizer build leaves leaks to the other tests.
   # shellcheck disable=SC2086
-  strace -f -qq -e trace=openat,open -o trace.txt "$S" $command >/dev/null 2>err.txt ||
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=openat,open -o trace.txt "$S" $command >/dev/null 2>err.txt ||
     fail "$command: exit status $?: $(cat err.txt)"
   for file in $files; do
     opens=$(grep -F "\"$file\"" trace.txt | grep -c -v ' = -1 ')
