@@ -121,15 +121,16 @@ void ReadScreenImage(bool isMonochrome, Canvas& canvas) {
   std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
-// The kind to read: the one an option forces, else the detected one.
-FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, ReaderChoice reader, const char*& rule) {
+// The kind to read: the one an option forces, else the detected one, by the SAUCE record already read.
+FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                    ReaderChoice reader, const char*& rule) {
   switch (reader) {
     case ReaderChoice::Ansi: return FileKind::Ansi;
     case ReaderChoice::BinaryText: return FileKind::BinaryText;
     case ReaderChoice::XBin: return FileKind::XBin;
     case ReaderChoice::Detect: break;
   }
-  return DetectFileKind(name, bytes, length, rule);
+  return DetectFileKind(name, bytes, length, sauce, rule);
 }
 
 }  // namespace
@@ -160,18 +161,24 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report) {
   StartReport(report, name);
-  const char* rule = "";
-  const FileKind kind = ChooseKind(name, bytes, length, request.Reader, rule);
-  StartCanvas(canvas, kind);
+  StartCanvas(canvas, FileKind::Unknown);
   report.IsRead = true;
   canvas.ByteCount = length;
-  canvas.ArtByteCount = length;
   canvas.Image.Length = std::min(length, authoring::kMaxImageBytes);
   std::memcpy(canvas.Image.Bytes, bytes, canvas.Image.Length);
-  report.IsUnknownKind = kind == FileKind::Unknown;
-  if (kind == FileKind::Unknown) return Fail(report, "not a screen image nor art (tried %s)", rule);
+  // SAUCE is read once: detection and the readers take this record.
   const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
-  if (layout.IsPresent) canvas.ArtByteCount = layout.ContentLength;
+  canvas.ArtByteCount = layout.IsPresent ? layout.ContentLength : length;
+  const char* rule = "";
+  const FileKind kind = ChooseKind(name, bytes, length, canvas.Sauce, request.Reader, rule);
+  canvas.Kind = kind;
+  report.IsUnknownKind = kind == FileKind::Unknown;
+  if (kind == FileKind::Unknown) {
+    canvas.Sauce.IsPresent = false;  // a record of something that is not art (a picture, a sound) is not kept
+    canvas.Sauce.DeclaredComments = 0;
+    canvas.Sauce.CommentCount = 0;
+    return Fail(report, "not a screen image nor art (tried %s)", rule);
+  }
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
   const RowWindow window = request.HasRowWindow
                                ? RowWindow{std::clamp(request.FirstRow, 0, kMaxCursorRow - 1),

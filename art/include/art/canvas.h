@@ -159,6 +159,11 @@ void StartCanvas(Canvas& canvas, FileKind kind);
 // decided, for a message ("the XBin signature").
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
 
+// DetectFileKind with the bytes' SAUCE record (ReadSauce) already read, as
+// the loader reads it once for detection and reading.
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                        const char*& rule);
+
 // Reads the bytes whole into `canvas` (or the window's rows of them). False
 // with the report's problem set when the bytes are not a screen image nor
 // art, when a forced reader meets content of another kind (an XBin
