@@ -1,6 +1,8 @@
 // Reading any input into a Canvas: the kind decided by the detection rules
 // (or an option), the SAUCE record read, then the one reader that kind
 // needs, and the font, iCE and letter spacing the record names set around it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -66,6 +68,7 @@ void StartReport(LoadReport& report, const char* name) {
   report.Problem.File = name;
   report.IsRead = false;
   report.IsUnknownKind = false;
+  report.IsOverReadLimit = false;
   report.WarningCount = 0;
 }
 
@@ -222,7 +225,18 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
 bool ReadInput(const char* path, InputBytes& input, LoadReport& report) {
   StartReport(report, path);
   input.Length = 0;
-  return authoring::ReadWholeFile(path, input.Bytes, sizeof input.Bytes, input.Length, report.Problem);
+  if (!authoring::ReadWholeFile(path, input.Bytes, sizeof input.Bytes, input.Length, report.Problem)) return false;
+  if (input.Length <= kMaxArtFileBytes) return true;
+  input.Length = 0;
+  report.IsOverReadLimit = true;
+  // A file's size names how far over it is; a pipe's is not known.
+  struct stat status {};
+  if (std::strcmp(path, "-") != 0 && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+    return Fail(report, "%lld bytes, more than the %zu bytes (%zu MiB) a file may have",
+                static_cast<long long>(status.st_size), kMaxArtFileBytes, kMaxArtFileBytes >> 20);
+  }
+  return Fail(report, "more than the %zu bytes (%zu MiB) a file may have", kMaxArtFileBytes,
+              kMaxArtFileBytes >> 20);
 }
 
 bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,

@@ -137,6 +137,10 @@ struct LoadRequest {
 // even when only a window of it is kept.
 constexpr int kMaxCursorRow = 1000000;
 
+// The cells the last ANSI art read wrote (drawn, erased, or filled once at
+// the end): bounded by the bytes and the canvas, however the art erases.
+uint64_t CountLastArtCellWrites();
+
 // What reading says besides the cells, each diagnostic about the file read:
 // why it could not be read, and the warnings of what was read but not as
 // the file asks (a SAUCE font we lack), each named once on standard error
@@ -144,8 +148,9 @@ constexpr int kMaxCursorRow = 1000000;
 constexpr int kMaxLoadWarnings = 8;
 struct LoadReport {
   authoring::Diagnostic Problem;  // set when reading fails
-  bool IsRead;                    // the bytes were read: the file opened, and within kMaxInputBytes
+  bool IsRead;                    // the bytes were read: the file opened, and within kMaxArtFileBytes
   bool IsUnknownKind;             // the bytes were read but no rule knew them
+  bool IsOverReadLimit;           // the file is longer than the loader reads: nothing was read
   int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
   authoring::Diagnostic Warnings[kMaxLoadWarnings];
 };
@@ -173,18 +178,21 @@ FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, c
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report);
 
-// The largest input read: a whole XBin of 1000 x 10000 cells with its font fits.
-constexpr size_t kMaxInputBytes = 32 * 1024 * 1024;
+// The longest file the loader reads (a whole XBin of 1000 x 10000 cells
+// with its font fits); a longer one is refused by every command, naming the
+// limit and the file's size.
+constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
 
 // One input's bytes, read whole once. 32 MB: static storage, never the stack.
 struct InputBytes {
   size_t Length;
-  uint8_t Bytes[kMaxInputBytes];
+  uint8_t Bytes[kMaxArtFileBytes + 1];  // one byte more, to know a longer file without a second read
 };
 
 // Reads the file at `path` ("-" for standard input) whole into `input`, the
 // one read of an input every command makes; false with the report's problem
-// set when it cannot be opened or read, or is longer than kMaxInputBytes.
+// set when it cannot be opened or read, or is longer than kMaxArtFileBytes
+// (IsOverReadLimit set then).
 bool ReadInput(const char* path, InputBytes& input, LoadReport& report);
 
 // Reads the file at `path` into `input` (ReadInput), then its bytes into
