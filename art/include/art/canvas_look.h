@@ -80,7 +80,10 @@ inline int FindGlyph(int glyphCount, uint8_t code, uint8_t attribute) {
 // background when not `isBlinkOn`.
 DrawnCell DrawCell(const CanvasLook& look, uint8_t code, uint8_t attribute, bool isBlinkOn);
 
-// Cell (column, row) of `canvas` under `look`, as DrawCell draws it.
+// Cell (column, row) of `canvas` under `look`, as DrawCell draws it. The
+// one place a writer takes a canvas cell's colours: a cell that carries its
+// own 24-bit colours is to give them here, as RGB with kOutsidePalette, and
+// every writer then has them.
 inline DrawnCell DrawCanvasCell(const CanvasLook& look, const Canvas& canvas, int column, int row, bool isBlinkOn) {
   return DrawCell(look, CharAt(canvas, column, row), AttrAt(canvas, column, row), isBlinkOn);
 }
