@@ -57,6 +57,14 @@ void NoteCtrlBreak();
 
 // ---- keyboard (keyboard.cpp) ----
 
+// Asks the terminal for its cursor style and waits for the answers, at most
+// terminal::kCursorStyleWaitNs; keys and events that come meanwhile are kept
+// for TakeEarlyInput, and an answer that comes later is kept from the keys
+// too. Returns the style reported, or terminal::kNoCursorStyle.
+int AskCursorStyle();
+// Acts on the keys and events kept while AskCursorStyle waited.
+void TakeEarlyInput();
+
 // Reads every key byte the host has through the decoder into HandleConsoleEvents.
 void TakeHostKeyBytes();
 // Ends a pending key sequence once its timeout has passed, its events to HandleConsoleEvents.
