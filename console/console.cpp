@@ -156,6 +156,7 @@ void RedrawWhole() {
 // is resumed, the whole picture is sent again.
 void SuspendConsole() {
   WriteExitBytes(false);
+  AwaitLateAnswers();
   host::DrainOutput();
   host::SuspendHost();
   RedrawWhole();
@@ -241,6 +242,7 @@ void WriteExitNotes() {
 [[noreturn]] void EndConsole(int code) {
   NoteFinalTerminalSize();
   WriteExitBytes(true);
+  AwaitLateAnswers();
   host::DrainOutput();
   host::RestoreHost();
   NoteCutOffScreen();
@@ -425,6 +427,7 @@ void CheckIo(const char* file, uint32_t line) {
   if (status == 0) return;
   NoteFinalTerminalSize();
   WriteExitBytes(true);
+  AwaitLateAnswers();
   host::DrainOutput();
   host::RestoreHost();
   // "Runtime error NNN at XXXX:XXXX." with at least three digits.

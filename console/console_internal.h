@@ -64,6 +64,10 @@ void NoteCtrlBreak();
 int AskCursorStyle();
 // Acts on the keys and events kept while AskCursorStyle waited.
 void TakeEarlyInput();
+// Before the terminal is given back (at the end, before a stop): while the
+// answers have not all come, waits for them as long again, so that none
+// reaches the shell; what else comes meanwhile is dropped.
+void AwaitLateAnswers();
 
 // Reads every key byte the host has through the decoder into HandleConsoleEvents.
 void TakeHostKeyBytes();

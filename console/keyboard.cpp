@@ -108,6 +108,24 @@ int AskCursorStyle() {
   return Answers.Style;
 }
 
+void AwaitLateAnswers() {
+  if (!IsAnswerAwaited) return;
+  const int64_t deadlineNs = host::NowNs() + terminal::kCursorStyleWaitNs;
+  bool isWoken = false;
+  while (IsAnswerAwaited) {
+    uint8_t bytes[kReadChunk + terminal::kMaxAnswerBytes];
+    const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
+    if (count > 0) {
+      TakeOutAnswers(bytes, count, false);  // keys now come too late for the program
+      isWoken = false;
+      continue;
+    }
+    // Woken by an event, not by bytes: it stays for the console, and the wait ends here.
+    if (isWoken || host::NowNs() >= deadlineNs) return;
+    isWoken = host::WaitForInput(deadlineNs);
+  }
+}
+
 void TakeEarlyInput() {
   const uint32_t events = EarlyEvents;
   EarlyEvents = 0;

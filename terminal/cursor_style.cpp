@@ -104,12 +104,13 @@ size_t TakeByte(AnswerFilter& filter, uint8_t byte, uint8_t* keys) {
       }
       return 0;
     case kStringEscape: {
-      // After ESC P, the text of the answer; a string too long was cut and so is no style.
-      const bool isWhole = filter.HeldCount < kMaxAnswerBytes;
+      // ESC \ ends the string: after ESC P, the text of the answer; a string
+      // too long was cut and so is no style. An ESC before anything else
+      // breaks the string off, which is no answer, and begins a new sequence.
+      const bool isWhole = byte == '\\' && filter.HeldCount < kMaxAnswerBytes;
       const int style = isWhole ? ParseStyleAnswer(filter.Held + 2, filter.HeldCount - 2) : kNoCursorStyle;
       if (style != kNoCursorStyle) filter.Style = style;
       Drop(filter);
-      // ESC \ ends the string; an ESC before anything else begins a new sequence.
       if (byte == '\\') return 0;
       TakeGroundByte(filter, kEscape, keys);
       return TakeByte(filter, byte, keys);

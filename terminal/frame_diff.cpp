@@ -19,7 +19,10 @@ struct FrameCursor {
   bool IsShown;  // shown at (Column, Row), which lies inside the terminal; else left hidden
   int Column;
   int Row;
-  bool IsPcShape;  // a whole frame sets the PC's underline, where the terminal's own style is known
+  // The PC's cursor (the console's): hidden at the start of every frame, as
+  // it may show, and set to the PC's underline by a whole frame, where the
+  // terminal's own style is known. A grid's stays hidden once a whole frame hid it.
+  bool IsPcCursor;
 };
 
 // The number of columns and rows of the frame that the terminal shows.
@@ -231,13 +234,13 @@ size_t RenderWay(const FrameCursor& cursor, const GridScroll* scroll, char* out,
   ByteSink sink = {out, capacity, 0, false};
   const bool isSynchronized = changedCount >= kSynchronizedCellCount;
   if (isSynchronized) AppendText(sink, kBeginSynchronized);
-  // Hidden while the frame draws; a cursor hidden already needs nothing.
-  if (isWhole || View.IsCursorShown) AppendText(sink, kHideCursor);
+  // Hidden while the frame draws.
+  if (isWhole || View.IsCursorShown || cursor.IsPcCursor) AppendText(sink, kHideCursor);
   if (isWhole) {
     AppendText(sink, kClearTerminal);
     // Sent with every whole picture, so the shape comes back after a suspension
     // too; only where the terminal's own is known, to be given back at the end.
-    if (cursor.IsPcShape && View.Features.CursorStyle != kNoCursorStyle) AppendText(sink, kUnderlineCursor);
+    if (cursor.IsPcCursor && View.Features.CursorStyle != kNoCursorStyle) AppendText(sink, kUnderlineCursor);
     std::memset(Shown.IsKnown, 0, static_cast<size_t>(Drawn->Columns) * Drawn->Rows);
     View.Pen = FindResetPen(View.Depth);
     View.CursorColumn = 0;

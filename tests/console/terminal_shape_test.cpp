@@ -170,6 +170,33 @@ TEST(CursorShape, KeysTypedDuringTheWaitAreKeptAndNoAnswerBecomesAKey) {
   }
 }
 
+// An answer still on its way at the end is waited for as long as at the
+// start, so that it reaches neither the keys nor the shell after the program.
+TEST(CursorShape, TheEndWaitsBrieflyForAnAnswerStillOnItsWay) {
+  struct Case {
+    const char* Name;
+    int64_t AnswerNs;
+    int64_t EndNs;
+  };
+  const Case cases[] = {
+      {"the answer during the end's wait", Ms(200), Ms(200)},
+      {"no answer in time", Ms(900), Ms(150) + terminal::kCursorStyleWaitNs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour);
+    scripted::SetTerminalAnswer(scripted::kSteadyBlockAnswer, c.AnswerNs);
+    scripted::Type(At(Ms(150)), "q");
+    const scripted::RunResult result = RunProgram([] {
+      console::StartConsole();
+      console::TakeKey();
+      console::ExitProgram(0);
+    });
+    EXPECT_EQ(result.End, RunEnd::Exited);
+    EXPECT_EQ(result.EndNs, c.EndNs);
+  }
+}
+
 TEST(CursorShape, CtrlZGivesTheShapeBackAndTheResumeSetsItAgain) {
   scripted::SetTerminal(terminal::ColourDepth::TrueColour);
   scripted::Type(At(Ms(100)), "\x1a");
