@@ -1,4 +1,4 @@
-// The grid renderer's bytes fed into libvterm: what the terminal shows must
+// The renderer's grids of any size fed into libvterm: what the terminal shows must
 // be the grid, after any run of frames, at every depth, with and without
 // repeat, erase and the terminal's scroll; and a scroll must cost the new
 // rows only.
@@ -107,7 +107,7 @@ const WayCase kWayCases[] = {
 
 // Scrolling down a row at a time, then a page back up, then to the top: the
 // terminal always shows the grid, and only the checked sequences go out.
-TEST(GridRendererTest, ScrollingShowsEveryFrameExactly) {
+TEST(GridFrame, ScrollingShowsEveryFrameExactly) {
   constexpr int kColumns = 50;
   constexpr int kRows = 12;
   const std::vector<pcscreen::Rgb> vga = VgaPalette();
@@ -131,7 +131,7 @@ TEST(GridRendererTest, ScrollingShowsEveryFrameExactly) {
 
 // A row's scroll with a status line below the band: the band moves with the
 // terminal's scroll, the new row and the status line are sent, nothing else.
-TEST(GridRendererTest, ScrollOfARowSendsTheNewRowOnly) {
+TEST(GridFrame, ScrollOfARowSendsTheNewRowOnly) {
   constexpr int kColumns = 80;
   constexpr int kRows = 25;
   const WayCase ways[] = {{"counted", {true, true}, {true, true, false}}, {"index", {true, true}, {true, false, true}}};
@@ -159,7 +159,7 @@ TEST(GridRendererTest, ScrollOfARowSendsTheNewRowOnly) {
 
 // Where a scroll is dearer than the changes (a page moved by most of its
 // height), the changes go out alone.
-TEST(GridRendererTest, ScrollIsLeftOutWhereTheChangesAreShorter) {
+TEST(GridFrame, ScrollIsLeftOutWhereTheChangesAreShorter) {
   terminal::ResetRenderer(ColourDepth::TrueColour, 40, 10, {true, true}, {true, true, false});
   Grid blank = MakeGrid(40, 10);
   for (int row = 0; row < 10; ++row) {
@@ -176,7 +176,7 @@ TEST(GridRendererTest, ScrollIsLeftOutWhereTheChangesAreShorter) {
 
 // Frames of random cells, with random scroll hints, at every depth: the
 // terminal at 24-bit colour shows each exactly; at the others the bytes stay well formed.
-TEST(GridRendererTest, RandomFramesShowExactly) {
+TEST(GridFrame, RandomFramesShowExactly) {
   std::mt19937 random(22);
   const std::vector<pcscreen::Rgb> vga = VgaPalette();
   for (const WayCase& way : kWayCases) {
@@ -206,7 +206,7 @@ TEST(GridRendererTest, RandomFramesShowExactly) {
 }
 
 // An XBin's own palette: exact at 24-bit colour, and the nearest entries at 256.
-TEST(GridRendererTest, OwnPaletteIsExactAt24BitAndNearestAt256) {
+TEST(GridFrame, OwnPaletteIsExactAt24BitAndNearestAt256) {
   std::vector<pcscreen::Rgb> own;
   for (int colour = 0; colour < 16; ++colour) {
     own.push_back(pcscreen::Rgb{static_cast<uint8_t>(colour * 16 + 3), static_cast<uint8_t>(250 - colour * 9),
@@ -232,7 +232,7 @@ TEST(GridRendererTest, OwnPaletteIsExactAt24BitAndNearestAt256) {
 }
 
 // The same cells in other colours are drawn again: from an own palette back to the VGA's.
-TEST(GridRendererTest, ChangeOfPaletteRedrawsTheCells) {
+TEST(GridFrame, ChangeOfPaletteRedrawsTheCells) {
   std::vector<pcscreen::Rgb> own(16, pcscreen::Rgb{1, 2, 3});
   const terminal::PenPalette palette = terminal::MakePenPalette(own.data());
   Grid grid = MakeGrid(8, 2);
@@ -252,14 +252,14 @@ TEST(GridRendererTest, ChangeOfPaletteRedrawsTheCells) {
 }
 
 // The nearest-entry search gives the VGA's own stand-ins, which were chosen by hand.
-TEST(GridRendererTest, NearestXtermEntriesOfTheVgaColoursAreTheTable) {
+TEST(GridFrame, NearestXtermEntriesOfTheVgaColoursAreTheTable) {
   for (const pcscreen::VgaColour& colour : pcscreen::kVgaColours) {
     EXPECT_EQ(terminal::FindNearestXterm256(colour.Exact), colour.Xterm256) << colour.Name;
   }
 }
 
 // iCE: bit 7 is a bright background, never blink; without iCE it blinks.
-TEST(GridRendererTest, IceDrawsBit7AsABrightBackground) {
+TEST(GridFrame, IceDrawsBit7AsABrightBackground) {
   Grid grid = MakeGrid(4, 1);
   for (int column = 0; column < 4; ++column) SetCell(grid, column, 0, 'x', 0x9E);  // yellow on blue, bit 7
   terminal::ResetRenderer(ColourDepth::TrueColour, 4, 1, {false, false}, {false, false, false});
