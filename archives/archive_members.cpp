@@ -53,6 +53,9 @@ constexpr Signature kCompressionSignatures[] = {
     {0, "LZIP", 4},                // lzip
     {0, "\x1F\x9D", 2},            // compress
 };
+// The names archives go by, beside the compressed tars'.
+constexpr const char* kArchiveNames[] = {".zip", ".7z", ".lzh", ".lha", ".rar", ".tar"};
+
 constexpr const char* kCompressedTarNames[] = {".tar.gz", ".tgz",  ".tar.bz2", ".tbz2", ".tbz", ".tar.xz", ".txz",
                                                ".tar.zst", ".tzst", ".tar.lz", ".tlz", ".tar.Z", ".taz"};
 
@@ -340,6 +343,18 @@ bool IsArchiveFile(const char* path) {
   close(descriptor);
   return IsArchiveStart(path, head, static_cast<size_t>(got));
 }
+
+bool IsArchiveName(const char* name) {
+  for (const char* suffix : kArchiveNames) {
+    if (HasSuffix(name, suffix)) return true;
+  }
+  for (const char* suffix : kCompressedTarNames) {
+    if (HasSuffix(name, suffix)) return true;
+  }
+  return false;
+}
+
+bool IsArchiveNamedFile(const char* path) { return IsArchiveName(path) && IsArchiveFile(path); }
 
 bool ListArchive(const ArchiveSource& source, ArchiveListing& listing) {
   listing.MemberCount = 0;

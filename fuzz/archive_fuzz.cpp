@@ -19,6 +19,7 @@ namespace {
 archives::ArchiveListing Listing;  // 4.7 MB: static
 art::Canvas Canvas;                // 20 MB: static
 art::LoadReport Report;
+art::InputBytes Input;             // 32 MB: static
 
 // A small limit, so that a member past it is met often; the loader's own is a file's.
 constexpr size_t kLimit = 64 * 1024;
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (isRead != (problem.Fault == archives::ArchiveFault::None)) std::abort();
     if (!isRead && length != 0) std::abort();
     // The loader reads the member as a file: what the read refused, it refuses.
-    const bool isLoaded = art::LoadArchiveMember("x.zip:member.ans", source, Listing, i, {}, Canvas, Report);
+    const bool isLoaded = art::LoadArchiveMember("x.zip:member.ans", source, Listing, i, {}, Input, Canvas, Report);
     if (isLoaded && !isRead && problem.Fault != archives::ArchiveFault::TooLarge) std::abort();
     if (!isLoaded && Report.Problem.Text[0] == '\0') std::abort();
     if (isLoaded && (Canvas.Width < 1 || Canvas.Width > art::kMaxColumns)) std::abort();

@@ -11,9 +11,6 @@
 
 #include "archives/archive_members.h"
 #include "archives/member_name.h"
-#include "art/sauce.h"
-#include "authoring/image_file.h"
-#include "authoring/screen_source.h"
 
 namespace pager {
 namespace {
@@ -30,12 +27,14 @@ int ArchiveEntryIndex = -1;  // the archive's entry in the folder's list; -1 on 
 char ArchivePath[kMaxPathLength + 1];
 archives::ArchiveListing Listing;
 
-uint8_t FileBytes[authoring::kMaxSourceBytes];
+art::InputBytes Input;  // the file last read, read once by the loader
+// The bytes of the file last loaded: Input's, or standard input's.
+const uint8_t* FileBytes = nullptr;
 size_t FileLength = 0;
-size_t PlayedLength = 0;  // the bytes a line plays: the art before its SAUCE trailer
-size_t TrailerStart = 0;  // where the trailer (end-of-file byte, comments, record) begins, or FileLength
-uint8_t PrefixBytes[authoring::kMaxSourceBytes];  // what has arrived, with the trailer after it
-art::SauceRecord Sauce;
+// The bytes a line plays: the art before its SAUCE trailer (end-of-file
+// byte, comments, record), which begins there.
+size_t PlayedLength = 0;
+uint8_t PrefixBytes[art::kMaxArtFileBytes];  // what has arrived, with the trailer after it
 art::LoadReport Report;  // of the last read; the list keeps only a problem's text
 int LoadedIndex = -1;
 const uint8_t* StandardInputBytes = nullptr;
@@ -44,44 +43,49 @@ size_t StandardInputLength = 0;
 // Copies `text` into `out` of `capacity`, cut where it does not fit.
 void CopyText(char* out, size_t capacity, const char* text) { std::snprintf(out, capacity, "%s", text); }
 
-// Reads entry `index`'s bytes into FileBytes; false with its problem noted.
-bool ReadBytes(int index) {
+// Notes what the list shows of entry `index` from `canvas`.
+void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
+  entry.Kind = canvas.Kind;
+  entry.Columns = canvas.Width;
+  entry.Rows = canvas.Height;
+  CopyText(entry.Title, sizeof entry.Title, canvas.Sauce.IsPresent ? canvas.Sauce.Title : "");
+  CopyText(entry.Author, sizeof entry.Author, canvas.Sauce.IsPresent ? canvas.Sauce.Author : "");
+}
+
+// Orders entries by path, as bytes.
+bool IsPathBefore(const FileEntry& left, const FileEntry& right) { return std::strcmp(left.Path, right.Path) < 0; }
+
+// Whether the folder's entry `index` takes a place in the list: an archive
+// (named as one), to be opened as a folder, or a file that reads as a
+// screen image or art.
+bool TakeFolderPiece(int index, art::Canvas& canvas) {
   FileEntry& entry = Entries[index];
-  if (std::strcmp(entry.Path, "-") == 0) {
-    FileLength = StandardInputLength;
-    if (FileLength > 0) std::memcpy(FileBytes, StandardInputBytes, FileLength);
-    return true;
-  }
-  // An archive's member, through the loader, which alone opens archives:
-  // one of the archive open as a folder, or one named as ARCHIVE:NAME.
-  char archive[kMaxPathLength + 1];
-  const char* member = nullptr;
-  if (entry.MemberIndex >= 0 || archives::SplitMemberPath(entry.Path, archive, sizeof archive, member)) {
-    const uint8_t* bytes = nullptr;
-    size_t length = 0;
-    const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
-    const bool isRead = entry.MemberIndex >= 0
-                            ? art::ReadArchiveMemberBytes(entry.Path, source, Listing, entry.MemberIndex, bytes,
-                                                          length, Report)
-                            : art::ReadInputBytes(entry.Path, bytes, length, Report);
-    if (!isRead) {
-      CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
-      return false;
-    }
-    if (length > sizeof FileBytes) {
-      std::snprintf(entry.Problem, sizeof entry.Problem, "longer than %zu bytes", sizeof FileBytes);
-      return false;
-    }
-    std::memcpy(FileBytes, bytes, length);
-    FileLength = length;
-    return true;
-  }
-  authoring::Diagnostic problem;
-  if (!authoring::ReadWholeFile(entry.Path, FileBytes, sizeof FileBytes, FileLength, problem)) {
-    CopyText(entry.Problem, sizeof entry.Problem, problem.Text);
-    return false;
-  }
+  if (!archives::IsArchiveNamedFile(entry.Path)) return LoadFile(index, canvas);
+  entry.IsArchive = true;
+  entry.IsKnown = true;
+  entry.IsReadable = true;
   return true;
+}
+
+// Adds the folder's file at `path` when it is an archive or reads as a screen image or art.
+// A full list keeps the pieces first by name: a piece before the last one
+// takes its place, so the directory's own order never decides what is
+// listed. `firstEntry` is the folder's first slot.
+void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
+  if (EntryCount < kMaxFiles) {
+    if (AddFile(path) && !TakeFolderPiece(EntryCount - 1, canvas)) --EntryCount;
+    if (EntryCount == kMaxFiles) std::make_heap(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
+    return;
+  }
+  FileEntry& spare = Entries[kMaxFiles];
+  spare = FileEntry{};
+  CopyText(spare.Path, sizeof spare.Path, path);
+  if (!TakeFolderPiece(kMaxFiles, canvas)) return;
+  IsFolderCut = true;
+  if (!IsPathBefore(spare, Entries[firstEntry])) return;
+  std::pop_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
+  Entries[kMaxFiles - 1] = spare;
+  std::push_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
 }
 
 // Adds the members of the archive at ArchivePath (listed in Listing) that
@@ -122,50 +126,6 @@ bool ListArchiveInto(const char* path, art::Canvas& canvas, char* problem, size_
   return true;
 }
 
-// Notes what the list shows of entry `index` from `canvas`.
-void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
-  entry.Kind = canvas.Kind;
-  entry.Columns = canvas.Width;
-  entry.Rows = canvas.Height;
-  CopyText(entry.Title, sizeof entry.Title, canvas.Sauce.IsPresent ? canvas.Sauce.Title : "");
-  CopyText(entry.Author, sizeof entry.Author, canvas.Sauce.IsPresent ? canvas.Sauce.Author : "");
-}
-
-// Orders entries by path, as bytes.
-bool IsPathBefore(const FileEntry& left, const FileEntry& right) { return std::strcmp(left.Path, right.Path) < 0; }
-
-// Whether the folder's entry `index` takes a place in the list: an archive,
-// to be opened as a folder, or a file that reads as a screen image or art.
-bool TakeFolderPiece(int index, art::Canvas& canvas) {
-  FileEntry& entry = Entries[index];
-  if (!archives::IsArchiveFile(entry.Path)) return LoadFile(index, canvas);
-  entry.IsArchive = true;
-  entry.IsKnown = true;
-  entry.IsReadable = true;
-  return true;
-}
-
-// Adds the folder's file at `path` when it is an archive or reads as a screen image or art.
-// A full list keeps the pieces first by name: a piece before the last one
-// takes its place, so the directory's own order never decides what is
-// listed. `firstEntry` is the folder's first slot.
-void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
-  if (EntryCount < kMaxFiles) {
-    if (AddFile(path) && !TakeFolderPiece(EntryCount - 1, canvas)) --EntryCount;
-    if (EntryCount == kMaxFiles) std::make_heap(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
-    return;
-  }
-  FileEntry& spare = Entries[kMaxFiles];
-  spare = FileEntry{};
-  CopyText(spare.Path, sizeof spare.Path, path);
-  if (!TakeFolderPiece(kMaxFiles, canvas)) return;
-  IsFolderCut = true;
-  if (!IsPathBefore(spare, Entries[firstEntry])) return;
-  std::pop_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
-  Entries[kMaxFiles - 1] = spare;
-  std::push_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
-}
-
 }  // namespace
 
 void ClearFiles() {
@@ -173,6 +133,7 @@ void ClearFiles() {
   ArchiveEntryIndex = -1;
   IsFolderCut = false;
   LoadedIndex = -1;
+  FileBytes = nullptr;
   FileLength = 0;
 }
 
@@ -190,7 +151,7 @@ void SetStandardInput(const uint8_t* bytes, size_t length) {
 }
 
 bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem) {
-  if (archives::IsArchiveFile(folder)) {
+  if (archives::IsArchiveNamedFile(folder)) {
     problem = authoring::MakeDiagnostic(folder, "");
     return ListArchiveInto(folder, canvas, problem.Text, sizeof problem.Text);
   }
@@ -225,7 +186,7 @@ const FileEntry& FileAt(int index) { return Entries[index]; }
 
 bool EnterArchive(int index, art::Canvas& canvas) {
   if (ArchiveEntryIndex >= 0 || index < 0 || index >= EntryCount || !Entries[index].IsArchive) return false;
-  std::memcpy(FolderEntries, Entries, sizeof(FileEntry) * static_cast<size_t>(EntryCount));
+  std::copy(Entries, Entries + EntryCount, FolderEntries);
   FolderEntryCount = EntryCount;
   EntryCount = 0;
   LoadedIndex = -1;
@@ -235,7 +196,7 @@ bool EnterArchive(int index, art::Canvas& canvas) {
     ArchiveEntryIndex = index;
     return true;
   }
-  std::memcpy(Entries, FolderEntries, sizeof(FileEntry) * static_cast<size_t>(FolderEntryCount));
+  std::copy(FolderEntries, FolderEntries + FolderEntryCount, Entries);
   EntryCount = FolderEntryCount;
   CopyText(Entries[index].Problem, sizeof Entries[index].Problem, isListed ? "no art or screen images in it" : problem);
   Entries[index].IsReadable = false;
@@ -246,7 +207,7 @@ bool IsInArchive() { return ArchiveEntryIndex >= 0; }
 
 int LeaveArchive() {
   if (ArchiveEntryIndex < 0) return 0;
-  std::memcpy(Entries, FolderEntries, sizeof(FileEntry) * static_cast<size_t>(FolderEntryCount));
+  std::copy(FolderEntries, FolderEntries + FolderEntryCount, Entries);
   EntryCount = FolderEntryCount;
   LoadedIndex = -1;
   const int index = ArchiveEntryIndex;
@@ -262,24 +223,34 @@ const char* ShownName(int index) {
   return last != nullptr && last[1] != '\0' ? last + 1 : path;
 }
 
-// Notes where the loaded file's art ends and its SAUCE trailer begins.
-void FindTrailer() {
-  const art::SauceLayout layout = art::ReadSauce(FileBytes, FileLength, Sauce);
-  PlayedLength = layout.IsPresent ? layout.ContentLength : FileLength;
-  TrailerStart = layout.IsPresent ? PlayedLength : FileLength;
-}
-
 bool LoadFile(int index, art::Canvas& canvas) {
   FileEntry& entry = Entries[index];
   entry.IsKnown = true;
   entry.IsReadable = false;
   entry.Problem[0] = '\0';
   LoadedIndex = -1;
-  if (!ReadBytes(index)) return false;
-  LoadedIndex = index;
-  FindTrailer();
-  const art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
-  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, Report)) {
+  const art::LoadRequest request = {};
+  bool isRead = false;
+  if (std::strcmp(entry.Path, "-") == 0) {
+    FileBytes = StandardInputBytes != nullptr ? StandardInputBytes : Input.Bytes;
+    FileLength = StandardInputBytes != nullptr ? StandardInputLength : 0;
+    isRead = art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, Report);
+  } else if (entry.MemberIndex >= 0) {
+    // A member of the archive open as a folder, read from the listing kept.
+    const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
+    isRead = art::LoadArchiveMember(entry.Path, source, Listing, entry.MemberIndex, request, Input, canvas, Report);
+    FileBytes = Input.Bytes;
+    FileLength = Input.Length;
+  } else {
+    isRead = art::LoadCanvas(entry.Path, request, Input, canvas, Report);
+    FileBytes = Input.Bytes;
+    FileLength = Input.Length;
+  }
+  if (Report.IsRead) {
+    LoadedIndex = index;
+    PlayedLength = canvas.ArtByteCount;
+  }
+  if (!isRead) {
     CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
     return false;
   }
@@ -294,15 +265,15 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   // The art that has arrived, with the file's SAUCE trailer after it, so that
   // the width and the flags it states hold from the first byte on.
   const size_t arrived = count < PlayedLength ? count : PlayedLength;
-  const size_t trailer = FileLength - TrailerStart;
+  const size_t trailer = FileLength - PlayedLength;
   std::memcpy(PrefixBytes, FileBytes, arrived);
-  std::memcpy(PrefixBytes + arrived, FileBytes + TrailerStart, trailer);
-  art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
+  std::memcpy(PrefixBytes + arrived, FileBytes + PlayedLength, trailer);
+  art::LoadRequest request = {};
   // The kind the whole file has: a prefix may lack what told it (an escape sequence).
   if (entry.Kind == art::FileKind::Ansi || entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Ansi;
   return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
 }
 
-size_t LoadedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
+size_t FindPlayedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
 
 }  // namespace pager

@@ -16,6 +16,7 @@ namespace {
 art::Canvas Canvas;  // 20 MB: never on the stack
 art::Canvas Unpacked;
 art::LoadReport Report;
+art::InputBytes Input;  // 32 MB: static
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -27,9 +28,9 @@ TEST(ArchiveMember, ReadsAsTheSameFileUnpacked) {
   testsupport::TempFolder folder;
   WriteFile(folder / "piece.ans", kPiece);
   WriteFile(folder / "p.zip", testsupport::MakeZip({testsupport::DeflatedEntry("DIR/piece.ans", kPiece)}));
-  ASSERT_TRUE(art::LoadCanvas((folder / "piece.ans").c_str(), {}, Unpacked, Report)) << Report.Problem.Text;
+  ASSERT_TRUE(art::LoadCanvas((folder / "piece.ans").c_str(), {}, Input, Unpacked, Report)) << Report.Problem.Text;
   const std::string member = folder / "p.zip:DIR/piece.ans";
-  ASSERT_TRUE(art::LoadCanvas(member.c_str(), {}, Canvas, Report)) << Report.Problem.Text;
+  ASSERT_TRUE(art::LoadCanvas(member.c_str(), {}, Input, Canvas, Report)) << Report.Problem.Text;
   EXPECT_EQ(Canvas.Kind, art::FileKind::Ansi);  // by the member's name, as the file's
   EXPECT_EQ(Canvas.Width, Unpacked.Width);
   EXPECT_EQ(Canvas.Height, Unpacked.Height);
@@ -64,7 +65,7 @@ TEST(ArchiveMember, RefusalsSayWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     const std::string path = folder / c.path;
-    EXPECT_FALSE(art::LoadCanvas(path.c_str(), {}, Canvas, Report));
+    EXPECT_FALSE(art::LoadCanvas(path.c_str(), {}, Input, Canvas, Report));
     EXPECT_NE(std::string(Report.Problem.Text).find(c.said), std::string::npos) << Report.Problem.Text;
     EXPECT_STREQ(Report.Problem.File, path.c_str());
   }

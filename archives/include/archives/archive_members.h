@@ -86,6 +86,15 @@ bool IsArchiveStart(const char* name, const uint8_t* bytes, size_t length);
 // a file that cannot be read, or anything but a regular file.
 bool IsArchiveFile(const char* path);
 
+// Whether `name` ends as an archive's does: .zip, .7z, .lzh, .lha, .rar,
+// .tar, or a compressed tar's (.tar.gz, .tgz, ...), in any case.
+bool IsArchiveName(const char* name);
+
+// Whether the file at `path` is named as an archive and starts as one. What
+// takes a whole archive as a folder (a batch, a folder's list) asks only of
+// files so named, so that no other input is opened twice.
+bool IsArchiveNamedFile(const char* path);
+
 // Lists the archive's members. False when it cannot be opened or is no
 // archive (nothing listed); true otherwise, with the problem set when the
 // listing stopped early at damage or a cut.
