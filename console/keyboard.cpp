@@ -96,9 +96,11 @@ int AskCursorStyle() {
     const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
     if (count > 0) {
       KeepEarlyKeys(bytes, TakeOutAnswers(bytes, count, false));
-      continue;
+      if (!IsAnswerAwaited) break;
     }
+    // A flood of bytes ends the wait at its time too.
     if (host::NowNs() >= deadlineNs) break;
+    if (count > 0) continue;
     // Events are kept for later too, so that a pending one does not end every wait at once.
     EarlyEvents |= host::TakeEvents();
     host::WaitForInput(deadlineNs);
@@ -115,13 +117,13 @@ void AwaitLateAnswers() {
   while (IsAnswerAwaited) {
     uint8_t bytes[kReadChunk + terminal::kMaxAnswerBytes];
     const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
+    if (count > 0) TakeOutAnswers(bytes, count, false);  // keys now come too late for the program
+    // Woken by an event, not by bytes: it stays for the console, and the wait ends here.
+    if ((count == 0 && isWoken) || host::NowNs() >= deadlineNs) return;
     if (count > 0) {
-      TakeOutAnswers(bytes, count, false);  // keys now come too late for the program
       isWoken = false;
       continue;
     }
-    // Woken by an event, not by bytes: it stays for the console, and the wait ends here.
-    if (isWoken || host::NowNs() >= deadlineNs) return;
     isWoken = host::WaitForInput(deadlineNs);
   }
 }
