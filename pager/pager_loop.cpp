@@ -193,16 +193,36 @@ bool TakeArchiveCommand(Command command) {
   return false;
 }
 
+// n and p from a piece pass over the list's archives, which open only as
+// folders, in the direction they went; false (the piece at `fromIndex` kept
+// open) when only archives lie that way.
+bool PassArchives(int fromIndex) {
+  const int step = State.FileIndex > fromIndex ? 1 : -1;
+  int index = State.FileIndex;
+  while (index >= 0 && index < CountFiles() && FileAt(index).IsArchive) index += step;
+  if (index >= 0 && index < CountFiles()) {
+    State.FileIndex = index;
+    return true;
+  }
+  State.FileIndex = fromIndex;
+  return false;
+}
+
 // Carries out a command; with a file changed, reads it.
 void Carry(Command command) {
   if (TakeArchiveCommand(command)) {
     IsDirty = true;
     return;
   }
+  const int fromIndex = State.FileIndex;
   const CommandEffect effect = ApplyCommand(State, command, MeasureView());
   if (effect.IsPlaybackEnded) {
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);
     FollowPlayback();
+  }
+  if (effect.IsFileChanged && !PassArchives(fromIndex)) {
+    IsDirty = true;
+    return;
   }
   if (effect.IsFileChanged) OpenChosenFile();
   IsDirty = true;

@@ -117,6 +117,13 @@ cp "$work/pack/b-short.ans" "$work/packs/"
 start_session archive "$work/packs" "$scrtool" view
 wait_for_text "p.zip                     archive" || fail "the archive is not listed"
 screen | grep -F -q "b-short.ans               ANSI         80x5" || fail "the folder's file is not listed beside it"
+press Enter
+wait_for_text "b-short.ans  1/2  rows 1-5 of 5" || fail "Enter did not open the folder's piece"
+press n
+sleep 0.3
+screen | grep -F -q "b-short.ans  1/2  rows 1-5 of 5" || fail "n opened the archive as a piece"
+press q
+wait_for_text "b-short.ans  1/2  Enter opens" || fail "q did not go back to the folder's list"
 press Down Enter
 wait_for_text "a-tall.ans  1/2  Enter opens, ? help, Backspace or q goes back up" || fail "Enter did not open the archive"
 screen | grep -F -q "b-short.ans               ANSI         80x5" || fail "the archive's second member is not listed"
