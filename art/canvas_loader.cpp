@@ -72,6 +72,7 @@ void StartReport(LoadReport& report, const char* name) {
   report.Problem = authoring::Diagnostic{};
   report.Problem.File = name;
   report.IsUnknownKind = false;
+  report.IsTextByContent = false;
   report.WarningCount = 0;
 }
 
@@ -155,6 +156,9 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.FirstRow = 0;
   canvas.ArtHeight = 0;
   canvas.XBinFontHeight = 0;
+  canvas.IsXBinCompressed = false;
+  canvas.HasMusic = false;
+  canvas.Reach = ColourReach::Palette;
   canvas.ByteCount = 0;
   canvas.IsIce = false;
   canvas.HasOwnPalette = false;
@@ -177,6 +181,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   StartCanvas(canvas, kind);
   canvas.ByteCount = length;
   report.IsUnknownKind = kind == FileKind::Unknown;
+  report.IsTextByContent = std::strcmp(rule, kTextByContentRule) == 0;
   if (kind == FileKind::Unknown) return Fail(report, "not a screen image nor art (tried %s)", rule);
   const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
@@ -187,18 +192,34 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   switch (kind) {
     case FileKind::ScreenImage: ReadScreenImage(bytes, length, window, canvas); return true;
     case FileKind::Ansi:
-    case FileKind::PlainText: {
+    case FileKind::PlainText:
+    case FileKind::PcBoard: {
+      const int sauceWidth = FindSauceWidth(canvas.Sauce);
+      if (sauceWidth > kMaxColumns) {
+        return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", sauceWidth, kMaxColumns);
+      }
+      const int width = sauceWidth > 0 ? sauceWidth : request.Width;
+      // Text without a width of its own is as wide as its widest line, up to the screen's 80 columns.
+      const AnsiDialect dialect = {kind == FileKind::PcBoard, kind != FileKind::Ansi && width == 0};
+      DrawAnsiArt(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, dialect,
+                  canvas);
+      break;
+    }
+    case FileKind::TundraDraw: {
       const int width = FindSauceWidth(canvas.Sauce);
       if (width > kMaxColumns) {
         return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", width, kMaxColumns);
       }
-      DrawAnsiArt(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, canvas);
+      if (!ReadTundraDraw(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, canvas,
+                          report.Problem)) {
+        return false;
+      }
       break;
     }
     case FileKind::BinaryText: {
       const bool hasSauceWidth = canvas.Sauce.IsPresent && canvas.Sauce.DataType == kSauceBinaryText &&
                                  canvas.Sauce.FileType > 0;
-      const int width = hasSauceWidth ? canvas.Sauce.FileType * 2 : request.BinaryTextWidth;
+      const int width = hasSauceWidth ? canvas.Sauce.FileType * 2 : request.Width;
       if (!ReadBinaryText(bytes, layout.ContentLength, width, window, canvas, report.Problem)) return false;
       break;
     }
@@ -211,9 +232,10 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
       break;
     case FileKind::Unknown: break;
   }
-  if (!request.HasRowWindow && canvas.ArtHeight > kMaxRows) {
-    return Fail(report, "the art is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
-                canvas.ArtHeight, kMaxRows);
+  if (!request.HasRowWindow && canvas.ArtHeight > MaxHeldRows(canvas.Width)) {
+    return Fail(report,
+                "the art is %d rows tall, more than the %d read whole at %d columns; --rows FIRST,COUNT reads a window",
+                canvas.ArtHeight, MaxHeldRows(canvas.Width), canvas.Width);
   }
   TakeSauceLook(canvas, report);
   return true;

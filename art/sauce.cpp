@@ -74,8 +74,11 @@ SauceLayout ReadSauce(const uint8_t* bytes, size_t length, SauceRecord& record) 
 }
 
 int FindSauceWidth(const SauceRecord& record) {
-  const bool isText = record.IsPresent && record.DataType == kSauceCharacter && record.FileType <= kSauceAnsiMationFile;
-  return isText ? record.TypeInfo[0] : 0;
+  // ASCII, ANSi, ANSiMation, PCBoard, Avatar and TundraDraw state a width; RIP's is in pixels, HTML has none.
+  const uint8_t type = record.FileType;
+  const bool hasWidth = type <= kSauceAnsiMationFile || type == kSaucePcBoardFile || type == kSauceAvatarFile ||
+                        type == kSauceTundraDrawFile;
+  return record.IsPresent && record.DataType == kSauceCharacter && hasWidth ? record.TypeInfo[0] : 0;
 }
 
 bool IsSauceIce(const SauceRecord& record) {

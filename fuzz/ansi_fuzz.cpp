@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                          art::ReaderChoice::XBin}) {
     art::LoadRequest request;
     request.Reader = reader;
-    request.BinaryTextWidth = width;
+    request.Width = width;
     request.HasRowWindow = true;
     request.FirstRow = fromRow;
     request.RowCount = 25;

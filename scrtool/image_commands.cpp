@@ -206,12 +206,12 @@ int RunEncode(const CommandLine& line) {
     return WriteOutput(line, Image.Bytes, Image.Length);
   }
   if (!isForced && IsSourceName(path)) return EncodeSource(line);
-  if (!art::LoadCanvas(path, MakeLoadRequest(line), Canvas, Report)) {
-    // Sources are taken by any name, as before: what no rule knows is read as one.
-    // The loader has read the file (standard input cannot be read twice).
-    if (!isForced && Report.IsUnknownKind) return EncodeSource(line, true);
-    return FailFile(path, Report.Problem);
-  }
+  const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), Canvas, Report);
+  // Sources are taken by any name, as before: what no rule knows, or what only
+  // looks like lines of text, is read as one. The loader has read the file
+  // (standard input cannot be read twice).
+  if (!isForced && (Report.IsUnknownKind || Report.IsTextByContent)) return EncodeSource(line, true);
+  if (!isLoaded) return FailFile(path, Report.Problem);
   if (!IsArt(Canvas)) {
     std::memcpy(Screen, Canvas.Cells, sizeof Screen);  // a screen image: its 25 rows as the programs show them
     return EncodeScreen(line);

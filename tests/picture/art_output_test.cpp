@@ -114,6 +114,8 @@ TEST(ScrtoolArtPng, RowsDrawAWindow) {
     taller += "\x1b[" + std::to_string(colour >= 8 ? 1 : 0) + ";" + std::to_string(30 + pcscreen::AnsiOf(colour) % 8) +
               "m\xdb\x1b[0m\r\n";
   }
+  for (int i = 0; i < 21; ++i) taller += "\x1b[9999B";  // past the 209,715 rows held at 80 columns
+  taller += "X";
   WriteText(run.Folder / "taller.ans", taller);
   const RunResult whole = run.Run({"png", "taller.ans", "-o", "whole.png"});
   EXPECT_EQ(whole.ExitCode, 1);

@@ -398,7 +398,7 @@ def check_gallery(browser, scrtool, work, failures):
     folder = os.path.join(work, "gallery")
     bad = os.path.join(work, "bad.scr")
     with open(bad, "wb") as out:
-        out.write(b"not a picture at all\n")
+        out.write(b"not a picture\x01 at all\n")  # a control byte: not text
     files = [os.path.join(work, f) for f in ("codes.scr", "block.blk", "tall.ans", "ega.ans")]
     result = subprocess.run([scrtool, "html", "--each"] + files[:2] + [bad] + files[2:] + ["-d", folder],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)

@@ -133,7 +133,7 @@ TEST(ScrtoolHtml, StandardOutputWithoutOutputOrWithDash) {
 
 TEST(ScrtoolHtml, BadInputWritesNoPage) {
   const HtmlRun run;
-  run.Write("junk.scr", Bytes{'n', 'o', 't', ' ', 'a', 'r', 't', '\n'});
+  run.Write("junk.scr", Bytes{'n', 'o', 't', ' ', 'a', 'r', 't', 0x01, '\n'});  // a control byte: no text
   ExpectRun(run.Run({"html", "junk.scr", "-o", "page.html"}), 1, "scrtool: junk.scr: ");
   EXPECT_FALSE(Exists(run.Folder / "page.html"));
   ExpectRun(run.Run({"html", "missing.scr", "-o", "page.html"}), 1, "scrtool: missing.scr: ");
@@ -151,7 +151,7 @@ TEST(ScrtoolHtml, GalleryWithIndexAndSharedFont) {
   const HtmlRun run;
   run.Write("one.scr", BlankScreen());
   run.Write("two #2.scr", BlankScreen());
-  run.Write("junk.scr", Bytes{'x', '\n'});
+  run.Write("junk.scr", Bytes{'x', 0x01, '\n'});
   const RunResult result = run.Run({"html", "--each", "one.scr", "junk.scr", "two #2.scr", "-d", "out"});
   ExpectRun(result, 1, "scrtool: junk.scr: ");
   EXPECT_TRUE(Exists(run.Folder / "out/one.html"));

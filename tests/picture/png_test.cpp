@@ -206,8 +206,8 @@ TEST(ScrtoolPng, EachImageItsOwnPicture) {
   // An existing picture is replaced; a bad file is named and the others still drawn.
   WriteText(run.Folder / "bad.scr", "not an image");
   ExpectRun(run.Run({"png", "--each", "bad.scr", "in/blue.raw", "-d", "out"}), 1,
-            "scrtool: bad.scr: not a screen image nor art (tried the screen-image format, the XBin signature, the SAUCE data "
-            "type, the name and escape sequences)\n");
+            "scrtool: bad.scr: not a screen image nor art (tried the screen-image format, the XBin and TundraDraw "
+            "signatures, the SAUCE data type, the name, escape sequences and printable text)\n");
   EXPECT_EQ(DecodePng(ReadBytes(run.Folder / "out/blue.png")).Width, 640);
   EXPECT_FALSE(FileExists(run.Folder / "out/bad.png"));
   // Refusals, before anything is written.

@@ -238,9 +238,9 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
       {{"encode", "--raw", "plain.xb", "--from-row", "1", "-o", "out.scr"}, 2,
        "scrtool: --from-row is for art; a raw screen has its 25 rows; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--width", "0", "-o", "out.scr"}, 2,
-       "scrtool: --width needs a number of columns from 1 to 1000; try 'scrtool encode --help'\n"},
+       "scrtool: --width needs a number of columns from 1 to 4096; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--from-row", "-1", "-o", "out.scr"}, 2,
-       "scrtool: --from-row needs a row number from 0 to 9975; try 'scrtool encode --help'\n"},
+       "scrtool: --from-row needs a row number from 0 to 999975; try 'scrtool encode --help'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ShowScrtoolCommand(c.arguments));

@@ -32,7 +32,7 @@ struct ArtFolder {
     Write("cells.bin", std::string(160 * 2 * 3, 'b'));
     Write("piece.xb", MakeXBinHeader(4, 2, 16, 0) + std::string(16, 'x'));
     Write("escapes.txt", "\x1b[31mred");
-    Write("junk.txt", "nothing here");
+    Write("junk.dat", "nothing here");
     Write("raw.scr", std::string(4000, 'r'));
   }
 
@@ -59,19 +59,19 @@ TEST(ScrtoolArt, EveryCommandTellsWhatAFileIs) {
   }
   // What no rule knows is refused by each, naming what was tried; encode reads it as a source.
   const std::string tried =
-      "scrtool: junk.txt: not a screen image nor art (tried the screen-image format, the XBin signature, the SAUCE data type, "
-      "the name and escape sequences)\n";
+      "scrtool: junk.dat: not a screen image nor art (tried the screen-image format, the XBin and TundraDraw signatures, "
+      "the SAUCE data type, the name, escape sequences and printable text)\n";
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"decode", "junk.txt", "-o", "out.raw"}, {"source", "junk.txt", "-o", "out.screen"},
-        {"png", "junk.txt", "-o", "out.png"}}) {
+       {std::vector<std::string>{"decode", "junk.dat", "-o", "out.raw"}, {"source", "junk.dat", "-o", "out.screen"},
+        {"png", "junk.dat", "-o", "out.png"}}) {
     SCOPED_TRACE(ShowScrtoolCommand(command));
     const RunResult result = folder.Run(command);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, tried);
   }
-  const RunResult encoded = folder.Run({"encode", "junk.txt", "-o", "out.img"});
+  const RunResult encoded = folder.Run({"encode", "junk.dat", "-o", "out.img"});
   EXPECT_EQ(encoded.ExitCode, 1);
-  EXPECT_EQ(encoded.Err.substr(0, 20), "scrtool: junk.txt:1:");
+  EXPECT_EQ(encoded.Err.substr(0, 20), "scrtool: junk.dat:1:");
 }
 
 TEST(ScrtoolArt, XBinRunningIntoSauceIsRefused) {
