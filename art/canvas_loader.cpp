@@ -73,6 +73,7 @@ void StartReport(LoadReport& report, const char* name) {
   report.Problem.File = name;
   report.IsUnknownKind = false;
   report.IsTextByContent = false;
+  report.IsOptionRefused = false;
   report.WarningCount = 0;
 }
 
@@ -136,12 +137,30 @@ void ReadScreenImage(const uint8_t* bytes, size_t length, const RowWindow& windo
                               static_cast<size_t>(rows) * pcscreen::kRowBytes);
 }
 
+// Refuses --width for a file whose kind gives its width (an XBin's header, a
+// screen image's 80 columns); warns where SAUCE's width is taken over it.
+bool CheckWidthOption(FileKind kind, int width, const SauceRecord& sauce, LoadReport& report) {
+  if (width == 0) return true;
+  report.IsOptionRefused = true;
+  if (kind == FileKind::XBin) return Fail(report, "--width: an XBin is as wide as its header says");
+  if (kind == FileKind::ScreenImage) return Fail(report, "--width: a screen image is 80 columns wide");
+  report.IsOptionRefused = false;
+  // The editors' record of the width is trusted over the option, which is then named as not taken.
+  const int sauceWidth = kind == FileKind::BinaryText
+                             ? (sauce.IsPresent && sauce.DataType == kSauceBinaryText ? sauce.FileType * 2 : 0)
+                             : FindSauceWidth(sauce);
+  if (sauceWidth > 0) Warn(report, "--width %d not taken: its SAUCE record gives %d columns", width, sauceWidth);
+  return true;
+}
+
 // The kind to read: the one an option forces, else the detected one.
 FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, ReaderChoice reader, const char*& rule) {
   switch (reader) {
     case ReaderChoice::Ansi: return FileKind::Ansi;
     case ReaderChoice::BinaryText: return FileKind::BinaryText;
     case ReaderChoice::XBin: return FileKind::XBin;
+    case ReaderChoice::Text: return FileKind::PlainText;
+    case ReaderChoice::PcBoard: return FileKind::PcBoard;
     case ReaderChoice::Detect: break;
   }
   return DetectFileKind(name, bytes, length, rule);
@@ -185,6 +204,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   if (kind == FileKind::Unknown) return Fail(report, "not a screen image nor art (tried %s)", rule);
   const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
+  if (!CheckWidthOption(kind, request.Width, canvas.Sauce, report)) return false;
   const RowWindow window = request.HasRowWindow
                                ? RowWindow{std::clamp(request.FirstRow, 0, kMaxCursorRow - 1),
                                            std::clamp(request.RowCount, 1, kMaxRows)}
@@ -206,10 +226,11 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
       break;
     }
     case FileKind::TundraDraw: {
-      const int width = FindSauceWidth(canvas.Sauce);
-      if (width > kMaxColumns) {
-        return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", width, kMaxColumns);
+      const int sauceWidth = FindSauceWidth(canvas.Sauce);
+      if (sauceWidth > kMaxColumns) {
+        return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", sauceWidth, kMaxColumns);
       }
+      const int width = sauceWidth > 0 ? sauceWidth : request.Width;
       if (!ReadTundraDraw(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, canvas,
                           report.Problem)) {
         return false;

@@ -26,6 +26,7 @@ size_t TrailerStart = 0;  // where the trailer (end-of-file byte, comments, reco
 uint8_t PrefixBytes[authoring::kMaxSourceBytes];  // what has arrived, with the trailer after it
 art::SauceRecord Sauce;
 art::LoadReport Report;  // of the last read; the list keeps only a problem's text
+art::LoadRequest Request;  // what the command line asks of every file's reading: a reader, a width
 int LoadedIndex = -1;
 const uint8_t* StandardInputBytes = nullptr;
 size_t StandardInputLength = 0;
@@ -64,6 +65,8 @@ int ComparePaths(const void* left, const void* right) {
 }
 
 }  // namespace
+
+void SetLoadRequest(const art::LoadRequest& request) { Request = request; }
 
 void ClearFiles() {
   EntryCount = 0;
@@ -142,8 +145,7 @@ bool LoadFile(int index, art::Canvas& canvas) {
   if (!ReadBytes(index)) return false;
   LoadedIndex = index;
   FindTrailer();
-  const art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
-  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, Report)) {
+  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, Request, canvas, Report)) {
     CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
     return false;
   }
@@ -161,9 +163,11 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   const size_t trailer = FileLength - TrailerStart;
   std::memcpy(PrefixBytes, FileBytes, arrived);
   std::memcpy(PrefixBytes + arrived, FileBytes + TrailerStart, trailer);
-  art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
-  // The kind the whole file has: a prefix may lack what told it (an escape sequence).
-  if (entry.Kind == art::FileKind::Ansi || entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Ansi;
+  art::LoadRequest request = Request;
+  // The kind the whole file has: a prefix may lack what told it (an escape sequence, a line end).
+  if (entry.Kind == art::FileKind::Ansi) request.Reader = art::ReaderChoice::Ansi;
+  if (entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Text;
+  if (entry.Kind == art::FileKind::PcBoard) request.Reader = art::ReaderChoice::PcBoard;
   return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
 }
 

@@ -27,6 +27,8 @@ authoring::ImageBytes StandardInput;
 uint64_t StandardInputLength;
 bool IsStandardInputRead;
 
+bool IsAnyOptionRefused;  // a file's kind could not use an option given: the exit is a usage error's
+
 // Whether an option names the art reader, so that nothing is taken for a screen image.
 bool IsArtReaderForced(const CommandLine& line) { return line.IsAnsiArt || line.IsBinaryText || line.IsXBin; }
 
@@ -47,6 +49,7 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   isBad = false;
   canvas.Kind = art::FileKind::Unknown;  // a file that cannot be opened leaves it so
   const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), canvas, Report);
+  NoteLoadReport(Report);
   if (std::strcmp(path, "-") == 0 && (isLoaded || Report.IsUnknownKind)) {
     size_t length = 0;
     const uint8_t* bytes = art::LastLoadedBytes(length);
@@ -58,7 +61,7 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   // Art the reader could not take is named with the reader's problem (the
   // kind is known once detection has decided), as is a file no rule knows.
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind)) {
+  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind || Report.IsOptionRefused)) {
     PrintMessage(Report.Problem);
     isBad = true;
     return false;
@@ -69,6 +72,10 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
 }
 
 }  // namespace
+
+void NoteLoadReport(const art::LoadReport& report) { IsAnyOptionRefused = IsAnyOptionRefused || report.IsOptionRefused; }
+
+int FinishCommand(int code) { return IsAnyOptionRefused && code == kExitBadFile ? kExitUsage : code; }
 
 // What the command line asks of the art reader.
 art::LoadRequest MakeLoadRequest(const CommandLine& line) {

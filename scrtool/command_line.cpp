@@ -163,7 +163,7 @@ constexpr int kLastFromRow = art::kMaxRows - pcscreen::kScreenRows;
 // for every command whose row gives it no text of its own.
 constexpr char kImageOutputHelp[] = "the file to write; '-' for standard output when it is\nnot a terminal";
 constexpr char kFolderHelp[] = "the folder for --each, made when missing";
-constexpr char kWidthHelp[] = "the width of BinaryText without a SAUCE width (1 to\n1000)";
+constexpr char kWidthHelp[] = "the width of ANSI art, text or BinaryText that has none\nof its own (1 to 4096)";
 constexpr char kFromRowHelp[] = "the 25 rows of art from row N (0-based), as for encode";
 constexpr char kRowsHelp[] = "rows FIRST (0-based) to FIRST + COUNT - 1 of art, at\nmost 25, from the screen's top";
 constexpr char kAnsiArtHelp[] = "read FILE as ANSI art";
@@ -394,8 +394,8 @@ int CheckArguments(const CommandEntry& command, const CommandLine& line) {
   if (line.HasRows && line.Rows[1] > pcscreen::kScreenRows && !command.IsAnyHeight) {
     return FailUsage("--rows %d,%d: a screen image holds %d rows", line.Rows[0], line.Rows[1], pcscreen::kScreenRows);
   }
-  if (line.ArtWidth > 0 && (line.IsRaw || line.IsAnsiArt || line.IsXBin)) {
-    return FailUsage("--width is BinaryText's; not with --raw, --ansi or --xbin");
+  if (line.ArtWidth > 0 && (line.IsRaw || line.IsXBin)) {
+    return FailUsage("--width is for art without a width of its own; not with --raw or --xbin");
   }
   const bool hasSauceField = line.Title != nullptr || line.Author != nullptr || line.Group != nullptr ||
                              line.Date != nullptr;

@@ -302,6 +302,7 @@ int RunEncode(const CommandLine& line) {
   }
   if (!isForced && IsSourceName(path)) return EncodeSource(line);
   const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), Canvas, Report);
+  NoteLoadReport(Report);
   // Sources are taken by any name, as before: what no rule knows, or what only
   // looks like lines of text, is read as one. The loader has read the file
   // (standard input cannot be read twice).

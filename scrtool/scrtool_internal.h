@@ -204,6 +204,14 @@ extern const char kDrawnXBinHelp[];
 // A diagnostic's text is the tools' own (any name inside it already made safe).
 void PrintMessage(const authoring::Diagnostic& diagnostic);
 
+// Notes what the art loader said of a file: an option its kind cannot use
+// makes the command's exit a usage error's.
+void NoteLoadReport(const art::LoadReport& report);
+
+// The command's exit code `code`, or kExitUsage where a file could not use
+// an option given (the file named on standard error already).
+int FinishCommand(int code);
+
 // Prints that `path` (null for none) cannot be used, and why; returns the
 // exit code 1.
 int FailFile(const char* path, const char* problem);

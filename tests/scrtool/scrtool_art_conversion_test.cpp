@@ -197,7 +197,9 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
       {{"encode", "--bin", "wide.bin", "--from-row", "5", "-o", "out.scr"}, 0,
        "scrtool: wide.bin: warning: the art is 30 rows tall; rows 5 to 29 are taken, and --from-row N takes the 25 from row N\n"
        "scrtool: wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
-      {{"encode", "--bin", "small.bin", "--width", "100", "-o", "out.scr"}, 0, ""},
+      // SAUCE's width is taken over the option, which is named as not taken.
+      {{"encode", "--bin", "small.bin", "--width", "100", "-o", "out.scr"}, 0,
+       "scrtool: small.bin: warning: --width 100 not taken: its SAUCE record gives 40 columns\n"},
       {{"encode", "--bin", "ice.bin", "-o", "out.scr"}, 0, "scrtool: ice.bin" + iceWarning},
       {{"encode", "--ansi", "ice.ans", "-o", "out.scr"}, 0, "scrtool: ice.ans" + iceWarning},
       {{"encode", "--xbin", "art.xb", "--from-row=1", "-o", "out.scr"}, 0,
@@ -234,7 +236,7 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
       {{"encode", "--bin", "--xbin", "plain.xb", "-o", "out.scr"}, 2,
        "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--xbin", "plain.xb", "--width", "80", "-o", "out.scr"}, 2,
-       "scrtool: --width is BinaryText's; not with --raw, --ansi or --xbin; try 'scrtool encode --help'\n"},
+       "scrtool: --width is for art without a width of its own; not with --raw or --xbin; try 'scrtool encode --help'\n"},
       {{"encode", "--raw", "plain.xb", "--from-row", "1", "-o", "out.scr"}, 2,
        "scrtool: --from-row is for art; a raw screen has its 25 rows; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--width", "0", "-o", "out.scr"}, 2,

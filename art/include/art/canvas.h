@@ -157,8 +157,9 @@ inline const CellRgb& ColoursAt(const Canvas& canvas, int column, int row) {
   return canvas.Colours[static_cast<size_t>(row) * canvas.Width + column];
 }
 
-// Which reader to use: the detected one, or one an option forces.
-enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin };
+// Which reader to use: the detected one, or one an option forces (--ansi,
+// --bin, --xbin; Text and PcBoard for a part of a file already known so).
+enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin, Text, PcBoard };
 
 // What a command asks of the reading.
 struct LoadRequest {
@@ -182,6 +183,7 @@ struct LoadReport {
   authoring::Diagnostic Problem;  // set when reading fails
   bool IsUnknownKind;             // the bytes were read but no rule knew them
   bool IsTextByContent;           // text by the last rule only: lines of printable characters, nothing else known
+  bool IsOptionRefused;           // the problem is an option the file's kind cannot use (--width of an XBin)
   int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
   authoring::Diagnostic Warnings[kMaxLoadWarnings];
 };
