@@ -156,7 +156,9 @@ bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look
   // The text waits for the font rather than showing in another one first.
   AppendRaw(page, ") format(\"truetype\");font-display:block}\n");
   AppendRaw(page, "html,body{margin:0;padding:0;background:#000}\n");
-  AppendRaw(page, ".art{display:inline-block;vertical-align:top}\n");
+  // A font's glyphs are taller than a cell a few pixels high: their boxes would reach below the
+  // last row and make the page taller than the picture, so nothing of them shows past its edge.
+  AppendRaw(page, ".art{display:inline-block;vertical-align:top;overflow:hidden}\n");
   // Kerning, ligatures and synthesised styles would move pixels off the
   // cells; smoothing (macOS's) would blur the squares' edges.
   AppendRaw(page, "pre{margin:0;font-family:\"PC\";font-size:");

@@ -231,8 +231,8 @@ bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
 // Checks the pages' names before anything is written: each names a file, no
 // two are the same, and none is the index's; false with the problem printed.
 bool CheckPageNames(const CommandLine& line) {
+  if (!FindEachOutputNames(line, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!FindEachOutputName(line, i, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
     if (std::strcmp(PageNames[i], kIndexName) == 0) {
       FailFile(line.Files[i], "would make a page named as the gallery's index.html; nothing written");
       return false;

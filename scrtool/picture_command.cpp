@@ -142,9 +142,7 @@ bool FindPicturePath(const char* folder, const char* name) {
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
-  for (int i = 0; i < count; ++i) {
-    if (!FindEachOutputName(line, i, ".png", "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
-  }
+  if (!FindEachOutputNames(line, ".png", "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
   // Every picture's path, and none an input: nothing is written otherwise.
   for (int i = 0; i < count; ++i) {
     if (!FindPicturePath(line.Folder, PictureNames[i])) return kExitBadFile;

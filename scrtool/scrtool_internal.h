@@ -281,14 +281,15 @@ bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canv
 // first held row and a count; false with the problem printed, naming `source`.
 bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const char* source, int& first, int& count);
 
-// Sets name `index` of `names` (each `capacity` bytes) to the name --each
-// gives the output for file `index` of the command line: its last part
-// without its extension, and `extension` (".png", ".html"). False with the
-// problem printed when the path names no file, or when an earlier file gives
-// the same name (an output, `what`: "page", "picture"); nothing is written
-// then.
-bool FindEachOutputName(const CommandLine& line, int index, const char* extension, const char* what, char* names,
-                        size_t capacity);
+// Sets name i of `names` (each `capacity` bytes) to the name --each gives
+// the output for file i of the command line: its last part without its
+// extension, and `extension` (".png", ".html"); where two files would give
+// one name (piece.bin, piece.xb), each keeps its whole last part
+// (piece.bin.png). False with the problem printed when a path names no file,
+// or when two files still give one name (one name in two folders: an
+// output, `what`: "page", "picture"); nothing is written then.
+bool FindEachOutputNames(const CommandLine& line, const char* extension, const char* what, char* names,
+                         size_t capacity);
 
 // Sets `path` (of `capacity` bytes) to FOLDER/NAME; false with the problem
 // printed when it does not fit.

@@ -215,8 +215,9 @@ class Browser:
         flags = [f for f in self.flags if reduced_motion or f != "--force-prefers-reduced-motion"]
         run([self.binary] + flags + [f"--screenshot={out}", f"--window-size={width},{height}", "file://" + page])
 
-    def dump_dom(self, page):
-        return run([self.binary] + self.flags + ["--dump-dom", "file://" + page]).decode("utf-8")
+    def dump_dom(self, page, window=None):
+        size = [f"--window-size={window[0]},{window[1]}"] if window else []
+        return run([self.binary] + self.flags + size + ["--dump-dom", "file://" + page]).decode("utf-8")
 
 
 def png_size(path):
@@ -423,6 +424,32 @@ def check_gallery(browser, scrtool, work, failures):
     print(f"gallery: {len(pages)} pages, index links {len(links)}")
 
 
+def check_page_size(browser, scrtool, work, failures):
+    """A page is exactly its picture's size, even where the font is a few
+    pixels high and its glyphs taller than a cell: no scroll bars."""
+    for font_height in (1, 7, 8, 16):
+        source = os.path.join(work, f"short{font_height}.xb")
+        with open(source, "wb") as out:
+            out.write(xbin(4, 64, art_cells(4, 64), flags=0x02, font=own_font(256, font_height),
+                           font_height=font_height))
+        page = os.path.join(work, f"short{font_height}.html")
+        run([scrtool, "html", source, "-o", page])
+        measured = page + ".measured.html"
+        with open(page, encoding="utf-8") as text, open(measured, "w", encoding="utf-8") as out:
+            out.write(text.read().replace(
+                "</body>", "<script>document.title = document.documentElement.scrollWidth + 'x' + "
+                           "document.documentElement.scrollHeight</script></body>"))
+        # A window smaller than the page, so that the page's own size is what scrolls.
+        dom = browser.dump_dom(measured, (16, 16))
+        start = dom.find("<title>") + len("<title>")
+        size = dom[start:dom.find("</title>", start)]
+        want_height = 64 * font_height
+        height = int(size.split("x")[1]) if "x" in size else -1
+        if height != want_height:
+            failures.append(f"a page of a font {font_height} pixels high is {size} pixels, not {want_height} high")
+    print("page sizes: fonts 1, 7, 8 and 16 pixels high")
+
+
 def main():
     scrtool = os.path.abspath(sys.argv[1])
     browser_binary = find_browser()
@@ -446,6 +473,7 @@ def main():
             check_blink_phases(browser, scrtool, work, failures)
             check_selection(browser, work, [(name, page, rows) for name, page, rows in selection_cases], failures)
             check_gallery(browser, scrtool, work, failures)
+            check_page_size(browser, scrtool, work, failures)
         except (RuntimeError, OSError) as error:
             failures.append(str(error))
         keep = os.environ.get("HTML_TEST_KEEP")

@@ -212,6 +212,12 @@ TEST(ScrtoolPng, EachImageItsOwnPicture) {
   EXPECT_FALSE(FileExists(run.Folder / "out/bad.png"));
   // Refusals, before anything is written.
   WriteBytes(run.Folder / "in/screen.bin", red.data(), red.size());
+  // Two inputs that would give one name both keep their whole name.
+  WriteBytes(run.Folder / "in/screen.xb", red.data(), red.size());
+  ExpectRun(run.Run({"png", "--each", "in/screen.bin", "in/screen.xb", "-d", "shared"}), 0, "");
+  EXPECT_TRUE(FileExists(run.Folder / "shared/screen.bin.png"));
+  EXPECT_TRUE(FileExists(run.Folder / "shared/screen.xb.png"));
+  EXPECT_FALSE(FileExists(run.Folder / "shared/screen.png"));
   ExpectRun(run.Run({"png", "--each", "screen.bin", "in/screen.bin", "-d", "clash"}), 1,
             "scrtool: in/screen.bin: would make the same picture as screen.bin; nothing written\n");
   EXPECT_FALSE(FileExists(run.Folder / "clash"));
