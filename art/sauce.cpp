@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint8_t kLetterSpacingBits = 0x06;
 constexpr uint8_t kNinePixelSpacing = 0x04;
+constexpr uint8_t kAspectRatioBits = 0x18;
+constexpr uint8_t kLegacyAspectRatio = 0x08;
 
 
 // Copies a text field of `count` bytes without its padding (trailing spaces
@@ -86,6 +88,11 @@ bool IsSauceIce(const SauceRecord& record) {
   const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText ||
                         record.DataType == kSauceXBin;
   return record.IsPresent && hasFlags && (record.Flags & kSauceIceFlag) != 0;
+}
+
+bool IsSauceLegacyAspect(const SauceRecord& record) {
+  const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText;
+  return record.IsPresent && hasFlags && (record.Flags & kAspectRatioBits) == kLegacyAspectRatio;
 }
 
 bool IsSauceNinePixel(const SauceRecord& record) {

@@ -48,7 +48,7 @@ void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y)
 
 void CheckPicture(bool isIce, bool isBlinkOn) {
   const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, isIce, !isIce), 0,
-                                          Canvas.Height};
+                                          Canvas.Height, false};
   const int height = picture::PictureHeight(picture);
   CheckPixelRow(picture, isBlinkOn, 0);
   CheckPixelRow(picture, isBlinkOn, height / 2);

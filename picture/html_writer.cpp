@@ -14,6 +14,7 @@
 #include "pcscreen/pc_display.h"
 #include "picture/cell_look.h"
 #include "picture/font_raster.h"
+#include "picture/screen_pixels.h"
 
 namespace picture {
 namespace {
@@ -142,6 +143,28 @@ void AppendPictureStyle(HtmlText& page, const PageLook& look) {
   AppendRaw(page, ")}}\n");
 }
 
+// The stretch of the DOS aspect for `look`'s cells: 1 / 1 without it.
+AspectStretch FindPageStretch(const PageLook& look) {
+  return FindAspectStretch(look.Font.CellWidth, look.IsDosAspect);
+}
+
+// The pixel rows of the page's picture, stretched as the PNG's are.
+long FindStretchedRows(const PageLook& look) {
+  return StretchPixelRows(look.Font.CellHeight * look.RowCount, FindPageStretch(look));
+}
+
+// Appends a text row's height in pixels: a cell's, or stretched, a fraction
+// of them (the text is transparent over the picture then, there to be selected).
+void AppendLineHeight(HtmlText& page, const PageLook& look) {
+  const AspectStretch stretch = FindPageStretch(look);
+  const long height = static_cast<long>(look.Font.CellHeight) * look.Scale * stretch.Numerator;
+  char digits[32];
+  const int length = height % stretch.Denominator == 0
+                         ? std::snprintf(digits, sizeof digits, "%ld", height / stretch.Denominator)
+                         : std::snprintf(digits, sizeof digits, "%.4f", static_cast<double>(height) / stretch.Denominator);
+  AppendRaw(page, digits, static_cast<size_t>(length));
+}
+
 // The style: the font, the cell grid, then the colours or the picture.
 bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look, authoring::Diagnostic& problem) {
   AppendRaw(page, "<style>\n@font-face{font-family:\"PC\";src:url(");
@@ -164,13 +187,19 @@ bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look
   AppendRaw(page, "pre{margin:0;font-family:\"PC\";font-size:");
   AppendNumber(page, static_cast<long>(look.Font.PixelSize) * look.Scale);
   AppendRaw(page, "px;line-height:");
-  AppendNumber(page, static_cast<long>(look.Font.CellHeight) * look.Scale);
+  AppendLineHeight(page, look);
   AppendRaw(page, "px;letter-spacing:");
   AppendNumber(page, static_cast<long>(look.Font.LetterSpacing) * look.Scale);
   AppendRaw(page,
             "px;font-kerning:none;font-variant-ligatures:none;font-synthesis:none;"
             "word-spacing:0;white-space:pre;-webkit-font-smoothing:none;font-smooth:never}\n");
-  if (look.Font.IsExact) {
+  if (look.IsDosAspect) {
+    // The stretched picture's height, whole rows of pixels as the PNG has them.
+    AppendRaw(page, ".art{height:");
+    AppendNumber(page, static_cast<long>(FindStretchedRows(look)) * look.Scale);
+    AppendRaw(page, "px}\n");
+  }
+  if (look.Font.IsExact && !look.IsDosAspect) {
     AppendColourStyle(page, style);
   } else {
     AppendPictureStyle(page, look);

@@ -106,6 +106,7 @@ void FlushData(png_structp) {}
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
 // phase) and packs it, each pixel `scale` times, two pixels a byte.
 void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, uint8_t* out) {
+  y = FindSourcePixelRow(picture, y);
   if (scale == 1) {
     DrawPackedPixelRow(picture, frame == 0, y, out);
     return;
@@ -117,6 +118,13 @@ void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, ui
     const int low = x + 1 < width ? PixelRow[(x + 1) / scale] : 0;
     out[x / 2] = static_cast<uint8_t>((high << 4) | low);
   }
+}
+
+// Whether written row `row` at `scale` shows another pixel row of the
+// picture than the row before it: a scaled or stretched row repeats it.
+bool IsNewSourceRow(const CanvasPicture& picture, int row, int scale) {
+  if (row % scale != 0) return false;
+  return row == 0 || FindSourcePixelRow(picture, row / scale) != FindSourcePixelRow(picture, row / scale - 1);
 }
 
 // Writes an fcTL chunk: frame `sequence` covers the whole image for `delay`.
@@ -155,11 +163,11 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
   };
   stream.next_out = ChunkData + 4;
   stream.avail_out = kChunkDataCapacity;
-  const int rowCount = PictureHeight(picture) * scale;
+  const int rowCount = DosStretchedHeight(picture) * scale;
   for (int row = 0; row <= rowCount; ++row) {
     const bool isLast = row == rowCount;
     if (!isLast) {
-      if (row % scale == 0) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
+      if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
       stream.next_in = FilteredRow;
       stream.avail_in = static_cast<uInt>(1 + rowBytes);
     }
@@ -180,7 +188,7 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
                  FrameDelay delay) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
-  const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
+  const auto height = static_cast<uint32_t>(DosStretchedHeight(picture) * scale);
   png_set_write_fn(png, nullptr, WriteData, FlushData);
   png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
   png_set_compression_level(png, FindCompressionLevel(picture));
@@ -202,9 +210,9 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
     WriteFrameControl(png, sequence++, width, height, delay);
   }
   // The first frame is the image itself.
-  const int rowCount = PictureHeight(picture) * scale;
+  const int rowCount = DosStretchedHeight(picture) * scale;
   for (int row = 0; row < rowCount; ++row) {
-    if (row % scale == 0) PackScaledRow(picture, 0, row / scale, scale, PackedRow);
+    if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, 0, row / scale, scale, PackedRow);
     png_write_row(png, PackedRow);
   }
   for (int i = 1; i < frameCount; ++i) {

@@ -4,6 +4,7 @@
 // eight pixels at a time.
 #include "picture/screen_pixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "picture/canvas_font.h"
@@ -127,6 +128,30 @@ void DrawPackedPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uin
     const uint32_t four = (foreground & mask) | (background & ~mask);
     std::memcpy(packed + column * 4, &four, sizeof four);
   }
+}
+
+AspectStretch FindAspectStretch(int cellWidth, bool isDosAspect) {
+  if (!isDosAspect) return {1, 1};
+  return cellWidth == 9 ? kNinePixelStretch : kEightPixelStretch;
+}
+
+AspectStretch FindAspectStretch(const CanvasPicture& picture) {
+  return FindAspectStretch(picture.Font->Width, picture.IsDosAspect);
+}
+
+int StretchPixelRows(int rows, AspectStretch stretch) {
+  return static_cast<int>((static_cast<long>(rows) * stretch.Numerator + stretch.Denominator / 2) /
+                          stretch.Denominator);
+}
+
+int DosStretchedHeight(const CanvasPicture& picture) {
+  return StretchPixelRows(PictureHeight(picture), FindAspectStretch(picture));
+}
+
+int FindSourcePixelRow(const CanvasPicture& picture, int row) {
+  const AspectStretch stretch = FindAspectStretch(picture);
+  const long source = static_cast<long>(row) * stretch.Denominator / stretch.Numerator;
+  return static_cast<int>(std::min<long>(source, PictureHeight(picture) - 1));
 }
 
 }  // namespace picture

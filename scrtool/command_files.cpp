@@ -12,6 +12,7 @@
 #include "authoring/image_file.h"
 #include "authoring/output_file.h"
 #include "authoring/safe_text.h"
+#include "art/sauce.h"
 #include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
 
@@ -76,6 +77,11 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
 void NoteLoadReport(const art::LoadReport& report) { IsAnyOptionRefused = IsAnyOptionRefused || report.IsOptionRefused; }
 
 int FinishCommand(int code) { return IsAnyOptionRefused && code == kExitBadFile ? kExitUsage : code; }
+
+bool IsDosAspectAsked(const CommandLine& line, const art::Canvas& canvas) {
+  if (line.Aspect != AspectChoice::BySauce) return line.Aspect == AspectChoice::Dos;
+  return art::IsSauceLegacyAspect(canvas.Sauce);
+}
 
 // What the command line asks of the art reader.
 art::LoadRequest MakeLoadRequest(const CommandLine& line) {

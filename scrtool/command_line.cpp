@@ -62,6 +62,12 @@ constexpr NamedValue<picture::FontChoice> kFontNames[] = {
     {"cga9", {art::FontFace::Cga, true}},
 };
 
+// What --aspect names.
+constexpr NamedValue<AspectChoice> kAspectNames[] = {
+    {"dos", AspectChoice::Dos},
+    {"square", AspectChoice::Square},
+};
+
 // Reads --block's "L,T,W,H", four decimal numbers in that order: left column,
 // top row, width, height. A rectangle that does not lie on the screen is kept
 // as its numbers, for the message of CheckArguments.
@@ -169,6 +175,10 @@ constexpr char kRowsHelp[] = "rows FIRST (0-based) to FIRST + COUNT - 1 of art, 
 constexpr char kAnsiArtHelp[] = "read FILE as ANSI art";
 constexpr char kBinaryTextHelp[] = "read FILE as BinaryText";
 constexpr char kXBinHelp[] = "read FILE as XBin";
+constexpr char kAspectHelp[] = "dos: stretched as a 4:3 monitor showed text mode (pixel\n"
+                               "rows 1.35 high with nine-pixel cells, 1.2 with eight);\n"
+                               "square: not stretched. By default SAUCE's aspect-ratio\n"
+                               "flag decides";
 
 // Every option: how it is written, its shared text and how it is stored, one row each.
 constexpr OptionInfo kOptions[] = {
@@ -236,6 +246,13 @@ constexpr OptionInfo kOptions[] = {
        return -1;
      }},
     {Option::Blink, {"--blink", nullptr, nullptr}, &CommandLine::IsBlink, nullptr},
+    {Option::Aspect, {"--aspect", "dos|square", kAspectHelp}, nullptr,
+     [](CommandLine& line, const char* value) {
+       if (value == nullptr || !ParseName(value, kAspectNames, line.Aspect)) {
+         return FailUsage("--aspect needs dos or square");
+       }
+       return -1;
+     }},
     {Option::Each, {"--each", nullptr, nullptr}, &CommandLine::IsEach, nullptr},
     {Option::Rows, {"--rows", "FIRST,COUNT", kRowsHelp}, nullptr,
      [](CommandLine& line, const char* value) {

@@ -48,6 +48,7 @@ const CommandEntry kHtmlCommand = {
                 {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
                               "blink (art flagged iCE is drawn so anyway)"},
                 {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
+                {Option::Aspect},
                 {Option::Each, "one page per FILE: DIR/NAME.html for FILE NAME.EXT (in\n"
                                "any folder), as png --each names pictures, and\n"
                                "DIR/index.html, a table of them with their kind, size\n"
@@ -111,6 +112,7 @@ picture::PageLook FindLook(const CommandLine& line, const char* path) {
   return {.Font = picture::FindPageFont(Canvas, line.HasFont ? &line.Font : nullptr),
           .IsIce = line.IsIce || Canvas.IsIce,
           .Scale = line.Scale > 0 ? line.Scale : 1,
+          .IsDosAspect = IsDosAspectAsked(line, Canvas),
           .FirstRow = 0,
           .RowCount = Canvas.Height,
           .Name = path,
@@ -153,7 +155,7 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
 // PNG of Canvas and, where cells blink, the animation of the blink; false
 // with the problem printed.
 bool DrawPagePictures(const CommandLine& line, const char* source, picture::PageLook& look) {
-  if (look.Font.IsExact) return true;
+  if (look.Font.IsExact && !look.IsDosAspect) return true;
   authoring::Diagnostic fontProblem;
   const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
   if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
@@ -161,7 +163,7 @@ bool DrawPagePictures(const CommandLine& line, const char* source, picture::Page
     return false;
   }
   Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), look.FirstRow,
-             look.RowCount};
+             look.RowCount, look.IsDosAspect};
   size_t still = 0;
   if (!DrawPictureBytes(source, 1, look.Scale, 0, still)) return false;
   look.Picture = PictureBytes;

@@ -53,6 +53,7 @@ const CommandEntry kPngCommand = {
                 {Option::Width},
                 {Option::XBin, kDrawnXBinHelp},
                 {Option::Output},
+                {Option::Aspect},
                 {Option::Each, "one picture per FILE, each on a fresh screen, rather\n"
                                "than one of them all composed: DIR/NAME.png for FILE\n"
                                "NAME.EXT (in any folder). An existing picture is\n"
@@ -91,7 +92,8 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
   int first = 0;
   int count = 0;
   if (!FindCanvasRows(line, Canvas, source, first, count)) return false;
-  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, line.IsMono, line.IsIce, line.IsBlink), first, count};
+  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, line.IsMono, line.IsIce, line.IsBlink), first, count,
+             IsDosAspectAsked(line, Canvas)};
   return true;
 }
 

@@ -28,6 +28,14 @@ constexpr int kExitUsage = 2;    // a wrong command line, with a hint to --help
 
 constexpr int kMaxCommandFiles = 1024;  // the most files one command line names
 
+// What --aspect asks: the picture stretched as a DOS monitor showed it, or not.
+enum class AspectChoice : uint8_t {
+  BySauce,  // stretched where SAUCE's aspect-ratio flag says the piece was made for a legacy device
+  Dos,
+  Square,
+};
+
+
 struct CommandLine {
   const char* Files[kMaxCommandFiles];
   int FileCount;
@@ -54,6 +62,7 @@ struct CommandLine {
   bool HasRows;
   int Rows[2];  // --rows FIRST,COUNT
   int Scale;  // 0 when not given
+  AspectChoice Aspect;  // --aspect: SAUCE's flag decides unless it is given
   bool IsBlink;
   bool IsIce;
   bool IsEach;
@@ -99,7 +108,9 @@ enum class Option : uint8_t {
   Date,
   Baud,
   PageOutput,  // -o for html, where standard output is the default
+  Aspect,
 };
+
 
 // An option a command takes, with what it means for that command; without a
 // text of its own, the help gives the option's, which the commands share.
@@ -265,6 +276,10 @@ void PrintLoadWarnings(const art::LoadReport& report);
 // What the command line asks of the art reader: the reader forced, the
 // BinaryText width, the 25 rows of --from-row.
 art::LoadRequest MakeLoadRequest(const CommandLine& line);
+
+// Whether the picture of `canvas` is stretched to the DOS aspect, as the
+// command line and the canvas's SAUCE record ask.
+bool IsDosAspectAsked(const CommandLine& line, const art::Canvas& canvas);
 
 // Loads what the command's files show into `canvas`: screen images composed
 // over each other on a fresh 80 x 25 screen, as ComposeFiles does, or one art

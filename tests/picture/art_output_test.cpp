@@ -381,3 +381,57 @@ TEST(ScrtoolArtPng, XBinOwnPaletteAndFonts) {
 }
 
 }  // namespace
+
+namespace {
+
+// SAUCE's legacy aspect flag stretches png and html; --aspect dos and square override it.
+TEST(ScrtoolArtPng, DosAspectBySauceAndTheOverrides) {
+  const ArtRun run;
+  const std::string art = TallAnsi(25);
+  WriteText(run.Folder / "legacy.ans", art + SauceRecord(80, 25, 0x08));         // aspect: legacy device
+  WriteText(run.Folder / "legacy9.ans", art + SauceRecord(80, 25, 0x08 | 0x04));  // and nine-pixel cells
+  WriteText(run.Folder / "modern.ans", art + SauceRecord(80, 25, 0x10));         // aspect: square pixels
+  WriteText(run.Folder / "plain.ans", art);
+  struct Case {
+    std::vector<std::string> Arguments;
+    int Width;
+    int Height;
+  };
+  const Case cases[] = {
+      {{"legacy.ans"}, 640, 480},
+      {{"legacy9.ans"}, 720, 540},
+      {{"--aspect", "square", "legacy.ans"}, 640, 400},
+      {{"modern.ans"}, 640, 400},
+      {{"plain.ans"}, 640, 400},
+      {{"--aspect", "dos", "plain.ans"}, 640, 480},
+      {{"--aspect", "dos", "--font", "vga9", "plain.ans"}, 720, 540},
+      {{"--aspect", "dos", "--scale", "2", "plain.ans"}, 1280, 960},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Arguments.back() + " " + c.Arguments.front());
+    const Picture picture = run.Draw(c.Arguments);
+    ASSERT_EQ(picture.Error, "");
+    EXPECT_EQ(picture.Width, c.Width);
+    EXPECT_EQ(picture.Height, c.Height);
+  }
+  // The cells keep their colours, each 19 or 20 rows tall at 1.2.
+  const Picture stretched = run.Draw({"legacy.ans"});
+  EXPECT_EQ(CountCellPixels(stretched, 0, 0, 8, 20, Colour(1)), 8 * 20);
+  EXPECT_EQ(stretched.At(8, 20), Colour(2));  // row 1, in column 1, from written row 20
+  EXPECT_EQ(stretched.At(8, 19), kBlack);
+  const RunResult wrong = run.Run({"png", "--aspect", "tall", "plain.ans", "-o", "x.png"});
+  EXPECT_EQ(wrong.ExitCode, 2);
+  EXPECT_EQ(wrong.Err, "scrtool: --aspect needs dos or square; try 'scrtool png --help'\n");
+  // The page of a stretched piece shows the stretched picture, its box as tall.
+  EXPECT_EQ(run.Run({"html", "legacy.ans", "-o", "legacy.html"}).ExitCode, 0);
+  const Bytes page = ReadBytes(run.Folder / "legacy.html");
+  const std::string text(page.begin(), page.end());
+  EXPECT_NE(text.find(".art{height:480px}"), std::string::npos);
+  EXPECT_NE(text.find("line-height:19.2000px"), std::string::npos);
+  EXPECT_NE(text.find("background:no-repeat url(data:image/png;base64,"), std::string::npos);
+  EXPECT_EQ(run.Run({"html", "--aspect", "square", "legacy.ans", "-o", "square.html"}).ExitCode, 0);
+  const Bytes squarePage = ReadBytes(run.Folder / "square.html");
+  EXPECT_EQ(std::string(squarePage.begin(), squarePage.end()).find(".art{height:"), std::string::npos);
+}
+
+}  // namespace

@@ -164,6 +164,11 @@ def make_fixtures(work, scrtool):
         out.write(xbin(44, 30, wide, flags=2 | 8 | 16, font=own_font(512, 8), font_height=8))
     with open(path("cga9.ans"), "wb") as out:
         out.write(short + sauce(80, 12, font=b"IBM VGA50", flags=0b100))
+    # SAUCE flags bits 3-4 01: made for a legacy device, stretched to its aspect.
+    with open(path("legacy.ans"), "wb") as out:
+        out.write(short + sauce(80, 12, flags=0b01000))
+    with open(path("legacy9.ans"), "wb") as out:
+        out.write(short + sauce(80, 12, flags=0b01100))
     return [
         ("binary screen", "codes.scr", [], rows),
         ("compressed screen", "compressed.scr", [], rows),
@@ -187,6 +192,9 @@ def make_fixtures(work, scrtool):
         ("EGA 9-pixel by option", "ega.ans", ["--font", "ega9"], short_rows),
         ("SAUCE 8 x 8 font, 9-pixel flag", "cga9.ans", [], short_rows),
         ("own font overruled by option", "own14.xb", ["--font", "vga9"], cells_rows(wide, 44)),
+        ("DOS aspect by SAUCE, 8-pixel cells", "legacy.ans", [], short_rows),
+        ("DOS aspect by SAUCE, 9-pixel cells", "legacy9.ans", [], short_rows),
+        ("DOS aspect by option, scale 2", "codes.scr", ["--aspect", "dos", "--scale", "2"], rows),
         ("a window of rows", "tall.ans", ["--rows", "5,10"], tall_rows[5:15]),
         ("a window of rows of an own font", "own14.xb", ["--rows", "3,7"], cells_rows(wide, 44)[3:10]),
     ]

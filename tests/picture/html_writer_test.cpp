@@ -74,6 +74,7 @@ picture::PageLook MakeLook(const art::Canvas& canvas, bool isIce) {
   return {.Font = picture::FindPageFont(canvas, nullptr),
           .IsIce = isIce,
           .Scale = 1,
+          .IsDosAspect = false,
           .FirstRow = 0,
           .RowCount = canvas.Height,
           .Name = "dir/name <&>.ans",

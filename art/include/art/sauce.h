@@ -70,6 +70,11 @@ int FindSauceWidth(const SauceRecord& record);
 // Whether the record sets iCE colours (character, BinaryText and XBin art),
 // or nine-pixel letter spacing (character and BinaryText art: XBin has its own font).
 bool IsSauceIce(const SauceRecord& record);
+
+// Whether the record's aspect ratio (flags bits 3-4, 01) says the piece was
+// made for a legacy device, to be stretched on square pixels (character and
+// BinaryText art).
+bool IsSauceLegacyAspect(const SauceRecord& record);
 bool IsSauceNinePixel(const SauceRecord& record);
 
 }  // namespace art
