@@ -63,6 +63,7 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
   WriteText(run.Folder / "tall.ans", tall);
   WriteText(run.Folder / "wide.ans", AppendSauce(std::string(200, 'w'), {.Width = 100}));
   WriteText(run.Folder / "\x1b[31m.ans", "A");
+  WriteText(run.Folder / "rgb.ans", "\x1b[38;2;1;2;3mAB\x1b[0mC\x1b[48;5;100mD\x1b[0m\r\nplain\r\n");
   const Bytes screen = ComposeWithLibrary({});
   WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
   struct Case {
@@ -82,6 +83,13 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
       {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
        "scrtool: wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
       {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
+      // Colours past the 16 become the nearest of them, named once with the count of cells.
+      {{"encode", "rgb.ans", "-o", "out.scr"}, 0,
+       "scrtool: rgb.ans: warning: a screen image holds the 16 colours only: 3 cells of 24-bit or 256 colours take the "
+       "nearest of them\n"},
+      {{"decode", "rgb.ans", "--rows", "1,1", "-o", "out.scr"}, 0,
+       "scrtool: rgb.ans: warning: the art is 2 rows tall; rows 1 to 1 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
       {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "scrtool: missing.ans: cannot open: No such file or directory\n"},
       {{"encode", "--ansi", "--raw", "tall.ans", "-o", "out.scr"}, 2,
        "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
