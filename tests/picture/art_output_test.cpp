@@ -435,3 +435,29 @@ TEST(ScrtoolArtPng, DosAspectBySauceAndTheOverrides) {
 }
 
 }  // namespace
+
+namespace {
+
+// Real pieces' sizes: 4,000 columns by SAUCE, and 1.5 MB of ANSI art, drawn whole.
+TEST(ScrtoolArtPng, WideAndLargePiecesWhole) {
+  const ArtRun run;
+  WriteText(run.Folder / "wide.ans", "\x1b[1;3999H\x1b[1;33m\xdb" + SauceRecord(4000, 1, 0));
+  const Picture wide = run.Draw({"wide.ans"});
+  ASSERT_EQ(wide.Error, "");
+  EXPECT_EQ(wide.Width, 4000 * 8);
+  EXPECT_EQ(wide.Height, 16);
+  EXPECT_EQ(CountCellPixels(wide, 3998, 0, 8, 16, kYellow), 128);
+  std::string large;
+  int rows = 0;
+  for (; large.size() < 1500 * 1000; ++rows) {
+    large += "\x1b[" + std::to_string(30 + rows % 8) + "m" + std::string(70, '\xdb') + "\x1b[0m\r\n";
+  }
+  WriteText(run.Folder / "large.ans", large);
+  const Picture picture = run.Draw({"large.ans"});
+  ASSERT_EQ(picture.Error, "");
+  EXPECT_EQ(picture.Width, 640);
+  EXPECT_EQ(picture.Height, rows * 16);
+  EXPECT_EQ(CountCellPixels(picture, 69, rows - 2, 8, 16, Colour(pcscreen::ColourOfAnsi((rows - 2) % 8))), 128);
+}
+
+}  // namespace

@@ -360,7 +360,7 @@ TEST(CanvasPicture, DosAspectRepeatsWholeRows) {
     Canvas.Font.IsNinePixel = c.IsNinePixel;
     Canvas.Font.GlyphHeight = c.GlyphHeight;
     // Each glyph row shows its number in binary, plus one, so that no row is blank.
-    for (int y = 0; y < c.GlyphHeight; ++y) Canvas.Font.Glyphs['A'][y] = static_cast<uint8_t>(y + 1);
+    for (int y = 0; y < c.GlyphHeight; ++y) Canvas.Font.Glyphs[static_cast<int>('A')][y] = static_cast<uint8_t>(y + 1);
     for (int row = 0; row < c.Rows; ++row) SetCell(0, row, 'A', 0x0F);
     const Picture stretched = DecodePng(DrawCanvas({.IsDosAspect = true, .Scale = c.Scale}));
     ASSERT_EQ(stretched.Error, "");
