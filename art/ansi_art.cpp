@@ -71,12 +71,50 @@ enum class ParseState : uint8_t {
   Sequence,  // after ESC [: parameters, then the final byte
 };
 
+// What a cell is filled with: a character in an attribute, and the colours
+// of its own it carries (Own: kOwnForeground, kOwnBackground), with them.
+struct CellPaint {
+  uint8_t Code;
+  uint8_t Attribute;
+  uint8_t Own;
+  CellRgb Colours;  // meaningful where Own says so
+};
+
+// What one row of the window holds, kept so that an erase or a clear costs
+// no more than the cells that hold something: every cell outside the
+// columns [SpanStart, SpanEnd) is Fill, and is written
+// into the canvas only once the art is read; the cells inside are in the
+// canvas already. A row whose Generation is not the reader's has been
+// cleared since and holds its clear's fill alone; one in the pending range
+// of erased rows with an older FillStamp holds that range's fill alone.
+struct RowState {
+  uint32_t Generation;
+  uint32_t FillStamp;  // the pending range last taken, or 0
+  int16_t SpanStart;
+  int16_t SpanEnd;  // SpanStart when no cell differs from the fill
+  CellPaint Fill;
+};
+
+// The whole rows the last erase of the display filled, art rows From to
+// To - 1: each row takes the fill when next used, so that erasing the 25
+// rows again, in any colour, costs nothing more.
+struct ErasedRows {
+  int From;
+  int To;  // From when there is none
+  CellPaint Fill;
+  uint32_t Stamp;
+};
+
 // The reader's canvas, cursor, pen and sequence in progress.
 struct ArtReader {
   Canvas* Target;
   int Width;
   RowWindow Window;
-  int HeldRows;        // rows of the window made blank so far: the rest are not yet the art's
+  uint32_t Generation;     // this art's clears, from past every earlier art's: rows of older generations are cleared
+  CellPaint ClearFill;     // spaces in the pen at the last clear: what rows 0 to 24 hold
+  uint64_t CellWrites;     // cells written into the canvas, for the bound on the work
+  ErasedRows Pending;      // rows erased whole, not yet taken by each row
+  uint32_t Stamp;          // the ranges of erased rows so far
   int ArtHeight;       // one past the lowest row holding a cell that shows
   int Column;          // 0-based, below Width
   int Row;             // 0-based, below kMaxCursorRow
@@ -100,7 +138,9 @@ struct ArtReader {
 };
 
 ArtReader Reader;
-uint8_t BlankRow[kMaxColumns * 2];  // spaces in the blank attribute: a row not yet drawn on
+RowState Rows[kMaxRows];  // the window's rows, by their place in it
+uint64_t LastCellWrites;  // Reader.CellWrites of the last art read
+uint32_t LastGeneration;  // the last art's last generation: every row's is at most this, so none is the next art's
 
 // Sets the pen to ANSI.SYS's start: grey on black.
 void ResetPen() {
@@ -180,36 +220,99 @@ void ConcealPen() {
   }
 }
 
-// The first byte of art row `row` in the canvas, making the window's rows
-// down to it blank first; null when the window does not hold the row.
-uint8_t* TakeRow(int row) {
-  const int held = row - Reader.Window.FirstRow;
-  if (held < 0 || held >= Reader.Window.RowCount) return nullptr;
-  const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
-  while (Reader.HeldRows <= held) {
-    std::memcpy(Reader.Target->Cells + static_cast<size_t>(Reader.HeldRows) * rowBytes, BlankRow, rowBytes);
-    std::memset(Reader.Target->OwnColours + static_cast<size_t>(Reader.HeldRows) * Reader.Width, 0,
-                static_cast<size_t>(Reader.Width));
-    ++Reader.HeldRows;
-  }
-  return Reader.Target->Cells + static_cast<size_t>(held) * rowBytes;
+// The paint of `code` drawn by the pen, its own colours as the cell shows them.
+CellPaint FindPenPaint(uint8_t code) {
+  CellPaint paint = {code, FindPenAttribute(), 0, {}};
+  paint.Own = FindPenOwnColours(paint.Colours);
+  return paint;
 }
 
-// Writes one cell in the pen's colours; a cell that shows makes the art reach its row.
-void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
-  CellRgb colours;
-  const uint8_t own = FindPenOwnColours(colours);
-  const bool isBlackBackground = (own & kOwnBackground) == 0 ||
-                                 (colours.Background.Red == 0 && colours.Background.Green == 0 &&
-                                  colours.Background.Blue == 0);
-  if (!IsBlankCell(code, attribute) || !isBlackBackground) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
-  uint8_t* line = TakeRow(row);
-  if (line == nullptr) return;
-  line[column * 2] = code;
-  line[column * 2 + 1] = attribute;
-  const size_t cell = static_cast<size_t>(row - Reader.Window.FirstRow) * Reader.Width + column;
-  Reader.Target->OwnColours[cell] = own;
-  if (own != 0) Reader.Target->Colours[cell] = colours;
+// Whether a cell of `paint` shows nothing: a blank cell, on no background of its own but black.
+bool IsBlankPaint(const CellPaint& paint) {
+  const pcscreen::Rgb& background = paint.Colours.Background;
+  const bool isBlackBackground = (paint.Own & kOwnBackground) == 0 ||
+                                 (background.Red == 0 && background.Green == 0 && background.Blue == 0);
+  return IsBlankCell(paint.Code, paint.Attribute) && isBlackBackground;
+}
+
+// Whether two paints fill cells alike.
+bool IsSamePaint(const CellPaint& left, const CellPaint& right) {
+  if (left.Code != right.Code || left.Attribute != right.Attribute || left.Own != right.Own) return false;
+  const auto isSame = [](const pcscreen::Rgb& a, const pcscreen::Rgb& b) {
+    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+  };
+  return ((left.Own & kOwnForeground) == 0 || isSame(left.Colours.Foreground, right.Colours.Foreground)) &&
+         ((left.Own & kOwnBackground) == 0 || isSame(left.Colours.Background, right.Colours.Background));
+}
+
+// Spaces in the blank attribute: a row not yet drawn on.
+constexpr CellPaint kBlankPaint = {' ', pcscreen::kBlankAttribute, 0, {}};
+
+// The state of art row `row`, brought up to the last clear; null when the
+// window does not hold the row.
+RowState* TakeRow(int row) {
+  const int held = row - Reader.Window.FirstRow;
+  if (held < 0 || held >= Reader.Window.RowCount) return nullptr;
+  RowState& state = Rows[held];
+  if (state.Generation != Reader.Generation) {
+    // A clear left spaces in its pen on the fresh screen's 25 rows, nothing below.
+    state.Generation = Reader.Generation;
+    state.SpanStart = 0;
+    state.SpanEnd = 0;
+    state.Fill = row < kScreenRows ? Reader.ClearFill : kBlankPaint;
+    state.FillStamp = 0;
+  }
+  const ErasedRows& pending = Reader.Pending;
+  if (row >= pending.From && row < pending.To && state.FillStamp < pending.Stamp) {
+    state.SpanStart = 0;
+    state.SpanEnd = 0;
+    state.Fill = pending.Fill;
+    state.FillStamp = pending.Stamp;
+  }
+  return &state;
+}
+
+// The canvas's first cell of the window's row `held`, row by row.
+size_t FindRowCell(const RowState& state) {
+  const size_t held = static_cast<size_t>(&state - Rows);
+  return held * static_cast<size_t>(Reader.Width);
+}
+
+// Writes columns `from` to `to` - 1 of the row in `paint`.
+void FillColumns(const RowState& state, int from, int to, const CellPaint& paint) {
+  if (from >= to) return;
+  Canvas& canvas = *Reader.Target;
+  const size_t first = FindRowCell(state);
+  for (size_t cell = first + static_cast<size_t>(from); cell < first + static_cast<size_t>(to); ++cell) {
+    canvas.Cells[cell * 2] = paint.Code;
+    canvas.Cells[cell * 2 + 1] = paint.Attribute;
+    canvas.OwnColours[cell] = paint.Own;
+    if (paint.Own != 0) canvas.Colours[cell] = paint.Colours;
+  }
+  Reader.CellWrites += static_cast<uint64_t>(to - from);
+}
+
+// Widens the row's span to take in columns `from` to `to` - 1, which the
+// caller writes, writing the fill into the columns between them and the span.
+void WidenSpan(RowState& state, int from, int to) {
+  if (state.SpanStart == state.SpanEnd) {
+    state.SpanStart = static_cast<int16_t>(from);
+    state.SpanEnd = static_cast<int16_t>(to);
+    return;
+  }
+  FillColumns(state, to, state.SpanStart, state.Fill);
+  FillColumns(state, state.SpanEnd, from, state.Fill);
+  state.SpanStart = static_cast<int16_t>(std::min<int>(state.SpanStart, from));
+  state.SpanEnd = static_cast<int16_t>(std::max<int>(state.SpanEnd, to));
+}
+
+// Writes one cell; a cell that shows makes the art reach its row.
+void PutCell(int column, int row, const CellPaint& paint) {
+  if (!IsBlankPaint(paint)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
+  RowState* state = TakeRow(row);
+  if (state == nullptr) return;
+  WidenSpan(*state, column, column + 1);
+  FillColumns(*state, column, column + 1, paint);
 }
 
 // The first row of the screen that erasing reaches: the 25 rows that end at
@@ -217,11 +320,66 @@ void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
 int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow - (kScreenRows - 1) : 0; }
 
 // Fills columns `from` to `to` (inclusive, held to the art's columns) of `row`
-// with spaces in the pen's attribute.
+// with spaces in the pen's attribute. Only the cells that hold something
+// other than the row's fill are written: a whole row becomes its fill, and
+// an erase in the fill's own colours narrows the span.
 void EraseLine(int row, int from, int to) {
-  const uint8_t attribute = FindPenAttribute();
-  for (int column = std::max(from, 0); column <= to && column < Reader.Width; ++column) {
-    PutCell(column, row, ' ', attribute);
+  const CellPaint paint = FindPenPaint(' ');
+  from = std::max(from, 0);
+  to = std::min(to, Reader.Width - 1) + 1;  // one past the last column
+  if (from >= to) return;
+  if (!IsBlankPaint(paint)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
+  RowState* state = TakeRow(row);
+  if (state == nullptr) return;
+  if (from == 0 && to == Reader.Width) {
+    state->Fill = paint;
+    state->SpanStart = 0;
+    state->SpanEnd = 0;
+    return;
+  }
+  if (IsSamePaint(state->Fill, paint)) {
+    // The span loses the ends the erase covers; what stays inside it is written.
+    if (from <= state->SpanStart) state->SpanStart = static_cast<int16_t>(std::max<int>(state->SpanStart, to));
+    if (to >= state->SpanEnd) state->SpanEnd = static_cast<int16_t>(std::min<int>(state->SpanEnd, from));
+    if (state->SpanStart >= state->SpanEnd) {
+      state->SpanStart = 0;
+      state->SpanEnd = 0;
+      return;
+    }
+    FillColumns(*state, std::max<int>(from, state->SpanStart), std::min<int>(to, state->SpanEnd), paint);
+    return;
+  }
+  WidenSpan(*state, from, to);
+  FillColumns(*state, from, to, paint);
+}
+
+// Fills art rows `from` to `to` - 1 whole with spaces in the pen's
+// attribute: they become the pending range, and the rows of the range
+// before that this one leaves out take that range's fill first.
+void EraseRows(int from, int to) {
+  if (from >= to) return;
+  const CellPaint paint = FindPenPaint(' ');
+  if (!IsBlankPaint(paint)) Reader.ArtHeight = std::max(Reader.ArtHeight, to);
+  ErasedRows& pending = Reader.Pending;
+  if (pending.From < from || pending.To > to) {
+    for (int row = pending.From; row < pending.To; ++row) {
+      if (row < from || row >= to) TakeRow(row);
+    }
+  }
+  pending = ErasedRows{.From = from, .To = to, .Fill = paint, .Stamp = ++Reader.Stamp};
+}
+
+// Writes every row of the window down to `height` into the canvas: the
+// fill outside each row's span. Costs the canvas once, whatever the art did.
+void FinishRows(int height) {
+  for (int held = 0; held < height; ++held) {
+    const RowState& state = *TakeRow(Reader.Window.FirstRow + held);
+    if (state.SpanStart == state.SpanEnd) {
+      FillColumns(state, 0, Reader.Width, state.Fill);
+      continue;
+    }
+    FillColumns(state, 0, state.SpanStart, state.Fill);
+    FillColumns(state, state.SpanEnd, Reader.Width, state.Fill);
   }
 }
 
@@ -235,7 +393,7 @@ void MoveArtCursor(int column, int row) {
 // Draws a character at the cursor and moves on, to the next row at once
 // after the last column.
 void DrawCharacter(uint8_t code) {
-  PutCell(Reader.Column, Reader.Row, code, FindPenAttribute());
+  PutCell(Reader.Column, Reader.Row, FindPenPaint(code));
   Reader.WidestColumn = std::max(Reader.WidestColumn, Reader.Column + 1);
   if (Reader.Column + 1 >= Reader.Width) {
     MoveArtCursor(0, Reader.Row + 1);
@@ -324,13 +482,15 @@ void ApplyPabloColour() {
   SetOwnColour(which == 1, {TakeChannel(1), TakeChannel(2), TakeChannel(3)}, ColourReach::TrueColour);
 }
 
-// Clears the whole art: no row is kept, the fresh 25-row screen is filled
-// in the pen's attribute and the cursor goes home.
+// Clears the whole art: no row is kept, the fresh 25-row screen holds spaces
+// in the pen's attribute and the cursor goes home. Every row takes the
+// clear when it is next used, so a clear costs nothing however tall the art.
 void ClearArt() {
-  Reader.HeldRows = 0;
-  Reader.ArtHeight = 0;
+  ++Reader.Generation;
+  Reader.Pending = ErasedRows{};
+  Reader.ClearFill = FindPenPaint(' ');
+  Reader.ArtHeight = IsBlankPaint(Reader.ClearFill) ? 0 : kScreenRows;
   Reader.LowestRow = 0;
-  for (int row = 0; row < kScreenRows; ++row) EraseLine(row, 0, Reader.Width - 1);
   MoveArtCursor(0, 0);
 }
 
@@ -340,9 +500,9 @@ void EraseDisplay(int mode) {
   const int end = top + kScreenRows;
   if (mode == 0) {
     EraseLine(Reader.Row, Reader.Column, Reader.Width - 1);
-    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, Reader.Width - 1);
+    EraseRows(std::max(Reader.Row + 1, top), end);
   } else if (mode == 1) {
-    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, Reader.Width - 1);
+    EraseRows(top, Reader.Row);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
     ClearArt();
@@ -535,13 +695,13 @@ bool IsBlankCell(uint8_t code, uint8_t attribute) {
 void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window,
                  const AnsiDialect& dialect, Canvas& canvas) {
   Reader = {};
-  for (int column = 0; column < kMaxColumns; ++column) {
-    BlankRow[column * 2] = ' ';
-    BlankRow[column * 2 + 1] = pcscreen::kBlankAttribute;
-  }
   Reader.Target = &canvas;
   Reader.Width = std::clamp(width, 1, kMaxColumns);
-  Reader.Window = {window.FirstRow, std::min(window.RowCount, MaxHeldRows(Reader.Width))};
+  Reader.Window = window;
+  Reader.Window.RowCount = std::clamp(window.RowCount, 1, MaxHeldRows(Reader.Width));
+  // The rows of every earlier art are of older generations: each starts blank.
+  Reader.Generation = ++LastGeneration;
+  Reader.ClearFill = kBlankPaint;
   Reader.State = ParseState::Text;
   canvas.Reach = ColourReach::Palette;
   canvas.HasMusic = false;
@@ -576,12 +736,16 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
   }
   canvas.FirstRow = window.FirstRow;
   canvas.ArtHeight = Reader.ArtHeight;
-  // The window's rows that the art reaches, at least one, all made blank where untouched.
+  // The window's rows that the art reaches, at least one, each written whole.
   const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, Reader.Window.RowCount);
-  TakeRow(window.FirstRow + height - 1);
+  FinishRows(height);
+  LastGeneration = Reader.Generation;
   if (dialect.IsFittedToLines) NarrowRows(canvas, std::clamp(Reader.WidestColumn, 1, Reader.Width), height);
   canvas.Width = Reader.Width;
   canvas.Height = height;
+  LastCellWrites = Reader.CellWrites;
 }
+
+uint64_t CountLastArtCellWrites() { return LastCellWrites; }
 
 }  // namespace art

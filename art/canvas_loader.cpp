@@ -1,6 +1,8 @@
 // Reading any input into a Canvas: the kind decided by the detection rules
 // (or an option), the SAUCE record read, then the one reader that kind
 // needs, and the font, iCE and letter spacing the record names set around it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -16,13 +18,6 @@
 
 namespace art {
 namespace {
-
-// The largest art file read: a whole XBin of 1000 x 10000 cells with its font fits.
-constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
-
-uint8_t FileBytes[kMaxArtFileBytes];
-size_t LoadedLength;  // of FileBytes, as the last LoadCanvas read them
-authoring::ImageBytes Image;
 
 // A font SAUCE names, and the one it is drawn in.
 struct SauceFont {
@@ -71,14 +66,16 @@ constexpr SauceFont kSauceFonts[] = {
 void StartReport(LoadReport& report, const char* name) {
   report.Problem = authoring::Diagnostic{};
   report.Problem.File = name;
+  report.IsRead = false;
   report.IsUnknownKind = false;
   report.IsTextByContent = false;
   report.IsOptionRefused = false;
+  report.IsOverReadLimit = false;
   report.WarningCount = 0;
 }
 
 // Sets the font, iCE and letter spacing that SAUCE names.
-void TakeSauceLook(Canvas& canvas, LoadReport& report) {
+void TakeSauceFontAndFlags(Canvas& canvas, LoadReport& report) {
   const SauceRecord& sauce = canvas.Sauce;
   if (!sauce.IsPresent) return;
   canvas.IsIce = canvas.IsIce || IsSauceIce(sauce);
@@ -117,24 +114,16 @@ bool CheckForcedReader(ReaderChoice reader, const uint8_t* bytes, size_t length,
   return true;
 }
 
-// Reads a screen image as the programs show it, on a fresh screen.
-void ReadScreenImage(const uint8_t* bytes, size_t length, const RowWindow& window, Canvas& canvas) {
-  authoring::StartComposing(false);
-  Image.Length = std::min(length, authoring::kMaxImageBytes);
-  std::memcpy(Image.Bytes, bytes, Image.Length);
-  authoring::ComposeImage(Image);
-  const uint8_t* screen = authoring::ComposedScreen();
+// Reads the canvas's screen image as the programs show it, on a fresh screen of the
+// colour display or the monochrome one. A screen is always held whole, its
+// 25 rows: a window of rows is for art taller than a canvas.
+void ReadScreenImage(bool isMonochrome, Canvas& canvas) {
+  authoring::StartComposing(isMonochrome);
+  authoring::ComposeImage(canvas.Image);
   canvas.Width = pcscreen::kScreenColumns;
+  canvas.Height = pcscreen::kScreenRows;
   canvas.ArtHeight = pcscreen::kScreenRows;
-  canvas.FirstRow = window.FirstRow;
-  const int rows = std::clamp(pcscreen::kScreenRows - window.FirstRow, 0, window.RowCount);
-  canvas.Height = std::max(rows, 1);
-  for (int i = 0; i < pcscreen::kScreenColumns; ++i) {
-    canvas.Cells[i * 2] = ' ';
-    canvas.Cells[i * 2 + 1] = pcscreen::kBlankAttribute;
-  }
-  if (rows > 0) std::memcpy(canvas.Cells, screen + window.FirstRow * pcscreen::kRowBytes,
-                              static_cast<size_t>(rows) * pcscreen::kRowBytes);
+  std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
 // Refuses --width for a file whose kind gives its width (an XBin's header, a
@@ -153,8 +142,9 @@ bool CheckWidthOption(FileKind kind, int width, const SauceRecord& sauce, LoadRe
   return true;
 }
 
-// The kind to read: the one an option forces, else the detected one.
-FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, ReaderChoice reader, const char*& rule) {
+// The kind to read: the one an option forces, else the detected one, by the SAUCE record already read.
+FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                    ReaderChoice reader, const char*& rule) {
   switch (reader) {
     case ReaderChoice::Ansi: return FileKind::Ansi;
     case ReaderChoice::BinaryText: return FileKind::BinaryText;
@@ -163,7 +153,7 @@ FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, Reade
     case ReaderChoice::PcBoard: return FileKind::PcBoard;
     case ReaderChoice::Detect: break;
   }
-  return DetectFileKind(name, bytes, length, rule);
+  return DetectFileKind(name, bytes, length, sauce, rule);
 }
 
 }  // namespace
@@ -179,6 +169,8 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.HasMusic = false;
   canvas.Reach = ColourReach::Palette;
   canvas.ByteCount = 0;
+  canvas.ArtByteCount = 0;
+  canvas.Image.Length = 0;
   canvas.IsIce = false;
   canvas.HasOwnPalette = false;
   for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
@@ -195,14 +187,25 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report) {
   StartReport(report, name);
-  const char* rule = "";
-  const FileKind kind = ChooseKind(name, bytes, length, request.Reader, rule);
-  StartCanvas(canvas, kind);
+  StartCanvas(canvas, FileKind::Unknown);
+  report.IsRead = true;
   canvas.ByteCount = length;
+  canvas.Image.Length = std::min(length, authoring::kMaxImageBytes);
+  std::memcpy(canvas.Image.Bytes, bytes, canvas.Image.Length);
+  // SAUCE is read once: detection and the readers take this record.
+  const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
+  canvas.ArtByteCount = layout.IsPresent ? layout.ContentLength : length;
+  const char* rule = "";
+  const FileKind kind = ChooseKind(name, bytes, length, canvas.Sauce, request.Reader, rule);
+  canvas.Kind = kind;
   report.IsUnknownKind = kind == FileKind::Unknown;
   report.IsTextByContent = std::strcmp(rule, kTextByContentRule) == 0;
-  if (kind == FileKind::Unknown) return Fail(report, "not a screen image nor art (tried %s)", rule);
-  const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
+  if (kind == FileKind::Unknown) {
+    canvas.Sauce.IsPresent = false;  // a record of something that is not art (a picture, a sound) is not kept
+    canvas.Sauce.DeclaredComments = 0;
+    canvas.Sauce.CommentCount = 0;
+    return Fail(report, "not a screen image nor art (tried %s)", rule);
+  }
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
   if (!CheckWidthOption(kind, request.Width, canvas.Sauce, report)) return false;
   const RowWindow window = request.HasRowWindow
@@ -210,7 +213,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
                                            std::clamp(request.RowCount, 1, kMaxRows)}
                                : RowWindow{0, kMaxRows};
   switch (kind) {
-    case FileKind::ScreenImage: ReadScreenImage(bytes, length, window, canvas); return true;
+    case FileKind::ScreenImage: ReadScreenImage(request.IsMonochrome, canvas); return true;
     case FileKind::Ansi:
     case FileKind::PlainText:
     case FileKind::PcBoard: {
@@ -258,25 +261,34 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
                 "the art is %d rows tall, more than the %d read whole at %d columns; --rows FIRST,COUNT reads a window",
                 canvas.ArtHeight, MaxHeldRows(canvas.Width), canvas.Width);
   }
-  TakeSauceLook(canvas, report);
+  TakeSauceFontAndFlags(canvas, report);
   return true;
 }
 
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report) {
-  size_t length = 0;
+bool ReadInput(const char* path, InputBytes& input, LoadReport& report) {
   StartReport(report, path);
-  LoadedLength = 0;
-  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) {
+  input.Length = 0;
+  if (!authoring::ReadWholeFile(path, input.Bytes, sizeof input.Bytes, input.Length, report.Problem)) return false;
+  if (input.Length <= kMaxArtFileBytes) return true;
+  input.Length = 0;
+  report.IsOverReadLimit = true;
+  // A file's size names how far over it is; a pipe's is not known.
+  struct stat status {};
+  if (std::strcmp(path, "-") != 0 && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+    return Fail(report, "%lld bytes, more than the %zu bytes (%zu MiB) a file may have",
+                static_cast<long long>(status.st_size), kMaxArtFileBytes, kMaxArtFileBytes >> 20);
+  }
+  return Fail(report, "more than the %zu bytes (%zu MiB) a file may have", kMaxArtFileBytes,
+              kMaxArtFileBytes >> 20);
+}
+
+bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,
+                LoadReport& report) {
+  if (!ReadInput(path, input, report)) {
     StartCanvas(canvas, FileKind::Unknown);
     return false;
   }
-  LoadedLength = length;
-  return ReadCanvas(path, FileBytes, length, request, canvas, report);
-}
-
-const uint8_t* LastLoadedBytes(size_t& length) {
-  length = LoadedLength;
-  return FileBytes;
+  return ReadCanvas(path, input.Bytes, input.Length, request, canvas, report);
 }
 
 }  // namespace art

@@ -15,11 +15,12 @@
 namespace art {
 namespace {
 
-// The bytes and name a rule looks at.
+// The bytes, name and SAUCE record a rule looks at.
 struct Input {
   const char* Name;
   const uint8_t* Bytes;
   size_t Length;
+  const SauceRecord* Sauce;  // read once, by the caller
 };
 
 // A rule: what it looks at (for messages), and how it decides; Unknown when it does not.
@@ -29,7 +30,7 @@ struct DetectionRule {
 };
 
 authoring::ImageBytes Image;
-SauceRecord Sauce;
+SauceRecord Sauce;  // DetectFileKind's own reading, for a caller that has not read the record
 
 // Whether `name` ends in `suffix`, in any case.
 bool HasSuffix(const char* name, const char* suffix) {
@@ -78,14 +79,14 @@ FileKind DecideByTundraSignature(const Input& input) {
 }
 
 FileKind DecideBySauce(const Input& input) {
-  ReadSauce(input.Bytes, input.Length, Sauce);
-  if (!Sauce.IsPresent) return FileKind::Unknown;
-  if (Sauce.DataType == kSauceXBin) return FileKind::XBin;
-  if (Sauce.DataType == kSauceBinaryText) return FileKind::BinaryText;
-  if (Sauce.DataType == kSauceCharacter) {
-    if (Sauce.FileType == kSauceAsciiFile) return TakeTextKind(input);
-    if (Sauce.FileType == kSaucePcBoardFile) return FileKind::PcBoard;
-    if (Sauce.FileType == kSauceTundraDrawFile) return FileKind::TundraDraw;
+  const SauceRecord& sauce = *input.Sauce;
+  if (!sauce.IsPresent) return FileKind::Unknown;
+  if (sauce.DataType == kSauceXBin) return FileKind::XBin;
+  if (sauce.DataType == kSauceBinaryText) return FileKind::BinaryText;
+  if (sauce.DataType == kSauceCharacter) {
+    if (sauce.FileType == kSauceAsciiFile) return TakeTextKind(input);
+    if (sauce.FileType == kSaucePcBoardFile) return FileKind::PcBoard;
+    if (sauce.FileType == kSauceTundraDrawFile) return FileKind::TundraDraw;
     return FileKind::Ansi;
   }
   return FileKind::Unknown;  // pictures, sound, archives: not art that is read here
@@ -159,7 +160,13 @@ const char* FileKindName(FileKind kind) {
 }
 
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule) {
-  const Input input = {name, bytes, length};
+  ReadSauce(bytes, length, Sauce);
+  return DetectFileKind(name, bytes, length, Sauce, rule);
+}
+
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                        const char*& rule) {
+  const Input input = {name, bytes, length, &sauce};
   for (const DetectionRule& candidate : kRules) {
     const FileKind kind = candidate.Decide(input);
     if (kind != FileKind::Unknown) {

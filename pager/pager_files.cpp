@@ -4,27 +4,28 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
-#include "art/sauce.h"
-#include "authoring/image_file.h"
-#include "authoring/screen_source.h"
 
 namespace pager {
 namespace {
 
-FileEntry Entries[kMaxFiles];
+// One slot past the list: a folder's piece read to see whether it takes a place.
+FileEntry Entries[kMaxFiles + 1];
 int EntryCount = 0;
+bool IsFolderCut = false;  // the folder held more pieces than the list
 
-uint8_t FileBytes[authoring::kMaxSourceBytes];
+art::InputBytes Input;  // the file last read, read once by the loader
+// The bytes of the file last loaded: Input's, or standard input's.
+const uint8_t* FileBytes = nullptr;
 size_t FileLength = 0;
-size_t PlayedLength = 0;  // the bytes a line plays: the art before its SAUCE trailer
-size_t TrailerStart = 0;  // where the trailer (end-of-file byte, comments, record) begins, or FileLength
-uint8_t PrefixBytes[authoring::kMaxSourceBytes];  // what has arrived, with the trailer after it
-art::SauceRecord Sauce;
+// The bytes a line plays: the art before its SAUCE trailer (end-of-file
+// byte, comments, record), which begins there.
+size_t PlayedLength = 0;
+uint8_t PrefixBytes[art::kMaxArtFileBytes];  // what has arrived, with the trailer after it
 art::LoadReport Report;  // of the last read; the list keeps only a problem's text
 art::LoadRequest Request;  // what the command line asks of every file's reading: a reader, a width
 int LoadedIndex = -1;
@@ -33,22 +34,6 @@ size_t StandardInputLength = 0;
 
 // Copies `text` into `out` of `capacity`, cut where it does not fit.
 void CopyText(char* out, size_t capacity, const char* text) { std::snprintf(out, capacity, "%s", text); }
-
-// Reads entry `index`'s bytes into FileBytes; false with its problem noted.
-bool ReadBytes(int index) {
-  FileEntry& entry = Entries[index];
-  if (std::strcmp(entry.Path, "-") == 0) {
-    FileLength = StandardInputLength;
-    if (FileLength > 0) std::memcpy(FileBytes, StandardInputBytes, FileLength);
-    return true;
-  }
-  authoring::Diagnostic problem;
-  if (!authoring::ReadWholeFile(entry.Path, FileBytes, sizeof FileBytes, FileLength, problem)) {
-    CopyText(entry.Problem, sizeof entry.Problem, problem.Text);
-    return false;
-  }
-  return true;
-}
 
 // Notes what the list shows of entry `index` from `canvas`.
 void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
@@ -60,8 +45,27 @@ void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
 }
 
 // Orders entries by path, as bytes.
-int ComparePaths(const void* left, const void* right) {
-  return std::strcmp(static_cast<const FileEntry*>(left)->Path, static_cast<const FileEntry*>(right)->Path);
+bool IsPathBefore(const FileEntry& left, const FileEntry& right) { return std::strcmp(left.Path, right.Path) < 0; }
+
+// Adds the folder's file at `path` when it reads as a screen image or art.
+// A full list keeps the pieces first by name: a piece before the last one
+// takes its place, so the directory's own order never decides what is
+// listed. `firstEntry` is the folder's first slot.
+void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
+  if (EntryCount < kMaxFiles) {
+    if (AddFile(path) && !LoadFile(EntryCount - 1, canvas)) --EntryCount;
+    if (EntryCount == kMaxFiles) std::make_heap(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
+    return;
+  }
+  FileEntry& spare = Entries[kMaxFiles];
+  spare = FileEntry{};
+  CopyText(spare.Path, sizeof spare.Path, path);
+  if (!LoadFile(kMaxFiles, canvas)) return;
+  IsFolderCut = true;
+  if (!IsPathBefore(spare, Entries[firstEntry])) return;
+  std::pop_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
+  Entries[kMaxFiles - 1] = spare;
+  std::push_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
 }
 
 }  // namespace
@@ -70,7 +74,9 @@ void SetLoadRequest(const art::LoadRequest& request) { Request = request; }
 
 void ClearFiles() {
   EntryCount = 0;
+  IsFolderCut = false;
   LoadedIndex = -1;
+  FileBytes = nullptr;
   FileLength = 0;
 }
 
@@ -103,20 +109,15 @@ bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& p
     if (length < 0 || length > kMaxPathLength) continue;
     struct stat status = {};
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (!AddFile(path)) break;
+    AddFolderPiece(path, firstEntry, canvas);
   }
   closedir(directory);
-  std::qsort(Entries + firstEntry, static_cast<size_t>(EntryCount - firstEntry), sizeof(FileEntry), ComparePaths);
-  // Only what reads as a screen image or art stays.
-  int kept = firstEntry;
-  for (int index = firstEntry; index < EntryCount; ++index) {
-    if (kept != index) Entries[kept] = Entries[index];
-    if (LoadFile(kept, canvas)) ++kept;
-  }
-  EntryCount = kept;
+  std::sort(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
   LoadedIndex = -1;
   return true;
 }
+
+bool IsListCut() { return IsFolderCut; }
 
 int CountFiles() { return EntryCount; }
 
@@ -129,23 +130,27 @@ const char* ShownName(int index) {
   return last != nullptr && last[1] != '\0' ? last + 1 : path;
 }
 
-// Notes where the loaded file's art ends and its SAUCE trailer begins.
-void FindTrailer() {
-  const art::SauceLayout layout = art::ReadSauce(FileBytes, FileLength, Sauce);
-  PlayedLength = layout.IsPresent ? layout.ContentLength : FileLength;
-  TrailerStart = layout.IsPresent ? PlayedLength : FileLength;
-}
-
 bool LoadFile(int index, art::Canvas& canvas) {
   FileEntry& entry = Entries[index];
   entry.IsKnown = true;
   entry.IsReadable = false;
   entry.Problem[0] = '\0';
   LoadedIndex = -1;
-  if (!ReadBytes(index)) return false;
-  LoadedIndex = index;
-  FindTrailer();
-  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, Request, canvas, Report)) {
+  bool isRead = false;
+  if (std::strcmp(entry.Path, "-") == 0) {
+    FileBytes = StandardInputBytes != nullptr ? StandardInputBytes : Input.Bytes;
+    FileLength = StandardInputBytes != nullptr ? StandardInputLength : 0;
+    isRead = art::ReadCanvas(entry.Path, FileBytes, FileLength, Request, canvas, Report);
+  } else {
+    isRead = art::LoadCanvas(entry.Path, Request, Input, canvas, Report);
+    FileBytes = Input.Bytes;
+    FileLength = Input.Length;
+  }
+  if (Report.IsRead) {
+    LoadedIndex = index;
+    PlayedLength = canvas.ArtByteCount;
+  }
+  if (!isRead) {
     CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
     return false;
   }
@@ -160,9 +165,9 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   // The art that has arrived, with the file's SAUCE trailer after it, so that
   // the width and the flags it states hold from the first byte on.
   const size_t arrived = count < PlayedLength ? count : PlayedLength;
-  const size_t trailer = FileLength - TrailerStart;
+  const size_t trailer = FileLength - PlayedLength;
   std::memcpy(PrefixBytes, FileBytes, arrived);
-  std::memcpy(PrefixBytes + arrived, FileBytes + TrailerStart, trailer);
+  std::memcpy(PrefixBytes + arrived, FileBytes + PlayedLength, trailer);
   art::LoadRequest request = Request;
   // The kind the whole file has: a prefix may lack what told it (an escape sequence, a line end).
   if (entry.Kind == art::FileKind::Ansi) request.Reader = art::ReaderChoice::Ansi;
@@ -171,6 +176,6 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
 }
 
-size_t LoadedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
+size_t FindPlayedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
 
 }  // namespace pager

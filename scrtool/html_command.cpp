@@ -66,6 +66,7 @@ namespace {
 
 art::Canvas Canvas;  // 20 MB, so not on the stack
 picture::CellFont Font;
+art::CanvasLook Look;  // Canvas's look, decided once it is read
 picture::CanvasPicture Picture;
 uint8_t PictureBytes[24u * 1024 * 1024];  // a page's PNG pictures, where its font is not exact
 char PageBytes[picture::kMaxPageBytes];
@@ -91,26 +92,30 @@ struct IndexRow {
 };
 IndexRow IndexRows[kMaxCommandFiles];
 
-// The fonts --each has written into the folder, by file name.
+// The fonts --each has written into the folder, or tried to, by file name.
 constexpr int kMaxFolderFonts = 8;
 const char* FolderFonts[kMaxFolderFonts];
 int FolderFontCount;
+bool IsFolderFontMissing;  // one could not be written: said once, the pages written without it
 uint8_t FontBytes[256 * 1024];
 
-// Reads the file at `path` into Canvas, as png --each reads each file;
-// false with the problem printed.
-bool LoadPageCanvas(const CommandLine& line, const char* path) { return LoadFileCanvas(line, path, Canvas); }
-
-// Sets `look`'s rows of Canvas, read from `path`, to those the command line
-// asks for, as png takes them; false with the problem printed.
-bool FindRows(const CommandLine& line, const char* path, picture::PageLook& look) {
-  return FindCanvasRows(line, Canvas, path, look.FirstRow, look.RowCount);
+// Reads the file at `path` into Canvas, as png --each reads each file, and
+// decides its Look; false with the problem printed.
+bool LoadPageCanvas(const CommandLine& line, const char* path) {
+  if (!LoadFileCanvas(line, path, Canvas)) return false;
+  Look = ResolveCommandLook(line, Canvas);
+  return true;
 }
 
-// The page's look for Canvas read from `path`, by the options.
-picture::PageLook FindLook(const CommandLine& line, const char* path) {
-  return {.Font = picture::FindPageFont(Canvas, line.HasFont ? &line.Font : nullptr),
-          .IsIce = line.IsIce || Canvas.IsIce,
+// Sets the page's rows of Canvas, read from `path`, to those the command line
+// asks for, as png takes them; false with the problem printed.
+bool FindRows(const CommandLine& line, const char* path, picture::PageSettings& settings) {
+  return FindCanvasRows(line, Canvas, path, settings.FirstRow, settings.RowCount);
+}
+
+// What the page of Canvas read from `path` holds, by the options.
+picture::PageSettings MakePageSettings(const CommandLine& line, const char* path) {
+  return {.Font = picture::FindPageFont(Look),
           .Scale = line.Scale > 0 ? line.Scale : 1,
           .IsDosAspect = IsDosAspectAsked(line, Canvas),
           .FirstRow = 0,
@@ -151,44 +156,42 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
   return false;
 }
 
-// For a font the browser cannot draw exactly: sets `look`'s pictures to the
+// For a font the browser cannot draw exactly: sets the page's pictures to the
 // PNG of Canvas and, where cells blink, the animation of the blink; false
 // with the problem printed.
-bool DrawPagePictures(const CommandLine& line, const char* source, picture::PageLook& look) {
-  if (look.Font.IsExact && !look.IsDosAspect) return true;
+bool DrawPagePictures(const char* source, picture::PageSettings& settings) {
+  if (settings.Font.IsExact && !settings.IsDosAspect) return true;
   authoring::Diagnostic fontProblem;
-  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
-  if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+  if (!picture::LoadLookFont(Look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
-  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), look.FirstRow,
-             look.RowCount, look.IsDosAspect};
+  Picture = {&Canvas, &Font, Look, settings.FirstRow, settings.RowCount, settings.IsDosAspect};
   size_t still = 0;
-  if (!DrawPictureBytes(source, 1, look.Scale, 0, still)) return false;
-  look.Picture = PictureBytes;
-  look.PictureLength = still;
-  if (!picture::HasBlinkingCells(Canvas, look.IsIce)) return true;
+  if (!DrawPictureBytes(source, 1, settings.Scale, 0, still)) return false;
+  settings.Picture = PictureBytes;
+  settings.PictureLength = still;
+  if (!art::HasBlinkingCells(Canvas, Look)) return true;
   size_t blinking = 0;
-  if (!DrawPictureBytes(source, 2, look.Scale, still, blinking)) return false;
-  look.BlinkPicture = PictureBytes + still;
-  look.BlinkPictureLength = blinking;
+  if (!DrawPictureBytes(source, 2, settings.Scale, still, blinking)) return false;
+  settings.BlinkPicture = PictureBytes + still;
+  settings.BlinkPictureLength = blinking;
   return true;
 }
 
 // Writes Page to `path` ("-" for standard output); false with the problem
 // printed. The command has checked that no output is an input.
-bool WritePage(const char* path) {
+bool WritePage(const char* path, authoring::OutputNaming naming) {
   authoring::Diagnostic problem;
-  if (authoring::WriteWholeFile(path, Page.Bytes, Page.Length, problem)) return true;
+  if (authoring::WriteWholeOutput(path, Page.Bytes, Page.Length, naming, problem)) return true;
   FailOutput(path, problem);
   return false;
 }
 
 // Makes Page for Canvas; false with the problem printed under `path`'s name.
-bool FormatPage(const picture::PageLook& look, const char* path) {
+bool FormatPage(const picture::PageSettings& settings, const char* path) {
   authoring::Diagnostic problem;
-  if (picture::FormatCanvasPage(Canvas, look, Page, problem)) return true;
+  if (picture::FormatCanvasPage(Canvas, Look, settings, Page, problem)) return true;
   FailFile(path, problem);
   return false;
 }
@@ -197,11 +200,12 @@ bool FormatPage(const picture::PageLook& look, const char* path) {
 int RunOnePage(const CommandLine& line) {
   const char* path = line.Files[0];
   if (!LoadPageCanvas(line, path)) return kExitBadFile;
-  picture::PageLook look = FindLook(line, path);
-  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
+  picture::PageSettings settings = MakePageSettings(line, path);
+  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) || !FormatPage(settings, path)) {
     return kExitBadFile;
   }
-  return WritePage(line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
+  return WritePage(line.Output != nullptr ? line.Output : "-", authoring::OutputNaming::ByUser) ? kExitSuccess
+                                                                                               : kExitBadFile;
 }
 
 // Sets PagePath to `name` in `folder`; false with the problem printed.
@@ -209,9 +213,11 @@ bool FindFolderPath(const char* folder, const char* name) {
   return JoinFolderPath(folder, name, PagePath, sizeof PagePath);
 }
 
-// Writes the font of `font` into `folder` once, for the pages to share;
-// false with the problem printed.
-bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
+// Writes the font of `font` into the folder once, for the pages to share;
+// false with the problem printed when it cannot be read. A font that cannot
+// be written there (an input of its name, a link or a FIFO at it, a full
+// disk) is named once, and the pages go on without it.
+bool WriteFolderFont(const CommandLine& line, const picture::PageFont& font) {
   for (int i = 0; i < FolderFontCount; ++i) {
     if (std::strcmp(FolderFonts[i], font.FileName) == 0) return true;
   }
@@ -221,12 +227,17 @@ bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
     PrintMessage(problem);  // its text names the font's file
     return false;
   }
-  if (!FindFolderPath(folder, font.FileName)) return false;
-  if (!authoring::WriteWholeFile(PagePath, FontBytes, length, problem)) {
-    FailFile(PagePath, problem);
-    return false;
-  }
+  if (!FindFolderPath(line.Folder, font.FileName)) return false;
   if (FolderFontCount < kMaxFolderFonts) FolderFonts[FolderFontCount++] = font.FileName;
+  // The font's name is scrtool's: an input of that name is not replaced, nor a link there followed.
+  if (IsAnInput(line, PagePath)) {
+    IsFolderFontMissing = true;
+    return true;
+  }
+  if (!authoring::WriteWholeOutput(PagePath, FontBytes, length, authoring::OutputNaming::ByCommand, problem)) {
+    FailFile(PagePath, problem);
+    IsFolderFontMissing = true;
+  }
   return true;
 }
 
@@ -337,12 +348,15 @@ void FormatIndex(const CommandLine& line) {
 bool WriteFolderPage(const CommandLine& line, int index) {
   const char* path = line.Files[index];
   if (!LoadPageCanvas(line, path)) return false;
-  picture::PageLook look = FindLook(line, path);
-  look.FontUrl = look.Font.FileName;  // beside the page
-  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
+  picture::PageSettings settings = MakePageSettings(line, path);
+  settings.FontUrl = settings.Font.FileName;  // beside the page
+  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) ||
+      !WriteFolderFont(line, settings.Font) || !FormatPage(settings, path)) {
     return false;
   }
-  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath)) return false;
+  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath, authoring::OutputNaming::ByCommand)) {
+    return false;
+  }
   KeepIndexRow(IndexRows[index]);
   return true;
 }
@@ -355,9 +369,12 @@ int RunPageEach(const CommandLine& line) {
     IndexRows[i].IsWritten = false;
     if (!WriteFolderPage(line, i)) code = kExitBadFile;
   }
+  if (IsFolderFontMissing) code = kExitBadFile;
   FormatIndex(line);
   if (Page.IsFull) return FailFile(line.Folder, "the index would be too large");
-  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath)) return kExitBadFile;
+  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath, authoring::OutputNaming::ByCommand)) {
+    return kExitBadFile;
+  }
   return code;
 }
 

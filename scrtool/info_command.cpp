@@ -13,6 +13,7 @@
 #include "authoring/safe_text.h"
 #include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
+#include "pcscreen/cp437.h"
 #include "screenlib/image_layout.h"
 #include "scrtool_internal.h"
 
@@ -53,7 +54,6 @@ namespace {
 
 art::Canvas Canvas;  // 20 MB: static, never on the stack
 art::LoadReport Report;  // what the art loader said of the file being described
-authoring::ImageBytes Image;
 
 // What a screen image's header says, for its line and its object.
 struct ImageFacts {
@@ -121,30 +121,53 @@ void PrintJsonCp437(const char* text) {
   PrintJsonString(shown);
 }
 
-// Prints a file name as a JSON string, made safe as on the terminal.
-void PrintJsonName(const char* path) {
-  char name[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(path, name, sizeof name);
-  PrintJsonString(name);
+// Whether a character could act on a terminal or turn text around: the C0
+// and C1 controls, DEL, the bidirectional marks and the line separators.
+bool IsControlCharacter(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x061C ||
+         codePoint == 0x200E || codePoint == 0x200F || (codePoint >= 0x2028 && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
 }
 
-// Reads what a screen image's header says, from the bytes the loader read
-// when `isLoaded` (standard input and FIFOs cannot be read twice); false with
-// the problem printed.
-bool ReadImageFacts(const char* path, bool isLoaded, ImageFacts& facts) {
-  if (isLoaded) {
-    size_t length = 0;
-    const uint8_t* bytes = art::LastLoadedBytes(length);
-    Image.Length = std::min(length, authoring::kMaxImageBytes);
-    std::memcpy(Image.Bytes, bytes, Image.Length);
-    facts.FileLength = length;
-  } else if (!ReadImage(path, Image, facts.FileLength)) {
-    return false;
+// Prints a file name as the JSON string of the name as given, so that it
+// names the file on disk: valid UTF-8 passes, quotes, backslashes and
+// controls are escaped (\uXXXX, so no byte of them reaches a terminal), and
+// a byte that is not UTF-8 becomes U+FFFD, with "file_is_utf8": false after
+// the name to say the name was changed.
+void PrintJsonName(const char* path) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(path);
+  const size_t length = std::strlen(path);
+  bool isUtf8 = true;
+  std::putchar('"');
+  for (size_t at = 0; at < length;) {
+    char32_t codePoint = 0;
+    const size_t taken = pcscreen::DecodeUtf8(bytes + at, length - at, codePoint);
+    if (taken == 0) {
+      std::fputs("\\ufffd", stdout);
+      isUtf8 = false;
+      ++at;
+      continue;
+    }
+    if (codePoint == '"' || codePoint == '\\') {
+      std::printf("\\%c", static_cast<char>(codePoint));
+    } else if (IsControlCharacter(codePoint)) {
+      std::printf("\\u%04x", static_cast<unsigned>(codePoint));
+    } else {
+      std::fwrite(bytes + at, 1, taken, stdout);
+    }
+    at += taken;
   }
-  facts.Kind = authoring::DetectKind(Image, facts.IsRotated);
-  facts.Placement = {};
-  if (facts.Kind == screenlib::CompressedBlock) facts.Placement = screenlib::ReadBlockHeader(Image.Bytes);
-  return true;
+  std::putchar('"');
+  if (!isUtf8) std::printf(", \"file_is_utf8\": false");
+}
+
+// What the header of the screen image in Canvas says, from the bytes the loader read.
+ImageFacts FindImageFacts() {
+  ImageFacts facts = {};
+  facts.FileLength = Canvas.ByteCount;
+  facts.Kind = authoring::DetectKind(Canvas.Image, facts.IsRotated);
+  if (facts.Kind == screenlib::CompressedBlock) facts.Placement = screenlib::ReadBlockHeader(Canvas.Image.Bytes);
+  return facts;
 }
 
 // The line of a screen image (or a file no rule knows), as the viewer names it.
@@ -306,29 +329,26 @@ void PrintArtObject(const char* path) {
 bool DescribeFile(const CommandLine& line, const char* path) {
   art::LoadRequest request = MakeLoadRequest(line);
   request.HasRowWindow = false;
-  const bool isLoaded = art::LoadCanvas(path, request, Canvas, Report);
-  NoteLoadReport(Report);
-  const bool isArt = isLoaded && Canvas.Kind != art::FileKind::ScreenImage;
-  if (isLoaded || Report.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown) {
-    if (!isArt) {
-      // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
-      ImageFacts facts = {};
-      if (!ReadImageFacts(path, isLoaded || Report.IsUnknownKind, facts)) {
-        if (line.IsJson) {
-          std::printf("{\"file\": ");
-          PrintJsonName(path);
-          std::printf(", \"error\": \"cannot be read\"}");
-        }
-        return false;
-      }
-      if (line.IsJson) {
-        PrintImageObject(path, facts);
-      } else {
-        PrintImageLine(path, facts);
-      }
-      WarnOfStreamDamage(path, Image, facts.FileLength);
-      return true;
+  const bool isLoaded = ReadFileCanvas(path, request, Canvas, Report);
+  if (!Report.IsRead && !Report.IsOverReadLimit) {
+    PrintMessage(Report.Problem);
+    if (line.IsJson) {
+      std::printf("{\"file\": ");
+      PrintJsonName(path);
+      std::printf(", \"error\": \"cannot be read\"}");
     }
+    return false;
+  }
+  if ((isLoaded && Canvas.Kind == art::FileKind::ScreenImage) || Report.IsUnknownKind) {
+    // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
+    const ImageFacts facts = FindImageFacts();
+    if (line.IsJson) {
+      PrintImageObject(path, facts);
+    } else {
+      PrintImageLine(path, facts);
+    }
+    WarnOfStreamDamage(path, Canvas.Image, facts.FileLength);
+    return true;
   }
   if (!isLoaded) {
     PrintMessage(Report.Problem);

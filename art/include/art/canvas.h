@@ -1,14 +1,17 @@
 // The one value every input becomes: a screen image or a piece of art from
 // the DOS editors, read once into its cells (any width and height up to the
 // limits below), its font, its palette, whether bit 7 is iCE, and its SAUCE
-// record. info, png, html, ansi, view and encode all take a Canvas; none of
-// them reads a file itself, so a fix to a reader reaches every output.
+// record. Every command's input is read once, by LoadCanvas (or ReadInput
+// for a text source); info, png, html, ansi, view and encode all take the
+// Canvas, and none of them reads a file itself, so a fix to a reader
+// reaches every output.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "authoring/diagnostic.h"
+#include "authoring/image_encoder.h"
 #include "pcscreen/pc_display.h"
 
 namespace art {
@@ -125,6 +128,11 @@ struct Canvas {
   bool HasMusic;          // ANSI music (ESC [ M or ESC [ N, up to 0x0E) was met and not drawn
   ColourReach Reach;      // whether OwnColours and Colours hold anything
   uint64_t ByteCount;  // the bytes read: the file's length
+  uint64_t ArtByteCount;  // the bytes before the SAUCE trailer (all of them without one): what a line plays
+  // The first kMaxImageBytes of the file, as the programs read a screen
+  // image: what info, decode's warnings and source take of one, so that no
+  // command reads the file again.
+  authoring::ImageBytes Image;
   bool IsIce;  // attribute bit 7 is a bright background, not blink
   bool HasOwnPalette;
   pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
@@ -168,11 +176,16 @@ struct LoadRequest {
   bool HasRowWindow = false;  // --rows FIRST,COUNT (or --from-row: COUNT 25)
   int FirstRow = 0;           // 0-based, below kMaxCursorRow
   int RowCount = 0;           // 1 to kMaxRows
+  bool IsMonochrome = false;  // --mono: a screen image composed on the monochrome display, its attributes folded
 };
 
 // The deepest row the ANSI reader's cursor reaches: art is read this far
 // even when only a window of it is kept.
 constexpr int kMaxCursorRow = 1000000;
+
+// The cells the last ANSI art read wrote (drawn, erased, or filled once at
+// the end): bounded by the bytes and the canvas, however the art erases.
+uint64_t CountLastArtCellWrites();
 
 // What reading says besides the cells, each diagnostic about the file read:
 // why it could not be read, and the warnings of what was read but not as
@@ -181,9 +194,11 @@ constexpr int kMaxCursorRow = 1000000;
 constexpr int kMaxLoadWarnings = 8;
 struct LoadReport {
   authoring::Diagnostic Problem;  // set when reading fails
+  bool IsRead;                    // the bytes were read: the file opened, and within kMaxArtFileBytes
   bool IsUnknownKind;             // the bytes were read but no rule knew them
   bool IsTextByContent;           // text by the last rule only: lines of printable characters, nothing else known
   bool IsOptionRefused;           // the problem is an option the file's kind cannot use (--width of an XBin)
+  bool IsOverReadLimit;           // the file is longer than the loader reads: nothing was read
   int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
   authoring::Diagnostic Warnings[kMaxLoadWarnings];
 };
@@ -197,6 +212,11 @@ void StartCanvas(Canvas& canvas, FileKind kind);
 // decided, for a message ("the XBin signature").
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
 
+// DetectFileKind with the bytes' SAUCE record (ReadSauce) already read, as
+// the loader reads it once for detection and reading.
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                        const char*& rule);
+
 // Reads the bytes whole into `canvas` (or the window's rows of them). False
 // with the report's problem set when the bytes are not a screen image nor
 // art, when a forced reader meets content of another kind (an XBin
@@ -206,12 +226,27 @@ FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, c
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report);
 
-// Reads the file at `path` ("-" for standard input) into `canvas`, as
-// ReadCanvas does.
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report);
+// The longest file the loader reads (a whole XBin of 1000 x 10000 cells
+// with its font fits); a longer one is refused by every command, naming the
+// limit and the file's size.
+constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
 
-// The bytes the last LoadCanvas read, for a command that needs them too:
-// standard input cannot be read twice.
-const uint8_t* LastLoadedBytes(size_t& length);
+// One input's bytes, read whole once. 32 MB: static storage, never the stack.
+struct InputBytes {
+  size_t Length;
+  uint8_t Bytes[kMaxArtFileBytes + 1];  // one byte more, to know a longer file without a second read
+};
+
+// Reads the file at `path` ("-" for standard input) whole into `input`, the
+// one read of an input every command makes; false with the report's problem
+// set when it cannot be opened or read, or is longer than kMaxArtFileBytes
+// (IsOverReadLimit set then).
+bool ReadInput(const char* path, InputBytes& input, LoadReport& report);
+
+// Reads the file at `path` into `input` (ReadInput), then its bytes into
+// `canvas` as ReadCanvas does. A caller that needs more of the bytes than
+// the canvas keeps (a text source, a line's playback) has them in `input`.
+bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,
+                LoadReport& report);
 
 }  // namespace art
