@@ -21,7 +21,8 @@ namespace picture {
 namespace {
 
 constexpr int kBitDepth = 4;  // sixteen palette entries
-constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale / 2;
+// A row of sixteen colours packs two pixels a byte; one of the art's own colours takes three bytes a pixel.
+constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale * 3;
 // PNG's own limit on either side; libpng's default limit of a million is
 // lower than a tall piece at a large scale.
 constexpr uint32_t kMaxPngSide = 0x7FFFFFFF;
@@ -45,7 +46,7 @@ struct PngOutput {
 constexpr size_t kOutputBufferCapacity = 64 * 1024;  // libpng hands out chunks in small pieces
 
 PngOutput Output;
-uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written at a scale
+uint8_t PixelRow[kMaxPictureWidth * 3];  // the unscaled pixel row being written at a scale
 authoring::OutputFile SingleOutput;  // the file WriteCanvasPng writes
 z_stream Deflater;  // the later frames' compressor, ended in WriteCanvasPngTo after an error too
 bool IsDeflating;
@@ -107,6 +108,14 @@ void FlushData(png_structp) {}
 // phase) and packs it, each pixel `scale` times, two pixels a byte.
 void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, uint8_t* out) {
   y = FindSourcePixelRow(picture, y);
+  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
+    // The art's own colours: three bytes a pixel, each pixel `scale` times.
+    DrawRgbPixelRow(picture, frame == 0, y, scale == 1 ? out : PixelRow);
+    if (scale == 1) return;
+    const int width = PictureWidth(picture) * scale;
+    for (int x = 0; x < width; ++x) std::memcpy(out + x * 3, PixelRow + (x / scale) * 3, 3);
+    return;
+  }
   if (scale == 1) {
     DrawPackedPixelRow(picture, frame == 0, y, out);
     return;
@@ -150,7 +159,8 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
   stream = {};
   if (deflateInit(&stream, FindCompressionLevel(picture)) != Z_OK) png_error(png, "zlib does not start");
   IsDeflating = true;
-  const int rowBytes = (PictureWidth(picture) * scale + 1) / 2;
+  const bool isRgb = art::HasOwnColours(*picture.Canvas, picture.Look);
+  const int rowBytes = isRgb ? PictureWidth(picture) * scale * 3 : (PictureWidth(picture) * scale + 1) / 2;
   FilteredRow[0] = 0;  // filter type None
   const auto flushChunk = [&]() {
     const size_t length = kChunkDataCapacity - stream.avail_out;
@@ -192,14 +202,19 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
   png_set_write_fn(png, nullptr, WriteData, FlushData);
   png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
   png_set_compression_level(png, FindCompressionLevel(picture));
-  png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const pcscreen::Rgb& colour = picture.Look.Palette[i];
-    palette[i] = {colour.Red, colour.Green, colour.Blue};
+  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+  } else {
+    png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) {
+      const pcscreen::Rgb& colour = picture.Look.Palette[i];
+      palette[i] = {colour.Red, colour.Green, colour.Blue};
+    }
+    png_set_PLTE(png, info, palette, 16);
   }
-  png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   const bool isAnimated = frameCount > 1;
   uint32_t sequence = 0;

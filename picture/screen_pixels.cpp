@@ -21,6 +21,8 @@ struct DrawnRow {
   uint64_t Foreground[art::kMaxColumns];  // the index in all eight bytes
   uint64_t Background[art::kMaxColumns];
   bool IsUnderlined[art::kMaxColumns];
+  pcscreen::Rgb ForegroundRgb[art::kMaxColumns];  // the colours as RGB, for a picture of the art's own colours
+  pcscreen::Rgb BackgroundRgb[art::kMaxColumns];
 };
 
 DrawnRow Row;
@@ -67,6 +69,8 @@ void DrawCellRow(const CanvasPicture& picture, int row, bool isBlinkOn) {
     Row.Foreground[column] = cell.Foreground.Index * kEveryByte;
     Row.Background[column] = cell.Background.Index * kEveryByte;
     Row.IsUnderlined[column] = cell.IsUnderlined;
+    Row.ForegroundRgb[column] = cell.Foreground.Rgb;
+    Row.BackgroundRgb[column] = cell.Background.Rgb;
   }
   Row.Picture = &picture;
   Row.CellRow = row;
@@ -102,6 +106,23 @@ void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* 
       out[8] = static_cast<uint8_t>(((bits >> 8) & 1) != 0 ? Row.Foreground[column] : Row.Background[column]);
     }
     out += font.Width;
+  }
+}
+
+void DrawRgbPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* rgb) {
+  const CellFont& font = *picture.Font;
+  const int glyphRow = PrepareRow(picture, isBlinkOn, y);
+  const bool isUnderlineRow = glyphRow == font.Height - 1;
+  uint8_t* out = rgb;
+  for (int column = 0; column < picture.Canvas->Width; ++column) {
+    const uint16_t bits = isUnderlineRow && Row.IsUnderlined[column] ? 0xFFFF : font.Rows[Row.Glyph[column]][glyphRow];
+    for (int x = 0; x < font.Width; ++x) {
+      const pcscreen::Rgb& colour = ((bits >> x) & 1) != 0 ? Row.ForegroundRgb[column] : Row.BackgroundRgb[column];
+      out[0] = colour.Red;
+      out[1] = colour.Green;
+      out[2] = colour.Blue;
+      out += 3;
+    }
   }
 }
 

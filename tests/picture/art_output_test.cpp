@@ -461,3 +461,39 @@ TEST(ScrtoolArtPng, WideAndLargePiecesWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colours of the art's own, 24-bit and xterm's 256, drawn exactly: an RGB PNG, and a page's style.
+TEST(ScrtoolArtPng, OwnColoursExactly) {
+  const ArtRun run;
+  WriteText(run.Folder / "rgb.ans",
+            "\x1b[1;255;85;0t\x1b[0;0;40;80t\xdb \x1b[38;5;196;48;5;21m\xdb \x1b[0m\xdb\x1b[38;2;1;2;3;5m \xdb");
+  const Picture picture = run.Draw({"rgb.ans"});
+  ASSERT_EQ(picture.Error, "");
+  EXPECT_EQ(CountCellPixels(picture, 0, 0, 8, 16, Rgb{255, 85, 0}), 128);    // PabloDraw's foreground
+  EXPECT_EQ(CountCellPixels(picture, 1, 0, 8, 16, Rgb{0, 40, 80}), 128);     // and background
+  EXPECT_EQ(CountCellPixels(picture, 2, 0, 8, 16, Rgb{255, 0, 0}), 128);     // the cube's red
+  EXPECT_EQ(CountCellPixels(picture, 3, 0, 8, 16, Rgb{0, 0, 255}), 128);     // the cube's blue
+  EXPECT_EQ(CountCellPixels(picture, 4, 0, 8, 16, Colour(7)), 128);          // the palette's grey
+  EXPECT_EQ(CountCellPixels(picture, 6, 0, 8, 16, Rgb{1, 2, 3}), 128);       // blinking: its first phase
+  // Blinking, its second phase shows the background only.
+  EXPECT_EQ(run.Run({"png", "--blink", "rgb.ans", "-o", "blink.png"}).ExitCode, 0);
+  // The page: each own colour a class named by its value, declared once; the palette's as before.
+  EXPECT_EQ(run.Run({"html", "rgb.ans", "-o", "rgb.html"}).ExitCode, 0);
+  const Bytes page = ReadBytes(run.Folder / "rgb.html");
+  const std::string text(page.begin(), page.end());
+  EXPECT_NE(text.find("<span class=\"gff5500 h002850\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("<span class=\"gff0000 h0000ff\">"), std::string::npos);
+  EXPECT_NE(text.find("<span class=\"f7 b0\">"), std::string::npos);
+  EXPECT_NE(text.find("<span class=\"g010203 b0 k\">"), std::string::npos);
+  EXPECT_NE(text.find(".gff5500{color:#ff5500}\n"), std::string::npos);
+  EXPECT_NE(text.find(".h002850{background:#002850}\n"), std::string::npos);
+  EXPECT_EQ(text.find("{color:#ff5500}", text.find("{color:#ff5500}") + 1), std::string::npos);  // declared once
+  EXPECT_EQ(text.find("style=\""), std::string::npos);
+  // In monochrome the adapter's looks stand: a palette PNG.
+  const Picture mono = run.Draw({"--mono", "rgb.ans"});
+  EXPECT_EQ(mono.Error, "");
+}
+
+}  // namespace

@@ -164,6 +164,11 @@ def make_fixtures(work, scrtool):
         out.write(xbin(44, 30, wide, flags=2 | 8 | 16, font=own_font(512, 8), font_height=8))
     with open(path("cga9.ans"), "wb") as out:
         out.write(short + sauce(80, 12, font=b"IBM VGA50", flags=0b100))
+    # Colours of the art's own: PabloDraw's 24-bit, SGR 38;2 / 48;2 and xterm's 256, beside the palette's.
+    colour_text = "Storm trooper in 24-bit colour"
+    with open(path("rgb.ans"), "wb") as out:
+        out.write(b"\x1b[1;255;85;0t\x1b[0;0;40;80tStorm \x1b[38;2;250;250;250;48;2;10;10;10mtrooper"
+                  b"\x1b[38;5;196;48;5;21m in \x1b[38;5;250;48;5;94m24-bit\x1b[0m colour\r\n")
     # SAUCE flags bits 3-4 01: made for a legacy device, stretched to its aspect.
     with open(path("legacy.ans"), "wb") as out:
         out.write(short + sauce(80, 12, flags=0b01000))
@@ -192,6 +197,9 @@ def make_fixtures(work, scrtool):
         ("EGA 9-pixel by option", "ega.ans", ["--font", "ega9"], short_rows),
         ("SAUCE 8 x 8 font, 9-pixel flag", "cga9.ans", [], short_rows),
         ("own font overruled by option", "own14.xb", ["--font", "vga9"], cells_rows(wide, 44)),
+        ("24-bit and 256 colours", "rgb.ans", [], [colour_text.ljust(80)]),
+        ("24-bit colours at scale 2, 9-pixel", "rgb.ans", ["--scale", "2", "--font", "vga9"],
+         [colour_text.ljust(80)]),
         ("DOS aspect by SAUCE, 8-pixel cells", "legacy.ans", [], short_rows),
         ("DOS aspect by SAUCE, 9-pixel cells", "legacy9.ans", [], short_rows),
         ("DOS aspect by option, scale 2", "codes.scr", ["--aspect", "dos", "--scale", "2"], rows),

@@ -62,6 +62,11 @@ int FindSourcePixelRow(const CanvasPicture& picture, int row);
 // cells show their foreground when `isBlinkOn` and only their background when not.
 void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* pixels);
 
+// Draws pixel row `y` as DrawPixelRow does, each pixel its colour as three
+// bytes, red, green and blue: for a picture whose cells have colours of their
+// own (art::HasOwnColours), which no palette of sixteen holds.
+void DrawRgbPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* rgb);
+
 // Draws pixel row `y` as DrawPixelRow does, packed two pixels a byte (the
 // left one in the high four bits), as a 4-bit PNG row holds them:
 // (PictureWidth + 1) / 2 bytes.
