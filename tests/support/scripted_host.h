@@ -68,6 +68,8 @@ void SetTerminal(terminal::ColourDepth depth, int columns = pcscreen::kScreenCol
 // the scroll of a band of rows its terminfo entry offers (default: none).
 void SetTerminalFeatures(terminal::TerminalFeatures features);
 void SetTerminalFeatures(terminal::TerminalFeatures features, terminal::ScrollFeatures scroll);
+// The window's size in pixels that the system reports (default 0 x 0: not told).
+void SetTerminalPixels(int width, int height);
 // Standard input or output is no terminal: StartHost fails.
 void SetNoTerminal();
 // The time of day (ns since midnight) at virtual time 0 (default 0: midnight).
