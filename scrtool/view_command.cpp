@@ -14,6 +14,8 @@
 #include "authoring/screen_source.h"
 #include "pager/pager.h"
 #include "pager/pager_files.h"
+#include "picture/canvas_font.h"
+#include "picture/screen_pixels.h"
 
 namespace scrtool {
 
@@ -54,6 +56,29 @@ bool TakeTerminalAsInput() {
   return isMoved;
 }
 
+// The pager's pictures as pixels, drawn as png draws them: the canvas's own
+// font and palette, nine-pixel cells, the blink's visible phase.
+picture::CellFont PixelFont;
+picture::CanvasPicture PixelPicture;
+
+bool PreparePixels(const art::Canvas& canvas, pager::PixelLook& look) {
+  authoring::Diagnostic problem;
+  if (!picture::LoadCanvasFont(canvas, false, nullptr, picture::kPcFontDirectory, PixelFont, problem)) return false;
+  PixelPicture = {&canvas, &PixelFont, picture::MakePictureStyle(canvas, false, false, false), 0, 1};
+  look.CellWidth = PixelFont.Width;
+  look.CellHeight = PixelFont.Height;
+  for (int i = 0; i < 16; ++i) look.Palette[i] = picture::FindColour(PixelPicture.Style, i);
+  return true;
+}
+
+void DrawPixelRow(int firstRow, int rowCount, int y, uint8_t* indices) {
+  PixelPicture.FirstRow = firstRow;
+  PixelPicture.RowCount = rowCount;
+  picture::DrawPixelRow(PixelPicture, true, y, indices);
+}
+
+constexpr pager::PixelDrawing kPixelDrawing = {PreparePixels, DrawPixelRow};
+
 bool IsFolder(const char* path) {
   struct stat status = {};
   return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
@@ -62,10 +87,14 @@ bool IsFolder(const char* path) {
 }  // namespace
 
 int RunView(const CommandLine& line) {
-  pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0};
+  const terminal::GraphicsEnvironment environment = terminal::ReadGraphicsEnvironment();
+  pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0,
+                                terminal::GraphicsChoice::Detect, environment, &kPixelDrawing};
   static const char* const kCurrentFolder[] = {"."};
   if (line.FileCount == 0) {
-    request = {kCurrentFolder, 1, true, line.BaudRate, nullptr, 0};
+    request.Paths = kCurrentFolder;
+    request.PathCount = 1;
+    request.IsFolder = true;
   } else if (line.FileCount == 1 && IsFolder(line.Files[0])) {
     request.IsFolder = true;
   }
