@@ -69,7 +69,15 @@ case "$terminal" in
   *) fail "no such terminal here: $terminal" ;;
 esac
 terminal_pid=$!
-wait_for_file "$work/window" 20 || fail "$terminal did not start"
+if ! wait_for_file "$work/window" 20; then
+  # kitty draws with OpenGL 3.3, which an X server may lack.
+  if [ "$terminal" = kitty ]; then
+    echo "kitty cannot start under this X server: skipped"
+    sed -n 1,5p "$work/terminal.log"
+    exit 77
+  fi
+  fail "$terminal did not start"
+fi
 window=$(cat "$work/window")
 
 shoot() {
