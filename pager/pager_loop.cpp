@@ -176,7 +176,7 @@ void RemoveImage() {
 // Sends the image of the rows shown, unless the terminal shows it already.
 void DrawImage() {
   if (IsImageCurrent && ImageTopRow == State.TopRow) return;
-  const size_t count = FormatPixelPicture(Canvas, Pixels, State.TopRow, ImageBytes, sizeof ImageBytes);
+  const size_t count = FormatPixelPicture(Canvas, Pixels, State.TopRow, true, ImageBytes, sizeof ImageBytes);
   if (count == 0) {
     // Too large to send after all: cells, from now on for this file.
     Pixels.IsShown = false;

@@ -17,7 +17,8 @@ constexpr int kMaxScale = 8;
 constexpr uint32_t kImageId = 0x5343;
 // The cursor and pen saved around the image and put back after it, so that
 // the cell renderer's idea of them holds.
-constexpr char kSaveCursor[] = "\x1b" "7\x1b[H";
+constexpr char kSaveCursor[] = "\x1b" "7";
+constexpr char kTopLeft[] = "\x1b[H";
 constexpr char kRestoreCursor[] = "\x1b" "8";
 
 struct PixelSetup {
@@ -74,7 +75,7 @@ PixelView MeasurePixelView(const art::Canvas& canvas, int columns, int rows) {
   return {true, scale, areaHeight / (rowHeight * scale)};
 }
 
-size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int topRow, char* out,
+size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int topRow, bool isAtTopLeft, char* out,
                           size_t capacity) {
   if (!view.IsShown || topRow < 0 || topRow >= canvas.Height) return 0;
   const ImageRows rows = {topRow, canvas.Height - topRow < view.ViewRows ? canvas.Height - topRow : view.ViewRows};
@@ -87,6 +88,7 @@ size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int 
                                       &rows};
   terminal::ByteSink sink = {out, capacity, 0, false};
   terminal::AppendBytes(sink, kSaveCursor, sizeof kSaveCursor - 1);
+  if (isAtTopLeft) terminal::AppendBytes(sink, kTopLeft, sizeof kTopLeft - 1);
   const bool isEncoded = Setup.Way == terminal::GraphicsWay::Kitty
                              ? terminal::AppendKittyImage(image, {kImageId, 0, 0}, sink)
                              : terminal::AppendSixelImage(image, sink);

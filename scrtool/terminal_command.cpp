@@ -6,9 +6,15 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 #include "art/ansi_writer.h"
 #include "authoring/screen_composer.h"
+#include "host/graphics_query.h"
+#include "host/host.h"
+#include "pager/pager_pixels.h"
 #include "pcscreen/cp437.h"
+#include "terminal/byte_sink.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
 
@@ -22,14 +28,18 @@ int RunAnsi(const CommandLine& line);
 // ansi: the screen on a terminal, or as ANSI art.
 const CommandEntry kAnsiCommand = {
     .Name = "ansi",
-    .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] FILE...", "show images or art on the terminal"},
+    .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] [--cells | --pixels] FILE...",
+               "show images or art on the terminal"},
               {"scrtool ansi [--mono] [--ice] --cp437 [--title T] [--author A] [--group G] [--date YYYYMMDD] FILE...",
                "ANSI art for the DOS editors"}},
     .About = "Composes the images as decode does and shows the screen on standard output with\n"
              "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
              "A piece of art is shown on its own and whole, a line per row at its own width,\n"
              "with iCE colours when the file says so, and an XBin's own palette at 24-bit\n"
-             "colour (its nearest entries at 256): scrtool ansi piece.ans | less -RS\n",
+             "colour (its nearest entries at 256): scrtool ansi piece.ans | less -RS\n"
+             "On a terminal that shows pixels (sixel, or kitty's graphics protocol), a\n"
+             "picture that fits the window whole is drawn as png draws it instead, at the\n"
+             "largest whole scale that fits, and the cursor left below it.\n",
     .Options = {{Option::Mono, "a monochrome display, as for decode"},
                 {Option::Depth, "mono, 16, 256 or truecolor; by default from NO_COLOR,\n"
                                 "COLORTERM and the terminal's description, as the\n"
@@ -46,7 +56,11 @@ const CommandEntry kAnsiCommand = {
                                 "code page 437"},
                 {Option::Author, "with --cp437, SAUCE's author: at most 20 characters"},
                 {Option::Group, "with --cp437, SAUCE's group: at most 20 characters"},
-                {Option::Date, "with --cp437, SAUCE's date; today's by default"}},
+                {Option::Date, "with --cp437, SAUCE's date; today's by default"},
+                {Option::Cells, "text cells whatever the terminal shows: the terminal is not\n"
+                                "asked whether it shows pixels"},
+                {Option::Pixels, "pixels where the terminal answers that it shows them, also\n"
+                                 "inside tmux or GNU screen and over SCRTOOL_GRAPHICS=cells"}},
     .Notes = nullptr,
     .IsSingleFile = false,
     .IsImageOutput = false,
@@ -156,6 +170,64 @@ int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
   return WriteAllToStandardOutput(RowBatch, batched);
 }
 
+char PixelBytes[pager::kPixelPictureCapacity];
+
+// Asks the terminal on standard output how it shows pixels, where the command
+// line and the environment allow it; Cells when it shows none or cannot be
+// asked. The keys typed meanwhile are dropped: no program is there to read them.
+terminal::GraphicsWay AskGraphicsWay(const CommandLine& line, host::TerminalInfo& info, terminal::CellPixels& cell) {
+  const terminal::GraphicsEnvironment environment = terminal::ReadGraphicsEnvironment();
+  if (isatty(STDOUT_FILENO) == 0 || !terminal::IsGraphicsQueryWanted(environment, line.Graphics)) {
+    return terminal::GraphicsWay::Cells;
+  }
+  if (!host::StartHost(info)) return terminal::GraphicsWay::Cells;
+  terminal::GraphicsAnswers answers = {};
+  static uint8_t keys[host::kMaxQueryKeyBytes];
+  size_t keyCount = 0;
+  host::QueryGraphics(answers, keys, keyCount);
+  int windowWidth = 0;
+  int windowHeight = 0;
+  host::QueryTerminalPixels(windowWidth, windowHeight);
+  host::RestoreHost();
+  return terminal::ChooseGraphicsWay(answers, info.Columns, info.Rows, windowWidth, windowHeight, cell);
+}
+
+// Shows Canvas as pixels where the terminal can and the whole picture fits
+// its window above a line for the prompt; false (nothing written) to show
+// it as cells. `code` is the exit code when true.
+bool ShowPixels(const CommandLine& line, int& code) {
+  if (line.IsMono) return false;  // the pixels are drawn in colour; the monochrome looks are the cells'
+  host::TerminalInfo info = {};
+  terminal::CellPixels cell = {};
+  const terminal::GraphicsWay way = AskGraphicsWay(line, info, cell);
+  if (way == terminal::GraphicsWay::Cells) return false;
+  pager::StartPixels(way, cell, &kPixelDrawing);
+  pager::PreparePixelCanvas(&Canvas);
+  const pager::PixelView view = pager::MeasurePixelView(Canvas, info.Columns, info.Rows);
+  if (!view.IsShown || view.ViewRows < Canvas.Height) return false;
+  // Room made below the cursor first (the screen scrolls as it must), the
+  // image drawn there with the cursor kept, then the cursor below it.
+  pager::PixelLook look = {};
+  kPixelDrawing.Prepare(Canvas, look);
+  const int pixelRows = Canvas.Height * look.CellHeight * view.Scale;
+  const int cellRows = (pixelRows + cell.Height - 1) / cell.Height;
+  terminal::ByteSink sink = {PixelBytes, sizeof PixelBytes, 0, false};
+  terminal::AppendBytes(sink, "\r", 1);
+  for (int i = 0; i < cellRows; ++i) terminal::AppendBytes(sink, "\n", 1);
+  char move[32];
+  int length = std::snprintf(move, sizeof move, "\x1b[%dA", cellRows);
+  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
+  const size_t image = pager::FormatPixelPicture(Canvas, view, 0, false, PixelBytes + sink.Count,
+                                                 sink.Capacity - sink.Count);
+  if (image == 0 || sink.IsFull) return false;
+  sink.Count += image;
+  length = std::snprintf(move, sizeof move, "\x1b[%dB\r", cellRows);
+  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
+  if (sink.IsFull) return false;
+  code = WriteAllToStandardOutput(PixelBytes, sink.Count);
+  return true;
+}
+
 // scrtool ansi: the composed screen, or one piece of art, as terminal text.
 int RunAnsi(const CommandLine& line) {
   if (line.IsCp437) {
@@ -163,6 +235,8 @@ int RunAnsi(const CommandLine& line) {
     return RunAnsiArt(line);
   }
   if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
+  int code = kExitSuccess;
+  if (ShowPixels(line, code)) return code;
   const terminal::ColourDepth depth =
       line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
   if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(line, depth);

@@ -27,8 +27,8 @@ int RunView(const CommandLine& line);
 // view: art and screen images read full screen, with the folder's list.
 const CommandEntry kViewCommand = {
     .Name = "view",
-    .Forms = {{"scrtool view [--baud N] FILE...", "read art and images full screen"},
-              {"scrtool view [--baud N] [DIR]", "a folder's art as a list, then each piece"}},
+    .Forms = {{"scrtool view [--baud N] [--cells | --pixels] FILE...", "read art and images full screen"},
+              {"scrtool view [--baud N] [--cells | --pixels] [DIR]", "a folder's art as a list, then each piece"}},
     .About = "Shows each file full screen at its own width and height, with a status line:\n"
              "the name, n/N, the rows shown and SAUCE's title and author. Given a folder (or\n"
              "nothing: the current folder), first a list of its art and screen images with\n"
@@ -36,15 +36,50 @@ const CommandEntry kViewCommand = {
              "input; keys come from the terminal. Keys: Down/j, Up/k a row; Space/PgDn,\n"
              "b/PgUp a screen; g/Home, G/End the top and the bottom; Left, Right sideways;\n"
              "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
-             "the list, or quit. The mouse wheel scrolls three rows.\n",
+             "the list, or quit. The mouse wheel scrolls three rows.\n"
+             "Where the terminal shows pixels (sixel, or kitty's graphics protocol), the\n"
+             "picture is drawn as png draws it, at the largest whole scale whose width fits;\n"
+             "elsewhere, inside tmux or GNU screen, and with SCRTOOL_GRAPHICS=cells, cells.\n",
     .Options = {{Option::Baud, "play each file at N baud (300 to 115200) as a BBS showed\n"
-                               "it, N / 10 bytes a second; any key shows the final picture"}},
+                               "it, N / 10 bytes a second; any key shows the final picture"},
+                {Option::Cells, "text cells in the terminal's font: the terminal is not asked\n"
+                                "whether it shows pixels"},
+                {Option::Pixels, "pixels where the terminal answers that it shows them, also\n"
+                                 "inside tmux or GNU screen and over SCRTOOL_GRAPHICS=cells"}},
     .Notes = nullptr,
     .IsSingleFile = false,
     .IsImageOutput = false,
     .Run = RunView,
     .IsFileOptional = true,
 };
+
+namespace {
+
+// The pager's pictures as pixels, drawn as png draws them: the canvas's own
+// font and palette, nine-pixel cells, the blink's visible phase.
+picture::CellFont PixelFont;
+picture::CanvasPicture PixelPicture;
+
+bool PreparePixels(const art::Canvas& canvas, pager::PixelLook& look) {
+  authoring::Diagnostic problem;
+  if (!picture::LoadCanvasFont(canvas, false, nullptr, picture::kPcFontDirectory, PixelFont, problem)) return false;
+  PixelPicture = {&canvas, &PixelFont, picture::MakePictureStyle(canvas, false, false, false), 0, 1};
+  look.CellWidth = PixelFont.Width;
+  look.CellHeight = PixelFont.Height;
+  for (int i = 0; i < 16; ++i) look.Palette[i] = picture::FindColour(PixelPicture.Style, i);
+  return true;
+}
+
+void DrawPixelRow(int firstRow, int rowCount, int y, uint8_t* indices) {
+  PixelPicture.FirstRow = firstRow;
+  PixelPicture.RowCount = rowCount;
+  picture::DrawPixelRow(PixelPicture, true, y, indices);
+}
+
+
+}  // namespace
+
+const pager::PixelDrawing kPixelDrawing = {PreparePixels, DrawPixelRow};
 
 // Every file a command line names fits in the pager's list.
 static_assert(kMaxCommandFiles <= pager::kMaxFiles);
@@ -83,28 +118,6 @@ bool TakeTerminalAsInput() {
   return isMoved;
 }
 
-// The pager's pictures as pixels, drawn as png draws them: the canvas's own
-// font and palette, nine-pixel cells, the blink's visible phase.
-picture::CellFont PixelFont;
-picture::CanvasPicture PixelPicture;
-
-bool PreparePixels(const art::Canvas& canvas, pager::PixelLook& look) {
-  authoring::Diagnostic problem;
-  if (!picture::LoadCanvasFont(canvas, false, nullptr, picture::kPcFontDirectory, PixelFont, problem)) return false;
-  PixelPicture = {&canvas, &PixelFont, picture::MakePictureStyle(canvas, false, false, false), 0, 1};
-  look.CellWidth = PixelFont.Width;
-  look.CellHeight = PixelFont.Height;
-  for (int i = 0; i < 16; ++i) look.Palette[i] = picture::FindColour(PixelPicture.Style, i);
-  return true;
-}
-
-void DrawPixelRow(int firstRow, int rowCount, int y, uint8_t* indices) {
-  PixelPicture.FirstRow = firstRow;
-  PixelPicture.RowCount = rowCount;
-  picture::DrawPixelRow(PixelPicture, true, y, indices);
-}
-
-constexpr pager::PixelDrawing kPixelDrawing = {PreparePixels, DrawPixelRow};
 
 bool IsFolder(const char* path) {
   struct stat status = {};
@@ -115,7 +128,7 @@ bool IsFolder(const char* path) {
 int RunView(const CommandLine& line) {
   const terminal::GraphicsEnvironment environment = terminal::ReadGraphicsEnvironment();
   pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0,
-                                terminal::GraphicsChoice::Detect, environment, &kPixelDrawing};
+                                line.Graphics, environment, &kPixelDrawing};
   static const char* const kCurrentFolder[] = {"."};
   if (line.FileCount == 0) {
     request.Paths = kCurrentFolder;

@@ -40,9 +40,10 @@ void PreparePixelCanvas(const art::Canvas* canvas);
 PixelView MeasurePixelView(const art::Canvas& canvas, int columns, int rows);
 
 // Bytes that draw canvas rows `topRow` on (as many as `view` shows) as an
-// image at the terminal's top-left corner, the cursor and its pen saved and
-// restored around it; 0 when they do not fit `capacity`.
-size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int topRow, char* out,
+// image at the terminal's top-left corner (`isAtTopLeft`) or at the cursor,
+// the cursor and its pen saved and restored around it; 0 when they do not
+// fit `capacity`.
+size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int topRow, bool isAtTopLeft, char* out,
                           size_t capacity);
 
 // Bytes that take the image away where the terminal keeps it apart from
