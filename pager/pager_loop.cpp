@@ -104,6 +104,7 @@ void ResetTerminalView() {
   LastDrawn.IsValid = false;
   IsDirty = true;
   IsImageCurrent = false;
+  ForgetPixelImage();
   if (IsCanvasShown) Pixels = MeasurePixelView(Canvas, Columns, Rows);
 }
 

@@ -30,6 +30,10 @@ struct PixelSetup {
 };
 PixelSetup Setup = {terminal::GraphicsWay::Cells, {0, 0}, nullptr, false, {}};
 
+// kitty keeps a whole picture that is no taller than it allows: sent once,
+// then each scroll is a placement of its rows, a few bytes.
+bool IsWholeImageKept = false;
+
 // The rows being drawn into an image, for the row source.
 struct ImageRows {
   int FirstRow;
@@ -41,15 +45,42 @@ void DrawImageRow(const void* context, int y, uint8_t* indices) {
   Setup.Drawing->DrawRow(rows.FirstRow, rows.RowCount, y, indices);
 }
 
+// Whether kitty can keep the whole of `canvas` at the view's scale.
+bool IsKeptWhole(const art::Canvas& canvas, const PixelView& view) {
+  return canvas.Width * Setup.Look.CellWidth * view.Scale <= terminal::kMaxKittyImageSide &&
+         canvas.Height * Setup.Look.CellHeight * view.Scale <= terminal::kMaxKittyImageSide;
+}
+
+// Appends the whole picture, kept and not shown, unless kitty keeps it
+// already, then the placement of `rows` of it; false when they do not fit.
+bool AppendKeptPlacement(const art::Canvas& canvas, const PixelView& view, const ImageRows& rows,
+                         terminal::ByteSink& sink) {
+  static ImageRows wholeRows;
+  wholeRows = {0, canvas.Height};
+  if (!IsWholeImageKept) {
+    const terminal::PixelImage whole = {canvas.Width * Setup.Look.CellWidth, canvas.Height * Setup.Look.CellHeight,
+                                        view.Scale, Setup.Look.Palette, 16, DrawImageRow, &wholeRows};
+    if (!terminal::AppendKittyImage(whole, {kImageId, 0, 0, true}, sink)) return false;
+  }
+  const int rowPixels = Setup.Look.CellHeight * view.Scale;
+  terminal::AppendKittyPlace(kImageId, rows.FirstRow * rowPixels, canvas.Width * Setup.Look.CellWidth * view.Scale,
+                             rows.RowCount * rowPixels, sink);
+  return !sink.IsFull;
+}
+
 }  // namespace
 
 void StartPixels(terminal::GraphicsWay way, terminal::CellPixels cell, const PixelDrawing* drawing) {
   Setup = {drawing != nullptr ? way : terminal::GraphicsWay::Cells, cell, drawing, false, {}};
+  IsWholeImageKept = false;
 }
+
+void ForgetPixelImage() { IsWholeImageKept = false; }
 
 terminal::GraphicsWay PixelWay() { return Setup.Way; }
 
 void PreparePixelCanvas(const art::Canvas* canvas) {
+  IsWholeImageKept = false;
   Setup.IsPrepared = canvas != nullptr && Setup.Way != terminal::GraphicsWay::Cells &&
                      Setup.Drawing->Prepare(*canvas, Setup.Look);
 }
@@ -89,15 +120,23 @@ size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int 
   terminal::ByteSink sink = {out, capacity, 0, false};
   terminal::AppendBytes(sink, kSaveCursor, sizeof kSaveCursor - 1);
   if (isAtTopLeft) terminal::AppendBytes(sink, kTopLeft, sizeof kTopLeft - 1);
-  const bool isEncoded = Setup.Way == terminal::GraphicsWay::Kitty
-                             ? terminal::AppendKittyImage(image, {kImageId, 0, 0}, sink)
-                             : terminal::AppendSixelImage(image, sink);
+  bool isEncoded = false;
+  if (Setup.Way == terminal::GraphicsWay::Kitty && IsKeptWhole(canvas, view)) {
+    isEncoded = AppendKeptPlacement(canvas, view, rows, sink);
+  } else if (Setup.Way == terminal::GraphicsWay::Kitty) {
+    isEncoded = terminal::AppendKittyImage(image, {kImageId, 0, 0, false}, sink);
+  } else {
+    isEncoded = terminal::AppendSixelImage(image, sink);
+  }
   terminal::AppendBytes(sink, kRestoreCursor, sizeof kRestoreCursor - 1);
-  return isEncoded && !sink.IsFull ? sink.Count : 0;
+  if (!isEncoded || sink.IsFull) return 0;
+  if (Setup.Way == terminal::GraphicsWay::Kitty && IsKeptWhole(canvas, view)) IsWholeImageKept = true;
+  return sink.Count;
 }
 
 size_t FormatPixelRemoval(char* out, size_t capacity) {
   if (Setup.Way != terminal::GraphicsWay::Kitty) return 0;
+  IsWholeImageKept = false;  // the deletion frees its pixels too
   terminal::ByteSink sink = {out, capacity, 0, false};
   terminal::AppendKittyDelete(kImageId, sink);
   return sink.IsFull ? 0 : sink.Count;

@@ -52,13 +52,13 @@ void AppendBase64(ByteSink& sink, const uint8_t* bytes, size_t count) {
 void SendChunk(const PixelImage& image, const KittyPlacement& placement, bool isLast, ByteSink& sink) {
   AppendText(sink, "\x1b_G");
   if (!Chunk.IsFirstSent) {
-    AppendText(sink, "a=T,f=24,o=z,s=");
+    AppendText(sink, placement.IsKeptOnly ? "a=t,f=24,o=z,s=" : "a=T,f=24,o=z,s=");
     AppendNumber(sink, image.Width * image.Scale);
     AppendText(sink, ",v=");
     AppendNumber(sink, image.Height * image.Scale);
     AppendText(sink, ",i=");
     AppendNumber(sink, static_cast<int>(placement.ImageId));
-    AppendText(sink, ",p=1,C=1,");
+    AppendText(sink, placement.IsKeptOnly ? "," : ",p=1,C=1,");
     if (placement.Columns > 0 && placement.Rows > 0) {
       AppendText(sink, "c=");
       AppendNumber(sink, placement.Columns);
@@ -138,6 +138,18 @@ bool AppendKittyImage(const PixelImage& image, const KittyPlacement& placement, 
   if (!isCompressed) return false;
   SendChunk(image, placement, true, sink);
   return !sink.IsFull;
+}
+
+void AppendKittyPlace(uint32_t imageId, int top, int width, int height, ByteSink& sink) {
+  AppendText(sink, "\x1b_Ga=p,i=");
+  AppendNumber(sink, static_cast<int>(imageId));
+  AppendText(sink, ",p=1,x=0,y=");
+  AppendNumber(sink, top);
+  AppendText(sink, ",w=");
+  AppendNumber(sink, width);
+  AppendText(sink, ",h=");
+  AppendNumber(sink, height);
+  AppendText(sink, ",C=1,q=2\x1b\\");
 }
 
 void AppendKittyDelete(uint32_t imageId, ByteSink& sink) {

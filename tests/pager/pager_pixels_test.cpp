@@ -127,33 +127,46 @@ TEST_F(PagerPixels, SixelShowsTheRowsAndScrollsByWholeRows) {
   EXPECT_EQ(pagertest::TextRows(*screen)[24], " tall.ans  1/1  rows 3-26 of 100");
 }
 
-TEST_F(PagerPixels, KittyImageAndItsRemovalForPanelsAndTheEnd) {
+TEST_F(PagerPixels, KittyKeepsThePieceAndPlacesItsRowsAndTakesItAwayForPanelsAndTheEnd) {
   scripted::Type(scripted::AfterFrames(1, scripted::Ms(1)),
                  std::string("\x1b_Gi=31;OK\x1b\\") + kCell8x16 + "\x1b[?62;c");
+  scripted::Type(scripted::At(scripted::Ms(400)), "j");
   scripted::Type(scripted::At(scripted::Ms(500)), "?");
   scripted::Type(scripted::At(scripted::Ms(600)), "x");
   scripted::Type(scripted::At(scripted::Ms(700)), "q");
   const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
   EXPECT_EQ(run.End.Code, 0);
   const std::string all = pagertest::SentBytes();
+  // The whole piece, kept: 100 rows of 16 pixels, every pixel as drawn.
   const graphics_reader::KittyPicture picture = graphics_reader::ReadKitty(all);
   ASSERT_TRUE(picture.IsValid) << picture.Problem;
+  EXPECT_EQ(picture.Keys.at("a"), "t");
   EXPECT_EQ(picture.Width, 640);
-  EXPECT_EQ(picture.Height, 24 * 16);
+  EXPECT_EQ(picture.Height, 100 * 16);
   int wrong = 0;
   for (int y = 0; y < picture.Height; ++y) {
     for (int x = 0; x < picture.Width; ++x) {
-      const int index = TestPixel(y / 16, x);
-      wrong += picture.Rgb[(static_cast<size_t>(y) * picture.Width + x) * 3] != index * 16;
+      wrong += picture.Rgb[(static_cast<size_t>(y) * picture.Width + x) * 3] != TestPixel(y / 16, x) * 16;
     }
   }
   EXPECT_EQ(wrong, 0);
-  // The help panel is cells: the image goes; it comes back after; and goes at the end, before the normal screen.
-  const std::string deletion = "\x1b_Ga=d,d=I,i=";
-  EXPECT_EQ(CountOf(all, "\x1b_Ga=T"), 2u);
+  // Each frame places 24 rows of it: from row 0, after j from row 1, and again after the panel.
+  std::vector<std::string> placements;
+  for (size_t at = all.find("\x1b_Ga=p,"); at != std::string::npos; at = all.find("\x1b_Ga=p,", at + 1)) {
+    placements.push_back(all.substr(at, all.find("\x1b\\", at) - at));
+  }
+  const std::vector<std::string> kPlacements = {
+      "\x1b_Ga=p,i=21315,p=1,x=0,y=0,w=640,h=384,C=1,q=2",
+      "\x1b_Ga=p,i=21315,p=1,x=0,y=16,w=640,h=384,C=1,q=2",
+      "\x1b_Ga=p,i=21315,p=1,x=0,y=16,w=640,h=384,C=1,q=2",
+  };
+  EXPECT_EQ(placements, kPlacements);
+  // The help panel is cells: the image goes, with its pixels, and is sent again after; it goes at the end too.
+  const std::string deletion = "\x1b_Ga=d,d=I,i=21315,q=2\x1b\\";
+  EXPECT_EQ(CountOf(all, "\x1b_Ga=t,"), 2u);
   EXPECT_EQ(CountOf(all, deletion), 2u);
   EXPECT_LT(all.rfind(deletion), all.rfind("\x1b[?1049l"));
-  EXPECT_GT(all.rfind(deletion), all.rfind("\x1b_Ga=T"));
+  EXPECT_GT(all.rfind(deletion), all.rfind("\x1b_Ga=p,"));
 }
 
 TEST_F(PagerPixels, CellsWhereTheTerminalDoesNotAnswerInTimeAndAnswersNeverBecomeKeys) {

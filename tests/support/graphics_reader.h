@@ -196,7 +196,7 @@ inline std::map<std::string, std::string> ReadKittyKeys(std::string_view text) {
   return keys;
 }
 
-// Decodes the first kitty image that transmits pixels (a=T) in `bytes`.
+// Decodes the first kitty image that transmits pixels (a=T or a=t) in `bytes`.
 inline KittyPicture ReadKitty(std::string_view bytes) {
   KittyPicture picture = {false, "", {}, 0, 0, {}, 0, 0, 0};
   std::vector<uint8_t> data;
@@ -212,7 +212,8 @@ inline KittyPicture ReadKitty(std::string_view bytes) {
     const size_t semicolon = chunk.find(';');
     const auto keys = ReadKittyKeys(chunk.substr(0, semicolon));
     if (!isStarted) {
-      if (keys.count("a") == 0 || keys.at("a") != "T") continue;  // a deletion or a placement before it
+      // A deletion or a placement before it; a=T shows the image, a=t keeps it.
+      if (keys.count("a") == 0 || (keys.at("a") != "T" && keys.at("a") != "t")) continue;
       picture.Keys = keys;
       isStarted = true;
     }

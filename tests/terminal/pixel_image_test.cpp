@@ -112,7 +112,7 @@ TEST(KittyImage, ReadsBackAsThePixelsDrawnInChunksOfTheProtocol) {
     SCOPED_TRACE(c.Name);
     const auto palette = MakePalette(c.Shape.Colours);
     terminal::ByteSink sink = {Buffer.data(), Buffer.size(), 0, false};
-    ASSERT_TRUE(terminal::AppendKittyImage(MakeImage(c, palette), {7, 0, 0}, sink));
+    ASSERT_TRUE(terminal::AppendKittyImage(MakeImage(c, palette), {7, 0, 0, false}, sink));
     const std::string bytes(Buffer.data(), sink.Count);
     const graphics_reader::KittyPicture picture = graphics_reader::ReadKitty(bytes);
     ASSERT_TRUE(picture.IsValid) << picture.Problem;
@@ -139,11 +139,21 @@ TEST(KittyImage, NamesItsCellsWhenGiven) {
   const Pattern shape = {16, 16, 2, 1};
   const auto palette = MakePalette(2);
   terminal::ByteSink sink = {Buffer.data(), Buffer.size(), 0, false};
-  ASSERT_TRUE(terminal::AppendKittyImage({16, 16, 1, palette.data(), 2, DrawPatternRow, &shape}, {3, 2, 1}, sink));
+  ASSERT_TRUE(terminal::AppendKittyImage({16, 16, 1, palette.data(), 2, DrawPatternRow, &shape}, {3, 2, 1, false}, sink));
   const auto picture = graphics_reader::ReadKitty(std::string(Buffer.data(), sink.Count));
   ASSERT_TRUE(picture.IsValid) << picture.Problem;
   EXPECT_EQ(picture.Keys.at("c"), "2");
   EXPECT_EQ(picture.Keys.at("r"), "1");
+  // Kept, not shown, and placed by a window of its rows.
+  terminal::ByteSink kept = {Buffer.data(), Buffer.size(), 0, false};
+  ASSERT_TRUE(terminal::AppendKittyImage({16, 16, 1, palette.data(), 2, DrawPatternRow, &shape}, {3, 0, 0, true}, kept));
+  const auto keptPicture = graphics_reader::ReadKitty(std::string(Buffer.data(), kept.Count));
+  ASSERT_TRUE(keptPicture.IsValid) << keptPicture.Problem;
+  EXPECT_EQ(keptPicture.Keys.at("a"), "t");
+  EXPECT_EQ(keptPicture.Keys.count("p"), 0u);  // no placement of its own
+  terminal::ByteSink place = {Buffer.data(), Buffer.size(), 0, false};
+  terminal::AppendKittyPlace(3, 32, 640, 384, place);
+  EXPECT_EQ(std::string(Buffer.data(), place.Count), "\x1b_Ga=p,i=3,p=1,x=0,y=32,w=640,h=384,C=1,q=2\x1b\\");
   terminal::ByteSink deletion = {Buffer.data(), Buffer.size(), 0, false};
   terminal::AppendKittyDelete(3, deletion);
   EXPECT_EQ(std::string(Buffer.data(), deletion.Count), "\x1b_Ga=d,d=I,i=3,q=2\x1b\\");
@@ -170,7 +180,7 @@ TEST(PixelImage, RefusesWhatCannotGoOut) {
     terminal::ByteSink sixel = {Buffer.data(), c.Capacity, 0, false};
     EXPECT_FALSE(terminal::AppendSixelImage(c.Image, sixel));
     terminal::ByteSink kitty = {Buffer.data(), c.Capacity, 0, false};
-    EXPECT_FALSE(terminal::AppendKittyImage(c.Image, {1, 0, 0}, kitty));
+    EXPECT_FALSE(terminal::AppendKittyImage(c.Image, {1, 0, 0, false}, kitty));
   }
 }
 

@@ -42,9 +42,13 @@ PixelView MeasurePixelView(const art::Canvas& canvas, int columns, int rows);
 // Bytes that draw canvas rows `topRow` on (as many as `view` shows) as an
 // image at the terminal's top-left corner (`isAtTopLeft`) or at the cursor,
 // the cursor and its pen saved and restored around it; 0 when they do not
-// fit `capacity`.
+// fit `capacity`. With kitty the whole picture is sent once and kept, where
+// it is no taller than kitty keeps, and each call after places its rows.
 size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int topRow, bool isAtTopLeft, char* out,
                           size_t capacity);
+
+// Forgets any picture the terminal keeps (after a clear of the screen): the next is sent whole.
+void ForgetPixelImage();
 
 // Bytes that take the image away where the terminal keeps it apart from
 // the cells (kitty); 0 where the cells drawn over it take it away (sixel).

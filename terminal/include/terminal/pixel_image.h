@@ -45,7 +45,11 @@ struct KittyPlacement {
   uint32_t ImageId;  // 1 or more; a new image of the same id replaces the old one
   int Columns;       // the cells it covers; 0: as many as its pixels need
   int Rows;
+  bool IsKeptOnly;   // sent and kept (a=t), to be placed later by AppendKittyPlace, not shown now
 };
+
+// The largest side of an image kitty keeps: a taller picture goes out a window at a time.
+constexpr int kMaxKittyImageSide = 10000;
 
 // Appends `image` as a kitty graphics image at the cursor, in place of an
 // earlier image of the same id and its placement 1: the pixels as 24-bit RGB
@@ -54,6 +58,10 @@ struct KittyPlacement {
 // answer suppressed (q=2), so that nothing comes back into the key input.
 // False when the image is not sendable, the sink is full or zlib fails.
 bool AppendKittyImage(const PixelImage& image, const KittyPlacement& placement, ByteSink& sink);
+
+// Appends the placement 1 of kept image `imageId` at the cursor: the pixels
+// from (0, `top`) `width` x `height` of it, one to one, the cursor kept, no answer.
+void AppendKittyPlace(uint32_t imageId, int top, int width, int height, ByteSink& sink);
 
 // Appends the deletion of image `imageId` and its data.
 void AppendKittyDelete(uint32_t imageId, ByteSink& sink);
