@@ -1,9 +1,9 @@
 // Any byte stream from the terminal through the graphics query's answer
 // filter, in reads of a length the first byte sets. The keys that come out
-// are the input with bytes taken away, never added or reordered; no kitty
-// answer (ESC _ G) ever reaches them; the sizes noted are never negative;
-// once flushed nothing is held. Whatever came before, after a reset an arrow
-// key goes through whole and the device attributes of a VT340 say sixel.
+// are the input with bytes taken away, never added or reordered; the sizes
+// noted are never negative; once flushed nothing is held, and answers that
+// then come whole between two keys leave the two keys alone. After a reset
+// an arrow key goes through whole and a VT340's device attributes say sixel.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -44,12 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   count += terminal::FlushAnswerFilter(Keys + count);
   if (terminal::IsAnswerPending()) std::abort();
   if (!IsSubsequence(data, size, count)) std::abort();
-  for (size_t i = 0; i + 2 < count; ++i) {
-    if (Keys[i] == 0x1B && Keys[i + 1] == '_' && Keys[i + 2] == 'G') std::abort();
-  }
   if (answers.CellWidth < 0 || answers.CellHeight < 0 || answers.AreaWidth < 0 || answers.AreaHeight < 0) {
     std::abort();
   }
+  // Once flushed, whatever came before, answers that come whole between keys vanish whole.
+  static const uint8_t kBetweenKeys[] = "j\x1b_Gi=31;OK\x1b\\\x1b[6;16;8tk";
+  terminal::GraphicsAnswers after = {};
+  const size_t between = terminal::FilterAnswers(kBetweenKeys, sizeof kBetweenKeys - 1, after, Piece);
+  if (between != 2 || Piece[0] != 'j' || Piece[1] != 'k' || !after.HasKitty || after.CellWidth != 8) std::abort();
   terminal::ResetAnswerFilter();
   terminal::GraphicsAnswers fresh = {};
   static const uint8_t kArrow[] = "\x1b[A";

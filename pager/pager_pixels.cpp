@@ -13,6 +13,7 @@ namespace {
 
 // The scale of a picture at most, as png's.
 constexpr int kMaxScale = 8;
+constexpr int kMaxSixelSide = 1000;
 // The kitty image the pager shows: one id, replaced at each frame.
 constexpr uint32_t kImageId = 0x5343;
 // The cursor and pen saved around the image and put back after it, so that
@@ -88,8 +89,13 @@ void PreparePixelCanvas(const art::Canvas* canvas) {
 PixelView MeasurePixelView(const art::Canvas& canvas, int columns, int rows) {
   const PixelView cells = {false, 0, 0};
   if (!Setup.IsPrepared || Setup.Look.CellWidth <= 0 || Setup.Look.CellHeight <= 0) return cells;
-  const int areaWidth = columns * Setup.Cell.Width;
-  const int areaHeight = (rows - 1) * Setup.Cell.Height;
+  int areaWidth = columns * Setup.Cell.Width;
+  int areaHeight = (rows - 1) * Setup.Cell.Height;
+  // xterm draws no more of a sixel picture than its maxGraphicSize, 1000 x 1000 unless set otherwise.
+  if (Setup.Way == terminal::GraphicsWay::Sixel) {
+    if (areaWidth > kMaxSixelSide) areaWidth = kMaxSixelSide;
+    if (areaHeight > kMaxSixelSide) areaHeight = kMaxSixelSide;
+  }
   const int pictureWidth = canvas.Width * Setup.Look.CellWidth;
   const int rowHeight = Setup.Look.CellHeight;
   if (pictureWidth > terminal::kMaxImageWidth || areaHeight > terminal::kMaxImageHeight) return cells;

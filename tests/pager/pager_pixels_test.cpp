@@ -127,6 +127,19 @@ TEST_F(PagerPixels, SixelShowsTheRowsAndScrollsByWholeRows) {
   EXPECT_EQ(pagertest::TextRows(*screen)[24], " tall.ans  1/1  rows 3-26 of 100");
 }
 
+TEST_F(PagerPixels, SixelStaysWithinXtermsLargestPicture) {
+  // 200 x 70 cells of 8 x 16 pixels: 1600 x 1104 above the status line, of which 1000 x 1000.
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 200, 70);
+  scripted::Type(scripted::AfterFrames(1, scripted::Ms(2)), std::string(kCell8x16) + "\x1b[?63;1;4c");
+  scripted::Type(scripted::At(scripted::Ms(500)), "q");
+  const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
+  EXPECT_EQ(run.End.Code, 0);
+  const graphics_reader::SixelPicture picture = LastSixel(pagertest::SentBytes());
+  ASSERT_TRUE(picture.IsValid) << picture.Problem;
+  EXPECT_EQ(picture.Width, 640);  // scale 1: 1280 would be more than 1000
+  EXPECT_EQ(picture.Height, 62 * 16);
+}
+
 TEST_F(PagerPixels, KittyKeepsThePieceAndPlacesItsRowsAndTakesItAwayForPanelsAndTheEnd) {
   scripted::Type(scripted::AfterFrames(1, scripted::Ms(1)),
                  std::string("\x1b_Gi=31;OK\x1b\\") + kCell8x16 + "\x1b[?62;c");

@@ -36,7 +36,8 @@ void PreparePixelCanvas(const art::Canvas* canvas);
 // cells: pixels when the way allows, the canvas was prepared, and its whole
 // width fits at scale 1 at least with a canvas row above the status line.
 // A canvas whose whole height fits gets the largest scale at which all of it
-// fits; a taller one the largest at which its width fits.
+// fits; a taller one the largest at which its width fits. A sixel picture
+// is kept within 1000 x 1000 pixels, the most xterm draws by default.
 PixelView MeasurePixelView(const art::Canvas& canvas, int columns, int rows);
 
 // Bytes that draw canvas rows `topRow` on (as many as `view` shows) as an
