@@ -7,7 +7,9 @@
 # rows at the scale the view chose (the largest at which the width fits),
 # pixel for pixel, each colour within the rounding of sixel's percent; then
 # again after j has scrolled a row; then q, exit code 0, and the terminal's
-# settings as they were. Skipped (77) where the X server or a tool is missing.
+# settings as they were; then scrtool ansi on a piece that fits the window
+# whole, against png at the largest scale at which it fits. Skipped (77)
+# where the X server or a tool is missing.
 #   view_pixels_test.sh SCRTOOL TERMINAL
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 scrtool=$(absolute "$1")
@@ -38,6 +40,17 @@ with open(sys.argv[1], "wb") as out:
     out.write(b"XBIN\x1a" + struct.pack("<HHBB", width, height, font_height, 0x03) + palette + font + bytes(cells))
 PYTHON
 
+# A piece that fits the window whole, for ansi: 20 x 10 cells of the same font.
+python3 - "$work/own.xb" "$work/small.xb" <<'PYTHON'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+width, height, font_height = 20, 10, 12
+head = 11 + 48 + 256 * font_height
+cells = b"".join(data[head + row * 80:head + row * 80 + width * 2] for row in range(height))
+with open(sys.argv[2], "wb") as out:
+    out.write(b"XBIN\x1a" + struct.pack("<HHBB", width, height, font_height, 0x03) + data[11:head] + cells)
+PYTHON
+
 cat >"$work/inside.sh" <<INSIDE
 echo "\$WINDOWID" >"$work/window"
 stty -g >"$work/before"
@@ -45,6 +58,10 @@ stty -g >"$work/before"
 echo \$? >"$work/code"
 stty -g >"$work/after"
 echo done >"$work/rc"
+while [ ! -e "$work/ansi" ]; do sleep 0.05; done
+printf '\033[H\033[2J'
+"$scrtool" ansi "$work/small.xb"
+echo \$? >"$work/ansi-code"
 sleep 30
 INSIDE
 
@@ -158,4 +175,21 @@ press q
 wait_for_file "$work/rc" 10 || fail "view did not end after q"
 [ "$(cat "$work/code")" = 0 ] || fail "view ended with $(cat "$work/code")"
 cmp -s "$work/before" "$work/after" || fail "the terminal's settings changed"
-echo "view showed the piece in its own font in $terminal as png draws it, before and after a scroll"
+
+# ansi: the small piece whole, at the largest scale at which all of it fits, from the top left.
+: >"$work/ansi"
+wait_for_file "$work/ansi-code" 10 || fail "ansi did not end"
+[ "$(cat "$work/ansi-code")" = 0 ] || fail "ansi ended with $(cat "$work/ansi-code")"
+scale=$((columns * cell_width / (20 * 8)))
+tall=$(((rows - 1) * cell_height / (10 * 12)))
+[ "$tall" -lt "$scale" ] && scale=$tall
+[ "$scale" -le 8 ] || scale=8
+"$scrtool" png "$work/small.xb" --scale "$scale" -o "$work/want.png" || fail "png failed"
+for _ in $(seq 50); do
+  shoot "$work/shot.ppm"
+  compare "$work/shot.ppm" "$work/want.png" >"$work/report" && break
+  sleep 0.1
+done
+cat "$work/report"
+compare "$work/shot.ppm" "$work/want.png" >/dev/null || fail "ansi's picture differs from png's at scale $scale"
+echo "view showed the piece in its own font in $terminal as png draws it, before and after a scroll, and ansi a small one"
