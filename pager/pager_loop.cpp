@@ -412,6 +412,8 @@ ViewEnd RunPager(const ViewRequest& request) {
   if (!host::StartHost(Terminal)) return MakeEnd(host::kNoTerminalExitCode, nullptr, host::kNoTerminalText);
   int code = 0;
   ScrollWays = Terminal.Scroll;
+  // A SIGINT that a stalled terminal holds up ends the pager as Ctrl-C does.
+  host::SetInterruptExitCode(kInterruptExitCode);
   terminal::ResetKeyDecoder();
   StartGraphics(request);
   SetLeaveBytes();

@@ -90,10 +90,11 @@ struct IndexRow {
 };
 IndexRow IndexRows[kMaxCommandFiles];
 
-// The fonts --each has written into the folder, by file name.
+// The fonts --each has written into the folder, or tried to, by file name.
 constexpr int kMaxFolderFonts = 8;
 const char* FolderFonts[kMaxFolderFonts];
 int FolderFontCount;
+bool IsFolderFontMissing;  // one could not be written: said once, the pages written without it
 uint8_t FontBytes[256 * 1024];
 
 // Reads the file at `path` into Canvas, as png --each reads each file;
@@ -176,9 +177,9 @@ bool DrawPagePictures(const CommandLine& line, const char* source, picture::Page
 
 // Writes Page to `path` ("-" for standard output); false with the problem
 // printed. The command has checked that no output is an input.
-bool WritePage(const char* path) {
+bool WritePage(const char* path, authoring::OutputNaming naming) {
   authoring::Diagnostic problem;
-  if (authoring::WriteWholeFile(path, Page.Bytes, Page.Length, problem)) return true;
+  if (authoring::WriteWholeOutput(path, Page.Bytes, Page.Length, naming, problem)) return true;
   FailOutput(path, problem);
   return false;
 }
@@ -199,7 +200,8 @@ int RunOnePage(const CommandLine& line) {
   if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
     return kExitBadFile;
   }
-  return WritePage(line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
+  return WritePage(line.Output != nullptr ? line.Output : "-", authoring::OutputNaming::ByUser) ? kExitSuccess
+                                                                                               : kExitBadFile;
 }
 
 // Sets PagePath to `name` in `folder`; false with the problem printed.
@@ -207,9 +209,11 @@ bool FindFolderPath(const char* folder, const char* name) {
   return JoinFolderPath(folder, name, PagePath, sizeof PagePath);
 }
 
-// Writes the font of `font` into `folder` once, for the pages to share;
-// false with the problem printed.
-bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
+// Writes the font of `font` into the folder once, for the pages to share;
+// false with the problem printed when it cannot be read. A font that cannot
+// be written there (an input of its name, a link or a FIFO at it, a full
+// disk) is named once, and the pages go on without it.
+bool WriteFolderFont(const CommandLine& line, const picture::PageFont& font) {
   for (int i = 0; i < FolderFontCount; ++i) {
     if (std::strcmp(FolderFonts[i], font.FileName) == 0) return true;
   }
@@ -219,12 +223,17 @@ bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
     PrintMessage(problem);  // its text names the font's file
     return false;
   }
-  if (!FindFolderPath(folder, font.FileName)) return false;
-  if (!authoring::WriteWholeFile(PagePath, FontBytes, length, problem)) {
-    FailFile(PagePath, problem);
-    return false;
-  }
+  if (!FindFolderPath(line.Folder, font.FileName)) return false;
   if (FolderFontCount < kMaxFolderFonts) FolderFonts[FolderFontCount++] = font.FileName;
+  // The font's name is scrtool's: an input of that name is not replaced, nor a link there followed.
+  if (IsAnInput(line, PagePath)) {
+    IsFolderFontMissing = true;
+    return true;
+  }
+  if (!authoring::WriteWholeOutput(PagePath, FontBytes, length, authoring::OutputNaming::ByCommand, problem)) {
+    FailFile(PagePath, problem);
+    IsFolderFontMissing = true;
+  }
   return true;
 }
 
@@ -337,10 +346,12 @@ bool WriteFolderPage(const CommandLine& line, int index) {
   if (!LoadPageCanvas(line, path)) return false;
   picture::PageLook look = FindLook(line, path);
   look.FontUrl = look.Font.FileName;  // beside the page
-  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
+  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !WriteFolderFont(line, look.Font) || !FormatPage(look, path)) {
     return false;
   }
-  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath)) return false;
+  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath, authoring::OutputNaming::ByCommand)) {
+    return false;
+  }
   KeepIndexRow(IndexRows[index]);
   return true;
 }
@@ -353,9 +364,12 @@ int RunPageEach(const CommandLine& line) {
     IndexRows[i].IsWritten = false;
     if (!WriteFolderPage(line, i)) code = kExitBadFile;
   }
+  if (IsFolderFontMissing) code = kExitBadFile;
   FormatIndex(line);
   if (Page.IsFull) return FailFile(line.Folder, "the index would be too large");
-  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath)) return kExitBadFile;
+  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath, authoring::OutputNaming::ByCommand)) {
+    return kExitBadFile;
+  }
   return code;
 }
 

@@ -506,6 +506,8 @@ void QueryTerminalPixels(int& width, int& height) {
 
 void SetLeaveBytes(const char* /*bytes*/, size_t /*count*/) { scripted::CountCall(); }
 
+void SetInterruptExitCode(int /*code*/) { scripted::CountCall(); }
+
 void SuspendHost() {
   scripted::CountCall();
   ++scripted::Suspends;
