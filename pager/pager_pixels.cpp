@@ -13,7 +13,6 @@ namespace {
 
 // The scale of a picture at most, as png's.
 constexpr int kMaxScale = 8;
-constexpr int kMaxSixelSide = 1000;
 // The kitty image the pager shows: one id, replaced at each frame.
 constexpr uint32_t kImageId = 0x5343;
 // The cursor and pen saved around the image and put back after it, so that

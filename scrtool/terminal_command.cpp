@@ -14,7 +14,9 @@
 #include "host/host.h"
 #include "pager/pager_pixels.h"
 #include "pcscreen/cp437.h"
+#include "picture/screen_pixels.h"
 #include "terminal/byte_sink.h"
+#include "terminal/pixel_image.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
 
@@ -37,9 +39,10 @@ const CommandEntry kAnsiCommand = {
              "A piece of art is shown on its own and whole, a line per row at its own width,\n"
              "with iCE colours when the file says so, and an XBin's own palette at 24-bit\n"
              "colour (its nearest entries at 256): scrtool ansi piece.ans | less -RS\n"
-             "On a terminal that shows pixels (sixel, or kitty's graphics protocol), a\n"
-             "picture that fits the window whole is drawn as png draws it instead, at the\n"
-             "largest whole scale that fits, and the cursor left below it.\n",
+             "On a terminal that shows pixels (sixel, or kitty's graphics protocol), the\n"
+             "picture is drawn as png draws it instead: whole at the largest whole scale at\n"
+             "which it fits, or, taller, at the largest at which its width fits, in bands\n"
+             "of the window's height; the cursor is left below it.\n",
     .Options = {{Option::Mono, "a monochrome display, as for decode"},
                 {Option::Depth, "mono, 16, 256 or truecolor; by default from NO_COLOR,\n"
                                 "COLORTERM and the terminal's description, as the\n"
@@ -192,9 +195,50 @@ terminal::GraphicsWay AskGraphicsWay(const CommandLine& line, host::TerminalInfo
   return terminal::ChooseGraphicsWay(answers, info.Columns, info.Rows, windowWidth, windowHeight, cell);
 }
 
-// Shows Canvas as pixels where the terminal can and the whole picture fits
-// its window above a line for the prompt; false (nothing written) to show
-// it as cells. `code` is the exit code when true.
+// A band of the picture at its scale, for the encoders: pixel rows
+// FirstPixelRow on, each pixel already Scale x Scale.
+struct PictureBand {
+  int FirstPixelRow;
+  int Scale;
+  int Width;  // unscaled
+};
+uint8_t UnscaledRow[picture::kMaxPictureWidth];
+
+void DrawBandRow(const void* context, int y, uint8_t* indices) {
+  const auto& band = *static_cast<const PictureBand*>(context);
+  kPixelDrawing.DrawRow(0, Canvas.Height, (band.FirstPixelRow + y) / band.Scale, UnscaledRow);
+  for (int x = 0; x < band.Width * band.Scale; ++x) indices[x] = UnscaledRow[x / band.Scale];
+}
+
+// Appends a band of `height` pixel rows from `top` as a picture below the
+// cursor: room made first (the screen scrolls as it must), the picture
+// drawn there with the cursor kept, then the cursor below it. False when
+// it does not fit.
+bool AppendBand(terminal::GraphicsWay way, const pager::PixelLook& look, const pager::PixelView& view, int top,
+                int height, int cellHeight, terminal::ByteSink& sink) {
+  static PictureBand band;
+  band = {top, view.Scale, Canvas.Width * look.CellWidth};
+  const terminal::PixelImage image = {band.Width * view.Scale, height, 1, look.Palette, 16, DrawBandRow, &band};
+  const int cellRows = (height + cellHeight - 1) / cellHeight;
+  char move[32];
+  terminal::AppendBytes(sink, "\r", 1);
+  for (int i = 0; i < cellRows; ++i) terminal::AppendBytes(sink, "\n", 1);
+  int length = std::snprintf(move, sizeof move, "\x1b[%dA\x1b" "7", cellRows);
+  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
+  // Each band a kitty image of its own number, which no later one replaces.
+  const bool isEncoded = way == terminal::GraphicsWay::Kitty
+                             ? terminal::AppendKittyImage(image, {1, 0, 0, false, true}, sink)
+                             : terminal::AppendSixelImage(image, sink);
+  length = std::snprintf(move, sizeof move, "\x1b" "8\x1b[%dB\r", cellRows);
+  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
+  return isEncoded && !sink.IsFull;
+}
+
+// Shows Canvas as pixels where the terminal can and its width fits the
+// window at scale 1 at least: a piece that fits whole at the largest scale
+// at which it does, a taller one at the largest at which its width fits, in
+// bands of the window's height above a line for the prompt; false (nothing
+// written) to show it as cells. `code` is the exit code when true.
 bool ShowPixels(const CommandLine& line, int& code) {
   if (line.IsMono) return false;  // the pixels are drawn in colour; the monochrome looks are the cells'
   host::TerminalInfo info = {};
@@ -204,27 +248,29 @@ bool ShowPixels(const CommandLine& line, int& code) {
   pager::StartPixels(way, cell, &kPixelDrawing);
   pager::PreparePixelCanvas(&Canvas);
   const pager::PixelView view = pager::MeasurePixelView(Canvas, info.Columns, info.Rows);
-  if (!view.IsShown || view.ViewRows < Canvas.Height) return false;
-  // Room made below the cursor first (the screen scrolls as it must), the
-  // image drawn there with the cursor kept, then the cursor below it.
   pager::PixelLook look = {};
-  kPixelDrawing.Prepare(Canvas, look);
-  const int pixelRows = Canvas.Height * look.CellHeight * view.Scale;
-  const int cellRows = (pixelRows + cell.Height - 1) / cell.Height;
+  if (!view.IsShown || !kPixelDrawing.Prepare(Canvas, look)) return false;
+  // Bands of whole cell rows, so that each begins where the one before ended:
+  // the window's rows above the prompt's, within xterm's largest sixel picture.
+  int bandRows = info.Rows - 1;
+  if (way == terminal::GraphicsWay::Sixel && bandRows * cell.Height > pager::kMaxSixelSide) {
+    bandRows = pager::kMaxSixelSide / cell.Height;
+  }
+  const int bandHeight = bandRows * cell.Height;
+  const int height = Canvas.Height * look.CellHeight * view.Scale;
   terminal::ByteSink sink = {PixelBytes, sizeof PixelBytes, 0, false};
-  terminal::AppendBytes(sink, "\r", 1);
-  for (int i = 0; i < cellRows; ++i) terminal::AppendBytes(sink, "\n", 1);
-  char move[32];
-  int length = std::snprintf(move, sizeof move, "\x1b[%dA", cellRows);
-  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
-  const size_t image = pager::FormatPixelPicture(Canvas, view, 0, false, PixelBytes + sink.Count,
-                                                 sink.Capacity - sink.Count);
-  if (image == 0 || sink.IsFull) return false;
-  sink.Count += image;
-  length = std::snprintf(move, sizeof move, "\x1b[%dB\r", cellRows);
-  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
-  if (sink.IsFull) return false;
-  code = WriteAllToStandardOutput(PixelBytes, sink.Count);
+  for (int top = 0; top < height; top += bandHeight) {
+    const int rows = height - top < bandHeight ? height - top : bandHeight;
+    if (!AppendBand(way, look, view, top, rows, cell.Height, sink)) {
+      if (top == 0) return false;  // nothing written yet: cells instead
+      code = FailFile("standard output", "a band of the picture does not fit in its buffer");
+      return true;
+    }
+    // Each band goes out as it is made; the buffer holds one.
+    code = WriteAllToStandardOutput(PixelBytes, sink.Count);
+    if (code != kExitSuccess) return true;
+    sink.Count = 0;
+  }
   return true;
 }
 

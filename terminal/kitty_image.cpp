@@ -56,7 +56,7 @@ void SendChunk(const PixelImage& image, const KittyPlacement& placement, bool is
     AppendNumber(sink, image.Width * image.Scale);
     AppendText(sink, ",v=");
     AppendNumber(sink, image.Height * image.Scale);
-    AppendText(sink, ",i=");
+    AppendText(sink, placement.IsNumber ? ",I=" : ",i=");
     AppendNumber(sink, static_cast<int>(placement.ImageId));
     AppendText(sink, placement.IsKeptOnly ? "," : ",p=1,C=1,");
     if (placement.Columns > 0 && placement.Rows > 0) {

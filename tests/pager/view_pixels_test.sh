@@ -8,8 +8,9 @@
 # pixel for pixel, each colour within the rounding of sixel's percent; then
 # again after j has scrolled a row; then q, exit code 0, and the terminal's
 # settings as they were; then scrtool ansi on a piece that fits the window
-# whole, against png at the largest scale at which it fits. Skipped (77)
-# where the X server or a tool is missing.
+# whole, against png at the largest scale at which it fits, and on the tall
+# piece, whose last rows the window shows at the end. Skipped (77) where the
+# X server or a tool is missing.
 #   view_pixels_test.sh SCRTOOL TERMINAL
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 scrtool=$(absolute "$1")
@@ -62,6 +63,10 @@ while [ ! -e "$work/ansi" ]; do sleep 0.05; done
 printf '\033[H\033[2J'
 "$scrtool" ansi "$work/small.xb"
 echo \$? >"$work/ansi-code"
+while [ ! -e "$work/ansi-tall" ]; do sleep 0.05; done
+printf '\033[H\033[2J'
+"$scrtool" ansi "$work/own.xb"
+echo \$? >"$work/ansi-tall-code"
 sleep 30
 INSIDE
 
@@ -106,7 +111,7 @@ shoot() {
 # alike: sixel gives colours in percent.
 compare() {
   pngtopnm "$2" >"$work/want.ppm" 2>/dev/null || return 1
-  python3 - "$1" "$work/want.ppm" <<'PYTHON'
+  python3 - "$1" "$work/want.ppm" "${3:-0}" <<'PYTHON'
 import sys
 def read(path):
     data = open(path, "rb").read()
@@ -119,6 +124,10 @@ def read(path):
     return int(fields[1]), int(fields[2]), data[at + 1:]
 shot_width, shot_height, shot = read(sys.argv[1])
 width, height, want = read(sys.argv[2])
+# From png's row `offset` on: the screen shows the end of a picture taller than it.
+offset = int(sys.argv[3])
+want = want[offset * width * 3:]
+height -= offset
 if width > shot_width or height > shot_height:
     print("the picture %dx%d is larger than the window %dx%d" % (width, height, shot_width, shot_height))
     sys.exit(1)
@@ -192,4 +201,28 @@ for _ in $(seq 50); do
 done
 cat "$work/report"
 compare "$work/shot.ppm" "$work/want.png" >/dev/null || fail "ansi's picture differs from png's at scale $scale"
-echo "view showed the piece in its own font in $terminal as png draws it, before and after a scroll, and ansi a small one"
+
+# ansi on the tall piece: bands of the window's rows above the prompt's, at
+# the scale at which its width fits; at the end the window shows the
+# picture's last pixel rows down to the line above the cursor's.
+: >"$work/ansi-tall"
+wait_for_file "$work/ansi-tall-code" 10 || fail "ansi did not end on the tall piece"
+[ "$(cat "$work/ansi-tall-code")" = 0 ] || fail "ansi ended with $(cat "$work/ansi-tall-code") on the tall piece"
+scale=$((columns * cell_width / (40 * 8)))
+[ "$scale" -le 8 ] || scale=8
+height=$((60 * 12 * scale))
+band=$(((rows - 1) * cell_height))
+last_top=$(((height - 1) / band * band))
+last_rows=$(((height - last_top + cell_height - 1) / cell_height))
+first_shown=$((last_top - (rows - 1 - last_rows) * cell_height))
+[ "$first_shown" -ge 0 ] || first_shown=0
+"$scrtool" png "$work/own.xb" --scale "$scale" -o "$work/want.png" || fail "png failed"
+for _ in $(seq 50); do
+  shoot "$work/shot.ppm"
+  compare "$work/shot.ppm" "$work/want.png" "$first_shown" >"$work/report" && break
+  sleep 0.1
+done
+cat "$work/report"
+compare "$work/shot.ppm" "$work/want.png" "$first_shown" >/dev/null ||
+  fail "ansi's tall picture differs from png's from pixel row $first_shown at scale $scale"
+echo "view showed the piece in its own font in $terminal as png draws it, before and after a scroll, and ansi a small and a tall one"

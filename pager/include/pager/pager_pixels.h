@@ -55,6 +55,10 @@ void ForgetPixelImage();
 // the cells (kitty); 0 where the cells drawn over it take it away (sixel).
 size_t FormatPixelRemoval(char* out, size_t capacity);
 
+// The widest and tallest sixel picture sent: the most xterm draws unless its
+// maxGraphicSize resource says otherwise.
+constexpr int kMaxSixelSide = 1000;
+
 // The most bytes a picture of the largest terminal takes.
 constexpr size_t kPixelPictureCapacity = 24u * 1024 * 1024;
 

@@ -46,6 +46,9 @@ struct KittyPlacement {
   int Columns;       // the cells it covers; 0: as many as its pixels need
   int Rows;
   bool IsKeptOnly;   // sent and kept (a=t), to be placed later by AppendKittyPlace, not shown now
+  // ImageId is an image number (I=): kitty gives each image a new id of its
+  // own, so that none replaces an earlier one (pictures left in the scrollback).
+  bool IsNumber = false;
 };
 
 // The largest side of an image kitty keeps: a taller picture goes out a window at a time.
