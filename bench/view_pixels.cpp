@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "art/canvas.h"
+#include "art/canvas_look.h"
 #include "pager/pager_files.h"
 #include "pager/pager_pixels.h"
 #include "pager/pager_screen.h"
@@ -36,13 +37,13 @@ uint8_t Cells[kColumns * kRows * 2];
 char Bytes[pager::kPixelPictureCapacity];
 
 // The pager's drawing, as scrtool view hands it in.
-bool Prepare(const art::Canvas& canvas, pager::PixelLook& look) {
+bool Prepare(const art::Canvas& canvas, const art::CanvasLook& look, pager::PixelLook& pixels) {
   authoring::Diagnostic problem;
-  if (!picture::LoadCanvasFont(canvas, false, nullptr, picture::kPcFontDirectory, Font, problem)) return false;
-  Picture = {&canvas, &Font, picture::MakePictureStyle(canvas, false, false, false), 0, 1};
-  look.CellWidth = Font.Width;
-  look.CellHeight = Font.Height;
-  for (int i = 0; i < 16; ++i) look.Palette[i] = picture::FindColour(Picture.Style, i);
+  if (!picture::LoadLookFont(look, canvas, picture::kPcFontDirectory, Font, problem)) return false;
+  Picture = {&canvas, &Font, look, 0, 1};
+  pixels.CellWidth = Font.Width;
+  pixels.CellHeight = Font.Height;
+  for (int i = 0; i < 16; ++i) pixels.Palette[i] = look.Palette[i];
   return true;
 }
 
@@ -57,7 +58,7 @@ constexpr pager::PixelDrawing kDrawing = {Prepare, DrawRow};
 // Scrolls the piece in `way`; prints its figures. False when it cannot be shown so.
 bool MeasureWay(terminal::GraphicsWay way, const char* name) {
   pager::StartPixels(way, {8, 16}, &kDrawing);
-  pager::PreparePixelCanvas(&Canvas);
+  pager::PreparePixelCanvas(&Canvas, art::ResolveLook(Canvas, {}));
   const pager::PixelView view = pager::MeasurePixelView(Canvas, kColumns, kRows);
   const bool isPixels = way != terminal::GraphicsWay::Cells;
   if (isPixels && (!view.IsShown || view.Scale != 1)) return false;
@@ -77,7 +78,7 @@ bool MeasureWay(terminal::GraphicsWay way, const char* name) {
   for (int key = -1; key < keyCount; ++key) {
     const auto start = std::chrono::steady_clock::now();
     if (key >= 0) pager::ApplyCommand(state, key < lastTop ? pager::Command::LineDown : pager::Command::PageUp, metrics);
-    pager::ComposeScreen(state, facts, Cells, kColumns, kRows);
+    pager::LayOutScreen(state, facts, Cells, kColumns, kRows);
     const terminal::GridScroll scroll = {0, kRows - 2, state.TopRow - previousTop};
     const terminal::GridFrame grid = {Cells, kColumns, kRows, false, nullptr};
     size_t bytes = terminal::RenderGrid(grid, key >= 0 && !isPixels ? &scroll : nullptr, Bytes, sizeof Bytes);

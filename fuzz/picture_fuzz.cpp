@@ -54,8 +54,8 @@ void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y)
 }
 
 void CheckPicture(bool isIce, bool isBlinkOn) {
-  const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, isIce, !isIce), 0,
-                                          Canvas.Height};
+  const art::CanvasLook look = art::ResolveLook(Canvas, {.IsIceForced = isIce, .IsBlinkForced = !isIce});
+  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, Canvas.Height};
   const int height = picture::PictureHeight(picture);
   CheckPixelRow(picture, isBlinkOn, 0);
   CheckPixelRow(picture, isBlinkOn, height / 2);
@@ -79,11 +79,11 @@ void DrawGraphicsRow(const void* /*context*/, int y, uint8_t* indices) { picture
 // Sends the first rows (at most two) at `scale` as sixel and as kitty, and
 // reads each back into the pixels drawn.
 void CheckGraphics(int scale) {
-  const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, false, false), 0,
+  const picture::CanvasPicture picture = {&Canvas, &Font, art::ResolveLook(Canvas, {}), 0,
                                           Canvas.Height < 2 ? Canvas.Height : 2};
   Drawn = &picture;
   const terminal::PixelImage image = {picture::PictureWidth(picture), picture::PictureHeight(picture), scale,
-                                      picture.Style.Palette, 16, DrawGraphicsRow, nullptr};
+                                      picture.Look.Palette, 16, DrawGraphicsRow, nullptr};
   const bool isSendable = image.Width * scale <= terminal::kMaxImageWidth;
   terminal::ByteSink sixel = {Graphics, sizeof Graphics, 0, false};
   if (terminal::AppendSixelImage(image, sixel) != isSendable) std::abort();
@@ -100,7 +100,7 @@ void CheckGraphics(int scale) {
     for (int x = 0; x < width; ++x) {
       const int index = Pixels[x / scale];
       if (sixelPicture.Pixels[static_cast<size_t>(y) * width + x] != index) std::abort();
-      const pcscreen::Rgb& colour = picture::FindColour(picture.Style, index);
+      const pcscreen::Rgb& colour = picture.Look.Palette[index & 0x0F];
       const uint8_t* rgb = &kittyPicture.Rgb[(static_cast<size_t>(y) * width + x) * 3];
       if (rgb[0] != colour.Red || rgb[1] != colour.Green || rgb[2] != colour.Blue) std::abort();
     }

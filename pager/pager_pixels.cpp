@@ -79,10 +79,10 @@ void ForgetPixelImage() { IsWholeImageKept = false; }
 
 terminal::GraphicsWay PixelWay() { return Setup.Way; }
 
-void PreparePixelCanvas(const art::Canvas* canvas) {
+void PreparePixelCanvas(const art::Canvas* canvas, const art::CanvasLook& look) {
   IsWholeImageKept = false;
   Setup.IsPrepared = canvas != nullptr && Setup.Way != terminal::GraphicsWay::Cells &&
-                     Setup.Drawing->Prepare(*canvas, Setup.Look);
+                     Setup.Drawing->Prepare(*canvas, look, Setup.Look);
 }
 
 PixelView MeasurePixelView(const art::Canvas& canvas, int columns, int rows) {

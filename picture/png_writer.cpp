@@ -188,7 +188,7 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (int i = 0; i < 16; ++i) {
-    const pcscreen::Rgb& colour = FindColour(picture.Style, i);
+    const pcscreen::Rgb& colour = picture.Look.Palette[i];
     palette[i] = {colour.Red, colour.Green, colour.Blue};
   }
   png_set_PLTE(png, info, palette, 16);

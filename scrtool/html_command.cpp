@@ -65,6 +65,7 @@ namespace {
 
 art::Canvas Canvas;  // 20 MB, so not on the stack
 picture::CellFont Font;
+art::CanvasLook Look;  // Canvas's look, decided once it is read
 picture::CanvasPicture Picture;
 uint8_t PictureBytes[24u * 1024 * 1024];  // a page's PNG pictures, where its font is not exact
 char PageBytes[picture::kMaxPageBytes];
@@ -97,20 +98,23 @@ int FolderFontCount;
 bool IsFolderFontMissing;  // one could not be written: said once, the pages written without it
 uint8_t FontBytes[256 * 1024];
 
-// Reads the file at `path` into Canvas, as png --each reads each file;
-// false with the problem printed.
-bool LoadPageCanvas(const CommandLine& line, const char* path) { return LoadFileCanvas(line, path, Canvas); }
-
-// Sets `look`'s rows of Canvas, read from `path`, to those the command line
-// asks for, as png takes them; false with the problem printed.
-bool FindRows(const CommandLine& line, const char* path, picture::PageLook& look) {
-  return FindCanvasRows(line, Canvas, path, look.FirstRow, look.RowCount);
+// Reads the file at `path` into Canvas, as png --each reads each file, and
+// decides its Look; false with the problem printed.
+bool LoadPageCanvas(const CommandLine& line, const char* path) {
+  if (!LoadFileCanvas(line, path, Canvas)) return false;
+  Look = ResolveCommandLook(line, Canvas);
+  return true;
 }
 
-// The page's look for Canvas read from `path`, by the options.
-picture::PageLook FindLook(const CommandLine& line, const char* path) {
-  return {.Font = picture::FindPageFont(Canvas, line.HasFont ? &line.Font : nullptr),
-          .IsIce = line.IsIce || Canvas.IsIce,
+// Sets the page's rows of Canvas, read from `path`, to those the command line
+// asks for, as png takes them; false with the problem printed.
+bool FindRows(const CommandLine& line, const char* path, picture::PageSettings& settings) {
+  return FindCanvasRows(line, Canvas, path, settings.FirstRow, settings.RowCount);
+}
+
+// What the page of Canvas read from `path` holds, by the options.
+picture::PageSettings MakePageSettings(const CommandLine& line, const char* path) {
+  return {.Font = picture::FindPageFont(Look),
           .Scale = line.Scale > 0 ? line.Scale : 1,
           .FirstRow = 0,
           .RowCount = Canvas.Height,
@@ -150,28 +154,26 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
   return false;
 }
 
-// For a font the browser cannot draw exactly: sets `look`'s pictures to the
+// For a font the browser cannot draw exactly: sets the page's pictures to the
 // PNG of Canvas and, where cells blink, the animation of the blink; false
 // with the problem printed.
-bool DrawPagePictures(const CommandLine& line, const char* source, picture::PageLook& look) {
-  if (look.Font.IsExact) return true;
+bool DrawPagePictures(const char* source, picture::PageSettings& settings) {
+  if (settings.Font.IsExact) return true;
   authoring::Diagnostic fontProblem;
-  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
-  if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+  if (!picture::LoadLookFont(Look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
-  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), look.FirstRow,
-             look.RowCount};
+  Picture = {&Canvas, &Font, Look, settings.FirstRow, settings.RowCount};
   size_t still = 0;
-  if (!DrawPictureBytes(source, 1, look.Scale, 0, still)) return false;
-  look.Picture = PictureBytes;
-  look.PictureLength = still;
-  if (!picture::HasBlinkingCells(Canvas, look.IsIce)) return true;
+  if (!DrawPictureBytes(source, 1, settings.Scale, 0, still)) return false;
+  settings.Picture = PictureBytes;
+  settings.PictureLength = still;
+  if (!art::HasBlinkingCells(Canvas, Look)) return true;
   size_t blinking = 0;
-  if (!DrawPictureBytes(source, 2, look.Scale, still, blinking)) return false;
-  look.BlinkPicture = PictureBytes + still;
-  look.BlinkPictureLength = blinking;
+  if (!DrawPictureBytes(source, 2, settings.Scale, still, blinking)) return false;
+  settings.BlinkPicture = PictureBytes + still;
+  settings.BlinkPictureLength = blinking;
   return true;
 }
 
@@ -185,9 +187,9 @@ bool WritePage(const char* path, authoring::OutputNaming naming) {
 }
 
 // Makes Page for Canvas; false with the problem printed under `path`'s name.
-bool FormatPage(const picture::PageLook& look, const char* path) {
+bool FormatPage(const picture::PageSettings& settings, const char* path) {
   authoring::Diagnostic problem;
-  if (picture::FormatCanvasPage(Canvas, look, Page, problem)) return true;
+  if (picture::FormatCanvasPage(Canvas, Look, settings, Page, problem)) return true;
   FailFile(path, problem);
   return false;
 }
@@ -196,8 +198,8 @@ bool FormatPage(const picture::PageLook& look, const char* path) {
 int RunOnePage(const CommandLine& line) {
   const char* path = line.Files[0];
   if (!LoadPageCanvas(line, path)) return kExitBadFile;
-  picture::PageLook look = FindLook(line, path);
-  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
+  picture::PageSettings settings = MakePageSettings(line, path);
+  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) || !FormatPage(settings, path)) {
     return kExitBadFile;
   }
   return WritePage(line.Output != nullptr ? line.Output : "-", authoring::OutputNaming::ByUser) ? kExitSuccess
@@ -344,9 +346,10 @@ void FormatIndex(const CommandLine& line) {
 bool WriteFolderPage(const CommandLine& line, int index) {
   const char* path = line.Files[index];
   if (!LoadPageCanvas(line, path)) return false;
-  picture::PageLook look = FindLook(line, path);
-  look.FontUrl = look.Font.FileName;  // beside the page
-  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !WriteFolderFont(line, look.Font) || !FormatPage(look, path)) {
+  picture::PageSettings settings = MakePageSettings(line, path);
+  settings.FontUrl = settings.Font.FileName;  // beside the page
+  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) ||
+      !WriteFolderFont(line, settings.Font) || !FormatPage(settings, path)) {
     return false;
   }
   if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath, authoring::OutputNaming::ByCommand)) {

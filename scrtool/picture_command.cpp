@@ -79,19 +79,19 @@ char PicturePath[4096 + kPictureNameCapacity];
 authoring::OutputFile Pictures[kMaxCommandFiles];  // --each: written, then flushed and renamed a group at a time
 bool IsPictureWritten[kMaxCommandFiles];
 
-// Sets Picture to the rows of Canvas that the command line asks for, in its
-// font and colours; false with the problem printed, naming `source`.
+// Sets Picture to the rows of Canvas that the command line asks for, in the
+// look it asks for; false with the problem printed, naming `source`.
 bool SetUpPicture(const CommandLine& line, const char* source) {
+  const art::CanvasLook look = ResolveCommandLook(line, Canvas);
   authoring::Diagnostic fontProblem;
-  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
-  if (!picture::LoadCanvasFont(Canvas, line.IsMono, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+  if (!picture::LoadLookFont(look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
   int first = 0;
   int count = 0;
   if (!FindCanvasRows(line, Canvas, source, first, count)) return false;
-  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, line.IsMono, line.IsIce, line.IsBlink), first, count};
+  Picture = {&Canvas, &Font, look, first, count};
   return true;
 }
 

@@ -20,7 +20,7 @@ namespace {
 // tells which rows it shows.
 const art::Canvas* DrawnCanvas = nullptr;
 
-bool PrepareTestPixels(const art::Canvas& canvas, pager::PixelLook& look) {
+bool PrepareTestPixels(const art::Canvas& canvas, const art::CanvasLook& /*look*/, pager::PixelLook& look) {
   DrawnCanvas = &canvas;
   look.CellWidth = 8;
   look.CellHeight = 16;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "art/canvas.h"
+#include "art/canvas_look.h"
 #include "authoring/diagnostic.h"
 #include "pcscreen/pc_display.h"
 #include "terminal/graphics_query.h"
@@ -24,9 +25,10 @@ struct PixelLook {
   pcscreen::Rgb Palette[16];  // what the indices DrawRow gives stand for
 };
 struct PixelDrawing {
-  // Makes ready to draw `canvas` (its font, its colours); false when it
-  // cannot be drawn (a font file is missing), and then it shows as cells.
-  bool (*Prepare)(const art::Canvas& canvas, PixelLook& look);
+  // Makes ready to draw `canvas` in `look`, the one its cells are drawn in
+  // too (its font rasterised, its colours); false when it cannot be drawn
+  // (a font file is missing), and then it shows as cells.
+  bool (*Prepare)(const art::Canvas& canvas, const art::CanvasLook& look, PixelLook& pixels);
   // Draws pixel row `y` of the canvas's rows `firstRow` to `firstRow +
   // rowCount - 1` as palette indices, one byte a pixel.
   void (*DrawRow)(int firstRow, int rowCount, int y, uint8_t* indices);

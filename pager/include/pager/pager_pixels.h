@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "art/canvas.h"
+#include "art/canvas_look.h"
 #include "pager/pager.h"
 #include "terminal/graphics_query.h"
 
@@ -29,8 +30,8 @@ void StartPixels(terminal::GraphicsWay way, terminal::CellPixels cell, const Pix
 // The way set at the start.
 terminal::GraphicsWay PixelWay();
 
-// Makes ready to draw `canvas`, just opened (null: none can show).
-void PreparePixelCanvas(const art::Canvas* canvas);
+// Makes ready to draw `canvas`, just opened, in `look` (null: none can show).
+void PreparePixelCanvas(const art::Canvas* canvas, const art::CanvasLook& look);
 
 // How the canvas last prepared shows in a terminal of `columns` x `rows`
 // cells: pixels when the way allows, the canvas was prepared, and its whole
