@@ -36,8 +36,9 @@ const CommandEntry kViewCommand = {
              "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
              "the list, or quit. The mouse wheel scrolls three rows.\n"
              "Where the terminal shows pixels (sixel, or kitty's graphics protocol), the\n"
-             "picture is drawn as png draws it, at the largest whole scale whose width fits;\n"
-             "elsewhere, inside tmux or GNU screen, and with SCRTOOL_GRAPHICS=cells, cells.\n",
+             "art is drawn as png draws it, at the largest whole scale that fits (all of it\n"
+             "where it fits whole, else its width); elsewhere, inside tmux or GNU screen,\n"
+             "and with SCRTOOL_GRAPHICS=cells, cells.\n",
     .Options = {{Option::Baud, "play each file at N baud (300 to 115200) as a BBS showed\n"
                                "it, N / 10 bytes a second; any key shows the final picture"},
                 {Option::Cells, "text cells in the terminal's font: the terminal is not asked\n"
