@@ -22,7 +22,7 @@
 #include "pager/pager_state.h"
 #include "picture/canvas_font.h"
 #include "picture/screen_pixels.h"
-#include "terminal/grid_renderer.h"
+#include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
 
 namespace {
@@ -64,7 +64,7 @@ bool MeasureWay(terminal::GraphicsWay way, const char* name) {
   if (isPixels && (!view.IsShown || view.Scale != 1)) return false;
   const int viewRows = isPixels ? view.ViewRows : kRows - 1;
   const terminal::TerminalEnvironment environment = {nullptr, nullptr, "xterm-256color", nullptr, nullptr};
-  terminal::ResetGrid(terminal::ColourDepth::Colour256, kColumns, kRows, terminal::DetectTerminalFeatures(environment),
+  terminal::ResetRenderer(terminal::ColourDepth::Colour256, kColumns, kRows, terminal::DetectTerminalFeatures(environment),
                       terminal::DetectScrollFeatures(environment));
   pager::PagerState state = pager::StartState(1, false);
   const pager::PagerMetrics metrics = {Canvas.Width, Canvas.Height, kColumns, viewRows};

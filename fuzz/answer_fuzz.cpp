@@ -1,64 +1,51 @@
-// Any byte stream from the terminal through the graphics query's answer
-// filter, in reads of a length the first byte sets. The keys that come out
-// are the input with bytes taken away, never added or reordered; the sizes
-// noted are never negative; once flushed nothing is held, and answers that
-// then come whole between two keys leave the two keys alone. After a reset
-// an arrow key goes through whole and a VT340's device attributes say sixel.
+// Any byte stream from the terminal through the filter that keeps the
+// answers to the cursor-style query apart from the keys. The first byte sets
+// how the stream is cut into reads. Every key byte that comes out came in,
+// in the same order (the filter only drops), a style reported is one that
+// DECSCUSR has, and whatever came before, a fresh filter takes xterm's
+// answers between two keys as the style and the keys alone.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/graphics_query.h"
+#include "terminal/cursor_style.h"
+#include "terminal/renderer.h"
 
 namespace {
 
-uint8_t Keys[1 << 16];
-uint8_t Piece[256 + terminal::kMaxHeldAnswerBytes];
-
-// Whether Keys[0, count) is a subsequence of data[0, size).
-bool IsSubsequence(const uint8_t* data, size_t size, size_t count) {
+// Whether `keys` (keyCount bytes) is a subsequence of `bytes`, in order.
+bool IsSubsequence(const uint8_t* keys, size_t keyCount, const uint8_t* bytes, size_t count) {
   size_t at = 0;
-  for (size_t i = 0; i < size && at < count; ++i) {
-    if (data[i] == Keys[at]) ++at;
+  for (size_t i = 0; i < count && at < keyCount; ++i) {
+    if (bytes[i] == keys[at]) ++at;
   }
-  return at == count;
+  return at == keyCount;
 }
+
+uint8_t Keys[4096 + terminal::kMaxAnswerBytes];
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > sizeof Keys - terminal::kMaxHeldAnswerBytes) return 0;
-  const size_t readLength = data[0] % 255 + 1;
-  ++data;
-  --size;
-  terminal::ResetAnswerFilter();
-  terminal::GraphicsAnswers answers = {};
-  size_t count = 0;
-  for (size_t at = 0; at < size; at += readLength) {
-    const size_t length = size - at < readLength ? size - at : readLength;
-    const size_t kept = terminal::FilterAnswers(data + at, length, answers, Piece);
-    if (kept > length + terminal::kMaxHeldAnswerBytes) std::abort();
-    std::memcpy(Keys + count, Piece, kept);
-    count += kept;
+  if (size < 1 || size > 4096) return 0;
+  const size_t readLength = data[0] % 16 + 1;
+  terminal::AnswerFilter filter = terminal::MakeAnswerFilter();
+  size_t keyCount = 0;
+  for (size_t at = 1; at < size; at += readLength) {
+    const size_t count = size - at < readLength ? size - at : readLength;
+    keyCount += terminal::FilterAnswerBytes(filter, data + at, count, Keys + keyCount);
+    if (data[0] & 0x80) keyCount += terminal::ReleaseHeldKeys(filter, Keys + keyCount);
   }
-  count += terminal::FlushAnswerFilter(Keys + count);
-  if (terminal::IsAnswerPending()) std::abort();
-  if (!IsSubsequence(data, size, count)) std::abort();
-  if (answers.CellWidth < 0 || answers.CellHeight < 0 || answers.AreaWidth < 0 || answers.AreaHeight < 0) {
+  keyCount += terminal::ReleaseHeldKeys(filter, Keys + keyCount);
+  if (keyCount > size - 1 || !IsSubsequence(Keys, keyCount, data + 1, size - 1)) std::abort();
+  if (filter.Style != terminal::kNoCursorStyle && (filter.Style < 0 || filter.Style > terminal::kMaxCursorStyle)) {
     std::abort();
   }
-  // Once flushed, whatever came before, answers that come whole between keys vanish whole.
-  static const uint8_t kBetweenKeys[] = "j\x1b_Gi=31;OK\x1b\\\x1b[6;16;8tk";
-  terminal::GraphicsAnswers after = {};
-  const size_t between = terminal::FilterAnswers(kBetweenKeys, sizeof kBetweenKeys - 1, after, Piece);
-  if (between != 2 || Piece[0] != 'j' || Piece[1] != 'k' || !after.HasKitty || after.CellWidth != 8) std::abort();
-  terminal::ResetAnswerFilter();
-  terminal::GraphicsAnswers fresh = {};
-  static const uint8_t kArrow[] = "\x1b[A";
-  if (terminal::FilterAnswers(kArrow, 3, fresh, Piece) != 3 || std::memcmp(Piece, kArrow, 3) != 0) std::abort();
-  static const uint8_t kVt340[] = "\x1b[?63;1;2;4;6c";
-  if (terminal::FilterAnswers(kVt340, sizeof kVt340 - 1, fresh, Piece) != 0 || !fresh.HasSixel || !fresh.IsComplete) {
-    std::abort();
-  }
+  if (filter.HeldCount > terminal::kMaxAnswerBytes) std::abort();
+  static const char kAnswered[] = "a\x1bP1$r2 q\x1b\\\x1b[?64;1;2c" "b";
+  terminal::AnswerFilter fresh = terminal::MakeAnswerFilter();
+  const size_t count = terminal::FilterAnswerBytes(fresh, reinterpret_cast<const uint8_t*>(kAnswered),
+                                                   sizeof kAnswered - 1, Keys);
+  if (count != 2 || Keys[0] != 'a' || Keys[1] != 'b' || fresh.Style != 2 || !fresh.IsDone) std::abort();
   return 0;
 }

@@ -17,7 +17,7 @@ each target starts from inputs that reach each branch of its reader:
                palette, font and 512 characters
   key_fuzz     the terminals' key sequences
   alias_fuzz   short, long, hidden and hostile file names
-  answer_fuzz  the graphics query's answers, garbled and cut, among keys
+  graphics_answer_fuzz  the graphics query's answers, garbled and cut, among keys
 
 Usage: seeds.py CORPUS-FOLDER [SAMPLES-FOLDER]; the samples (built images)
 are added to image_fuzz when the folder exists.
@@ -176,7 +176,7 @@ def art_seeds():
 
 # The graphics query's answers as terminals give them, garbled and cut, among keys:
 # each branch of the answer filter.
-ANSWER_SEEDS = [
+GRAPHICS_ANSWER_SEEDS = [
     b"\x1b[?63;1;2;4;6;9;15;16;22;28c",                          # xterm as a VT340
     b"\x1b[6;19;10t\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c",  # mlterm
     b"\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[4;396;639t\x1b[?62;c",    # kitty
@@ -192,6 +192,13 @@ KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b
              b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1b[<64;10;5M", b"\x1b[<65;1;1M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
              b"\x1b[11^", b"\x1b]0;t\x07", b"\x1b[3;2~", b"\x1bOA\x1bOB", b"\xe2\x82\xac", b"\x1b[24;5~"]
 
+# Each branch of the answer filter: both answers whole, in pieces, refused,
+# garbled, broken off, too long, among keys, and keys that begin alike.
+ANSWER_SEEDS = [b"\x1bP1$r2 q\x1b\\\x1b[?64;1;2c", b"\x1bP0$r4 q\x1b\\\x1b[?62c", b"\x1b[?1;2c",
+                b"\x1bP0$r\x1b\\\x1b[?62c", b"\x1bP1$r9 q\x1b\\", b"\x1bP1$r2 q\x1b[A",
+                b"\x1bP1$r" + b"2" * 40 + b" q\x1b\\", b"ab\x1bP1$r6 q\x1b\\cd\x1b[?62cef",
+                b"\x1b[A\x1bOP\x1b", b"\x1b[?x", b"\x1b[<64;10;3M", b"\x03\x1a", b"\x1bP\x01\x1b\\"]
+
 ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr", b"x.scrx", b"name.",
                b"~1.scr", b"\x1b[2Jevil.scr", b"caf\xc3\xa9.blk", b"\xff\xfe.scr", b"+,;=[].scr",
                b"verylongname.extension", b"*.scr", b"?????.blk", b"*.*"]
@@ -205,7 +212,8 @@ def write(folder, name, data):
 def main():
     corpus = sys.argv[1]
     samples = sys.argv[2] if len(sys.argv) > 2 else ""
-    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "alias_fuzz", "answer_fuzz"):
+    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz",
+                   "graphics_answer_fuzz"):
         os.makedirs(os.path.join(corpus, target), exist_ok=True)
     images = dict(image_seeds())
     if samples and os.path.isdir(samples):
@@ -226,10 +234,14 @@ def main():
         write(corpus + "/ansi_fuzz", name, art)
     for i, keys in enumerate(KEY_SEEDS):
         write(corpus + "/key_fuzz", "seed%d" % i, b"\x04" + keys)
+    for i, answer in enumerate(ANSWER_SEEDS):
+        # Reads of 4 bytes; with bit 7, what a key may begin is let go at each read's end.
+        write(corpus + "/answer_fuzz", "seed%d" % i, b"\x03" + answer)
+        write(corpus + "/answer_fuzz", "seed%d-released" % i, b"\x83" + answer)
     for i, name in enumerate(ALIAS_SEEDS):
         write(corpus + "/alias_fuzz", "seed%d" % i, b"\x05" + name)
-    for i, answer in enumerate(ANSWER_SEEDS):
-        write(corpus + "/answer_fuzz", "seed%d" % i, bytes([i * 7 % 256]) + answer)
+    for i, answer in enumerate(GRAPHICS_ANSWER_SEEDS):
+        write(corpus + "/graphics_answer_fuzz", "seed%d" % i, bytes([i * 7 % 256]) + answer)
 
 
 main()

@@ -13,7 +13,7 @@
 #include "pager/pager_pixels.h"
 #include "pager/pager_screen.h"
 #include "pager/pager_state.h"
-#include "terminal/grid_renderer.h"
+#include "terminal/renderer.h"
 #include "terminal/key_decoder.h"
 
 namespace pager {
@@ -102,7 +102,7 @@ void ResetTerminalView() {
   host::QueryTerminalSize(Columns, Rows);
   if (Columns > terminal::kMaxGridColumns) Columns = terminal::kMaxGridColumns;
   if (Rows > terminal::kMaxGridRows) Rows = terminal::kMaxGridRows;
-  terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
   LastDrawn.IsValid = false;
   IsDirty = true;
   IsImageCurrent = false;
@@ -156,7 +156,7 @@ void OpenChosenFile() {
   State.TopRow = 0;
   State.LeftColumn = 0;
   LastDrawn.IsValid = false;
-  terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
   IsDirty = true;
   IsImageCurrent = false;
   if (IsCanvasShown && BaudRate > 0) {
@@ -172,7 +172,7 @@ void OpenChosenFile() {
 void RemoveImage() {
   const size_t count = FormatPixelRemoval(ImageBytes, sizeof ImageBytes);
   if (count > 0) host::WriteTerminal(ImageBytes, count);
-  terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
   LastDrawn.IsValid = false;
   IsImagePlaced = false;
   IsImageCurrent = false;

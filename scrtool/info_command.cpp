@@ -219,8 +219,10 @@ void PrintArtLines(const char* path) {
   authoring::FormatSafeText(path, name, sizeof name);
   std::printf("%s: %s, %d x %d cells, %llu bytes\n", name, art::FileKindName(Canvas.Kind), Canvas.Width,
               Canvas.ArtHeight, static_cast<unsigned long long>(Canvas.ByteCount));
-  std::printf("  drawn: %s font%s%s%s\n", NameFontFace(Canvas.Font.Face),
-              Canvas.Font.IsNinePixel ? ", 9 pixels wide" : "", Canvas.IsIce ? ", iCE colours" : "", Canvas.HasOwnPalette ? ", its own palette" : "");
+  // What png, html, ansi and view draw without options: the look they take.
+  const art::CanvasLook look = art::ResolveLook(Canvas, {});
+  std::printf("  drawn: %s font%s%s%s\n", NameFontFace(look.Face), look.IsNinePixel ? ", 9 pixels wide" : "",
+              look.IsIce ? ", iCE colours" : "", look.HasOwnPalette ? ", its own palette" : "");
   if (Canvas.Kind == art::FileKind::XBin) {
     std::printf("  XBin: font %d pixels high, %s palette, %s\n", Canvas.XBinFontHeight,
                 Canvas.HasOwnPalette ? "its own" : "the VGA's",
