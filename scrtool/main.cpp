@@ -8,7 +8,8 @@
 // so they cannot disagree. This file only dispatches.
 //
 // Exit codes: 0 success, 1 a file that cannot be used (one line on standard
-// error naming it), 2 a usage error (one line with a hint to --help).
+// error naming it), 2 a usage error (one line with a hint to --help), or an
+// option that a file's kind cannot use (--width of an XBin), named with the file.
 #include <cstdio>
 #include <string_view>
 
@@ -62,7 +63,7 @@ int RunScrtool(int argc, char** argv) {
   if (opened >= 0) return opened;
   const int overlap = CheckOutputIsNoInput(Arguments);
   if (overlap >= 0) return overlap;
-  const int code = command->Run(Arguments);
+  const int code = FinishCommand(command->Run(Arguments));
   return isArchiveBad && code == kExitSuccess ? kExitBadFile : code;
 }
 

@@ -69,6 +69,10 @@ const FileEntry& FileAt(int index);
 // member's name in the archive (outside bytes: shown only made printable).
 const char* ShownName(int index);
 
+// What every file's reading asks (a reader, a width): the command line's, or
+// the default request until it is set.
+void SetLoadRequest(const art::LoadRequest& request);
+
 // Reads entry `index` whole into `canvas` and notes what the list shows of
 // it; false when it cannot be shown (FileAt(index).Problem says why).
 bool LoadFile(int index, art::Canvas& canvas);
