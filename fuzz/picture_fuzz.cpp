@@ -55,7 +55,7 @@ void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y)
 
 void CheckPicture(bool isIce, bool isBlinkOn) {
   const art::CanvasLook look = art::ResolveLook(Canvas, {.IsIceForced = isIce, .IsBlinkForced = !isIce});
-  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, Canvas.Height};
+  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, Canvas.Height, false};
   const int height = picture::PictureHeight(picture);
   CheckPixelRow(picture, isBlinkOn, 0);
   CheckPixelRow(picture, isBlinkOn, height / 2);
@@ -80,7 +80,7 @@ void DrawGraphicsRow(const void* /*context*/, int y, uint8_t* indices) { picture
 // reads each back into the pixels drawn.
 void CheckGraphics(int scale) {
   const picture::CanvasPicture picture = {&Canvas, &Font, art::ResolveLook(Canvas, {}), 0,
-                                          Canvas.Height < 2 ? Canvas.Height : 2};
+                                          Canvas.Height < 2 ? Canvas.Height : 2, false};
   Drawn = &picture;
   const terminal::PixelImage image = {picture::PictureWidth(picture), picture::PictureHeight(picture), scale,
                                       picture.Look.Palette, 16, DrawGraphicsRow, nullptr};
