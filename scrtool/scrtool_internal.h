@@ -16,6 +16,8 @@
 #include "authoring/image_encoder.h"
 #include "authoring/image_file.h"
 #include "pcscreen/cell_store.h"
+#include "pager/pager.h"
+#include "terminal/graphics_query.h"
 #include "terminal/renderer.h"
 
 namespace scrtool {
@@ -74,6 +76,7 @@ struct CommandLine {
   const char* Group;
   const char* Date;  // YYYYMMDD
   int BaudRate;        // --baud, 0 when not given
+  terminal::GraphicsChoice Graphics;  // --cells or --pixels; Detect when neither
 };
 
 // A command's work once its command line is checked; returns the exit code.
@@ -107,6 +110,8 @@ enum class Option : uint8_t {
   Group,
   Date,
   Baud,
+  Cells,   // view and ansi: text cells, the terminal not asked for pixels
+  Pixels,  // view and ansi: pixels where the terminal answers, also inside tmux or screen
   PageOutput,  // -o for html, where standard output is the default
   Aspect,
 };
@@ -245,6 +250,9 @@ int WriteOutput(const CommandLine& line, const void* bytes, size_t length);
 
 // Writes `length` bytes to standard output, past stdio; returns the exit code.
 int WriteAllToStandardOutput(const char* bytes, size_t length);
+
+// A canvas drawn as pixels for the terminal, as png draws it in colour: view's pictures, and ansi's.
+extern const pager::PixelDrawing kPixelDrawing;  // view_command.cpp
 
 // Flushes standard output at the end of a command: a failed write turns
 // `code` into the exit code of a bad file, with the reason printed; a closed
