@@ -12,11 +12,17 @@ each target starts from inputs that reach each branch of its reader:
                variants, picture, colours with a legend (both byte forms,
                comments), attributes, a byte order mark, CRLF line ends
   ansi_fuzz    ANSI art with and without SAUCE (and its COMNT block), iCE,
-               every sequence the reader knows; BinaryText of several widths;
-               XBin raw and compressed with each run type, with and without
-               palette, font and 512 characters
+               every sequence the reader knows (24-bit and 256 colours in
+               each form, cut short, SGR 8, music ended and not, PCBoard's
+               codes); BinaryText of several widths; XBin raw and compressed
+               with each run type, with and without palette, font and 512
+               characters
+  canvas_fuzz  the kinds told by detection alone: TundraDraw with each command
+               and one cut short, PCBoard by name, by SAUCE and by @X codes in
+               text, text by its content and at the width of its lines
   key_fuzz     the terminals' key sequences
   alias_fuzz   short, long, hidden and hostile file names
+  graphics_answer_fuzz  the graphics query's answers, garbled and cut, among keys
 
 Usage: seeds.py CORPUS-FOLDER [SAMPLES-FOLDER]; the samples (built images)
 are added to image_fuzz when the folder exists.
@@ -168,10 +174,31 @@ def art_seeds():
     yield "compressed-palette.xb", xbin(40, 3, 0x05, palette + compressed)
     yield "compressed-sauce.xb", xbin(40, 3, 0x04, compressed) + sauce(6, 0, 40, 3)
     yield "compressed-across-rows.xb", xbin(8, 4, 0x04, bytes([0xC0 | 31]) + b"\xb1\x3f")
+    colours = (b"\x1b[1;255;0;0t\x1b[0;0;0;170tA\x1b[1;1;2t\x1b[2;1;2;3tB"
+               b"\x1b[38;2;10;200;300;48;2;1;2;3mC\x1b[38;5;9;48;5;21mD\x1b[38;5;196;48;5;244mE"
+               b"\x1b[38;5m\x1b[48;2;1m\x1b[38;9;1mF\x1b[32;40mG\x1b[38;2;5;5;5;7mH\x1b[0;8mI\x1b[31mJ\x1b[0m")
+    yield "colours.ans", b"\x00" + colours
+    yield "music.ans", b"\x00" + b"by putting \x1b[MF T200 L8 O4 C#D.E<F\x0etwo\x1b[NMB C\x0e\x1b[2Mx\x1b[MT1\r\n"
+    yield "music-unended.ans", b"\x01" + b"a\x1b[MT200 L8"
+    yield "pcboard.pcb", b"\x00" + b"@X1Eab@x4fc@X8F@CLS@new@POS:10@d@XZ1@USER@@POS:x@@POS:99999@\x1b[31mE\r\n"
     yield "header-cut.xb", b"XBIN\x1a\x01"
     yield "header-in-sauce.xb", b"XBIN\x1a\x01" + b"SAUCE00" + bytes(121)
     yield "sauce-only", sauce(1, 1)[1:]
 
+
+# The graphics query's answers as terminals give them, garbled and cut, among keys:
+# each branch of the answer filter.
+GRAPHICS_ANSWER_SEEDS = [
+    b"\x1b[?63;1;2;4;6;9;15;16;22;28c",                          # xterm as a VT340
+    b"\x1b[6;19;10t\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c",  # mlterm
+    b"\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[4;396;639t\x1b[?62;c",    # kitty
+    b"j\x1b[Bk\x1b[?62;4cq",                                     # keys around an answer
+    b"\x1b[?62;4x",                                               # a garbled final
+    b"\x1b_Gi=31;OK\x1b[?62c",                                    # an answer cut by another
+    b"\x1b_x\x1b\x1b[A\x1b",                                      # Alt-_, Esc Esc, a lone Esc
+    b"\x1b[6;99999999999;10t",                                    # a giant number
+    b"\x1b[" + b"1" * 600 + b"A",                                  # longer than any answer
+]
 
 KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b"\x1b[1;5C", b"\x1b[[A",
              b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1b[<64;10;5M", b"\x1b[<65;1;1M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
@@ -189,6 +216,29 @@ ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr
                b"verylongname.extension", b"*.scr", b"?????.blk", b"*.*"]
 
 
+def tundra(body):
+    return bytes([24]) + b"TUNDRA24" + body
+
+
+def canvas_seeds():
+    # The first byte picks the name: 0 .ans, 1 .bin, 2 .xb, 3 .nfo, 4 .scr, 5 .tnd, 6 none, 7 .PCB; 8 a window.
+    colour = lambda r, g, b: bytes([0, r, g, b])
+    every = (b"a" + b"\x02b" + colour(255, 255, 85) + b"\x04c" + colour(0, 170, 0) + b"\x06d" + colour(1, 2, 3)
+             + colour(4, 5, 6) + b"\x01" + (2).to_bytes(4, "big") + (78).to_bytes(4, "big") + b"ef\x03\x05\x0d"
+             + b"\x01" + b"\xff" * 8 + b"g")
+    yield "tundra-every-command", b"\x06" + tundra(every)
+    yield "tundra-window", b"\x18" + tundra(every * 40)
+    yield "tundra-sauce-width", b"\x05" + tundra(every) + sauce(1, 8, 40, 3)
+    yield "tundra-cut", b"\x05" + tundra(b"ab\x06x" + colour(1, 2, 3))
+    yield "tundra-no-signature", b"\x05" + b"TUNDRA24 words"
+    yield "pcboard-name", b"\x07" + b"@X1Eab@CLS@@POS:10@c\r\n"
+    yield "pcboard-sauce", b"\x06" + b"@X4Fred" + sauce(1, 4, 80, 1)
+    yield "pcboard-in-text", b"\x03" + b"@X0Fhi\r\n"
+    yield "text-by-content", b"\x06" + b"one\r\nthree\tand a tab\r\n" + b"w" * 100 + b"\r\n"
+    yield "text-with-control", b"\x06" + b"one\r\ntw\x01o\r\n"
+    yield "text-sauce-width", b"\x03" + b"ab\r\n" + sauce(1, 0, 60, 1)
+
+
 def write(folder, name, data):
     with open(os.path.join(folder, name), "wb") as out:
         out.write(data)
@@ -197,7 +247,8 @@ def write(folder, name, data):
 def main():
     corpus = sys.argv[1]
     samples = sys.argv[2] if len(sys.argv) > 2 else ""
-    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz"):
+    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "canvas_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz",
+                   "graphics_answer_fuzz"):
         os.makedirs(os.path.join(corpus, target), exist_ok=True)
     images = dict(image_seeds())
     if samples and os.path.isdir(samples):
@@ -216,6 +267,8 @@ def main():
         write(corpus + "/source_fuzz", name, text.encode("utf-8"))
     for name, art in art_seeds():
         write(corpus + "/ansi_fuzz", name, art)
+    for name, art in canvas_seeds():
+        write(corpus + "/canvas_fuzz", name, art)
     for i, keys in enumerate(KEY_SEEDS):
         write(corpus + "/key_fuzz", "seed%d" % i, b"\x04" + keys)
     for i, answer in enumerate(ANSWER_SEEDS):
@@ -224,6 +277,8 @@ def main():
         write(corpus + "/answer_fuzz", "seed%d-released" % i, b"\x83" + answer)
     for i, name in enumerate(ALIAS_SEEDS):
         write(corpus + "/alias_fuzz", "seed%d" % i, b"\x05" + name)
+    for i, answer in enumerate(GRAPHICS_ANSWER_SEEDS):
+        write(corpus + "/graphics_answer_fuzz", "seed%d" % i, bytes([i * 7 % 256]) + answer)
 
 
 main()

@@ -21,7 +21,8 @@ namespace picture {
 namespace {
 
 constexpr int kBitDepth = 4;  // sixteen palette entries
-constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale / 2;
+// A row of sixteen colours packs two pixels a byte; one of the art's own colours takes three bytes a pixel.
+constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale * 3;
 // PNG's own limit on either side; libpng's default limit of a million is
 // lower than a tall piece at a large scale.
 constexpr uint32_t kMaxPngSide = 0x7FFFFFFF;
@@ -45,7 +46,7 @@ struct PngOutput {
 constexpr size_t kOutputBufferCapacity = 64 * 1024;  // libpng hands out chunks in small pieces
 
 PngOutput Output;
-uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written at a scale
+uint8_t PixelRow[kMaxPictureWidth * 3];  // the unscaled pixel row being written at a scale
 authoring::OutputFile SingleOutput;  // the file WriteCanvasPng writes
 z_stream Deflater;  // the later frames' compressor, ended in WriteCanvasPngTo after an error too
 bool IsDeflating;
@@ -106,6 +107,15 @@ void FlushData(png_structp) {}
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
 // phase) and packs it, each pixel `scale` times, two pixels a byte.
 void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, uint8_t* out) {
+  y = FindSourcePixelRow(picture, y);
+  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
+    // The art's own colours: three bytes a pixel, each pixel `scale` times.
+    DrawRgbPixelRow(picture, frame == 0, y, scale == 1 ? out : PixelRow);
+    if (scale == 1) return;
+    const int width = PictureWidth(picture) * scale;
+    for (int x = 0; x < width; ++x) std::memcpy(out + x * 3, PixelRow + (x / scale) * 3, 3);
+    return;
+  }
   if (scale == 1) {
     DrawPackedPixelRow(picture, frame == 0, y, out);
     return;
@@ -117,6 +127,13 @@ void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, ui
     const int low = x + 1 < width ? PixelRow[(x + 1) / scale] : 0;
     out[x / 2] = static_cast<uint8_t>((high << 4) | low);
   }
+}
+
+// Whether written row `row` at `scale` shows another pixel row of the
+// picture than the row before it: a scaled or stretched row repeats it.
+bool IsNewSourceRow(const CanvasPicture& picture, int row, int scale) {
+  if (row % scale != 0) return false;
+  return row == 0 || FindSourcePixelRow(picture, row / scale) != FindSourcePixelRow(picture, row / scale - 1);
 }
 
 // Writes an fcTL chunk: frame `sequence` covers the whole image for `delay`.
@@ -142,7 +159,8 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
   stream = {};
   if (deflateInit(&stream, FindCompressionLevel(picture)) != Z_OK) png_error(png, "zlib does not start");
   IsDeflating = true;
-  const int rowBytes = (PictureWidth(picture) * scale + 1) / 2;
+  const bool isRgb = art::HasOwnColours(*picture.Canvas, picture.Look);
+  const int rowBytes = isRgb ? PictureWidth(picture) * scale * 3 : (PictureWidth(picture) * scale + 1) / 2;
   FilteredRow[0] = 0;  // filter type None
   const auto flushChunk = [&]() {
     const size_t length = kChunkDataCapacity - stream.avail_out;
@@ -155,11 +173,11 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
   };
   stream.next_out = ChunkData + 4;
   stream.avail_out = kChunkDataCapacity;
-  const int rowCount = PictureHeight(picture) * scale;
+  const int rowCount = DosStretchedHeight(picture) * scale;
   for (int row = 0; row <= rowCount; ++row) {
     const bool isLast = row == rowCount;
     if (!isLast) {
-      if (row % scale == 0) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
+      if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
       stream.next_in = FilteredRow;
       stream.avail_in = static_cast<uInt>(1 + rowBytes);
     }
@@ -180,18 +198,23 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
                  FrameDelay delay) {
   if (setjmp(png_jmpbuf(png)) != 0) return false;
   const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
-  const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
+  const auto height = static_cast<uint32_t>(DosStretchedHeight(picture) * scale);
   png_set_write_fn(png, nullptr, WriteData, FlushData);
   png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
   png_set_compression_level(png, FindCompressionLevel(picture));
-  png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
-    const pcscreen::Rgb& colour = picture.Look.Palette[i];
-    palette[i] = {colour.Red, colour.Green, colour.Blue};
+  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+  } else {
+    png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color palette[16];
+    for (int i = 0; i < 16; ++i) {
+      const pcscreen::Rgb& colour = picture.Look.Palette[i];
+      palette[i] = {colour.Red, colour.Green, colour.Blue};
+    }
+    png_set_PLTE(png, info, palette, 16);
   }
-  png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
   const bool isAnimated = frameCount > 1;
   uint32_t sequence = 0;
@@ -202,9 +225,9 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
     WriteFrameControl(png, sequence++, width, height, delay);
   }
   // The first frame is the image itself.
-  const int rowCount = PictureHeight(picture) * scale;
+  const int rowCount = DosStretchedHeight(picture) * scale;
   for (int row = 0; row < rowCount; ++row) {
-    if (row % scale == 0) PackScaledRow(picture, 0, row / scale, scale, PackedRow);
+    if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, 0, row / scale, scale, PackedRow);
     png_write_row(png, PackedRow);
   }
   for (int i = 1; i < frameCount; ++i) {

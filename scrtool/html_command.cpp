@@ -48,6 +48,7 @@ const CommandEntry kHtmlCommand = {
                 {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
                               "blink (art flagged iCE is drawn so anyway)"},
                 {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
+                {Option::Aspect},
                 {Option::Each, "one page per FILE: DIR/NAME.html for FILE NAME.EXT (in\n"
                                "any folder), as png --each names pictures, and\n"
                                "DIR/index.html, a table of them with their kind, size\n"
@@ -116,6 +117,7 @@ bool FindRows(const CommandLine& line, const char* path, picture::PageSettings& 
 picture::PageSettings MakePageSettings(const CommandLine& line, const char* path) {
   return {.Font = picture::FindPageFont(Look),
           .Scale = line.Scale > 0 ? line.Scale : 1,
+          .IsDosAspect = IsDosAspectAsked(line, Canvas),
           .FirstRow = 0,
           .RowCount = Canvas.Height,
           .Name = path,
@@ -158,13 +160,13 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
 // PNG of Canvas and, where cells blink, the animation of the blink; false
 // with the problem printed.
 bool DrawPagePictures(const char* source, picture::PageSettings& settings) {
-  if (settings.Font.IsExact) return true;
+  if (settings.Font.IsExact && !settings.IsDosAspect) return true;
   authoring::Diagnostic fontProblem;
   if (!picture::LoadLookFont(Look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
-  Picture = {&Canvas, &Font, Look, settings.FirstRow, settings.RowCount};
+  Picture = {&Canvas, &Font, Look, settings.FirstRow, settings.RowCount, settings.IsDosAspect};
   size_t still = 0;
   if (!DrawPictureBytes(source, 1, settings.Scale, 0, still)) return false;
   settings.Picture = PictureBytes;
@@ -242,8 +244,8 @@ bool WriteFolderFont(const CommandLine& line, const picture::PageFont& font) {
 // Checks the pages' names before anything is written: each names a file, no
 // two are the same, and none is the index's; false with the problem printed.
 bool CheckPageNames(const CommandLine& line) {
+  if (!FindEachOutputNames(line, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!FindEachOutputName(line, i, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
     if (std::strcmp(PageNames[i], kIndexName) == 0) {
       FailFile(line.Files[i], "would make a page named as the gallery's index.html; nothing written");
       return false;

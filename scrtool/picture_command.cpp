@@ -53,6 +53,7 @@ const CommandEntry kPngCommand = {
                 {Option::Width},
                 {Option::XBin, kDrawnXBinHelp},
                 {Option::Output},
+                {Option::Aspect},
                 {Option::Each, "one picture per FILE, each on a fresh screen, rather\n"
                                "than one of them all composed: DIR/NAME.png for FILE\n"
                                "NAME.EXT (in any folder). An existing picture is\n"
@@ -91,7 +92,7 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
   int first = 0;
   int count = 0;
   if (!FindCanvasRows(line, Canvas, source, first, count)) return false;
-  Picture = {&Canvas, &Font, look, first, count};
+  Picture = {&Canvas, &Font, look, first, count, IsDosAspectAsked(line, Canvas)};
   return true;
 }
 
@@ -165,9 +166,7 @@ bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
-  for (int i = 0; i < count; ++i) {
-    if (!FindEachOutputName(line, i, ".png", "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
-  }
+  if (!FindEachOutputNames(line, ".png", "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
   // Every picture's path, and none an input: nothing is written otherwise.
   for (int i = 0; i < count; ++i) {
     if (!FindPicturePath(line.Folder, PictureNames[i])) return kExitBadFile;

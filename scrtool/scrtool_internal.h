@@ -16,6 +16,8 @@
 #include "authoring/image_encoder.h"
 #include "authoring/image_file.h"
 #include "pcscreen/cell_store.h"
+#include "pager/pager.h"
+#include "terminal/graphics_query.h"
 #include "terminal/renderer.h"
 
 namespace scrtool {
@@ -27,6 +29,14 @@ constexpr int kExitBadFile = 1;  // a file that cannot be used, named on standar
 constexpr int kExitUsage = 2;    // a wrong command line, with a hint to --help
 
 constexpr int kMaxCommandFiles = 1024;  // the most files one command line names
+
+// What --aspect asks: the picture stretched as a DOS monitor showed it, or not.
+enum class AspectChoice : uint8_t {
+  BySauce,  // stretched where SAUCE's aspect-ratio flag says the piece was made for a legacy device
+  Dos,
+  Square,
+};
+
 
 struct CommandLine {
   const char* Files[kMaxCommandFiles];
@@ -54,6 +64,7 @@ struct CommandLine {
   bool HasRows;
   int Rows[2];  // --rows FIRST,COUNT
   int Scale;  // 0 when not given
+  AspectChoice Aspect;  // --aspect: SAUCE's flag decides unless it is given
   bool IsBlink;
   bool IsIce;
   bool IsEach;
@@ -65,6 +76,7 @@ struct CommandLine {
   const char* Group;
   const char* Date;  // YYYYMMDD
   int BaudRate;        // --baud, 0 when not given
+  terminal::GraphicsChoice Graphics;  // --cells or --pixels; Detect when neither
 };
 
 // A command's work once its command line is checked; returns the exit code.
@@ -98,8 +110,12 @@ enum class Option : uint8_t {
   Group,
   Date,
   Baud,
+  Cells,   // view and ansi: text cells, the terminal not asked for pixels
+  Pixels,  // view and ansi: pixels where the terminal answers, also inside tmux or screen
   PageOutput,  // -o for html, where standard output is the default
+  Aspect,
 };
+
 
 // An option a command takes, with what it means for that command; without a
 // text of its own, the help gives the option's, which the commands share.
@@ -205,6 +221,14 @@ extern const char kDrawnXBinHelp[];
 // A diagnostic's text is the tools' own (any name inside it already made safe).
 void PrintMessage(const authoring::Diagnostic& diagnostic);
 
+// Notes what the art loader said of a file: an option its kind cannot use
+// makes the command's exit a usage error's.
+void NoteLoadReport(const art::LoadReport& report);
+
+// The command's exit code `code`, or kExitUsage where a file could not use
+// an option given (the file named on standard error already).
+int FinishCommand(int code);
+
 // Prints that `path` (null for none) cannot be used, and why; returns the
 // exit code 1.
 int FailFile(const char* path, const char* problem);
@@ -226,6 +250,9 @@ int WriteOutput(const CommandLine& line, const void* bytes, size_t length);
 
 // Writes `length` bytes to standard output, past stdio; returns the exit code.
 int WriteAllToStandardOutput(const char* bytes, size_t length);
+
+// A canvas drawn as pixels for the terminal, as png draws it in colour: view's pictures, and ansi's.
+extern const pager::PixelDrawing kPixelDrawing;  // view_command.cpp
 
 // Flushes standard output at the end of a command: a failed write turns
 // `code` into the exit code of a bad file, with the reason printed; a closed
@@ -260,6 +287,10 @@ void PrintLoadWarnings(const art::LoadReport& report);
 // BinaryText width, the 25 rows of --from-row.
 art::LoadRequest MakeLoadRequest(const CommandLine& line);
 
+// Whether the picture of `canvas` is stretched to the DOS aspect, as the
+// command line and the canvas's SAUCE record ask.
+bool IsDosAspectAsked(const CommandLine& line, const art::Canvas& canvas);
+
 // Loads what the command's files show into `canvas`, each file read once by
 // the loader: screen images composed over each other on a fresh 80 x 25
 // screen (the monochrome display's with --mono), or one art file whole
@@ -281,14 +312,15 @@ bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canv
 // first held row and a count; false with the problem printed, naming `source`.
 bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const char* source, int& first, int& count);
 
-// Sets name `index` of `names` (each `capacity` bytes) to the name --each
-// gives the output for file `index` of the command line: its last part
-// without its extension, and `extension` (".png", ".html"). False with the
-// problem printed when the path names no file, or when an earlier file gives
-// the same name (an output, `what`: "page", "picture"); nothing is written
-// then.
-bool FindEachOutputName(const CommandLine& line, int index, const char* extension, const char* what, char* names,
-                        size_t capacity);
+// Sets name i of `names` (each `capacity` bytes) to the name --each gives
+// the output for file i of the command line: its last part without its
+// extension, and `extension` (".png", ".html"); where two files would give
+// one name (piece.bin, piece.xb), each keeps its whole last part
+// (piece.bin.png). False with the problem printed when a path names no file,
+// or when two files still give one name (one name in two folders: an
+// output, `what`: "page", "picture"); nothing is written then.
+bool FindEachOutputNames(const CommandLine& line, const char* extension, const char* what, char* names,
+                         size_t capacity);
 
 // Sets `path` (of `capacity` bytes) to FOLDER/NAME; false with the problem
 // printed when it does not fit.
