@@ -73,8 +73,8 @@ bool IsFilteringAnswers = false;
 int64_t AnswerByteNs = 0;  // when the filter last took a byte, for the key timeout
 uint8_t QueryKeys[host::kMaxQueryKeyBytes];
 size_t QueryKeyCount = 0;
-uint8_t FilteredBytes[kReadChunk + terminal::kMaxHeldAnswerBytes];
-terminal::InputEvent KeyEvents[(kReadChunk + terminal::kMaxHeldAnswerBytes) * terminal::kMaxEventsPerByte];
+uint8_t FilteredBytes[kReadChunk + terminal::kMaxHeldGraphicsBytes];
+terminal::InputEvent KeyEvents[(kReadChunk + terminal::kMaxHeldGraphicsBytes) * terminal::kMaxEventsPerByte];
 
 // Sends `text` to the terminal.
 void SendText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
@@ -315,16 +315,16 @@ bool TakeInput(int& code) {
     const uint8_t* keys = bytes;
     size_t keyCount = count;
     if (IsFilteringAnswers) {
-      keyCount = terminal::FilterAnswers(bytes, count, lateAnswers, FilteredBytes);
+      keyCount = terminal::FilterGraphicsAnswers(bytes, count, lateAnswers, FilteredBytes);
       keys = FilteredBytes;
       AnswerByteNs = KeyByteNs;
     }
     if (!ActOnEvents(events, terminal::FeedKeyBytes(keys, keyCount, events), code)) return false;
   }
   // What the filter held and no answer came of: a key (a lone Esc), once the rest has not come in time.
-  if (IsFilteringAnswers && terminal::IsAnswerPending() &&
+  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() &&
       host::NowNs() >= AnswerByteNs + terminal::kSequenceTimeoutNs) {
-    const size_t count = terminal::FlushAnswerFilter(FilteredBytes);
+    const size_t count = terminal::FlushGraphicsAnswers(FilteredBytes);
     if (!ActOnEvents(events, terminal::FeedKeyBytes(FilteredBytes, count, events), code)) return false;
     if (!ActOnEvents(events, terminal::FlushKeyDecoder(events), code)) return false;
   }
@@ -338,7 +338,7 @@ bool TakeInput(int& code) {
 // The next moment the loop must wake at without input.
 int64_t FindDeadline() {
   int64_t deadline = host::FindKeySequenceDeadlineNs(KeyByteNs);
-  if (IsFilteringAnswers && terminal::IsAnswerPending() && AnswerByteNs + terminal::kSequenceTimeoutNs < deadline) {
+  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() && AnswerByteNs + terminal::kSequenceTimeoutNs < deadline) {
     deadline = AnswerByteNs + terminal::kSequenceTimeoutNs;
   }
   if (State.Shown == Mode::Playback) {

@@ -65,8 +65,11 @@ picture::CellFont PixelFont;
 picture::CanvasPicture PixelPicture;
 
 bool PreparePixels(const art::Canvas& canvas, const art::CanvasLook& look, pager::PixelLook& pixels) {
+  // The sixel and kitty pictures hold the look's sixteen colours; art with colours of its own stays cells.
+  if (art::HasOwnColours(canvas, look)) return false;
   authoring::Diagnostic problem;
   if (!picture::LoadLookFont(look, canvas, picture::kPcFontDirectory, PixelFont, problem)) return false;
+  // Square pixels: the DOS monitor's stretch that png gives SAUCE's legacy aspect is not drawn here.
   PixelPicture = {.Canvas = &canvas, .Font = &PixelFont, .Look = look, .FirstRow = 0, .RowCount = 1, .IsDosAspect = false};
   pixels.CellWidth = PixelFont.Width;
   pixels.CellHeight = PixelFont.Height;
