@@ -71,7 +71,12 @@ bool PreparePixels(const art::Canvas& canvas, const art::CanvasLook& look, pager
   authoring::Diagnostic problem;
   if (!picture::LoadLookFont(look, canvas, picture::kPcFontDirectory, PixelFont, problem)) return false;
   // Stretched as png draws it by default: where SAUCE asks for the legacy aspect ratio.
-  PixelPicture = {&canvas, &PixelFont, look, 0, 1, art::IsSauceLegacyAspect(canvas.Sauce)};
+  PixelPicture = {.Canvas = &canvas,
+                  .Font = &PixelFont,
+                  .Look = look,
+                  .FirstRow = 0,
+                  .RowCount = 1,
+                  .IsDosAspect = art::IsSauceLegacyAspect(canvas.Sauce)};
   pixels.CellWidth = PixelFont.Width;
   pixels.CellHeight = PixelFont.Height;
   for (int i = 0; i < 16; ++i) pixels.Palette[i] = look.Palette[i];
