@@ -3,6 +3,7 @@
 # keys that scroll, n, q back to the list and q out, exit code 0, and the
 # terminal given back (settings, the normal screen, mouse reports off); a
 # piece on standard input with the keys from the terminal, and one over 1 MiB;
+# a file over the read limit; q and Ctrl-C while 32 MB of erases load;
 # SIGTERM and Ctrl-C.
 # Usage: view_tmux_test.sh SCRTOOL. Exit 77 (skipped) without tmux.
 set -u
@@ -67,6 +68,32 @@ start_session bigpipe "$work/pack" sh -c "cat '$work/big.ans' | '$scrtool' view 
 wait_for_text "standard input  1/1  rows 1-29 of 7000" || fail "a piece over 1 MiB on standard input is not shown"
 press q
 expect_end 0
+
+# A file over the read limit: its size and the limit on the status line, and q ends with 0.
+: >"$work/pack/over.ans"
+truncate -s 33554433 "$work/pack/over.ans"
+start_session over "$work/pack" "$scrtool" view over.ans
+wait_for_text "over.ans  1/1  33554433 bytes, more than the 33554432 bytes (32 MiB) a file may have" ||
+  fail "the read limit is not named"
+press q
+expect_end 0
+rm "$work/pack/over.ans"
+
+# q and Ctrl-C typed as soon as view runs, while 32 MB of erases (the slowest
+# pattern the bench knows) are read: each is answered once the read is done,
+# with 0 and 130 and the terminal given back.
+python3 -c "
+import sys
+unit = b'\033[13;40H\033[J\033[1J'
+sys.stdout.buffer.write(unit * (32 * 1024 * 1024 // len(unit)))" >"$work/erases.ans"
+for key in q C-c; do
+  start_session "erases-$key" "$work" "$scrtool" view erases.ans
+  program_pid >/dev/null
+  press "$key"
+  case $key in q) expect_end 0 ;; *) expect_end 130 ;; esac
+  [ "$(flag alternate_on)" = 0 ] || fail "$key during the read left the alternate screen on"
+  [ "$(flag mouse_sgr_flag)" = 0 ] || fail "$key during the read left mouse reports on"
+done
 
 # '-' with the terminal on standard input: refused, since the keys would be read as the piece.
 start_session tty "$work/pack" "$scrtool" view -
