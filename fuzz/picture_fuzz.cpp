@@ -61,10 +61,7 @@ void CheckRgbPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int
 
 // Draws pixel row `y` both ways and checks them against each other.
 void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
-  if (art::HasOwnColours(Canvas, picture.Look)) {
-    CheckRgbPixelRow(picture, isBlinkOn, y);
-    return;
-  }
+  if (art::HasOwnColours(Canvas, picture.Look)) CheckRgbPixelRow(picture, isBlinkOn, y);
   picture::DrawPixelRow(picture, isBlinkOn, y, Pixels);
   picture::DrawPackedPixelRow(picture, isBlinkOn, y, Packed);
   const int width = picture::PictureWidth(picture);
