@@ -222,11 +222,17 @@ KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b
              b"\x1b[11^", b"\x1b]0;t\x07", b"\x1b[3;2~", b"\x1bOA\x1bOB", b"\xe2\x82\xac", b"\x1b[24;5~"]
 
 # The cursor-style query's answers: both whole, in pieces, refused,
-# garbled, broken off, too long, among keys, and keys that begin alike.
+# garbled, broken off, too long, among keys, and keys that begin alike;
+# then the other answers the one filter takes.
 ANSWER_SEEDS = [b"\x1bP1$r2 q\x1b\\\x1b[?64;1;2c", b"\x1bP0$r4 q\x1b\\\x1b[?62c", b"\x1b[?1;2c",
                 b"\x1bP0$r\x1b\\\x1b[?62c", b"\x1bP1$r9 q\x1b\\", b"\x1bP1$r2 q\x1b[A",
                 b"\x1bP1$r" + b"2" * 40 + b" q\x1b\\", b"ab\x1bP1$r6 q\x1b\\cd\x1b[?62cef",
-                b"\x1b[A\x1bOP\x1b", b"\x1b[?x", b"\x1b[<64;10;3M", b"\x03\x1a", b"\x1bP\x01\x1b\\"]
+                b"\x1b[A\x1bOP\x1b", b"\x1b[?x", b"\x1b[<64;10;3M", b"\x03\x1a", b"\x1bP\x01\x1b\\",
+                # The one filter's other answers beside the style's: all four kinds at once, strings
+                # cut by the room, unended at a flush, and key starts cut at a read's end.
+                b"\x1b[6;16;8t\x1b[4;400;640t\x1b_Gi=31;OK\x1b\\\x1bP1$r2 q\x1b\\\x1b[?62;4c",
+                b"\x1bP1$r" + b"2" * 600 + b" q\x1b\\", b"\x1b_Gi=31;" + b"x" * 600, b"\x1bP1$r2",
+                b"\x1b_x\x1b[<0;10;5M\x1b[1;5", b"\x1b_Gi=31;OK\x1b"]
 
 ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr", b"x.scrx", b"name.",
                b"~1.scr", b"\x1b[2Jevil.scr", b"caf\xc3\xa9.blk", b"\xff\xfe.scr", b"+,;=[].scr",
