@@ -35,7 +35,7 @@ constexpr int kFrameControlBytes = 26;
 
 // Where the bytes go and what went wrong; reached from libpng's callbacks.
 struct PngOutput {
-  authoring::OutputFile* File;
+  PngSink* Sink;
   bool IsWriteFailed;
   authoring::Diagnostic WriteProblem;  // why a write failed
   char Message[128];                    // libpng's message, "" for none
@@ -77,12 +77,23 @@ void PutUint16(uint8_t* out, uint16_t value) {
 // libpng's warnings concern nothing this writer can get wrong at run time.
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Writes what is buffered; false once a write has failed.
+// Moves what is buffered into the sink; false once a write has failed or
+// the sink's memory is full.
 bool FlushBuffer() {
   if (Output.IsWriteFailed) return false;
-  if (Output.Buffered > 0 &&
-      !authoring::WriteOutputFile(*Output.File, OutputBuffer, Output.Buffered, Output.WriteProblem)) {
-    Output.IsWriteFailed = true;
+  PngSink& sink = *Output.Sink;
+  if (Output.Buffered > 0 && sink.File != nullptr) {
+    Output.IsWriteFailed =
+        !authoring::WriteOutputFile(*sink.File, OutputBuffer, Output.Buffered, Output.WriteProblem);
+  } else if (Output.Buffered > 0) {
+    if (sink.Capacity - sink.Length < Output.Buffered) {
+      std::snprintf(Output.WriteProblem.Text, sizeof Output.WriteProblem.Text,
+                    "the picture is larger than the %zu bytes kept for it", sink.Capacity);
+      Output.IsWriteFailed = true;
+    } else {
+      std::memcpy(sink.Bytes + sink.Length, OutputBuffer, Output.Buffered);
+      sink.Length += Output.Buffered;
+    }
   }
   Output.Buffered = 0;
   return !Output.IsWriteFailed;
@@ -217,14 +228,15 @@ bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, 
 
 }  // namespace
 
-bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
-                      FrameDelay delay, authoring::Diagnostic& problem) {
+bool WriteCanvasPngTo(PngSink& sink, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
+                      authoring::Diagnostic& problem) {
   if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
     std::snprintf(problem.Text, sizeof problem.Text, "cannot write %d frames at scale %d", frameCount, scale);
     return false;
   }
-  Output.File = &file;
+  Output.Sink = &sink;
   Output.IsWriteFailed = false;
+  Output.WriteProblem = {};
   Output.Message[0] = '\0';
   Output.Buffered = 0;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
@@ -249,7 +261,8 @@ bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCou
                     authoring::Diagnostic& problem) {
   authoring::OutputFile& file = SingleOutput;
   if (!authoring::OpenOutputFile(path, file, problem)) return false;
-  if (!WriteCanvasPngTo(file, picture, frameCount, scale, delay, problem)) {
+  PngSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
+  if (!WriteCanvasPngTo(sink, picture, frameCount, scale, delay, problem)) {
     authoring::AbandonOutputFile(file);
     return false;
   }

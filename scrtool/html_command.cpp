@@ -2,13 +2,8 @@
 // draws it, or with --each one page per file and an index of them all.
 #include "scrtool_internal.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "art/canvas.h"
@@ -80,27 +75,15 @@ picture::PageLook FindLook(const CommandLine& line, const char* path) {
 }
 
 // Draws Picture as a PNG (frameCount 2: the blink's two phases) into
-// PictureBytes from `offset`, through a temporary file, since the PNG writer
-// writes files; false with the problem printed, naming `source`.
+// PictureBytes from `offset`; false with the problem printed, naming `source`.
 bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offset, size_t& length) {
-  const char* folder = std::getenv("TMPDIR");
-  char name[4096];
-  const int made = std::snprintf(name, sizeof name, "%s/scrtool-html-XXXXXX",
-                                 folder != nullptr && folder[0] != '\0' ? folder : "/tmp");
-  const int descriptor = made > 0 && static_cast<size_t>(made) < sizeof name ? mkstemp(name) : -1;
-  if (descriptor < 0) {
-    char problem[160];
-    std::snprintf(problem, sizeof problem, "cannot make a temporary file for the picture: %s", std::strerror(errno));
-    FailFile(source, problem);
-    return false;
-  }
-  close(descriptor);
+  picture::PngSink sink = {
+      .File = nullptr, .Bytes = PictureBytes + offset, .Capacity = sizeof PictureBytes - offset, .Length = 0};
   authoring::Diagnostic problem;
-  const bool isDrawn = picture::WriteCanvasPng(name, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
-                       authoring::ReadWholeFile(name, PictureBytes + offset, sizeof PictureBytes - offset, length,
-                                                problem);
-  unlink(name);
-  if (isDrawn) return true;
+  if (picture::WriteCanvasPngTo(sink, Picture, frameCount, scale, picture::kBlinkPhase, problem)) {
+    length = sink.Length;
+    return true;
+  }
   char message[sizeof problem.Text + 32];
   std::snprintf(message, sizeof message, "the page's picture: %s", problem.Text);
   FailFile(source, message);

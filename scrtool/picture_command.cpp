@@ -62,7 +62,8 @@ bool WriteBatchPicture(const CommandLine& line, const char* source, const char* 
     FailFile(path, problem);
     return false;
   }
-  if (picture::WriteCanvasPngTo(file, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
+  picture::PngSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
+  if (picture::WriteCanvasPngTo(sink, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
       authoring::CloseOutputFile(file, false, problem)) {
     return true;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/art/art_test_util.h"
 #include "tests/authoring/authoring_test_util.h"
 
 namespace {
@@ -213,6 +214,46 @@ TEST(ScrtoolHtml, SauceFieldsInTitleAndIndex) {
                 .find("<td>ANSI</td><td class=\"size\">80 &times; 1</td><td>Dusk &amp; &lt;Dawn&gt;</td><td>Ann</td>"
                       "<td>Grp</td><td>1996-07-04</td>"),
             std::string::npos);
+}
+
+// The bytes of standard base64 text (no line breaks).
+std::string DecodeBase64(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  int bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<int>(alphabet.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// A page whose font no TrueType file holds carries png's picture, made in
+// memory: no temporary file, so a TMPDIR that cannot be written is no matter.
+TEST(ScrtoolHtml, OwnFontPictureWithoutATemporaryFolder) {
+  std::string font;
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    for (int y = 0; y < 8; ++y) font += static_cast<char>(glyph == 'A' ? 0x81 << (y % 2) : 0);
+  }
+  const std::string cells = std::string("A\x1E") + "A\x9C";  // the second blinks
+  const std::string xbin = art_test::MakeXBinHeader(2, 1, 8, 0x02) + font + cells;
+  const HtmlRun run;
+  run.Write("own.xb", Bytes(xbin.begin(), xbin.end()));
+  const RunResult made = RunProgram("/usr/bin/env", {"TMPDIR=/nonexistent", ScrtoolPath(), "html",
+                                                     (run.Folder / "own.xb"), "-o", (run.Folder / "own.html")});
+  ExpectRun(made, 0, "");
+  ExpectRun(run.Run({"png", "own.xb", "-o", "own.png"}), 0, "");
+  ExpectRun(run.Run({"png", "--blink", "own.xb", "-o", "blink.png"}), 0, "");
+  const std::string page = run.Read("own.html");
+  EXPECT_EQ(DecodeBase64(Between(page, "url(data:image/png;base64,", ")")), run.Read("own.png"));
+  const std::string moving = Between(page, "prefers-reduced-motion:no-preference", "}");
+  EXPECT_EQ(DecodeBase64(Between(moving, "url(data:image/png;base64,", ")")), run.Read("blink.png"));
 }
 
 }  // namespace

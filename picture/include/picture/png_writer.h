@@ -5,6 +5,7 @@
 // animation shows).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "authoring/image_file.h"
@@ -34,9 +35,19 @@ constexpr FrameDelay kBlinkPhase = {16, 70};
 bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
                     authoring::Diagnostic& problem);
 
-// Writes the PNG into `file`, opened by the caller, who commits or abandons
-// it (a batch of pictures is flushed to disk once). False with `problem` set.
-bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
-                      FrameDelay delay, authoring::Diagnostic& problem);
+// Where a PNG's bytes go: a file the caller opened and commits or abandons
+// (a batch of pictures is flushed to disk once), or the caller's memory, as
+// a page that holds its picture takes it.
+struct PngSink {
+  authoring::OutputFile* File;  // null: into Bytes
+  uint8_t* Bytes;               // Capacity bytes, the first Length of them written
+  size_t Capacity;
+  size_t Length;
+};
+
+// Writes the PNG into `sink`. False with `problem` set, also when the
+// sink's memory is too small.
+bool WriteCanvasPngTo(PngSink& sink, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
+                      authoring::Diagnostic& problem);
 
 }  // namespace picture
