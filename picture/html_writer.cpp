@@ -297,6 +297,54 @@ void AppendTitleHtml(HtmlText& text, const art::Canvas& canvas, const char* name
   AppendRaw(text, author.Bytes, author.Length);
 }
 
+bool IsSauceDate(const char* date) {
+  bool isDigits = std::strlen(date) == 8;
+  for (int i = 0; i < 8 && isDigits; ++i) isDigits = date[i] >= '0' && date[i] <= '9';
+  return isDigits;
+}
+
+void AppendDateHtml(HtmlText& text, const char* date) {
+  if (!IsSauceDate(date)) return AppendCp437Html(text, date);
+  char shown[11];
+  std::snprintf(shown, sizeof shown, "%.4s-%.2s-%.2s", date, date + 4, date + 6);
+  AppendRaw(text, shown);
+}
+
+namespace {
+
+// Appends <meta name="NAME" content="FIELD"> for a SAUCE field that is not blank.
+void AppendFieldMeta(HtmlText& page, const char* name, const char* field) {
+  char bytes[kSauceFieldHtmlCapacity];
+  HtmlText value = {bytes, sizeof bytes, 0, false};
+  AppendCp437Html(value, field);
+  if (value.Length == 0) return;
+  AppendRaw(page, "<meta name=\"");
+  AppendRaw(page, name);
+  AppendRaw(page, "\" content=\"");
+  AppendRaw(page, value.Bytes, value.Length);
+  AppendRaw(page, "\">\n");
+}
+
+// The page's <meta> of what SAUCE says of the piece, as a PNG's text chunks
+// say it: its title, author, group and date (Dublin Core's names where HTML
+// has none of its own), and the program that made the page.
+void AppendSauceMeta(HtmlText& page, const art::Canvas& canvas) {
+  const art::SauceRecord& sauce = canvas.Sauce;
+  if (sauce.IsPresent) {
+    AppendFieldMeta(page, "dcterms.title", sauce.Title);
+    AppendFieldMeta(page, "author", sauce.Author);
+    AppendFieldMeta(page, "dcterms.publisher", sauce.Group);
+    if (IsSauceDate(sauce.Date)) {
+      AppendRaw(page, "<meta name=\"dcterms.created\" content=\"");
+      AppendDateHtml(page, sauce.Date);
+      AppendRaw(page, "\">\n");
+    }
+  }
+  AppendRaw(page, "<meta name=\"generator\" content=\"scrtool\">\n");
+}
+
+}  // namespace
+
 bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText& page,
                       authoring::Diagnostic& problem) {
   page.Length = 0;
@@ -304,6 +352,7 @@ bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText&
   AppendRaw(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
   AppendTitleHtml(page, canvas, look.Name);
   AppendRaw(page, "</title>\n");
+  AppendSauceMeta(page, canvas);
   const PictureStyle style = MakePictureStyle(canvas, false, look.IsIce, false);
   if (!AppendStyle(page, style, look, problem)) return false;
   // The picture's name for a screen reader, which would otherwise read out

@@ -1,58 +1,62 @@
-// PNG with libpng: the header, palette and first frame through libpng, row
-// by row as they are drawn; for an animation the APNG chunks (acTL, fcTL, fdAT) written beside them, the later
-// frames compressed with zlib as libpng compresses its image data.
-//
-// libpng reports errors by longjmp to the setjmp in WriteFrames, so that
-// function holds only values set before the setjmp.
+// PNG written chunk by chunk: the signature, IHDR, PLTE, the text chunks,
+// then each frame's rows filtered (type None, which suits a palette image)
+// and compressed with libdeflate as one zlib stream into IDAT, or for a later
+// frame of an animation into fdAT beside its fcTL; IEND last. A picture too
+// large to hold its rows in memory is compressed row by row with zlib instead.
 #include "picture/png_writer.h"
 
-#include <png.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
 
 namespace picture {
 namespace {
 
 constexpr int kBitDepth = 4;  // sixteen palette entries
+constexpr uint8_t kColourTypePalette = 3;
 constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale / 2;
-// PNG's own limit on either side; libpng's default limit of a million is
-// lower than a tall piece at a large scale.
-constexpr uint32_t kMaxPngSide = 0x7FFFFFFF;
-constexpr size_t kChunkDataCapacity = 64 * 1024;  // compressed bytes per fdAT chunk
-// Art, often hundreds of rows, is compressed at zlib's level 3: about 2.5
-// times as fast as its default, for files about a quarter larger. A screen
-// is small either way and keeps the default, and with it the bytes it has
-// always had.
-constexpr int kArtCompressionLevel = 3;
+// libdeflate's levels, by the size of the filtered rows. A screen (144 KB
+// at 9 x 16) at level 8: 5 % smaller than at 7 and still about a
+// millisecond. Tall art at level 7: level 6 is a tenth
+// larger than ansilove's files, level 8 twice as slow for 2 % less.
+constexpr size_t kMaxSmallImageBytes = 256 * 1024;
+constexpr int kSmallImageLevel = 8;
+constexpr int kLargeImageLevel = 7;
+// The filtered rows of a frame held whole for libdeflate: tall art of 6000
+// rows at 8 x 16. A larger frame goes through zlib a row at a time.
+constexpr size_t kMaxHeldImageBytes = 32u * 1024 * 1024;
+constexpr size_t kChunkDataCapacity = 64 * 1024;  // compressed bytes per chunk on the zlib path
 constexpr int kFrameControlBytes = 26;
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kMaxTextChunkBytes = 80 + 1 + 256;  // keyword, its NUL, the text
 
-// Where the bytes go and what went wrong; reached from libpng's callbacks.
+// Where the bytes go and what went wrong.
 struct PngOutput {
   PngSink* Sink;
-  bool IsWriteFailed;
-  authoring::Diagnostic WriteProblem;  // why a write failed
-  char Message[128];                    // libpng's message, "" for none
-  size_t Buffered;                      // bytes in Buffer not yet written
+  bool IsFailed;
+  authoring::Diagnostic Problem;  // why it failed
+  size_t Buffered;                // bytes in OutputBuffer not yet in the sink
+  uint32_t Sequence;              // the next fcTL or fdAT number
 };
 
-constexpr size_t kOutputBufferCapacity = 64 * 1024;  // libpng hands out chunks in small pieces
+constexpr size_t kOutputBufferCapacity = 64 * 1024;
 
 PngOutput Output;
+uint8_t OutputBuffer[kOutputBufferCapacity];
 uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written at a scale
 authoring::OutputFile SingleOutput;  // the file WriteCanvasPng writes
-z_stream Deflater;  // the later frames' compressor, ended in WriteCanvasPngTo after an error too
-bool IsDeflating;
-uint8_t PackedRow[kMaxRowBytes];
+libdeflate_compressor* SmallCompressor;  // each made once, kept for every picture
+libdeflate_compressor* LargeCompressor;
+uint8_t HeldImage[kMaxHeldImageBytes];
+uint8_t DeflatedImage[4 + kMaxHeldImageBytes + kMaxHeldImageBytes / 100 + 4096];  // sequence, then the stream
 uint8_t FilteredRow[1 + kMaxRowBytes];              // filter type byte, then the row
 uint8_t ChunkData[4 + kChunkDataCapacity];          // sequence number, then compressed bytes
-uint8_t OutputBuffer[kOutputBufferCapacity];
 
 // Stores a big-endian 32-bit value, as PNG chunks hold numbers.
 void PutUint32(uint8_t* out, uint32_t value) {
@@ -68,41 +72,37 @@ void PutUint16(uint8_t* out, uint16_t value) {
   out[1] = static_cast<uint8_t>(value);
 }
 
-// libpng's error callback: keeps the message and returns to WriteFrames.
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  std::snprintf(Output.Message, sizeof Output.Message, "%s", message);
-  std::longjmp(png_jmpbuf(png), 1);
+// Fails the picture with `text`, unless it failed already.
+void FailPicture(const char* text) {
+  if (Output.IsFailed) return;
+  Output.IsFailed = true;
+  std::snprintf(Output.Problem.Text, sizeof Output.Problem.Text, "%s", text);
 }
 
-// libpng's warnings concern nothing this writer can get wrong at run time.
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Moves what is buffered into the sink; false once a write has failed or
-// the sink's memory is full.
+// Moves what is buffered into the sink; false once anything has failed.
 bool FlushBuffer() {
-  if (Output.IsWriteFailed) return false;
+  if (Output.IsFailed) return false;
   PngSink& sink = *Output.Sink;
   if (Output.Buffered > 0 && sink.File != nullptr) {
-    Output.IsWriteFailed =
-        !authoring::WriteOutputFile(*sink.File, OutputBuffer, Output.Buffered, Output.WriteProblem);
+    Output.IsFailed = !authoring::WriteOutputFile(*sink.File, OutputBuffer, Output.Buffered, Output.Problem);
   } else if (Output.Buffered > 0) {
     if (sink.Capacity - sink.Length < Output.Buffered) {
-      std::snprintf(Output.WriteProblem.Text, sizeof Output.WriteProblem.Text,
-                    "the picture is larger than the %zu bytes kept for it", sink.Capacity);
-      Output.IsWriteFailed = true;
+      char text[96];
+      std::snprintf(text, sizeof text, "the picture is larger than the %zu bytes kept for it", sink.Capacity);
+      FailPicture(text);
     } else {
       std::memcpy(sink.Bytes + sink.Length, OutputBuffer, Output.Buffered);
       sink.Length += Output.Buffered;
     }
   }
   Output.Buffered = 0;
-  return !Output.IsWriteFailed;
+  return !Output.IsFailed;
 }
 
-// libpng's write callback.
-void WriteData(png_structp png, png_bytep bytes, png_size_t length) {
-  while (length > 0) {
-    if (Output.Buffered == kOutputBufferCapacity && !FlushBuffer()) png_error(png, "write error");
+// Adds `length` bytes to the output.
+void Emit(const uint8_t* bytes, size_t length) {
+  while (length > 0 && !Output.IsFailed) {
+    if (Output.Buffered == kOutputBufferCapacity && !FlushBuffer()) return;
     const size_t taken = std::min(length, kOutputBufferCapacity - Output.Buffered);
     std::memcpy(OutputBuffer + Output.Buffered, bytes, taken);
     Output.Buffered += taken;
@@ -111,8 +111,19 @@ void WriteData(png_structp png, png_bytep bytes, png_size_t length) {
   }
 }
 
-// libpng's flush callback: the bytes go out at the end, in WriteCanvasPngTo.
-void FlushData(png_structp) {}
+// Writes one chunk: its length, its type, its data and the CRC of type and data.
+void WriteChunk(const char (&type)[5], const uint8_t* data, size_t length) {
+  uint8_t head[8];
+  PutUint32(head, static_cast<uint32_t>(length));
+  std::memcpy(head + 4, type, 4);
+  uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+  if (length > 0) crc = libdeflate_crc32(crc, data, length);
+  uint8_t tail[4];
+  PutUint32(tail, crc);
+  Emit(head, sizeof head);
+  if (length > 0) Emit(data, length);
+  Emit(tail, sizeof tail);
+}
 
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
 // phase) and packs it, each pixel `scale` times, two pixels a byte.
@@ -130,36 +141,33 @@ void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, ui
   }
 }
 
-// Writes an fcTL chunk: frame `sequence` covers the whole image for `delay`.
-void WriteFrameControl(png_structp png, uint32_t sequence, uint32_t width, uint32_t height, FrameDelay delay) {
+// Writes an fcTL chunk: the next frame covers the whole image for `delay`.
+void WriteFrameControl(uint32_t width, uint32_t height, FrameDelay delay) {
   uint8_t data[kFrameControlBytes] = {};
-  PutUint32(data, sequence);
+  PutUint32(data, Output.Sequence++);
   PutUint32(data + 4, width);
   PutUint32(data + 8, height);
   // x and y offsets stay 0; data[24] and data[25] stay 0: dispose none, blend source.
   PutUint16(data + 20, delay.Numerator);
   PutUint16(data + 22, delay.Denominator);
-  png_write_chunk(png, reinterpret_cast<png_const_bytep>("fcTL"), data, sizeof data);
+  WriteChunk("fcTL", data, sizeof data);
 }
 
-// The zlib level `picture` is compressed at.
-int FindCompressionLevel(const CanvasPicture& picture) {
-  return picture.Canvas->Kind == art::FileKind::ScreenImage ? Z_DEFAULT_COMPRESSION : kArtCompressionLevel;
-}
-
-// Compresses frame `frame` of `picture` as fdAT chunks numbered from `sequence`; returns the next number.
-uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame, int scale, uint32_t sequence) {
-  z_stream& stream = Deflater;
-  stream = {};
-  if (deflateInit(&stream, FindCompressionLevel(picture)) != Z_OK) png_error(png, "zlib does not start");
-  IsDeflating = true;
+// Compresses the frame's rows with zlib a row at a time into chunks of
+// kChunkDataCapacity: IDAT for the first frame, fdAT (with its number) after.
+void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
+  const bool isFirst = frame == 0;
+  uint8_t* const data = isFirst ? ChunkData + 4 : ChunkData;
+  z_stream stream = {};
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return FailPicture("zlib does not start");
   const int rowBytes = (PictureWidth(picture) * scale + 1) / 2;
   FilteredRow[0] = 0;  // filter type None
   const auto flushChunk = [&]() {
     const size_t length = kChunkDataCapacity - stream.avail_out;
-    if (length > 0) {
-      PutUint32(ChunkData, sequence++);
-      png_write_chunk(png, reinterpret_cast<png_const_bytep>("fdAT"), ChunkData, 4 + length);
+    if (length > 0 && isFirst) WriteChunk("IDAT", data, length);
+    if (length > 0 && !isFirst) {
+      PutUint32(ChunkData, Output.Sequence++);
+      WriteChunk("fdAT", ChunkData, 4 + length);
     }
     stream.next_out = ChunkData + 4;
     stream.avail_out = kChunkDataCapacity;
@@ -167,7 +175,7 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
   stream.next_out = ChunkData + 4;
   stream.avail_out = kChunkDataCapacity;
   const int rowCount = PictureHeight(picture) * scale;
-  for (int row = 0; row <= rowCount; ++row) {
+  for (int row = 0; row <= rowCount && !Output.IsFailed; ++row) {
     const bool isLast = row == rowCount;
     if (!isLast) {
       if (row % scale == 0) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
@@ -177,92 +185,149 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
     int result = Z_OK;
     do {
       result = deflate(&stream, isLast ? Z_FINISH : Z_NO_FLUSH);
-      if (result != Z_OK && result != Z_STREAM_END) png_error(png, "zlib cannot compress the frame");
+      if (result != Z_OK && result != Z_STREAM_END) {
+        FailPicture("zlib cannot compress the picture");
+        break;
+      }
       if (stream.avail_out == 0 || result == Z_STREAM_END) flushChunk();
     } while (isLast ? result != Z_STREAM_END : stream.avail_in > 0);
   }
   deflateEnd(&stream);
-  IsDeflating = false;
-  return sequence;
 }
 
-// Writes the whole PNG through `png`; false with Output.Message set on a libpng error.
-bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, int frameCount, int scale,
+// Writes frame `frame` of `picture`: its rows filtered into HeldImage and
+// compressed whole, as IDAT for the first frame and fdAT after it.
+void WriteFrameData(const CanvasPicture& picture, int frame, int scale) {
+  const size_t rowBytes = (static_cast<size_t>(PictureWidth(picture)) * scale + 1) / 2;
+  const size_t rowCount = static_cast<size_t>(PictureHeight(picture)) * scale;
+  if ((1 + rowBytes) * rowCount > kMaxHeldImageBytes) return DeflateRowByRow(picture, frame, scale);
+  uint8_t* at = HeldImage;
+  for (size_t row = 0; row < rowCount; ++row) {
+    at[0] = 0;  // filter type None
+    if (row % scale == 0) {
+      PackScaledRow(picture, frame, static_cast<int>(row / scale), scale, at + 1);
+    } else {
+      std::memcpy(at + 1, at - rowBytes, rowBytes);  // the row above, repeated at the scale
+    }
+    at += 1 + rowBytes;
+  }
+  const auto held = static_cast<size_t>(at - HeldImage);
+  const bool isSmall = held <= kMaxSmallImageBytes;
+  libdeflate_compressor*& compressor = isSmall ? SmallCompressor : LargeCompressor;
+  if (compressor == nullptr) compressor = libdeflate_alloc_compressor(isSmall ? kSmallImageLevel : kLargeImageLevel);
+  if (compressor == nullptr) return FailPicture("libdeflate: out of memory");
+  const size_t length = libdeflate_zlib_compress(compressor, HeldImage, held,
+                                                 DeflatedImage + 4, sizeof DeflatedImage - 4);
+  if (length == 0) return FailPicture("libdeflate cannot compress the picture");
+  if (frame == 0) return WriteChunk("IDAT", DeflatedImage + 4, length);
+  PutUint32(DeflatedImage, Output.Sequence++);
+  WriteChunk("fdAT", DeflatedImage, 4 + length);
+}
+
+// Writes a tEXt chunk: the keyword, a NUL and the text as Latin-1 (a code
+// page 437 glyph that Latin-1 lacks becomes '?'), its trailing spaces dropped.
+void WriteTextChunk(const PngText& text) {
+  uint8_t data[kMaxTextChunkBytes];
+  size_t length = 0;
+  for (const char* at = text.Keyword; *at != '\0' && length < 79; ++at) data[length++] = static_cast<uint8_t>(*at);
+  data[length++] = 0;
+  const size_t textStart = length;
+  for (const char* at = text.Text; *at != '\0' && length < sizeof data; ++at) {
+    const auto code = static_cast<uint8_t>(*at);
+    const char32_t glyph = text.IsCp437 ? pcscreen::GlyphOf(code) : code;
+    // Latin-1 is U+0020-U+007E and U+00A0-U+00FF; controls are not text.
+    const bool isLatin1 = (glyph >= 0x20 && glyph <= 0x7E) || (glyph >= 0xA0 && glyph <= 0xFF);
+    data[length++] = isLatin1 ? static_cast<uint8_t>(glyph) : '?';
+  }
+  while (length > textStart && data[length - 1] == ' ') --length;
+  if (length == textStart) return;  // a field left blank says nothing
+  WriteChunk("tEXt", data, length);
+}
+
+// Writes the whole PNG of `picture`; Output.IsFailed says whether it failed.
+void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int frameCount, int scale,
                  FrameDelay delay) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
   const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
   const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
-  png_set_write_fn(png, nullptr, WriteData, FlushData);
-  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
-  png_set_compression_level(png, FindCompressionLevel(picture));
-  png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[16];
+  Emit(kSignature, sizeof kSignature);
+  uint8_t header[13] = {};
+  PutUint32(header, width);
+  PutUint32(header + 4, height);
+  header[8] = kBitDepth;
+  header[9] = kColourTypePalette;
+  // Compression, filter method and interlacing all 0: deflate, the five filters, none.
+  WriteChunk("IHDR", header, sizeof header);
+  uint8_t palette[16 * 3];
   for (int i = 0; i < 16; ++i) {
     const pcscreen::Rgb& colour = FindColour(picture.Style, i);
-    palette[i] = {colour.Red, colour.Green, colour.Blue};
+    palette[i * 3] = colour.Red;
+    palette[i * 3 + 1] = colour.Green;
+    palette[i * 3 + 2] = colour.Blue;
   }
-  png_set_PLTE(png, info, palette, 16);
-  png_write_info(png, info);
+  WriteChunk("PLTE", palette, sizeof palette);
+  for (int i = 0; i < texts.Count; ++i) WriteTextChunk(texts.Texts[i]);
   const bool isAnimated = frameCount > 1;
-  uint32_t sequence = 0;
   if (isAnimated) {
     uint8_t animation[8] = {};
     PutUint32(animation, static_cast<uint32_t>(frameCount));  // and 0 plays: for ever
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("acTL"), animation, sizeof animation);
-    WriteFrameControl(png, sequence++, width, height, delay);
+    WriteChunk("acTL", animation, sizeof animation);
   }
   // The first frame is the image itself.
-  const int rowCount = PictureHeight(picture) * scale;
-  for (int row = 0; row < rowCount; ++row) {
-    if (row % scale == 0) PackScaledRow(picture, 0, row / scale, scale, PackedRow);
-    png_write_row(png, PackedRow);
+  for (int i = 0; i < frameCount && !Output.IsFailed; ++i) {
+    if (isAnimated) WriteFrameControl(width, height, delay);
+    WriteFrameData(picture, i, scale);
   }
-  for (int i = 1; i < frameCount; ++i) {
-    WriteFrameControl(png, sequence++, width, height, delay);
-    sequence = WriteFrameData(png, picture, i, scale, sequence);
-  }
-  png_write_end(png, info);
-  return true;
+  WriteChunk("IEND", nullptr, 0);
 }
 
 }  // namespace
 
-bool WriteCanvasPngTo(PngSink& sink, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
-                      authoring::Diagnostic& problem) {
+void MakePngTexts(const art::Canvas& canvas, PngTextSet& texts) {
+  texts.Count = 0;
+  texts.CreationTime[0] = '\0';
+  const art::SauceRecord& sauce = canvas.Sauce;
+  if (sauce.IsPresent) {
+    texts.Texts[texts.Count++] = {"Title", sauce.Title, true};
+    texts.Texts[texts.Count++] = {"Author", sauce.Author, true};
+    texts.Texts[texts.Count++] = {"Group", sauce.Group, true};
+    // CCYYMMDD; a date that is not one is left out rather than guessed at.
+    static constexpr char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* date = sauce.Date;
+    bool isDate = std::strlen(date) == 8;
+    for (int i = 0; i < 8 && isDate; ++i) isDate = date[i] >= '0' && date[i] <= '9';
+    const int month = isDate ? (date[4] - '0') * 10 + (date[5] - '0') : 0;
+    const int day = isDate ? (date[6] - '0') * 10 + (date[7] - '0') : 0;
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+      std::snprintf(texts.CreationTime, sizeof texts.CreationTime, "%d %s %.4s", day, kMonths[month - 1], date);
+      texts.Texts[texts.Count++] = {"Creation Time", texts.CreationTime, false};
+    }
+  }
+  texts.Texts[texts.Count++] = {"Software", "scrtool", false};
+}
+
+bool WriteCanvasPngTo(PngSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+                      int scale, FrameDelay delay, authoring::Diagnostic& problem) {
   if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
     std::snprintf(problem.Text, sizeof problem.Text, "cannot write %d frames at scale %d", frameCount, scale);
     return false;
   }
+  Output = {};
   Output.Sink = &sink;
-  Output.IsWriteFailed = false;
-  Output.WriteProblem = {};
-  Output.Message[0] = '\0';
-  Output.Buffered = 0;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool isWritten = info != nullptr && WriteFrames(png, info, picture, frameCount, scale, delay);
-  png_destroy_write_struct(&png, &info);
-  if (IsDeflating) deflateEnd(&Deflater);
-  IsDeflating = false;
-  isWritten = isWritten && FlushBuffer();
-  if (!isWritten) {
-    if (Output.IsWriteFailed) {
-      problem = Output.WriteProblem;
-    } else {
-      std::snprintf(problem.Text, sizeof problem.Text, "cannot write: libpng: %s",
-                    Output.Message[0] != '\0' ? Output.Message : "out of memory");
-    }
+  WriteFrames(picture, texts, frameCount, scale, delay);
+  if (!FlushBuffer()) {
+    problem = Output.Problem;
+    return false;
   }
-  return isWritten;
+  return true;
 }
 
-bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
-                    authoring::Diagnostic& problem) {
+bool WriteCanvasPng(const char* path, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+                    int scale, FrameDelay delay, authoring::Diagnostic& problem) {
   authoring::OutputFile& file = SingleOutput;
   if (!authoring::OpenOutputFile(path, file, problem)) return false;
   PngSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
-  if (!WriteCanvasPngTo(sink, picture, frameCount, scale, delay, problem)) {
+  if (!WriteCanvasPngTo(sink, picture, texts, frameCount, scale, delay, problem)) {
     authoring::AbandonOutputFile(file);
     return false;
   }

@@ -79,8 +79,10 @@ picture::PageLook FindLook(const CommandLine& line, const char* path) {
 bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offset, size_t& length) {
   picture::PngSink sink = {
       .File = nullptr, .Bytes = PictureBytes + offset, .Capacity = sizeof PictureBytes - offset, .Length = 0};
+  picture::PngTextSet texts;  // the picture is png's, text chunks and all
+  picture::MakePngTexts(Canvas, texts);
   authoring::Diagnostic problem;
-  if (picture::WriteCanvasPngTo(sink, Picture, frameCount, scale, picture::kBlinkPhase, problem)) {
+  if (picture::WriteCanvasPngTo(sink, Picture, texts, frameCount, scale, picture::kBlinkPhase, problem)) {
     length = sink.Length;
     return true;
   }
@@ -219,16 +221,6 @@ void AppendUrlSegment(picture::HtmlText& text, const char* name) {
   }
 }
 
-// Appends SAUCE's date, CCYYMMDD, as YYYY-MM-DD; another value as it is.
-void AppendDate(picture::HtmlText& text, const char* date) {
-  bool isDigits = std::strlen(date) == 8;
-  for (int i = 0; i < 8 && isDigits; ++i) isDigits = date[i] >= '0' && date[i] <= '9';
-  if (!isDigits) return picture::AppendCp437Html(text, date);
-  char shown[11];
-  std::snprintf(shown, sizeof shown, "%.4s-%.2s-%.2s", date, date + 4, date + 6);
-  picture::AppendRaw(text, shown);
-}
-
 // Appends one table cell of a code page 437 field.
 void AppendFieldCell(picture::HtmlText& text, const char* field) {
   picture::AppendRaw(text, "<td>");
@@ -266,7 +258,7 @@ void FormatIndex(const CommandLine& line) {
     AppendFieldCell(text, row.Author);
     AppendFieldCell(text, row.Group);
     picture::AppendRaw(text, "<td>");
-    AppendDate(text, row.Date);
+    picture::AppendDateHtml(text, row.Date);
     picture::AppendRaw(text, "</td></tr>\n");
   }
   picture::AppendRaw(text, "</tbody>\n</table>\n</body>\n</html>\n");

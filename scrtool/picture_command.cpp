@@ -14,6 +14,7 @@ namespace {
 art::Canvas Canvas;  // the file or files being drawn: 20 MB, so not on the stack
 picture::CellFont Font;
 picture::CanvasPicture Picture;
+picture::PngTextSet Texts;  // what SAUCE says of Canvas
 
 // The longest name --each gives a picture: a file name's, and ".png".
 constexpr size_t kPictureNameCapacity = 256 + 4;
@@ -35,6 +36,7 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
   int count = 0;
   if (!FindCanvasRows(line, Canvas, source, first, count)) return false;
   Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, line.IsMono, line.IsIce, line.IsBlink), first, count};
+  picture::MakePngTexts(Canvas, Texts);
   return true;
 }
 
@@ -45,7 +47,7 @@ bool WritePicture(const CommandLine& line, const char* source, const char* path)
   const int frameCount = line.IsBlink ? 2 : 1;
   authoring::Diagnostic problem;
   const int scale = line.Scale > 0 ? line.Scale : 1;
-  if (picture::WriteCanvasPng(path, Picture, frameCount, scale, picture::kBlinkPhase, problem)) return true;
+  if (picture::WriteCanvasPng(path, Picture, Texts, frameCount, scale, picture::kBlinkPhase, problem)) return true;
   FailOutput(path, problem);
   return false;
 }
@@ -63,7 +65,7 @@ bool WriteBatchPicture(const CommandLine& line, const char* source, const char* 
     return false;
   }
   picture::PngSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
-  if (picture::WriteCanvasPngTo(sink, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
+  if (picture::WriteCanvasPngTo(sink, Picture, Texts, frameCount, scale, picture::kBlinkPhase, problem) &&
       authoring::CloseOutputFile(file, false, problem)) {
     return true;
   }

@@ -208,7 +208,15 @@ TEST(ScrtoolHtml, SauceFieldsInTitleAndIndex) {
   const HtmlRun run;
   run.Write("hello.ans", Bytes(art.begin(), art.end()));
   ExpectRun(run.Run({"html", "hello.ans", "-o", "hello.html"}), 0, "");
-  EXPECT_EQ(Between(run.Read("hello.html"), "<title>", "</title>"), "Dusk &amp; &lt;Dawn&gt; by Ann");
+  const std::string page = run.Read("hello.html");
+  EXPECT_EQ(Between(page, "<title>", "</title>"), "Dusk &amp; &lt;Dawn&gt; by Ann");
+  // The <meta> say what the PNG's text chunks say.
+  EXPECT_EQ(Between(page, "</title>\n", "<style>"),
+            "<meta name=\"dcterms.title\" content=\"Dusk &amp; &lt;Dawn&gt;\">\n"
+            "<meta name=\"author\" content=\"Ann\">\n"
+            "<meta name=\"dcterms.publisher\" content=\"Grp\">\n"
+            "<meta name=\"dcterms.created\" content=\"1996-07-04\">\n"
+            "<meta name=\"generator\" content=\"scrtool\">\n");
   ExpectRun(run.Run({"html", "--each", "hello.ans", "-d", "out"}), 0, "");
   EXPECT_NE(run.Read("out/index.html")
                 .find("<td>ANSI</td><td class=\"size\">80 &times; 1</td><td>Dusk &amp; &lt;Dawn&gt;</td><td>Ann</td>"

@@ -88,6 +88,15 @@ void AppendCp437Html(HtmlText& text, const char* field);
 // control characters and bidirectional controls become U+FFFD.
 void AppendNameHtml(HtmlText& text, const char* name);
 
+// Room for a SAUCE field (35 characters at most) escaped: six bytes a character ("&quot;").
+constexpr size_t kSauceFieldHtmlCapacity = art::kSauceTitleLength * 6 + 1;
+
+// Whether a SAUCE date is one: eight digits, CCYYMMDD.
+bool IsSauceDate(const char* date);
+
+// Appends SAUCE's date as YYYY-MM-DD, or a value that is not a date as it is, escaped.
+void AppendDateHtml(HtmlText& text, const char* date);
+
 // Appends the page's title: SAUCE's title and author ("TITLE by AUTHOR"),
 // or the last part of `name` where SAUCE names neither, escaped.
 void AppendTitleHtml(HtmlText& text, const art::Canvas& canvas, const char* name);
