@@ -16,6 +16,48 @@
 namespace scrtool {
 namespace {
 
+int RunHtml(const CommandLine& line);
+
+}  // namespace
+
+// html: the screen or the art as a web page, drawn as png draws it.
+const CommandEntry kHtmlCommand = {
+    .Name = "html",
+    .Forms = {{"scrtool html [options] FILE [-o PAGE]", "a file as a web page"},
+              {"scrtool html --each [options] FILE... -d DIR", "a gallery: one page per file, and an index"}},
+    .About = "Writes a web page that a browser draws pixel for pixel as png draws the file:\n"
+             "screen images, and art whole in its own font and palette. The cells are text in\n"
+             "the PC's TrueType font (fonts-pc), so the page can be selected, copied and\n"
+             "searched; one page holds its style and font. Blinking cells blink at the VGA's\n"
+             "rate, and stand still in their visible phase where motion is reduced. A font\n"
+             "that no TrueType file holds (an XBin's own) is png's picture under the text.\n",
+    .Options = {{Option::Font, "a font as for png; by default the file's own (SAUCE's\n"
+                               "font and letter spacing, an XBin's glyphs)"},
+                {Option::Scale, "every pixel N x N (1 to 8): the font at N times its size"},
+                {Option::Rows, "only rows FIRST (0-based) to FIRST + COUNT - 1 of the art,\n"
+                               "as for png"},
+                {Option::AnsiArt, kDrawnAnsiArtHelp},
+                {Option::BinaryText, kDrawnBinaryTextHelp},
+                {Option::Width},
+                {Option::XBin, kDrawnXBinHelp},
+                {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
+                              "blink (art flagged iCE is drawn so anyway)"},
+                {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
+                {Option::Each, "one page per FILE: DIR/NAME.html for FILE NAME.EXT (in\n"
+                               "any folder), as png --each names pictures, and\n"
+                               "DIR/index.html, a table of them with their kind, size\n"
+                               "and SAUCE fields; the pages share the font files in\n"
+                               "DIR. A bad FILE is named and the others still written"},
+                {Option::Folder}},
+    .Notes = nullptr,
+    .IsSingleFile = true,
+    .IsImageOutput = false,
+    .Run = RunHtml,
+    .IsAnyHeight = true,
+};
+
+namespace {
+
 art::Canvas Canvas;  // 20 MB, so not on the stack
 picture::CellFont Font;
 picture::CanvasPicture Picture;
@@ -144,7 +186,6 @@ int RunOnePage(const CommandLine& line) {
   }
   return WritePage(line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
 }
-
 
 // Sets PagePath to `name` in `folder`; false with the problem printed.
 bool FindFolderPath(const char* folder, const char* name) {
@@ -293,8 +334,9 @@ int RunPageEach(const CommandLine& line) {
   return code;
 }
 
-}  // namespace
-
+// scrtool html: one file as a web page that stands alone, or with --each one
+// page per file into a folder with an index.
 int RunHtml(const CommandLine& line) { return line.IsEach ? RunPageEach(line) : RunOnePage(line); }
 
+}  // namespace
 }  // namespace scrtool

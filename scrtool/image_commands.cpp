@@ -22,6 +22,103 @@
 namespace scrtool {
 namespace {
 
+int RunDecode(const CommandLine& line);
+int RunEncode(const CommandLine& line);
+int RunSource(const CommandLine& line);
+
+}  // namespace
+
+// decode: the screen the programs would show, as raw bytes.
+const CommandEntry kDecodeCommand = {
+    .Name = "decode",
+    .Forms = {{"scrtool decode [--mono] FILE... -o OUT", "compose images into a raw screen"},
+              {"scrtool decode [--from-row N | --rows FIRST,COUNT] ART -o OUT", "25 rows of art as a raw screen"}},
+    .About = "Starts as the programs do (a screen of spaces in attribute 07), shows each FILE\n"
+             "over the last (at most its first 4010 bytes), and writes the 4000 bytes of the\n"
+             "screen to OUT, a raw screen image. So a block can be composed over a screen.\n"
+             "A piece of art, given alone, is drawn as encode draws it, with the same\n"
+             "warnings for what the screen cannot hold.\n",
+    .Options = {{Option::Mono, "a monochrome display: the attributes of compressed\nimages are folded"},
+                {Option::AnsiArt, "read the file as ANSI art"},
+                {Option::BinaryText, "read the file as BinaryText"},
+                {Option::Width},
+                {Option::XBin, "read the file as XBin"},
+                {Option::FromRow},
+                {Option::Rows},
+                {Option::Output}},
+    .Notes = nullptr,
+    .IsSingleFile = false,
+    .IsImageOutput = true,
+    .Run = RunDecode,
+};
+
+// encode: a source, a raw screen or art into an image file.
+const CommandEntry kEncodeCommand = {
+    .Name = "encode",
+    .Forms = {{"scrtool encode SOURCE -o OUT", "a .screen text source to an image"},
+              {"scrtool encode --raw FILE [--block L,T,W,H] [--rotated] -o OUT", "a raw screen to a compressed image"},
+              {"scrtool encode --ansi FILE.ans [--from-row N] ... -o OUT", "ANSI art to a compressed image"},
+              {"scrtool encode --bin FILE.bin [--width COLUMNS] [--from-row N] ... -o OUT",
+               "BinaryText art to a compressed image"},
+              {"scrtool encode --xbin FILE.xb [--from-row N] ... -o OUT", "XBin art to a compressed image"},
+              {"scrtool encode ART [--from-row N | --rows FIRST,COUNT] -o OUT",
+               "art of any kind to a compressed image"}},
+    .About = "Compiles a .screen text source into an image file in the shortest form, or a raw\n"
+             "screen or art, or a rectangle of it, into a compressed image. A FILE not named\n"
+             ".screen is told by its content as info tells it; one that is neither a screen\n"
+             "image nor art is read as a source.\n",
+    .Options = {{Option::Raw, "FILE is a raw 4000-byte screen; it becomes a compressed\nscreen"},
+                {Option::AnsiArt, "FILE is ANSI art as the DOS editors save it (code page\n"
+                                  "437, cursor and colour sequences, SAUCE); it is drawn\n"
+                                  "as DOS drew it and encoded as a raw screen is. Binary\n"
+                                  "art is refused"},
+                {Option::BinaryText, "FILE is BinaryText: character and attribute pairs, row\n"
+                                     "by row, SAUCE's width, else --width, else 160 columns\n"
+                                     "wide"},
+                {Option::Width},
+                {Option::XBin, "FILE is XBin; its own palette and font cannot be kept (a\n"
+                               "warning says so) and its cells are drawn in the VGA's"},
+                {Option::FromRow, "the 25 rows from row N (0-based) of taller art; by\n"
+                                  "default 0. Rows outside them are cut, with a warning\n"
+                                  "that names the art's height, as are columns past 80"},
+                {Option::Rows, "rows FIRST (0-based) to FIRST + COUNT - 1 of art, at\n"
+                               "most 25, from the screen's top; the rest is blank"},
+                {Option::Block, "only the rectangle of W columns and H rows at 0-based\n"
+                                "column L, row T, as a compressed block"},
+                {Option::Rotated, "the rotated variant (a source names its variant itself)"},
+                {Option::Output}},
+    .Notes = "Art flagged with iCE colours (by SAUCE, or XBin's non-blink flag), where bit 7\n"
+             "of an attribute is a bright background, gets a warning: the programs show those\n"
+             "cells blinking; png --ice and ansi --ice draw them as made.\n",
+    .IsSingleFile = true,
+    .IsImageOutput = true,
+    .Run = RunEncode,
+};
+
+// source: an image back into a text source.
+const CommandEntry kSourceCommand = {
+    .Name = "source",
+    .Forms = {{"scrtool source FILE -o OUT.screen", "an image or art to a .screen text source"}},
+    .About = "Writes any recognised image as a .screen text source. Encoding that source gives\n"
+             "back the same bytes for every image that encode wrote; for an image in another\n"
+             "form it gives the same cells in the shortest form. A binary screen becomes a\n"
+             "plain full screen. Art becomes the full screen of its 25 rows, as encode\n"
+             "draws it, with the same warnings.\n",
+    .Options = {{Option::AnsiArt},
+                {Option::BinaryText},
+                {Option::Width},
+                {Option::XBin},
+                {Option::FromRow},
+                {Option::Rows},
+                {Option::Output, "the file to write; '-' for standard output"}},
+    .Notes = nullptr,
+    .IsSingleFile = true,
+    .IsImageOutput = false,
+    .Run = RunSource,
+};
+
+namespace {
+
 using pcscreen::kScreenColumns;
 using pcscreen::kScreenRows;
 
@@ -180,8 +277,6 @@ int EncodeSource(const CommandLine& line, bool isLoaded = false) {
   return WriteOutput(line, Image.Bytes, Image.Length);
 }
 
-}  // namespace
-
 // scrtool decode: the composed screen's bytes, or the 25 rows of one piece of art.
 int RunDecode(const CommandLine& line) {
   if (!LoadInputCanvas(line, Canvas, true)) return kExitBadFile;
@@ -253,4 +348,5 @@ int RunSource(const CommandLine& line) {
   return WriteOutput(line, SourceText, length);
 }
 
+}  // namespace
 }  // namespace scrtool

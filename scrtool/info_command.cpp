@@ -19,6 +19,38 @@
 namespace scrtool {
 namespace {
 
+int RunInfo(const CommandLine& line);
+
+}  // namespace
+
+// info: what the viewer would say of each file.
+const CommandEntry kInfoCommand = {
+    .Name = "info",
+    .Forms = {{"scrtool info [--json] FILE...", "kind, size, SAUCE and length"}},
+    .About = "Prints one line per screen image: its name, the kind the viewer reports\n"
+             "(compressed screen, compressed block, binary screen or unknown), the variant, a\n"
+             "block's size and placement (0-based column and row), and the file's length in\n"
+             "bytes. For art (ANSI, text, BinaryText, XBin) the line gives its kind, its width\n"
+             "and height in cells and its length, and the lines under it every field of its\n"
+             "SAUCE record with the comment lines, and for XBin the font height and whether\n"
+             "it has a palette and a font of its own. Text from the file is shown as the\n"
+             "glyphs of code page 437.\n",
+    .Options = {{Option::Json, "one JSON object per file (an array for several files),\n"
+                               "with the keys that man scrtool lists"},
+                {Option::AnsiArt},
+                {Option::BinaryText},
+                {Option::Width},
+                {Option::XBin}},
+    .Notes = "A file is told by its content, then SAUCE, then its name: a screen image (a tag,\n"
+             "or 4000 bytes not named .ans, .asc, .diz or .nfo), the XBin signature, SAUCE's\n"
+             "data type, the name (.ans, .asc, .diz, .nfo; .bin; .xb), escape sequences.\n",
+    .IsSingleFile = false,
+    .IsImageOutput = false,
+    .Run = RunInfo,
+};
+
+namespace {
+
 art::Canvas Canvas;  // 20 MB: static, never on the stack
 art::LoadReport Report;  // what the art loader said of the file being described
 authoring::ImageBytes Image;
@@ -291,8 +323,6 @@ bool DescribeFile(const CommandLine& line, const char* path) {
   return true;
 }
 
-}  // namespace
-
 // scrtool info: each file described, in lines or as JSON.
 int RunInfo(const CommandLine& line) {
   int code = kExitSuccess;
@@ -307,4 +337,5 @@ int RunInfo(const CommandLine& line) {
   return FinishStandardOutput(code);
 }
 
+}  // namespace
 }  // namespace scrtool

@@ -11,6 +11,63 @@
 namespace scrtool {
 namespace {
 
+int RunPng(const CommandLine& line);
+
+}  // namespace
+
+const char kDrawnAnsiArtHelp[] = "FILE is ANSI art, whatever its name and content";
+const char kDrawnBinaryTextHelp[] = "FILE is BinaryText";
+const char kDrawnXBinHelp[] = "FILE is XBin";
+
+// png: the screen or the art as the VGA draws it, in a picture.
+const CommandEntry kPngCommand = {
+    .Name = "png",
+    .Forms = {{"scrtool png [options] FILE... -o OUT", "the screen, or art whole, as a picture"},
+              {"scrtool png --each [options] FILE... -d DIR", "one picture per image or piece"}},
+    .About = "Composes the images as decode does and draws the 80 x 25 screen as the VGA does:\n"
+             "its palette, its 8 x 16 font, blinking cells in their visible phase. The fonts\n"
+             "are those of the Debian package fonts-pc.\n"
+             "A piece of art (ANSI, BinaryText, XBin; told by its content, SAUCE and name, or\n"
+             "by --ansi, --bin or --xbin) is drawn on its own and whole: every row it reaches,\n"
+             "at its own width, in the font SAUCE names (IBM VGA 8 x 16, IBM EGA 8 x 14,\n"
+             "IBM VGA50 and IBM EGA43 8 x 8) or an XBin's own, nine pixels wide when SAUCE's\n"
+             "letter spacing says so, in its own palette and with iCE colours when flagged.\n"
+             "A font that scrtool lacks is named in a warning and the VGA's is used.\n",
+    .Options = {{Option::Mono, "a monochrome display: the attributes folded as for\n"
+                               "decode and drawn as the monochrome adapter draws them\n"
+                               "(grey, white, underlined, reverse or blank) in its\n"
+                               "9 x 14 font"},
+                {Option::Font, "vga8 (8 x 16, the default) or vga9 (9 x 16, where the\n"
+                               "ninth column repeats the eighth for the line-drawing\n"
+                               "codes 0xC0-0xDF); ega8 or ega9 (8 x 14), cga8 or cga9\n"
+                               "(8 x 8) likewise. Wins over the art's own font"},
+                {Option::Scale, "every pixel N x N (1 to 8)"},
+                {Option::Blink, "an animated PNG of the two blink phases, 16/70 s each,\n"
+                                "as the VGA blinks; viewers without animation show the\n"
+                                "visible phase. Wins over art flagged iCE"},
+                {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\nblink"},
+                {Option::Rows, "only rows FIRST (0-based) to FIRST + COUNT - 1 of the art\n"
+                               "(or of the screen); a window past the last row ends there"},
+                {Option::AnsiArt, kDrawnAnsiArtHelp},
+                {Option::BinaryText, kDrawnBinaryTextHelp},
+                {Option::Width},
+                {Option::XBin, kDrawnXBinHelp},
+                {Option::Output},
+                {Option::Each, "one picture per FILE, each on a fresh screen, rather\n"
+                               "than one of them all composed: DIR/NAME.png for FILE\n"
+                               "NAME.EXT (in any folder). An existing picture is\n"
+                               "replaced; two FILEs of one NAME are refused before any\n"
+                               "is written"},
+                {Option::Folder}},
+    .Notes = nullptr,
+    .IsSingleFile = false,
+    .IsImageOutput = true,
+    .Run = RunPng,
+    .IsAnyHeight = true,
+};
+
+namespace {
+
 art::Canvas Canvas;  // the file or files being drawn: 20 MB, so not on the stack
 picture::CellFont Font;
 picture::CanvasPicture Picture;
@@ -80,7 +137,6 @@ int RunOnePicture(const CommandLine& line) {
   return WritePicture(line, line.Files[0], line.Output) ? kExitSuccess : kExitBadFile;
 }
 
-
 // Sets PicturePath to FOLDER/NAME; false with the problem printed when it does not fit.
 bool FindPicturePath(const char* folder, const char* name) {
   return JoinFolderPath(folder, name, PicturePath, sizeof PicturePath);
@@ -126,8 +182,9 @@ int RunPictureEach(const CommandLine& line) {
   return code;
 }
 
-}  // namespace
-
+// scrtool png: the composed screen drawn as a PNG picture, or with --each one
+// picture per file into a folder.
 int RunPng(const CommandLine& line) { return line.IsEach ? RunPictureEach(line) : RunOnePicture(line); }
 
+}  // namespace
 }  // namespace scrtool

@@ -1,9 +1,10 @@
-// What scrtool's files share: what the command line asked for and the exit
-// codes; the files the commands read and write, and the one form of every
-// message on standard error ("scrtool: " and the diagnostic as
-// FormatDiagnostic writes it: "scrtool: FILE: message", "scrtool:
-// FILE:LINE:COLUMN: message", "scrtool: FILE: warning: message", or
-// "scrtool: message"); and each command's handler.
+// What scrtool's files share: the command table (each command's row, which
+// its command's file holds beside its handler, and the options the rows
+// name), what the command line asked for and the exit codes; the files the
+// commands read and write, and the one form of every message on standard
+// error ("scrtool: " and the diagnostic as FormatDiagnostic writes it:
+// "scrtool: FILE: message", "scrtool: FILE:LINE:COLUMN: message", "scrtool:
+// FILE: warning: message", or "scrtool: message").
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,7 @@
 
 namespace scrtool {
 
-// ---- the command line (main.cpp) ----
+// ---- the command line (command_line.cpp) ----
 
 constexpr int kExitSuccess = 0;
 constexpr int kExitBadFile = 1;  // a file that cannot be used, named on standard error
@@ -68,6 +69,133 @@ struct CommandLine {
 
 // A command's work once its command line is checked; returns the exit code.
 using CommandHandler = int (*)(const CommandLine& line);
+
+// Every option of any command; which command takes which is in its row.
+enum class Option : uint8_t {
+  None,  // ends a command's list
+  Output,
+  Folder,
+  Mono,
+  Raw,
+  AnsiArt,
+  BinaryText,
+  XBin,
+  Width,
+  FromRow,
+  Block,
+  Rotated,
+  Depth,
+  Cp437,
+  Ice,
+  Font,
+  Scale,
+  Blink,
+  Each,
+  Rows,
+  Json,
+  Title,
+  Author,
+  Group,
+  Date,
+  Baud,
+  PageOutput,  // -o for html, where standard output is the default
+};
+
+// An option a command takes, with what it means for that command; without a
+// text of its own, the help gives the option's, which the commands share.
+struct OptionHelp {
+  Option Which;
+  const char* Text = nullptr;  // lines after the first are indented under it
+};
+
+// One way to call a command, as the help shows it.
+struct UsageForm {
+  const char* Synopsis;  // null ends a command's list
+  const char* Summary;   // one line for the top-level help
+};
+
+constexpr int kMaxForms = 6;
+constexpr int kMaxCommandOptions = 16;
+
+// A command's row: what parsing, the checks, the help, the completion and
+// dispatch need of it. Each command's file opens with its row.
+struct CommandEntry {
+  const char* Name;
+  UsageForm Forms[kMaxForms];  // the first is the one "Usage:" names
+  const char* About;           // what the command does, before its options
+  OptionHelp Options[kMaxCommandOptions];
+  const char* Notes;  // after the options, or null
+  bool IsSingleFile;   // exactly one FILE rather than one or more (unless --each)
+  bool IsImageOutput;  // -o writes binary bytes, which must not reach a terminal
+  CommandHandler Run;
+  bool IsFileOptional = false;  // no FILE is a command of its own (view: the current folder)
+  bool IsAnyHeight = false;     // --rows may ask for more than a screen's 25 rows (it draws them all)
+};
+
+// The commands' rows, each in its command's file.
+extern const CommandEntry kInfoCommand;    // info_command.cpp
+extern const CommandEntry kDecodeCommand;  // image_commands.cpp
+extern const CommandEntry kEncodeCommand;  // image_commands.cpp
+extern const CommandEntry kSourceCommand;  // image_commands.cpp
+extern const CommandEntry kAnsiCommand;    // terminal_command.cpp
+extern const CommandEntry kViewCommand;    // view_command.cpp
+extern const CommandEntry kPngCommand;     // picture_command.cpp
+extern const CommandEntry kHtmlCommand;    // html_command.cpp
+
+// Every command, in the order the help lists them.
+inline constexpr const CommandEntry* kCommands[] = {
+    &kInfoCommand, &kDecodeCommand, &kEncodeCommand, &kSourceCommand,
+    &kAnsiCommand, &kViewCommand,   &kPngCommand,    &kHtmlCommand,
+};
+
+// The command named `name`, or null.
+const CommandEntry* FindCommand(const char* name);
+
+// Parses the arguments after the command's name into `line`; returns -1 or
+// a usage exit code. --help sets line.IsHelp and the rest is still read.
+int ParseOptions(const CommandEntry& command, int argc, char** argv, CommandLine& line);
+
+// Checks what the options and files add up to; returns -1 or a usage exit code.
+int CheckArguments(const CommandEntry& command, const CommandLine& line);
+
+// Prints a usage error with the hint to --help (the command's, once one is
+// being read) and returns its exit code.
+[[gnu::format(printf, 1, 2)]] int FailUsage(const char* format, ...);
+
+// How an option is written: its name ("--mono", "-o"), its value's name in
+// the help (null for a flag), and its text where the commands share one (null
+// when each command that takes it says what it means there).
+struct OptionSpelling {
+  const char* Name;
+  const char* Value;
+  const char* Help;
+};
+
+// How `which` is written.
+const OptionSpelling& SpellOption(Option which);
+
+// Prints how an option's value is completed: "file", "dir", the names it
+// takes (comma-separated), or nothing for a number or a text.
+void PrintValueCompletion(Option which);
+
+// ---- the help (help.cpp) ----
+
+// Prints the top-level help: every usage form of every command with its summary.
+void PrintToolHelp();
+
+// Prints a command's help: its usage forms, what it does, and every option it takes.
+void PrintCommandHelp(const CommandEntry& command);
+
+// Prints the table that the build makes the bash completion from (not in
+// the help): a line per command, its name and the options it takes.
+void PrintCompletionTable();
+
+// The texts of --ansi, --bin and --xbin for the commands that draw a file
+// (png, html): the reader they choose is used whatever the file's name and
+// content (picture_command.cpp).
+extern const char kDrawnAnsiArtHelp[];
+extern const char kDrawnBinaryTextHelp[];
+extern const char kDrawnXBinHelp[];
 
 // ---- the files and the messages (command_files.cpp) ----
 
@@ -160,42 +288,5 @@ bool JoinFolderPath(const char* folder, const char* name, char* path, size_t cap
 
 // Makes the folder for --each when it is missing; false with the problem printed.
 bool MakeOutputFolder(const char* folder);
-
-// ---- html (html_command.cpp) ----
-
-// scrtool html: one file as a web page that stands alone, or with --each one
-// page per file into a folder with an index.
-int RunHtml(const CommandLine& line);
-
-// ---- info, decode, encode, source (image_commands.cpp, info_command.cpp) ----
-
-// scrtool info: one line per file, its kind, variant, placement and length.
-int RunInfo(const CommandLine& line);
-
-// scrtool decode: the files composed, written as a raw screen.
-int RunDecode(const CommandLine& line);
-
-// scrtool encode: a text source, art, or a raw screen or a rectangle of it, to an image.
-int RunEncode(const CommandLine& line);
-
-// scrtool source: an image to a text source.
-int RunSource(const CommandLine& line);
-
-// ---- png (picture_command.cpp) ----
-
-// scrtool png: the composed screen drawn as a PNG picture, or with --each one
-// picture per file into a folder.
-int RunPng(const CommandLine& line);
-
-// ---- ansi (terminal_command.cpp) ----
-
-// scrtool ansi: the composed screen on standard output as terminal text, or
-// with --cp437 as ANSI art for the DOS editors.
-int RunAnsi(const CommandLine& line);
-
-// ---- view (view_command.cpp) ----
-
-// scrtool view: the pager on the files, a folder, or the current folder.
-int RunView(const CommandLine& line);
 
 }  // namespace scrtool

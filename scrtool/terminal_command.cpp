@@ -15,6 +15,46 @@
 namespace scrtool {
 namespace {
 
+int RunAnsi(const CommandLine& line);
+
+}  // namespace
+
+// ansi: the screen on a terminal, or as ANSI art.
+const CommandEntry kAnsiCommand = {
+    .Name = "ansi",
+    .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] FILE...", "show images or art on the terminal"},
+              {"scrtool ansi [--mono] [--ice] --cp437 [--title T] [--author A] [--group G] [--date YYYYMMDD] FILE...",
+               "ANSI art for the DOS editors"}},
+    .About = "Composes the images as decode does and shows the screen on standard output with\n"
+             "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
+             "A piece of art is shown on its own and whole, a line per row at its own width,\n"
+             "with iCE colours when the file says so, and an XBin's own palette at 24-bit\n"
+             "colour (its nearest entries at 256): scrtool ansi piece.ans | less -RS\n",
+    .Options = {{Option::Mono, "a monochrome display, as for decode"},
+                {Option::Depth, "mono, 16, 256 or truecolor; by default from NO_COLOR,\n"
+                                "COLORTERM and the terminal's description, as the\n"
+                                "programs do"},
+                {Option::Cp437, "ANSI art for the DOS editors instead, to redirect to a\n"
+                                "file: code page 437 bytes, the 16 colours as ANSI.SYS\n"
+                                "reads them, and a SAUCE record (scrtool ansi --cp437\n"
+                                "pic.scr > pic.ans). Codes 0x09, 0x0A, 0x0D, 0x1A and\n"
+                                "0x1B, which ANSI art cannot hold, are written as spaces"},
+                {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
+                              "blink; with --cp437, SGR 5 is written for it and SAUCE\n"
+                              "flags the art iCE"},
+                {Option::Title, "with --cp437, SAUCE's title: at most 35 characters of\n"
+                                "code page 437"},
+                {Option::Author, "with --cp437, SAUCE's author: at most 20 characters"},
+                {Option::Group, "with --cp437, SAUCE's group: at most 20 characters"},
+                {Option::Date, "with --cp437, SAUCE's date; today's by default"}},
+    .Notes = nullptr,
+    .IsSingleFile = false,
+    .IsImageOutput = false,
+    .Run = RunAnsi,
+};
+
+namespace {
+
 char Picture[terminal::kFrameCapacity];
 char AnsiArt[art::kAnsiArtCapacity];
 art::Canvas Canvas;  // 20 MB, so not on the stack
@@ -116,8 +156,6 @@ int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
   return WriteAllToStandardOutput(RowBatch, batched);
 }
 
-}  // namespace
-
 // scrtool ansi: the composed screen, or one piece of art, as terminal text.
 int RunAnsi(const CommandLine& line) {
   if (line.IsCp437) {
@@ -134,4 +172,5 @@ int RunAnsi(const CommandLine& line) {
   return WriteAllToStandardOutput(Picture, length);
 }
 
+}  // namespace
 }  // namespace scrtool

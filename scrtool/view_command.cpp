@@ -16,6 +16,33 @@
 #include "pager/pager_files.h"
 
 namespace scrtool {
+namespace {
+
+int RunView(const CommandLine& line);
+
+}  // namespace
+
+// view: art and screen images read full screen, with the folder's list.
+const CommandEntry kViewCommand = {
+    .Name = "view",
+    .Forms = {{"scrtool view [--baud N] FILE...", "read art and images full screen"},
+              {"scrtool view [--baud N] [DIR]", "a folder's art as a list, then each piece"}},
+    .About = "Shows each file full screen at its own width and height, with a status line:\n"
+             "the name, n/N, the rows shown and SAUCE's title and author. Given a folder (or\n"
+             "nothing: the current folder), first a list of its art and screen images with\n"
+             "their kind, size and SAUCE title and author. '-' reads a piece from standard\n"
+             "input; keys come from the terminal. Keys: Down/j, Up/k a row; Space/PgDn,\n"
+             "b/PgUp a screen; g/Home, G/End the top and the bottom; Left, Right sideways;\n"
+             "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
+             "the list, or quit. The mouse wheel scrolls three rows.\n",
+    .Options = {{Option::Baud, "play each file at N baud (300 to 115200) as a BBS showed\n"
+                               "it, N / 10 bytes a second; any key shows the final picture"}},
+    .Notes = nullptr,
+    .IsSingleFile = false,
+    .IsImageOutput = false,
+    .Run = RunView,
+    .IsFileOptional = true,
+};
 
 // Every file a command line names fits in the pager's list.
 static_assert(kMaxCommandFiles <= pager::kMaxFiles);
@@ -59,8 +86,7 @@ bool IsFolder(const char* path) {
   return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-}  // namespace
-
+// scrtool view: the pager on the files, a folder, or the current folder.
 int RunView(const CommandLine& line) {
   pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0};
   static const char* const kCurrentFolder[] = {"."};
@@ -86,4 +112,5 @@ int RunView(const CommandLine& line) {
   return end.Code;
 }
 
+}  // namespace
 }  // namespace scrtool
