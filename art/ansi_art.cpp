@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "art/ansi_playback.h"
 #include "art/sauce.h"
 #include "art_internal.h"
 #include "pcscreen/cell_store.h"
@@ -77,6 +78,9 @@ struct ArtReader {
   bool IsReverse;
   bool IsConcealed;
   ParseState State;
+  bool IsEnded;        // the end-of-file byte was read: nothing after it is art
+  bool IsFollowing;    // a playback: the window follows the screen down, past kMaxRows
+  bool IsAnimated;     // the cursor went back up, or the screen was cleared, after it was filled
   int Params[kMaxParams];  // -1 where a parameter was left out
   int ParamIndex;          // the parameter being read
   bool IsIgnored;          // a private or intermediate byte: the sequence does nothing
@@ -142,11 +146,35 @@ void EraseLine(int row, int from, int to) {
   }
 }
 
+// For a playback past the window's last row: drops the rows above the
+// screen the cursor is on, so that the window holds the screen again.
+void FollowScreen() {
+  const int top = Reader.LowestRow - (kScreenRows - 1);
+  const int dropped = top - Reader.Window.FirstRow;
+  const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
+  const int kept = std::max(Reader.HeldRows - dropped, 0);
+  if (kept > 0) {
+    std::memmove(Reader.Target->Cells, Reader.Target->Cells + static_cast<size_t>(dropped) * rowBytes,
+                 static_cast<size_t>(kept) * rowBytes);
+  }
+  Reader.HeldRows = kept;
+  Reader.Window.FirstRow = top;
+}
+
 // Moves the cursor to (column, row), held inside the art's bounds.
 void MoveArtCursor(int column, int row) {
   Reader.Column = std::clamp(column, 0, Reader.Width - 1);
   Reader.Row = std::clamp(row, 0, kMaxCursorRow - 1);
   Reader.LowestRow = std::max(Reader.LowestRow, Reader.Row);
+  if (Reader.IsFollowing && Reader.LowestRow >= Reader.Window.FirstRow + Reader.Window.RowCount) FollowScreen();
+}
+
+// Moves the cursor as a sequence asks (to a place, up, or back to where it
+// was saved); a move up once the screen has been filled makes the art an
+// ansimation, drawn over what it drew.
+void JumpArtCursor(int column, int row) {
+  if (Reader.LowestRow >= kScreenRows - 1 && row < Reader.Row) Reader.IsAnimated = true;
+  MoveArtCursor(column, row);
 }
 
 // Draws a character at the cursor and moves on, to the next row at once
@@ -212,6 +240,7 @@ void ApplyRendition(int code) {
 // Clears the whole art: no row is kept, the fresh 25-row screen is filled
 // in the pen's attribute and the cursor goes home.
 void ClearArt() {
+  if (Reader.IsFollowing) Reader.Window.FirstRow = 0;
   Reader.HeldRows = 0;
   Reader.ArtHeight = 0;
   Reader.LowestRow = 0;
@@ -230,6 +259,7 @@ void EraseDisplay(int mode) {
     for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, Reader.Width - 1);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
+    if (Reader.LowestRow >= kScreenRows - 1) Reader.IsAnimated = true;
     ClearArt();
   }
 }
@@ -246,8 +276,8 @@ void RunSequence(uint8_t final) {
   if (Reader.IsIgnored) return;
   switch (final) {
     case 'H':
-    case 'f': MoveArtCursor(TakeCount(1) - 1, TakeCount(0) - 1); break;
-    case 'A': MoveArtCursor(Reader.Column, Reader.Row - TakeCount(0)); break;
+    case 'f': JumpArtCursor(TakeCount(1) - 1, TakeCount(0) - 1); break;
+    case 'A': JumpArtCursor(Reader.Column, Reader.Row - TakeCount(0)); break;
     case 'B': MoveArtCursor(Reader.Column, Reader.Row + TakeCount(0)); break;
     case 'C': MoveArtCursor(Reader.Column + TakeCount(0), Reader.Row); break;
     case 'D': MoveArtCursor(Reader.Column - TakeCount(0), Reader.Row); break;
@@ -255,7 +285,7 @@ void RunSequence(uint8_t final) {
       Reader.SavedColumn = Reader.Column;
       Reader.SavedRow = Reader.Row;
       break;
-    case 'u': MoveArtCursor(Reader.SavedColumn, Reader.SavedRow); break;
+    case 'u': JumpArtCursor(Reader.SavedColumn, Reader.SavedRow); break;
     case 'J': EraseDisplay(TakeParam(0, 0)); break;
     case 'K': EraseInLine(TakeParam(0, 0)); break;
     case 'm':
@@ -332,7 +362,10 @@ bool IsBlankCell(uint8_t code, uint8_t attribute) {
   return isEmptyGlyph && (attribute & 0xF0) == 0;
 }
 
-void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas) {
+namespace {
+
+// Starts the reader on `canvas`, `width` columns wide, keeping the window's rows.
+void StartReader(int width, const RowWindow& window, Canvas& canvas) {
   Reader = {};
   for (int column = 0; column < kMaxColumns; ++column) {
     BlankRow[column * 2] = ' ';
@@ -343,7 +376,11 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
   Reader.Window = window;
   Reader.State = ParseState::Text;
   ResetPen();
-  for (size_t at = 0; at < length; ++at) {
+}
+
+// Reads the next `length` bytes of the art, up to the end-of-file byte.
+void ReadArtBytes(const uint8_t* bytes, size_t length) {
+  for (size_t at = 0; at < length && !Reader.IsEnded; ++at) {
     const uint8_t byte = bytes[at];
     if (Reader.State == ParseState::Sequence && ReadSequenceByte(byte)) continue;
     if (Reader.State == ParseState::Escape) {
@@ -354,15 +391,46 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
       }
       // A lone ESC is dropped; the byte after it is read as text.
     }
-    if (!ReadTextByte(byte)) break;
+    if (!ReadTextByte(byte)) Reader.IsEnded = true;
   }
+}
+
+// Sets the canvas's size to what has been read: the window's rows that the
+// art reaches, at least one, all made blank where untouched.
+void FinishCanvas() {
+  Canvas& canvas = *Reader.Target;
+  const RowWindow& window = Reader.Window;
   canvas.Width = Reader.Width;
   canvas.FirstRow = window.FirstRow;
   canvas.ArtHeight = Reader.ArtHeight;
-  // The window's rows that the art reaches, at least one, all made blank where untouched.
+  canvas.IsAnsimation = Reader.IsAnimated;
   const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, window.RowCount);
   TakeRow(window.FirstRow + height - 1);
   canvas.Height = height;
+}
+
+}  // namespace
+
+void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas) {
+  StartReader(width, window, canvas);
+  ReadArtBytes(bytes, length);
+  FinishCanvas();
+}
+
+void StartAnsiPlayback(int width, Canvas& canvas) {
+  StartReader(width, RowWindow{0, kMaxRows}, canvas);
+  Reader.IsFollowing = true;
+  FinishCanvas();
+}
+
+PlaybackScreen PlayAnsiBytes(const uint8_t* bytes, size_t length) {
+  ReadArtBytes(bytes, length);
+  const int top = FindScreenTop();
+  // The screen's rows are all held, blank where nothing is drawn yet.
+  TakeRow(top + kScreenRows - 1);
+  FinishCanvas();
+  return {.TopRow = top - Reader.Window.FirstRow, .CursorColumn = Reader.Column,
+          .CursorRow = Reader.Row - top};
 }
 
 }  // namespace art

@@ -157,6 +157,7 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.XBinFontHeight = 0;
   canvas.ByteCount = 0;
   canvas.IsIce = false;
+  canvas.IsAnsimation = false;
   canvas.HasOwnPalette = false;
   for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
   canvas.Font.Face = FontFace::Vga;

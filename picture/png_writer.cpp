@@ -5,6 +5,8 @@
 // large to hold its rows in memory is compressed row by row with zlib instead.
 #include "picture/png_writer.h"
 
+#include "picture/animated_picture.h"
+
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -38,7 +40,7 @@ constexpr size_t kMaxTextChunkBytes = 80 + 1 + 256;  // keyword, its NUL, the te
 
 // Where the bytes go and what went wrong.
 struct PngOutput {
-  PngSink* Sink;
+  PictureSink* Sink;
   bool IsFailed;
   authoring::Diagnostic Problem;  // why it failed
   size_t Buffered;                // bytes in OutputBuffer not yet in the sink
@@ -82,19 +84,7 @@ void FailPicture(const char* text) {
 // Moves what is buffered into the sink; false once anything has failed.
 bool FlushBuffer() {
   if (Output.IsFailed) return false;
-  PngSink& sink = *Output.Sink;
-  if (Output.Buffered > 0 && sink.File != nullptr) {
-    Output.IsFailed = !authoring::WriteOutputFile(*sink.File, OutputBuffer, Output.Buffered, Output.Problem);
-  } else if (Output.Buffered > 0) {
-    if (sink.Capacity - sink.Length < Output.Buffered) {
-      char text[96];
-      std::snprintf(text, sizeof text, "the picture is larger than the %zu bytes kept for it", sink.Capacity);
-      FailPicture(text);
-    } else {
-      std::memcpy(sink.Bytes + sink.Length, OutputBuffer, Output.Buffered);
-      sink.Length += Output.Buffered;
-    }
-  }
+  Output.IsFailed = !WriteToSink(*Output.Sink, OutputBuffer, Output.Buffered, Output.Problem);
   Output.Buffered = 0;
   return !Output.IsFailed;
 }
@@ -141,16 +131,33 @@ void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, ui
   }
 }
 
-// Writes an fcTL chunk: the next frame covers the whole image for `delay`.
-void WriteFrameControl(uint32_t width, uint32_t height, FrameDelay delay) {
+// Writes an fcTL chunk: the next frame covers `rect` for `delay`, drawn over what was there.
+void WriteFrameControl(const PixelRect& rect, FrameDelay delay) {
   uint8_t data[kFrameControlBytes] = {};
   PutUint32(data, Output.Sequence++);
-  PutUint32(data + 4, width);
-  PutUint32(data + 8, height);
-  // x and y offsets stay 0; data[24] and data[25] stay 0: dispose none, blend source.
+  PutUint32(data + 4, static_cast<uint32_t>(rect.Width));
+  PutUint32(data + 8, static_cast<uint32_t>(rect.Height));
+  PutUint32(data + 12, static_cast<uint32_t>(rect.Left));
+  PutUint32(data + 16, static_cast<uint32_t>(rect.Top));
+  // data[24] and data[25] stay 0: dispose none, blend source.
   PutUint16(data + 20, delay.Numerator);
   PutUint16(data + 22, delay.Denominator);
   WriteChunk("fcTL", data, sizeof data);
+}
+
+// Compresses `length` filtered bytes in HeldImage as the next frame's data:
+// IDAT for the first, fdAT after it.
+void WriteHeldImage(size_t length, bool isFirst) {
+  const bool isSmall = length <= kMaxSmallImageBytes;
+  libdeflate_compressor*& compressor = isSmall ? SmallCompressor : LargeCompressor;
+  if (compressor == nullptr) compressor = libdeflate_alloc_compressor(isSmall ? kSmallImageLevel : kLargeImageLevel);
+  if (compressor == nullptr) return FailPicture("libdeflate: out of memory");
+  const size_t deflated =
+      libdeflate_zlib_compress(compressor, HeldImage, length, DeflatedImage + 4, sizeof DeflatedImage - 4);
+  if (deflated == 0) return FailPicture("libdeflate cannot compress the picture");
+  if (isFirst) return WriteChunk("IDAT", DeflatedImage + 4, deflated);
+  PutUint32(DeflatedImage, Output.Sequence++);
+  WriteChunk("fdAT", DeflatedImage, 4 + deflated);
 }
 
 // Compresses the frame's rows with zlib a row at a time into chunks of
@@ -211,17 +218,7 @@ void WriteFrameData(const CanvasPicture& picture, int frame, int scale) {
     }
     at += 1 + rowBytes;
   }
-  const auto held = static_cast<size_t>(at - HeldImage);
-  const bool isSmall = held <= kMaxSmallImageBytes;
-  libdeflate_compressor*& compressor = isSmall ? SmallCompressor : LargeCompressor;
-  if (compressor == nullptr) compressor = libdeflate_alloc_compressor(isSmall ? kSmallImageLevel : kLargeImageLevel);
-  if (compressor == nullptr) return FailPicture("libdeflate: out of memory");
-  const size_t length = libdeflate_zlib_compress(compressor, HeldImage, held,
-                                                 DeflatedImage + 4, sizeof DeflatedImage - 4);
-  if (length == 0) return FailPicture("libdeflate cannot compress the picture");
-  if (frame == 0) return WriteChunk("IDAT", DeflatedImage + 4, length);
-  PutUint32(DeflatedImage, Output.Sequence++);
-  WriteChunk("fdAT", DeflatedImage, 4 + length);
+  WriteHeldImage(static_cast<size_t>(at - HeldImage), frame == 0);
 }
 
 // Writes a tEXt chunk: the keyword, a NUL and the text as Latin-1 (a code
@@ -244,11 +241,10 @@ void WriteTextChunk(const PngText& text) {
   WriteChunk("tEXt", data, length);
 }
 
-// Writes the whole PNG of `picture`; Output.IsFailed says whether it failed.
-void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int frameCount, int scale,
-                 FrameDelay delay) {
-  const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
-  const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
+// Writes the signature and the chunks before the image data: the header, the
+// palette, the text chunks and, for more than one frame, acTL.
+void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, const PngTextSet& texts,
+                 int frameCount, int playCount) {
   Emit(kSignature, sizeof kSignature);
   uint8_t header[13] = {};
   PutUint32(header, width);
@@ -259,27 +255,39 @@ void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int fram
   WriteChunk("IHDR", header, sizeof header);
   uint8_t palette[16 * 3];
   for (int i = 0; i < 16; ++i) {
-    const pcscreen::Rgb& colour = FindColour(picture.Style, i);
-    palette[i * 3] = colour.Red;
-    palette[i * 3 + 1] = colour.Green;
-    palette[i * 3 + 2] = colour.Blue;
+    palette[i * 3] = colours[i].Red;
+    palette[i * 3 + 1] = colours[i].Green;
+    palette[i * 3 + 2] = colours[i].Blue;
   }
   WriteChunk("PLTE", palette, sizeof palette);
   for (int i = 0; i < texts.Count; ++i) WriteTextChunk(texts.Texts[i]);
-  const bool isAnimated = frameCount > 1;
-  if (isAnimated) {
+  if (frameCount > 1) {
     uint8_t animation[8] = {};
-    PutUint32(animation, static_cast<uint32_t>(frameCount));  // and 0 plays: for ever
+    PutUint32(animation, static_cast<uint32_t>(frameCount));
+    PutUint32(animation + 4, static_cast<uint32_t>(playCount));
     WriteChunk("acTL", animation, sizeof animation);
   }
+}
+
+// Writes the whole PNG of `picture`; Output.IsFailed says whether it failed.
+void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int frameCount, int scale,
+                 FrameDelay delay) {
+  const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
+  const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
+  pcscreen::Rgb palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = FindColour(picture.Style, i);
+  WriteHeader(width, height, palette, texts, frameCount, 0);  // an animation of the blink plays for ever
+  const bool isAnimated = frameCount > 1;
   // The first frame is the image itself.
   for (int i = 0; i < frameCount && !Output.IsFailed; ++i) {
-    if (isAnimated) WriteFrameControl(width, height, delay);
+    if (isAnimated) WriteFrameControl({0, 0, static_cast<int>(width), static_cast<int>(height)}, delay);
     WriteFrameData(picture, i, scale);
   }
   WriteChunk("IEND", nullptr, 0);
 }
 
+bool IsFirstAnimationFrame;  // the next AddPngFrame is the image itself
+bool IsAnimation;            // more than one frame: each has its fcTL
 }  // namespace
 
 void MakePngTexts(const art::Canvas& canvas, PngTextSet& texts) {
@@ -306,7 +314,7 @@ void MakePngTexts(const art::Canvas& canvas, PngTextSet& texts) {
   texts.Texts[texts.Count++] = {"Software", "scrtool", false};
 }
 
-bool WriteCanvasPngTo(PngSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+bool WriteCanvasPngTo(PictureSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
                       int scale, FrameDelay delay, authoring::Diagnostic& problem) {
   if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
     std::snprintf(problem.Text, sizeof problem.Text, "cannot write %d frames at scale %d", frameCount, scale);
@@ -326,12 +334,52 @@ bool WriteCanvasPng(const char* path, const CanvasPicture& picture, const PngTex
                     int scale, FrameDelay delay, authoring::Diagnostic& problem) {
   authoring::OutputFile& file = SingleOutput;
   if (!authoring::OpenOutputFile(path, file, problem)) return false;
-  PngSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
+  PictureSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
   if (!WriteCanvasPngTo(sink, picture, texts, frameCount, scale, delay, problem)) {
     authoring::AbandonOutputFile(file);
     return false;
   }
   return authoring::CommitOutputFile(file, problem);
+}
+
+bool StartAnimatedPng(PictureSink& sink, const AnimationHeader& header, authoring::Diagnostic& problem) {
+  Output = {};
+  Output.Sink = &sink;
+  IsFirstAnimationFrame = true;
+  IsAnimation = header.FrameCount > 1;
+  const PngTextSet noTexts = {};
+  WriteHeader(static_cast<uint32_t>(header.Width), static_cast<uint32_t>(header.Height), header.Palette,
+              header.Texts != nullptr ? *header.Texts : noTexts, header.FrameCount, header.PlayCount);
+  if (!Output.IsFailed) return true;
+  problem = Output.Problem;
+  return false;
+}
+
+void AddPngFrame(const PixelRect& rect, int centiseconds, const uint8_t* pixels) {
+  if (Output.IsFailed) return;
+  const size_t rowBytes = (static_cast<size_t>(rect.Width) + 1) / 2;
+  if ((1 + rowBytes) * static_cast<size_t>(rect.Height) > kMaxHeldImageBytes) {
+    return FailPicture("a frame of the animation is too large");
+  }
+  if (IsAnimation) WriteFrameControl(rect, {static_cast<uint16_t>(centiseconds), 100});
+  uint8_t* at = HeldImage;
+  for (int y = 0; y < rect.Height; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * rect.Width;
+    *at++ = 0;  // filter type None
+    for (int x = 0; x < rect.Width; x += 2) {
+      const int low = x + 1 < rect.Width ? row[x + 1] & 0x0F : 0;
+      *at++ = static_cast<uint8_t>(((row[x] & 0x0F) << 4) | low);
+    }
+  }
+  WriteHeldImage(static_cast<size_t>(at - HeldImage), IsFirstAnimationFrame);
+  IsFirstAnimationFrame = false;
+}
+
+bool FinishAnimatedPng(authoring::Diagnostic& problem) {
+  WriteChunk("IEND", nullptr, 0);
+  if (FlushBuffer()) return true;
+  problem = Output.Problem;
+  return false;
 }
 
 }  // namespace picture

@@ -119,7 +119,7 @@ picture::PageLook FindLook(const CommandLine& line, const char* path) {
 // Draws Picture as a PNG (frameCount 2: the blink's two phases) into
 // PictureBytes from `offset`; false with the problem printed, naming `source`.
 bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offset, size_t& length) {
-  picture::PngSink sink = {
+  picture::PictureSink sink = {
       .File = nullptr, .Bytes = PictureBytes + offset, .Capacity = sizeof PictureBytes - offset, .Length = 0};
   picture::PngTextSet texts;  // the picture is png's, text chunks and all
   picture::MakePngTexts(Canvas, texts);

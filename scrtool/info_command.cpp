@@ -198,6 +198,7 @@ void PrintArtLines(const char* path) {
               Canvas.ArtHeight, static_cast<unsigned long long>(Canvas.ByteCount));
   std::printf("  drawn: %s font%s%s%s\n", NameFontFace(Canvas.Font.Face),
               Canvas.Font.IsNinePixel ? ", 9 pixels wide" : "", Canvas.IsIce ? ", iCE colours" : "", Canvas.HasOwnPalette ? ", its own palette" : "");
+  if (Canvas.IsAnsimation) std::printf("  an ansimation: it draws over its screen; png --baud N animates it\n");
   if (Canvas.Kind == art::FileKind::XBin) {
     std::printf("  XBin: font %d pixels high, %s palette, %s\n", Canvas.XBinFontHeight,
                 Canvas.HasOwnPalette ? "its own" : "the VGA's",
@@ -239,6 +240,7 @@ void PrintArtObject(const char* path) {
   std::printf(", \"font\": \"%s\", \"nine_pixel\": %s, \"ice\": %s, \"own_palette\": %s",
               NameFontFace(Canvas.Font.Face), Canvas.Font.IsNinePixel ? "true" : "false",
               Canvas.IsIce ? "true" : "false", Canvas.HasOwnPalette ? "true" : "false");
+  std::printf(", \"ansimation\": %s", Canvas.IsAnsimation ? "true" : "false");
   if (Canvas.Kind == art::FileKind::XBin) {
     const bool hasFont = Canvas.Font.Face == art::FontFace::Own;
     std::printf(", \"xbin\": {\"font_height\": %d, \"own_palette\": %s, \"own_font\": %s, \"glyphs\": %d}",

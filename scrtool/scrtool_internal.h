@@ -65,6 +65,10 @@ struct CommandLine {
   const char* Group;
   const char* Date;  // YYYYMMDD
   int BaudRate;        // --baud, 0 when not given
+  int FramesPerSecond;  // png --fps, 0 when not given
+  bool IsLooping;       // png --loop
+  bool IsGif;           // png --gif, or -o NAME.gif
+  bool IsCursorShown;   // png --cursor
 };
 
 // A command's work once its command line is checked; returns the exit code.
@@ -98,6 +102,10 @@ enum class Option : uint8_t {
   Group,
   Date,
   Baud,
+  Fps,
+  Loop,
+  Gif,
+  Cursor,
   PageOutput,  // -o for html, where standard output is the default
 };
 
@@ -115,7 +123,7 @@ struct UsageForm {
 };
 
 constexpr int kMaxForms = 6;
-constexpr int kMaxCommandOptions = 16;
+constexpr int kMaxCommandOptions = 24;
 
 // A command's row: what parsing, the checks, the help, the completion and
 // dispatch need of it. Each command's file opens with its row.

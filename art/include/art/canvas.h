@@ -95,6 +95,9 @@ struct Canvas {
   int XBinFontHeight;  // the XBin header's font height, 0 for other kinds
   uint64_t ByteCount;  // the bytes read: the file's length
   bool IsIce;  // attribute bit 7 is a bright background, not blink
+  // ANSI art that moves its cursor back up, or clears the screen, once it
+  // has filled it: an ansimation, meant to be watched as it arrives.
+  bool IsAnsimation;
   bool HasOwnPalette;
   pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
   CanvasFont Font;

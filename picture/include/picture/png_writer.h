@@ -10,6 +10,7 @@
 
 #include "authoring/image_file.h"
 #include "authoring/output_file.h"
+#include "picture/picture_sink.h"
 #include "picture/screen_pixels.h"
 
 namespace picture {
@@ -55,19 +56,9 @@ void MakePngTexts(const art::Canvas& canvas, PngTextSet& texts);
 bool WriteCanvasPng(const char* path, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
                     int scale, FrameDelay delay, authoring::Diagnostic& problem);
 
-// Where a PNG's bytes go: a file the caller opened and commits or abandons
-// (a batch of pictures is flushed to disk once), or the caller's memory, as
-// a page that holds its picture takes it.
-struct PngSink {
-  authoring::OutputFile* File;  // null: into Bytes
-  uint8_t* Bytes;               // Capacity bytes, the first Length of them written
-  size_t Capacity;
-  size_t Length;
-};
-
 // Writes the PNG into `sink`. False with `problem` set, also when the
 // sink's memory is too small.
-bool WriteCanvasPngTo(PngSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+bool WriteCanvasPngTo(PictureSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
                       int scale, FrameDelay delay, authoring::Diagnostic& problem);
 
 }  // namespace picture
