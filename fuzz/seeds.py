@@ -12,7 +12,8 @@ each target starts from inputs that reach each branch of its reader:
                variants, picture, colours with a legend (both byte forms,
                comments), attributes, a byte order mark, CRLF line ends
   ansi_fuzz    ANSI art with and without SAUCE (and its COMNT block), iCE,
-               every sequence the reader knows; BinaryText of several widths;
+               every sequence the reader knows, an ansimation and a playback
+               past the canvas's rows; BinaryText of several widths;
                XBin raw and compressed with each run type, with and without
                palette, font and 512 characters
   key_fuzz     the terminals' key sequences
@@ -143,6 +144,11 @@ def art_seeds():
                                                                  font=b"IBM VGA50")
     yield "plain.asc", b"\x00" + b"plain text, no escapes\r\n" * 5 + sauce(1, 0)
     yield "tall.ans", b"\x05" + b"line\r\n" * 200
+    # An ansimation: the screen filled, then drawn over from the top and cleared, as it plays.
+    screen = b"".join(b"\x1b[%dmrow %02d\r\n" % (31 + r % 7, r) for r in range(25))
+    yield "ansimation.ans", b"\x00" + screen + b"\x1b[H\x1b[1;33mover\x1b[5A\x1b[u\x1b[2Jagain" + screen
+    # A playback past the rows a canvas holds: the screen follows the cursor.
+    yield "scroller.ans", b"\x07" + b"x\r\n" * 10050 + b"\x1b[Hhome"
     yield "wide.ans", b"\x00" + b"\x1b[999C*" + b"y" * 300
     row = b"".join(bytes([0xB0 + i % 3, i % 256]) for i in range(80))
     yield "bin-160.bin", b"\x00" + row * 30
