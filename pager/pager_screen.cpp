@@ -128,7 +128,8 @@ void ComposeList(Grid& grid, const PagerState& state, int viewRows) {
   }
 }
 
-// A box of `lineCount` lines of `width` characters, centred over the picture; returns its first text row.
+// A box around the `lineCount` lines, as wide as the longest and centred over
+// the picture; what the grid or the view cannot hold is cut.
 void ComposePanel(Grid& grid, int viewRows, const char* const* lines, int lineCount) {
   int width = 0;
   for (int i = 0; i < lineCount; ++i) width = std::max(width, static_cast<int>(std::strlen(lines[i])));

@@ -52,62 +52,68 @@ uint8_t FoldedAttribute(uint8_t attribute) {
   return attribute;
 }
 
-// Stores the `count` literals at `stream` in `plane` from cell `first` on, as
-// far as the plane goes: each rotated back in the rotated variant and folded
-// when `isFolding`. Part of the decoder's one fast path: a stretch of
-// literals is stored at once rather than item by item.
-void StoreLiterals(uint8_t* plane, int32_t first, const uint8_t* stream, int32_t count, bool isRotated,
-                   bool isFolding) {
+// Stores the `count` literals from `position` of ImageBuffer on in `plane`
+// from cell `first` on, as far as the plane goes: each as ReadImageByte
+// gives it, and folded when `isFolding`. Part of the decoder's one fast
+// path: a stretch of literals is stored at once rather than item by item.
+void StoreLiterals(uint8_t* plane, int32_t first, size_t position, int32_t count, bool isRotated, bool isFolding) {
   const int32_t stored = std::min(count, pcscreen::kScreenCells + 1 - first);
   if (stored <= 0) return;
   uint8_t* cells = &plane[first];
   if (isFolding) {
     for (int32_t i = 0; i < stored; ++i) {
-      cells[i] = FoldedAttribute(isRotated ? UnrotateStreamByte(stream[i]) : stream[i]);
+      cells[i] = FoldedAttribute(ReadImageByte(position + static_cast<size_t>(i), isRotated));
     }
   } else if (isRotated) {
-    UnrotateStreamBytes(stream, cells, static_cast<size_t>(stored));
+    UnrotateStreamBytes(&ImageBuffer[position], cells, static_cast<size_t>(stored));  // ReadImageByte, 8 at a time
   } else {
-    std::memcpy(cells, stream, static_cast<size_t>(stored));
+    std::memcpy(cells, &ImageBuffer[position], static_cast<size_t>(stored));
   }
 }
 
-// One pass of the decoder over `plane`, from the byte after `position`, until
-// more than `limit` cells are done. Returns false when the stream was cut
-// short (an item needs a byte past `loaded`): decoding then ends, and the
-// cells not yet produced keep their values.
+// One pass of the decoder over `plane`, from the position after `position`,
+// until more than `limit` cells are done. Returns false when the stream was
+// cut short (an item needs a position past `loaded`): decoding then ends,
+// and the cells not yet produced keep their values.
 bool DecodePass(uint8_t* plane, bool isAttributePass, int16_t limit, bool isRotated, uint16_t& position,
                 uint16_t loaded) {
   const bool isFolding = isAttributePass && !IsColour();
-  // Position p of ImageBuffer holds image byte p - 1, so the byte after
-  // position `at` is byte `at` of `stream`.
-  const uint8_t* stream = &ImageBuffer[1];
+  // Positions 1 to `loaded` of ImageBuffer hold the image, so positions are
+  // the indices CountStreamLiterals takes. The escape byte is 0x00 stored
+  // and meant, so it is told as stored; every other byte is read as
+  // ReadImageByte gives it.
+  const size_t end = size_t{loaded} + 1;  // past the last position loaded
   int32_t count = 0;  // wider than the 16 bits of the original, so a long malformed run cannot wrap
   uint32_t at = position;  // the last position consumed
   while (count <= limit) {
     if (at >= loaded) return false;
-    if (stream[at] != kStreamEscape) {
+    if (ImageBuffer[at + 1] != kStreamEscape) {
       // Literals, one cell each, up to the next escape byte.
-      const int32_t literals = CountStreamLiterals(stream, loaded, at, limit + 1 - count);
-      StoreLiterals(plane, count + 1, &stream[at], literals, isRotated, isFolding);
+      const int32_t literals = CountStreamLiterals(ImageBuffer, end, at + 1, limit + 1 - count);
+      StoreLiterals(plane, count + 1, at + 1, literals, isRotated, isFolding);
       count += literals;
       at += static_cast<uint32_t>(literals);
       if (count > limit) break;
     }
-    // The byte at `at`, if loaded, is an escape byte: its item is an escaped
-    // zero or a run. Taking it at once, rather than by ReadStreamItem on the
-    // next round, spares a test of the byte on the decoder's one fast path.
-    StreamItem item;
-    if (!ReadEscapedItem(stream, loaded, at, isRotated, item)) return false;
-    if (item.Kind == StreamItemKind::EscapedZero) {
+    // The byte after `at`, if loaded, is an escape byte: taken at once
+    // rather than on the next round, which spares a test of the byte on the
+    // decoder's one fast path. The byte after it is 0 for an escaped zero,
+    // else a run's length, and then the run's value.
+    if (at + 2 > loaded) return false;
+    const uint8_t runLength = ReadImageByte(at + 2, isRotated);
+    if (runLength == 0) {
       // One cell of 0x00, never folded.
       if (count + 1 <= pcscreen::kScreenCells) plane[count + 1] = 0;
-    } else {
-      // Folded once for the whole run.
-      StoreCells(plane, count + 1, item.Cells, isFolding ? FoldedAttribute(item.Value) : item.Value);
+      count += 1;
+      at += 2;
+      continue;
     }
-    count += item.Cells;
-    at += item.Bytes;
+    if (at + 3 > loaded) return false;
+    const uint8_t value = ReadImageByte(at + 3, isRotated);
+    // Folded once for the whole run.
+    StoreCells(plane, count + 1, runLength, isFolding ? FoldedAttribute(value) : value);
+    count += runLength;
+    at += 3;
   }
   position = static_cast<uint16_t>(at);
   return true;

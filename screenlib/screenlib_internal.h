@@ -21,6 +21,16 @@ extern pcscreen::CellRect BlockGeometry;
 
 bool IsColour();
 
+// The byte at `position` of ImageBuffer as the cell stream means it: as
+// stored in the plain variant, rotated right by one bit in the rotated one.
+// The decoder's one read of a stream byte (its stretches of literals are
+// this read eight bytes at a time, UnrotateStreamBytes); inline, since it
+// is taken for every item. The caller reads only positions it loaded.
+inline uint8_t ReadImageByte(size_t position, bool isRotated) {
+  const uint8_t value = ImageBuffer[position];
+  return isRotated ? UnrotateStreamByte(value) : value;
+}
+
 // Folds a colour attribute to its monochrome form on a monochrome display.
 void MapMonoAttribute(uint8_t& attribute);
 

@@ -200,6 +200,27 @@ bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage) {
   return true;
 }
 
+void SkipFolderInputs(CommandLine& line) {
+  bool isFolder[kMaxCommandFiles];
+  int folderCount = 0;
+  for (int i = 0; i < line.FileCount; ++i) {
+    struct stat status;
+    isFolder[i] = std::strcmp(line.Files[i], "-") != 0 && stat(line.Files[i], &status) == 0 && S_ISDIR(status.st_mode);
+    folderCount += isFolder[i] ? 1 : 0;
+  }
+  // Named alone, folders are what the user asked for: each says it cannot be read.
+  if (folderCount == 0 || folderCount == line.FileCount) return;
+  int kept = 0;
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (isFolder[i]) {
+      WarnFile(line.Files[i], "a folder, not art: skipped");
+    } else {
+      line.Files[kept++] = line.Files[i];
+    }
+  }
+  line.FileCount = kept;
+}
+
 void WarnFile(const char* path, const char* message) {
   PrintMessage(authoring::MakeDiagnostic(path, message, authoring::Severity::Warning));
 }

@@ -335,7 +335,7 @@ int FailUnknownOption(const char* option) {
 
 }  // namespace
 
-const CommandEntry* FindCommand(const char* name) {
+const CommandEntry* FindCommandEntry(const char* name) {
   for (const CommandEntry* command : kCommands) {
     if (std::strcmp(name, command->Name) == 0) return command;
   }
@@ -425,6 +425,10 @@ int CheckArguments(const CommandEntry& command, const CommandLine& line) {
   if (command.IsImageOutput && line.Output != nullptr && std::strcmp(line.Output, "-") == 0 &&
       isatty(STDOUT_FILENO)) {
     return FailUsage("refusing to write an image to a terminal");
+  }
+  // A page is some 100 KB of markup: on a terminal only by asking (-o -).
+  if (HasOption(command, Option::PageOutput) && !line.IsEach && line.Output == nullptr && isatty(STDOUT_FILENO)) {
+    return FailUsage("refusing to write a web page to a terminal; give -o PAGE (-o - writes it there all the same)");
   }
   // Code page 437 bytes from 0x80 up include what a terminal takes for controls.
   if (line.IsCp437 && isatty(STDOUT_FILENO)) {

@@ -36,7 +36,7 @@ int RunScrtool(int argc, char** argv) {
     std::printf("scrtool %s\n", SCREENSHOW_VERSION);
     return FinishStandardOutput(kExitSuccess);
   }
-  const CommandEntry* command = FindCommand(argv[1]);
+  const CommandEntry* command = FindCommandEntry(argv[1]);
   if (command == nullptr) {
     char shown[authoring::kSafeNameCapacity];
     authoring::FormatSafeText(argv[1], shown, sizeof shown);
@@ -50,6 +50,8 @@ int RunScrtool(int argc, char** argv) {
   if (usage >= 0) return usage;
   const int check = CheckArguments(*command, Arguments);
   if (check >= 0) return check;
+  // A batch over a folder's files (info *, png --each *) passes over folders.
+  if (Arguments.IsEach || command == &kInfoCommand) SkipFolderInputs(Arguments);
   const int overlap = CheckOutputIsNoInput(Arguments);
   if (overlap >= 0) return overlap;
   return command->Run(Arguments);

@@ -149,15 +149,16 @@ extern const CommandEntry kAnsiCommand;    // terminal_command.cpp
 extern const CommandEntry kViewCommand;    // view_command.cpp
 extern const CommandEntry kPngCommand;     // picture_command.cpp
 extern const CommandEntry kHtmlCommand;    // html_command.cpp
+extern const CommandEntry kSamplesCommand;  // samples_command.cpp
 
 // Every command, in the order the help lists them.
 inline constexpr const CommandEntry* kCommands[] = {
     &kInfoCommand, &kDecodeCommand, &kEncodeCommand, &kSourceCommand,
-    &kAnsiCommand, &kViewCommand,   &kPngCommand,    &kHtmlCommand,
+    &kAnsiCommand, &kViewCommand,   &kPngCommand,    &kHtmlCommand, &kSamplesCommand,
 };
 
 // The command named `name`, or null.
-const CommandEntry* FindCommand(const char* name);
+const CommandEntry* FindCommandEntry(const char* name);
 
 // Parses the arguments after the command's name into `line`; returns -1 or
 // a usage exit code. --help sets line.IsHelp and the rest is still read.
@@ -255,6 +256,11 @@ bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage = false);
 // filled, or bytes of the file follow it, with the offset. The image is
 // shown all the same, as the programs show it.
 void WarnOfStreamDamage(const char* path, const authoring::ImageBytes& image, uint64_t fileLength);
+
+// Leaves the folders out of the files, each named in a warning: a pack's
+// folder often holds what an earlier run wrote (its gallery), which is no
+// art. Folders named with no file beside them stay, to be refused.
+void SkipFolderInputs(CommandLine& line);
 
 // Prints `message` about `path` as a warning: "scrtool: NAME: warning: MESSAGE".
 void WarnFile(const char* path, const char* message);

@@ -3,7 +3,7 @@
 # installed demo played to its end in a real terminal (tmux), and its closing
 # screen names no path of the clone (build/, ./run-demo) but commands that
 # run as written with the installation's programs on PATH, in a home of
-# their own, /usr/ read as the prefix (as the Debian package installs there).
+# their own (tests/package/package_test.sh runs them from the package too).
 # Usage: demo_installed_test.sh BUILD_DIR. Exit 77 (skipped) when tmux is missing.
 set -u
 build=$1
@@ -35,7 +35,6 @@ mkdir -p "$HOME"
 count=0
 while IFS= read -r line; do
   count=$((count + 1))
-  line=${line//\/usr\//$prefix/}
   if [[ $line =~ (^|[ /])(viewer|demo)$ ]]; then
     # Without a terminal the programs stop at once: the path was right.
     (cd "$HOME" && PATH=$prefix/bin:$PATH bash -c "$line" </dev/null >"$work/out" 2>"$work/err")

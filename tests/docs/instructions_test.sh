@@ -19,8 +19,8 @@
 #   "build/" or "./", and ends at two blanks or a glyph that is not ASCII;
 #   and no slide may name a scrtool command without the program's path;
 #   the installed show's closing screen (19-thanks-installed.screen): the
-#   rows that start with mkdir, cd, cp, scrtool, viewer or demo, run as the
-#   installation's are (below).
+#   rows that start with mkdir, cd, cp, scrtool, viewer or demo, run with the
+#   installation's programs on PATH, as written.
 # - man/scrtool.1: the lines of EXAMPLES, run with the programs on PATH in a
 #   folder holding the samples, as the page says; man/viewer.1: the lines of
 #   FILES, with /usr read as the test's installation prefix.
@@ -110,7 +110,11 @@ run_line() {
   fi
   (cd "$folder" && bash -c "set -o pipefail; $prelude$line" </dev/null >"$work/out" 2>"$work/err")
   status=$?
-  if [ $status -ne 0 ]; then
+  local missing
+  missing=$(sed -n 's/^bash: line [0-9]*: \([^:]*\): command not found$/\1/p' "$work/err" | head -n 1)
+  if [ $status -eq 127 ] && [ -n "$missing" ]; then
+    fail "$where: '$line' needs $missing, which is not installed here (scripts/packages-test must bring it)"
+  elif [ $status -ne 0 ]; then
     fail "$where: '$line' ended with exit status $status: $(head -c 300 "$work/err")"
   else
     echo "ran: $line"
@@ -125,23 +129,50 @@ run_line() {
 # Each document runs as one shell session from the clone's folder: its
 # assignments and the folders its lines end in (`... && cd DIR`) hold for
 # the lines after them.
+# Every page runs twice in the same home: an example must work again over
+# what it made the first time.
 check_document() {
-  local document=$1 minimum=$2 count=0 line
-  prelude=""
-  is_package_installed=0
-  is_scratch_checked=1
-  while IFS= read -r line; do
-    line=${line#    }
-    count=$((count + 1))
-    if [ "$is_package_installed" = 1 ]; then
-      PATH=$HOME/.local/bin:$PATH run_line "$document" "$root" "${line//\/usr\//$HOME/.local/}"
-    else
-      run_line "$document" "$root" "$line"
-    fi
-  done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|build/|\$[A-Z]|[A-Z_]+=|scrtool|viewer|demo|sudo)' \
-    "$source_dir/$document")
+  local document=$1 minimum=$2 count=0 line pass where
+  for pass in 1 2; do
+    where=$document
+    [ "$pass" = 1 ] || where="$document (run again)"
+    prelude=""
+    is_package_installed=0
+    is_scratch_checked=1
+    while IFS= read -r line; do
+      line=${line#    }
+      count=$((count + 1))
+      if [ "$is_package_installed" = 1 ]; then
+        PATH=$HOME/.local/bin:$PATH run_line "$where" "$root" "${line//\/usr\//$HOME/.local/}"
+      else
+        run_line "$where" "$root" "$line"
+      fi
+    done < <(grep -E '^    (cmake|ctest|cd|\(cd|cp|mkdir|man|\./run-|bench/|fuzz/|build/|\$[A-Z]|[A-Z_]+=|scrtool|viewer|demo|sudo)' \
+      "$source_dir/$document")
+  done
   is_scratch_checked=0
-  [ "$count" -ge "$minimum" ] || fail "$document: only $count shell lines found"
+  [ "$count" -ge "$((minimum * 2))" ] || fail "$document: only $((count / 2)) shell lines found"
+}
+
+# The "$ " lines of a page's art-pack examples, run twice with the installed
+# programs on PATH from `folder`, which holds a pack: the samples and a piece
+# of ANSI art.
+check_pack_lines() {
+  local document=$1 folder=$2 minimum=$3 count=0 line pass
+  for pass in 1 2; do
+    prelude=""
+    is_scratch_checked=0
+    while IFS= read -r line; do
+      count=$((count + 1))
+      PATH=$HOME/.local/bin:$PATH run_line "$document \$ line" "$folder" "$line"
+    done < <(sed -n 's/^    \$ \(scrtool .*\)$/\1/p' "$source_dir/$document" | sed -E 's/ +# .*$//')
+  done
+  [ "$count" -ge "$((minimum * 2))" ] || fail "$document: only $((count / 2)) \$ lines of scrtool found"
+}
+make_pack() {
+  mkdir -p "$1"
+  cp "$build_dir"/samples/* "$1/"
+  printf '\033[1;33;44mA piece\033[0m of art\r\n\033[31m\xdb\xdb\xb2\xb1\xb0\r\n' >"$1/piece.ans"
 }
 
 # The worked example's source, saved in the scratch folder as the page asks.
@@ -150,6 +181,10 @@ awk '/^    # hello.screen/ { on = 1 } on && /^[^ ]/ { exit } on { sub(/^    /, "
   "$source_dir/docs/making-images.md" >"$HOME/screens-try/hello.screen"
 [ -s "$HOME/screens-try/hello.screen" ] || fail "docs/making-images.md: no hello.screen example found"
 check_document README.md 12
+make_pack "$work/pack-try/pack"
+check_pack_lines README.md "$work/pack-try" 4
+make_pack "$work/art-try"
+check_pack_lines docs/art.md "$work/art-try" 2
 check_document docs/making-images.md 20
 for page in "$source_dir"/docs/*.md; do
   case $(basename "$page") in making-images.md) continue ;; esac
@@ -177,13 +212,15 @@ if LC_ALL=C grep -nE '(^|[^/a-z])scrtool +(info|encode|decode|source|ansi|png)' 
 fi
 [ "$slide_lines" -ge 4 ] || fail "slides: only $slide_lines shell lines found"
 
-# The installed show's closing screen: its lines run with the installation's
-# programs on PATH, /usr/ read as the test's installation prefix.
+# The installed show's closing screen: its lines run as written with the
+# installation's programs on PATH, twice (the package test runs them from the
+# package's programs too).
 prelude=""
 installed_lines=0
 while IFS= read -r line; do
   installed_lines=$((installed_lines + 1))
-  PATH=$HOME/.local/bin:$PATH run_line 19-thanks-installed.screen "$HOME" "${line//\/usr\//$HOME/.local/}"
+  PATH=$HOME/.local/bin:$PATH run_line 19-thanks-installed.screen "$HOME" "$line"
+  PATH=$HOME/.local/bin:$PATH run_line "19-thanks-installed.screen (again)" "$HOME" "$line"
 done < <(awk '/^picture/ { on = 1; next } on && !/^\|/ { on = 0 } on' "$source_dir/demo/images/19-thanks-installed.screen" |
          sed 's/^|//; s/|$//; s/║/ /g' | LC_ALL=C grep -oE '^ {3,}(mkdir|cd|cp|scrtool|viewer|demo)( [ -~]*)?$' |
          LC_ALL=C sed -E 's/^ +//; s/  .*//')

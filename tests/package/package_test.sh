@@ -4,7 +4,7 @@
 # the samples, the copyright file (the LICENSE's terms) and the changelog, and
 # nothing else; the programs are stripped; its control fields name the version, a
 # maintainer and the dependencies; the packaged scrtool runs from the
-# unpacked tree.
+# unpacked tree, and so do the installed show's closing commands.
 # Usage: package_test.sh CPACK BUILD_DIR VERSION
 set -eu
 cpack=$1
@@ -108,3 +108,28 @@ case $info in
   *"sunset.scr: compressed screen, rotated"*) ;;
   *) fail "the packaged scrtool says: $info" ;;
 esac
+
+# The installed show's closing screen works from the package's programs as
+# written: its command rows run in a home of their own with the unpacked
+# /usr/bin on PATH (scrtool finds the samples beside itself); a row that
+# starts viewer or demo must reach the program, which then needs a terminal.
+export HOME="$work/home"
+mkdir -p "$HOME"
+rows=$work/closing-rows
+awk '/^picture/ { on = 1; next } on && !/^\|/ { on = 0 } on' "$source_dir/demo/images/19-thanks-installed.screen" |
+  sed 's/^|//; s/|$//; s/║/ /g' | LC_ALL=C grep -oE '^ {3,}(mkdir|cd|cp|scrtool|viewer|demo)( [ -~]*)?$' |
+  LC_ALL=C sed -E 's/^ +//; s/  .*//' >"$rows"
+[ "$(wc -l <"$rows")" -ge 4 ] || fail "the installed closing screen has only $(wc -l <"$rows") command rows"
+for pass in 1 2; do
+  while IFS= read -r line; do
+    status=0
+    (cd "$HOME" && PATH="$root/usr/bin:$PATH" sh -c "$line" </dev/null >"$work/closing-out" 2>"$work/closing-err") || status=$?
+    case $line in
+      *viewer | *demo)
+        [ $status -eq 1 ] && grep -q ': needs a terminal: ' "$work/closing-err" ||
+          fail "closing screen, from the package: '$line' did not reach the program (exit status $status): $(cat "$work/closing-err")" ;;
+      *)
+        [ $status -eq 0 ] || fail "closing screen, from the package: '$line' ended with exit status $status: $(cat "$work/closing-err")" ;;
+    esac
+  done <"$rows"
+done

@@ -104,13 +104,30 @@ TEST(BlockHeader, WrittenInTheStoredOrderAndReadBack) {
   EXPECT_EQ(back.Top, 7);
 }
 
+// A stream byte of the rotated variant: {as stored, as meant}.
+constexpr uint8_t kRotatedBytes[][2] = {{0x01, 0x80}, {0x02, 0x01}, {0x03, 0x81}, {0x80, 0x40},
+                                        {0xFE, 0x7F}, {0x00, 0x00}, {0xFF, 0xFF}};
+
 TEST(UnrotateStreamByte, RotatesRightAndRotateStreamByteLeft) {
-  // {as stored, as meant}
-  const uint8_t table[][2] = {{0x01, 0x80}, {0x02, 0x01}, {0x03, 0x81}, {0x80, 0x40}, {0xFE, 0x7F},
-                              {0x00, 0x00}, {0xFF, 0xFF}};
-  for (const auto& row : table) {
+  for (const auto& row : kRotatedBytes) {
     EXPECT_EQ(screenlib::UnrotateStreamByte(row[0]), row[1]);
     EXPECT_EQ(screenlib::RotateStreamByte(row[1]), row[0]);
+  }
+}
+
+// The decoder's read of a stream byte: the byte at that very position, as
+// stored in the plain variant and rotated right in the rotated one, at the
+// first position, one inside and the last.
+TEST(ReadImageByte, GivesThePositionsByteAsTheVariantMeansIt) {
+  ResetAll();
+  std::memset(screenlib::ImageBuffer, 0x55, sizeof screenlib::ImageBuffer);  // the neighbours, unlike any row
+  for (const uint16_t position : {uint16_t{1}, uint16_t{7}, screenlib::kImageBufferSize}) {
+    for (const auto& row : kRotatedBytes) {
+      screenlib::ImageBuffer[position] = row[0];
+      EXPECT_EQ(screenlib::ReadImageByte(position, false), row[0]) << "position " << position;
+      EXPECT_EQ(screenlib::ReadImageByte(position, true), row[1]) << "position " << position;
+    }
+    screenlib::ImageBuffer[position] = 0x55;
   }
 }
 

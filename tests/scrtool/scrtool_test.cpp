@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -69,7 +70,9 @@ TEST(Scrtool, ExitCodesAndMessages) {
       {{"info", "-o", "x", "notice.blk"}, 2, "scrtool: unknown option '-o'"},
       {{"info", "missing.scr"}, 1, "scrtool: missing.scr: cannot open: No such file or directory"},
       {{"info", "missing.scr", "notice.blk"}, 1, "scrtool: missing.scr: cannot open"},
-      {{"info", ".", "notice.blk"}, 1, "scrtool: .: cannot read: Is a directory"},
+      // A folder among the files is passed over, as in a pack folder holding a gallery.
+      {{"info", ".", "notice.blk"}, 0, "scrtool: .: warning: a folder, not art: skipped"},
+      {{"info", "."}, 1, "scrtool: .: cannot read: Is a directory"},
       // decode
       {{"decode", "shades.scr", "notice.blk", "-o", "out.bin"}, 0, ""},
       // bytes after the stream are named, and the screen is made all the same
@@ -293,6 +296,67 @@ TEST(Scrtool, RefusesToWriteAnImageToATerminal) {
   }
   // A text source is safe to show.
   EXPECT_EQ(inputs.Run({"source", "notice.blk", "-o", "-"}, terminal).ExitCode, 0);
+  // A web page is markup by the hundred kilobytes: only when asked for with -o -.
+  const RunResult page = inputs.Run({"html", "notice.blk"}, terminal);
+  EXPECT_EQ(page.ExitCode, 2);
+  EXPECT_NE(page.Err.find("refusing to write a web page to a terminal; give -o PAGE"), std::string::npos) << page.Err;
+  const RunResult piped = inputs.Run({"html", "notice.blk"});
+  EXPECT_EQ(piped.ExitCode, 0);
+  EXPECT_NE(piped.Out.find("<html"), std::string::npos);
+}
+
+// A folder among the files of a batch (the gallery of an earlier run, in a
+// pack's folder) is passed over with a warning naming it, and the batch goes
+// on with the rest, so that the same command can run again.
+TEST(Scrtool, BatchesSkipFoldersWithANote) {
+  Inputs inputs;
+  ASSERT_EQ(mkdir((inputs.Folder / "gallery").c_str(), 0755), 0);
+  const std::string note = "scrtool: gallery: warning: a folder, not art: skipped\n";
+  const std::vector<std::vector<std::string>> batches = {
+      {"info", "notice.blk", "gallery", "shades.scr"},
+      {"png", "--each", "notice.blk", "gallery", "shades.scr", "-d", "gallery"},
+      {"html", "--each", "notice.blk", "gallery", "shades.scr", "-d", "gallery"},
+  };
+  for (const std::vector<std::string>& batch : batches) {
+    SCOPED_TRACE(batch[0] + " " + batch[1]);
+    for (int pass = 1; pass <= 2; ++pass) {
+      const RunResult result = inputs.Run(batch);
+      EXPECT_EQ(result.ExitCode, 0) << result.Err;
+      EXPECT_EQ(result.Err, note);
+    }
+  }
+  EXPECT_TRUE(FileExists(inputs.Folder / "gallery/notice.png"));
+  EXPECT_TRUE(FileExists(inputs.Folder / "gallery/shades.html"));
+  EXPECT_FALSE(FileExists(inputs.Folder / "gallery/gallery.png"));
+  // Folders named alone are what the user asked for: refused as before.
+  const RunResult none = inputs.Run({"png", "--each", "gallery", "-d", "out"});
+  EXPECT_EQ(none.ExitCode, 1);
+  EXPECT_NE(none.Err.find("gallery: cannot read: Is a directory"), std::string::npos) << none.Err;
+  EXPECT_EQ(inputs.Run({"png", "gallery", "-o", "x.png"}).ExitCode, 1);
+}
+
+// samples copies the samples found beside the program (here the build's
+// DIR/samples beside DIR/bin), again without harm, and keeps a user's file.
+TEST(Scrtool, SamplesCopiesTheSamplesBesideTheProgram) {
+  TempFolder folder;
+  const RunResult first = RunScrtoolIn(folder.Path, {"samples", "mine"});
+  ASSERT_EQ(first.ExitCode, 0) << first.Err;
+  const std::string program = ScrtoolPath();
+  const std::string samples = program.substr(0, program.rfind('/')) + "/../samples";
+  for (const char* name : {"badge.blk", "composed.scr", "notice.blk", "palette.scr", "sunset.scr"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadBytes(folder / ("mine/" + std::string(name))), ReadBytes(samples + "/" + name));
+  }
+  const RunResult again = RunScrtoolIn(folder.Path, {"samples", "mine"});
+  EXPECT_EQ(again.ExitCode, 0) << again.Err;
+  EXPECT_EQ(again.Err, "");
+  WriteText(folder / "mine/sunset.scr", "my own sunset");
+  const RunResult kept = RunScrtoolIn(folder.Path, {"samples", "mine"});
+  EXPECT_EQ(kept.ExitCode, 1);
+  EXPECT_NE(kept.Err.find("mine/sunset.scr: is there already and is not the sample; left as it is"),
+            std::string::npos) << kept.Err;
+  EXPECT_EQ(ReadText(folder / "mine/sunset.scr"), "my own sunset");
+  EXPECT_EQ(RunScrtoolIn(folder.Path, {"samples"}).ExitCode, 2);
 }
 
 TEST(Scrtool, SourceThenEncodeGivesTheSameBytes) {

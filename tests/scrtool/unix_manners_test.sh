@@ -35,6 +35,11 @@ for program in demo viewer scrtool; do
   status=$?
   [ $status -eq 0 ] && [ -n "$out" ] && [ ! -s "$work/err" ] || fail "$program --help: exit status $status"
   case $out in *"Usage:"* | "scrtool: "*) ;; *) fail "$program --help gives no usage: $out" ;; esac
+  # -h is the same help, in every program.
+  short=$("$bin/$program" -h 2>"$work/err")
+  status=$?
+  [ $status -eq 0 ] && [ "$short" = "$out" ] && [ ! -s "$work/err" ] ||
+    fail "$program -h: exit status $status, not the text of --help: $(head -c 200 "$work/err")"
   if [ -w /dev/full ]; then
     "$bin/$program" --version >/dev/full 2>"$work/err"
     status=$?
