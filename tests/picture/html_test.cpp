@@ -161,11 +161,26 @@ TEST(ScrtoolHtml, GalleryWithIndexAndSharedFont) {
   EXPECT_TRUE(Exists(run.Folder / "out/Px_IBM_VGA8.ttf"));
   const std::string page = run.Read("out/one.html");
   EXPECT_NE(page.find("src:url(Px_IBM_VGA8.ttf)"), std::string::npos);
+  // Each page's small picture beside it, and the index a grid of them by name, each a link to its page.
+  EXPECT_TRUE(Exists(run.Folder / "out/one.png"));
+  EXPECT_TRUE(Exists(run.Folder / "out/two #2.png"));
+  EXPECT_FALSE(Exists(run.Folder / "out/junk.png"));
   const std::string index = run.Read("out/index.html");
-  EXPECT_NE(index.find("<a href=\"one.html\">one.scr</a>"), std::string::npos);
-  EXPECT_NE(index.find("<a href=\"two%20%232.html\">two #2.scr</a>"), std::string::npos);
-  EXPECT_NE(index.find("<td>screen image</td><td class=\"size\">80 &times; 25</td>"), std::string::npos);
+  const size_t one = index.find("<li><a href=\"one.html\"><img src=\"one.png\" width=\"640\" height=\"400\" "
+                                "alt=\"\"><span class=\"title\">one.scr</span></a></li>");
+  const size_t two = index.find("<li><a href=\"two%20%232.html\"><img src=\"two%20%232.png\" width=\"640\" "
+                                "height=\"400\" alt=\"\"><span class=\"title\">two #2.scr</span></a></li>");
+  EXPECT_NE(one, std::string::npos);
+  EXPECT_NE(two, std::string::npos);
+  EXPECT_LT(one, two);
   EXPECT_EQ(CountOf(index, "<a href="), 2);
+  EXPECT_NE(index.find("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"),
+            std::string::npos);
+  // The pages link each other in that order, and the index; none links the file that could not be read.
+  EXPECT_NE(page.find("<link rel=\"next\" href=\"two%20%232.html\">"), std::string::npos);
+  EXPECT_EQ(page.find("rel=\"prev\""), std::string::npos);
+  EXPECT_NE(run.Read("out/two #2.html").find("<link rel=\"prev\" href=\"one.html\">"), std::string::npos);
+  EXPECT_EQ(run.Read("out/two #2.html").find("rel=\"next\""), std::string::npos);
 }
 
 TEST(ScrtoolHtml, GalleryNamesRefusedBeforeAnyIsWritten) {
@@ -219,9 +234,17 @@ TEST(ScrtoolHtml, SauceFieldsInTitleAndIndex) {
             "<meta name=\"generator\" content=\"scrtool\">\n");
   ExpectRun(run.Run({"html", "--each", "hello.ans", "-d", "out"}), 0, "");
   EXPECT_NE(run.Read("out/index.html")
-                .find("<td>ANSI</td><td class=\"size\">80 &times; 1</td><td>Dusk &amp; &lt;Dawn&gt;</td><td>Ann</td>"
-                      "<td>Grp</td><td>1996-07-04</td>"),
+                .find("<span class=\"title\">Dusk &amp; &lt;Dawn&gt;</span><span class=\"author\">Ann</span>"
+                      "<span class=\"group\">Grp</span><span class=\"date\">1996-07-04</span></a></li>"),
             std::string::npos);
+  // The gallery's page: a caption below the picture.
+  EXPECT_NE(run.Read("out/hello.html")
+                .find("<div class=\"gallery\">\n<h1>Dusk &amp; &lt;Dawn&gt;</h1>\n<dl>\n<dt>Author</dt><dd>Ann</dd>\n"
+                      "<dt>Group</dt><dd>Grp</dd>\n<dt>Date</dt><dd>1996-07-04</dd>\n"
+                      "<dt>Size</dt><dd>80 &times; 1 cells</dd>\n<dt>File</dt><dd>hello.ans</dd>\n</dl>"),
+            std::string::npos);
+  // The PNG picture beside it says the same in its text chunks.
+  EXPECT_NE(run.Read("out/hello.png").find(std::string("tEXtAuthor\0Ann", 14)), std::string::npos);
 }
 
 // The bytes of standard base64 text (no line breaks).

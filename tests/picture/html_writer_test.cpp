@@ -81,7 +81,8 @@ picture::PageLook MakeLook(const art::Canvas& canvas, bool isIce) {
           .Picture = nullptr,
           .PictureLength = 0,
           .BlinkPicture = nullptr,
-          .BlinkPictureLength = 0};
+          .BlinkPictureLength = 0,
+          .Gallery = nullptr};
 }
 
 TEST(HtmlWriter, RandomCanvasesReadBackAsTheirCells) {
