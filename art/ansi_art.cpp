@@ -29,7 +29,6 @@
 //   skipped (38 and 48 with their colour); a control byte inside a
 //   sequence ends it and is then read as text.
 #include <algorithm>
-#include <cstring>
 
 #include "art/ansi_playback.h"
 #include "art/sauce.h"
@@ -59,12 +58,42 @@ enum class ParseState : uint8_t {
   Sequence,  // after ESC [: parameters, then the final byte
 };
 
+// What one row of the window holds, kept so that an erase or a clear costs
+// no more than the cells that hold something: every cell outside the
+// columns [SpanStart, SpanEnd) is FillCode in FillAttribute, and is written
+// into the canvas only once the art is read; the cells inside are in the
+// canvas already. A row whose Generation is not the reader's has been
+// cleared since and holds its clear's fill alone; one in the pending range
+// of erased rows with an older FillStamp holds that range's fill alone.
+struct RowState {
+  uint32_t Generation;
+  uint32_t FillStamp;  // the pending range last taken, or 0
+  int16_t SpanStart;
+  int16_t SpanEnd;  // SpanStart when no cell differs from the fill
+  uint8_t FillCode;
+  uint8_t FillAttribute;
+};
+
+// The whole rows the last erase of the display filled, art rows From to
+// To - 1: each row takes the fill when next used, so that erasing the 25
+// rows again, in any colour, costs nothing more.
+struct ErasedRows {
+  int From;
+  int To;  // From when there is none
+  uint8_t Attribute;
+  uint32_t Stamp;
+};
+
 // The reader's canvas, cursor, pen and sequence in progress.
 struct ArtReader {
   Canvas* Target;
   int Width;
   RowWindow Window;
-  int HeldRows;        // rows of the window made blank so far: the rest are not yet the art's
+  uint32_t Generation;     // the clears so far, plus one: rows of older generations are cleared
+  uint8_t ClearAttribute;  // the pen's attribute at the last clear: rows 0 to 24 hold spaces in it
+  uint64_t CellWrites;     // cells written into the canvas, for the bound on the work
+  ErasedRows Pending;      // rows erased whole, not yet taken by each row
+  uint32_t Stamp;          // the ranges of erased rows so far
   int ArtHeight;       // one past the lowest row holding a cell that shows
   int Column;          // 0-based, below Width
   int Row;             // 0-based, below kMaxCursorRow
@@ -87,7 +116,8 @@ struct ArtReader {
 };
 
 ArtReader Reader;
-uint8_t BlankRow[kMaxColumns * 2];  // spaces in the blank attribute: a row not yet drawn on
+RowState Rows[kMaxRows];  // the window's rows, by their place in it
+uint64_t LastCellWrites;  // Reader.CellWrites of the last art read
 
 // Sets the pen to ANSI.SYS's start: grey on black.
 void ResetPen() {
@@ -111,26 +141,70 @@ uint8_t FindPenAttribute() {
   return pcscreen::MakeAttribute(foreground | (isBright ? pcscreen::kBrightBit : 0), background, Reader.IsBlink);
 }
 
-// The first byte of art row `row` in the canvas, making the window's rows
-// down to it blank first; null when the window does not hold the row.
-uint8_t* TakeRow(int row) {
+// The state of art row `row`, brought up to the last clear; null when the
+// window does not hold the row.
+RowState* TakeRow(int row) {
   const int held = row - Reader.Window.FirstRow;
   if (held < 0 || held >= Reader.Window.RowCount) return nullptr;
-  const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
-  while (Reader.HeldRows <= held) {
-    std::memcpy(Reader.Target->Cells + static_cast<size_t>(Reader.HeldRows) * rowBytes, BlankRow, rowBytes);
-    ++Reader.HeldRows;
+  RowState& state = Rows[held];
+  if (state.Generation != Reader.Generation) {
+    // A clear left spaces in its pen on the fresh screen's 25 rows, nothing below.
+    state.Generation = Reader.Generation;
+    state.SpanStart = 0;
+    state.SpanEnd = 0;
+    state.FillCode = ' ';
+    state.FillAttribute = row < kScreenRows ? Reader.ClearAttribute : pcscreen::kBlankAttribute;
+    state.FillStamp = 0;
   }
-  return Reader.Target->Cells + static_cast<size_t>(held) * rowBytes;
+  const ErasedRows& pending = Reader.Pending;
+  if (row >= pending.From && row < pending.To && state.FillStamp < pending.Stamp) {
+    state.SpanStart = 0;
+    state.SpanEnd = 0;
+    state.FillCode = ' ';
+    state.FillAttribute = pending.Attribute;
+    state.FillStamp = pending.Stamp;
+  }
+  return &state;
+}
+
+// The first canvas byte of the window's row `held`.
+uint8_t* FindRowBytes(const RowState& state) {
+  const size_t held = static_cast<size_t>(&state - Rows);
+  return Reader.Target->Cells + held * static_cast<size_t>(Reader.Width) * 2;
+}
+
+// Writes columns `from` to `to` - 1 of the row as `code` in `attribute`.
+void FillColumns(const RowState& state, int from, int to, uint8_t code, uint8_t attribute) {
+  if (from >= to) return;
+  uint8_t* line = FindRowBytes(state);
+  for (int column = from; column < to; ++column) {
+    line[column * 2] = code;
+    line[column * 2 + 1] = attribute;
+  }
+  Reader.CellWrites += static_cast<uint64_t>(to - from);
+}
+
+// Widens the row's span to take in columns `from` to `to` - 1, which the
+// caller writes, writing the fill into the columns between them and the span.
+void WidenSpan(RowState& state, int from, int to) {
+  if (state.SpanStart == state.SpanEnd) {
+    state.SpanStart = static_cast<int16_t>(from);
+    state.SpanEnd = static_cast<int16_t>(to);
+    return;
+  }
+  FillColumns(state, to, state.SpanStart, state.FillCode, state.FillAttribute);
+  FillColumns(state, state.SpanEnd, from, state.FillCode, state.FillAttribute);
+  state.SpanStart = static_cast<int16_t>(std::min<int>(state.SpanStart, from));
+  state.SpanEnd = static_cast<int16_t>(std::max<int>(state.SpanEnd, to));
 }
 
 // Writes one cell; a cell that shows makes the art reach its row.
 void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
   if (!IsBlankCell(code, attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
-  uint8_t* line = TakeRow(row);
-  if (line == nullptr) return;
-  line[column * 2] = code;
-  line[column * 2 + 1] = attribute;
+  RowState* state = TakeRow(row);
+  if (state == nullptr) return;
+  WidenSpan(*state, column, column + 1);
+  FillColumns(*state, column, column + 1, code, attribute);
 }
 
 // The first row of the screen that erasing reaches: the 25 rows that end at
@@ -138,11 +212,67 @@ void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
 int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow - (kScreenRows - 1) : 0; }
 
 // Fills columns `from` to `to` (inclusive, held to the art's columns) of `row`
-// with spaces in the pen's attribute.
+// with spaces in the pen's attribute. Only the cells that hold something
+// other than the row's fill are written: a whole row becomes its fill, and
+// an erase in the fill's own colours narrows the span.
 void EraseLine(int row, int from, int to) {
   const uint8_t attribute = FindPenAttribute();
-  for (int column = std::max(from, 0); column <= to && column < Reader.Width; ++column) {
-    PutCell(column, row, ' ', attribute);
+  from = std::max(from, 0);
+  to = std::min(to, Reader.Width - 1) + 1;  // one past the last column
+  if (from >= to) return;
+  if (!IsBlankCell(' ', attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
+  RowState* state = TakeRow(row);
+  if (state == nullptr) return;
+  if (from == 0 && to == Reader.Width) {
+    state->FillCode = ' ';
+    state->FillAttribute = attribute;
+    state->SpanStart = 0;
+    state->SpanEnd = 0;
+    return;
+  }
+  if (state->FillCode == ' ' && state->FillAttribute == attribute) {
+    // The span loses the ends the erase covers; what stays inside it is written.
+    if (from <= state->SpanStart) state->SpanStart = static_cast<int16_t>(std::max<int>(state->SpanStart, to));
+    if (to >= state->SpanEnd) state->SpanEnd = static_cast<int16_t>(std::min<int>(state->SpanEnd, from));
+    if (state->SpanStart >= state->SpanEnd) {
+      state->SpanStart = 0;
+      state->SpanEnd = 0;
+      return;
+    }
+    FillColumns(*state, std::max<int>(from, state->SpanStart), std::min<int>(to, state->SpanEnd), ' ', attribute);
+    return;
+  }
+  WidenSpan(*state, from, to);
+  FillColumns(*state, from, to, ' ', attribute);
+}
+
+// Fills art rows `from` to `to` - 1 whole with spaces in the pen's
+// attribute: they become the pending range, and the rows of the range
+// before that this one leaves out take that range's fill first.
+void EraseRows(int from, int to) {
+  if (from >= to) return;
+  const uint8_t attribute = FindPenAttribute();
+  if (!IsBlankCell(' ', attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, to);
+  ErasedRows& pending = Reader.Pending;
+  if (pending.From < from || pending.To > to) {
+    for (int row = pending.From; row < pending.To; ++row) {
+      if (row < from || row >= to) TakeRow(row);
+    }
+  }
+  pending = ErasedRows{.From = from, .To = to, .Attribute = attribute, .Stamp = ++Reader.Stamp};
+}
+
+// Writes every row of the window down to `height` into the canvas: the
+// fill outside each row's span. Costs the canvas once, whatever the art did.
+void FinishRows(int height) {
+  for (int held = 0; held < height; ++held) {
+    const RowState& state = *TakeRow(Reader.Window.FirstRow + held);
+    if (state.SpanStart == state.SpanEnd) {
+      FillColumns(state, 0, Reader.Width, state.FillCode, state.FillAttribute);
+      continue;
+    }
+    FillColumns(state, 0, state.SpanStart, state.FillCode, state.FillAttribute);
+    FillColumns(state, state.SpanEnd, Reader.Width, state.FillCode, state.FillAttribute);
   }
 }
 
@@ -151,13 +281,15 @@ void EraseLine(int row, int from, int to) {
 void FollowScreen() {
   const int top = Reader.LowestRow - (kScreenRows - 1);
   const int dropped = top - Reader.Window.FirstRow;
+  const int kept = std::max(Reader.Window.RowCount - dropped, 0);
   const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
-  const int kept = std::max(Reader.HeldRows - dropped, 0);
-  if (kept > 0) {
-    std::memmove(Reader.Target->Cells, Reader.Target->Cells + static_cast<size_t>(dropped) * rowBytes,
-                 static_cast<size_t>(kept) * rowBytes);
+  for (int held = 0; held < kept; ++held) {
+    Rows[held] = Rows[held + dropped];
+    std::copy_n(Reader.Target->Cells + static_cast<size_t>(held + dropped) * rowBytes, rowBytes,
+                Reader.Target->Cells + static_cast<size_t>(held) * rowBytes);
   }
-  Reader.HeldRows = kept;
+  // The rows below start blank, as rows of an earlier art do.
+  for (int held = kept; held < Reader.Window.RowCount; ++held) Rows[held].Generation = 0;
   Reader.Window.FirstRow = top;
 }
 
@@ -237,14 +369,19 @@ void ApplyRendition(int code) {
   }
 }
 
-// Clears the whole art: no row is kept, the fresh 25-row screen is filled
-// in the pen's attribute and the cursor goes home.
+// Clears the whole art: no row is kept, the fresh 25-row screen holds spaces
+// in the pen's attribute and the cursor goes home. Every row takes the
+// clear when it is next used, so a clear costs nothing however tall the art.
 void ClearArt() {
-  if (Reader.IsFollowing) Reader.Window.FirstRow = 0;
-  Reader.HeldRows = 0;
-  Reader.ArtHeight = 0;
+  if (Reader.IsFollowing && Reader.Window.FirstRow != 0) {
+    // The fresh screen is the art's first rows again; every held row is of an older generation.
+    Reader.Window.FirstRow = 0;
+  }
+  ++Reader.Generation;
+  Reader.Pending = ErasedRows{};
+  Reader.ClearAttribute = FindPenAttribute();
+  Reader.ArtHeight = IsBlankCell(' ', Reader.ClearAttribute) ? 0 : kScreenRows;
   Reader.LowestRow = 0;
-  for (int row = 0; row < kScreenRows; ++row) EraseLine(row, 0, Reader.Width - 1);
   MoveArtCursor(0, 0);
 }
 
@@ -254,9 +391,9 @@ void EraseDisplay(int mode) {
   const int end = top + kScreenRows;
   if (mode == 0) {
     EraseLine(Reader.Row, Reader.Column, Reader.Width - 1);
-    for (int row = std::max(Reader.Row + 1, top); row < end; ++row) EraseLine(row, 0, Reader.Width - 1);
+    EraseRows(std::max(Reader.Row + 1, top), end);
   } else if (mode == 1) {
-    for (int row = top; row < Reader.Row; ++row) EraseLine(row, 0, Reader.Width - 1);
+    EraseRows(top, Reader.Row);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
     if (Reader.LowestRow >= kScreenRows - 1) Reader.IsAnimated = true;
@@ -367,13 +504,14 @@ namespace {
 // Starts the reader on `canvas`, `width` columns wide, keeping the window's rows.
 void StartReader(int width, const RowWindow& window, Canvas& canvas) {
   Reader = {};
-  for (int column = 0; column < kMaxColumns; ++column) {
-    BlankRow[column * 2] = ' ';
-    BlankRow[column * 2 + 1] = pcscreen::kBlankAttribute;
-  }
   Reader.Target = &canvas;
   Reader.Width = std::clamp(width, 1, kMaxColumns);
   Reader.Window = window;
+  Reader.Window.RowCount = std::clamp(window.RowCount, 1, kMaxRows);
+  // Rows of generation 0 are those of an earlier art: each starts blank.
+  Reader.Generation = 1;
+  Reader.ClearAttribute = pcscreen::kBlankAttribute;
+  for (RowState& state : Rows) state.Generation = 0;
   Reader.State = ParseState::Text;
   ResetPen();
 }
@@ -395,18 +533,20 @@ void ReadArtBytes(const uint8_t* bytes, size_t length) {
   }
 }
 
-// Sets the canvas's size to what has been read: the window's rows that the
-// art reaches, at least one, all made blank where untouched.
-void FinishCanvas() {
-  Canvas& canvas = *Reader.Target;
-  const RowWindow& window = Reader.Window;
-  canvas.Width = Reader.Width;
-  canvas.FirstRow = window.FirstRow;
-  canvas.ArtHeight = Reader.ArtHeight;
-  canvas.IsAnsimation = Reader.IsAnimated;
-  const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, window.RowCount);
-  TakeRow(window.FirstRow + height - 1);
-  canvas.Height = height;
+// Writes the fill of the screen's 25 rows from art row `top` into the
+// canvas, so that their cells are what the screen shows. Not counted in the
+// bound on the work of reading: a playback shows its screen a frame at a time.
+void ShowScreenRows(int top) {
+  for (int row = top; row < top + kScreenRows; ++row) {
+    const RowState* state = TakeRow(row);
+    if (state == nullptr) continue;
+    uint8_t* line = FindRowBytes(*state);
+    for (int column = 0; column < Reader.Width; ++column) {
+      if (column >= state->SpanStart && column < state->SpanEnd) continue;
+      line[column * 2] = state->FillCode;
+      line[column * 2 + 1] = state->FillAttribute;
+    }
+  }
 }
 
 }  // namespace
@@ -414,23 +554,35 @@ void FinishCanvas() {
 void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas) {
   StartReader(width, window, canvas);
   ReadArtBytes(bytes, length);
-  FinishCanvas();
+  canvas.Width = Reader.Width;
+  canvas.FirstRow = window.FirstRow;
+  canvas.ArtHeight = Reader.ArtHeight;
+  canvas.IsAnsimation = Reader.IsAnimated;
+  // The window's rows that the art reaches, at least one, each written whole.
+  const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, Reader.Window.RowCount);
+  FinishRows(height);
+  canvas.Height = height;
+  LastCellWrites = Reader.CellWrites;
 }
 
 void StartAnsiPlayback(int width, Canvas& canvas) {
   StartReader(width, RowWindow{0, kMaxRows}, canvas);
   Reader.IsFollowing = true;
-  FinishCanvas();
+  canvas.Width = Reader.Width;
 }
 
 PlaybackScreen PlayAnsiBytes(const uint8_t* bytes, size_t length) {
   ReadArtBytes(bytes, length);
   const int top = FindScreenTop();
-  // The screen's rows are all held, blank where nothing is drawn yet.
-  TakeRow(top + kScreenRows - 1);
-  FinishCanvas();
-  return {.TopRow = top - Reader.Window.FirstRow, .CursorColumn = Reader.Column,
-          .CursorRow = Reader.Row - top};
+  ShowScreenRows(top);
+  Canvas& canvas = *Reader.Target;
+  canvas.FirstRow = Reader.Window.FirstRow;
+  canvas.ArtHeight = Reader.ArtHeight;
+  canvas.Height = top + kScreenRows - Reader.Window.FirstRow;  // the rows held down to the screen's bottom
+  canvas.IsAnsimation = Reader.IsAnimated;
+  return {.TopRow = top - Reader.Window.FirstRow, .CursorColumn = Reader.Column, .CursorRow = Reader.Row - top};
 }
+
+uint64_t CountLastArtCellWrites() { return LastCellWrites; }
 
 }  // namespace art

@@ -1,6 +1,8 @@
 // Reading any input into a Canvas: the kind decided by the detection rules
 // (or an option), the SAUCE record read, then the one reader that kind
 // needs, and the font, iCE and letter spacing the record names set around it.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -17,10 +19,9 @@
 namespace art {
 namespace {
 
-// The largest art file read: a whole XBin of 1000 x 10000 cells with its font fits.
-constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
-
-uint8_t FileBytes[kMaxArtFileBytes];
+// The largest art file read: a whole XBin of 1000 x 10000 cells with its font
+// fits. One byte more is read, to know a longer file without a second read.
+uint8_t FileBytes[kMaxArtFileBytes + 1];
 size_t LoadedLength;  // of FileBytes, as the last LoadCanvas read them
 authoring::ImageBytes Image;
 
@@ -72,6 +73,7 @@ void StartReport(LoadReport& report, const char* name) {
   report.Problem = authoring::Diagnostic{};
   report.Problem.File = name;
   report.IsUnknownKind = false;
+  report.IsOverReadLimit = false;
   report.WarningCount = 0;
 }
 
@@ -227,6 +229,18 @@ bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, Lo
   if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) {
     StartCanvas(canvas, FileKind::Unknown);
     return false;
+  }
+  if (length > kMaxArtFileBytes) {
+    StartCanvas(canvas, FileKind::Unknown);
+    report.IsOverReadLimit = true;
+    // A file's size names how far over it is; a pipe's is not known.
+    struct stat status {};
+    if (std::strcmp(path, "-") != 0 && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+      return Fail(report, "%lld bytes, more than the %zu bytes (%zu MiB) a file may have",
+                  static_cast<long long>(status.st_size), kMaxArtFileBytes, kMaxArtFileBytes >> 20);
+    }
+    return Fail(report, "more than the %zu bytes (%zu MiB) a file may have", kMaxArtFileBytes,
+                kMaxArtFileBytes >> 20);
   }
   LoadedLength = length;
   return ReadCanvas(path, FileBytes, length, request, canvas, report);

@@ -14,8 +14,6 @@
 namespace authoring {
 namespace {
 
-OutputFile WholeOutput;  // the file WriteWholeFile writes
-
 // Reads up to `capacity` bytes, retrying short reads; returns the count or -1.
 ssize_t ReadFully(int descriptor, uint8_t* out, size_t capacity) {
   size_t done = 0;
@@ -102,12 +100,7 @@ bool ReadWholeFile(const char* path, uint8_t* out, size_t capacity, size_t& leng
 }
 
 bool WriteWholeFile(const char* path, const void* bytes, size_t length, Diagnostic& problem) {
-  if (!OpenOutputFile(path, WholeOutput, problem)) return false;
-  if (!WriteOutputFile(WholeOutput, bytes, length, problem)) {
-    AbandonOutputFile(WholeOutput);
-    return false;
-  }
-  return CommitOutputFile(WholeOutput, problem);
+  return WriteWholeOutput(path, bytes, length, OutputNaming::ByUser, problem);
 }
 
 }  // namespace authoring

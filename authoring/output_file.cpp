@@ -2,6 +2,7 @@
 // renamed over it once whole and on disk; anything else written directly.
 #include "authoring/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -18,7 +20,7 @@ namespace {
 // Links followed to find the file replaced, at most: the kernel's own limit.
 constexpr int kMaxLinks = 40;
 
-// Temporary files that exist now; a --each batch holds one per picture.
+// Temporary files that exist now; a --each batch holds kMaxBatchTemporaries.
 constexpr int kMaxPendingFiles = 1024 + 8;
 
 // The signals that end a write early; each removes the temporary files.
@@ -26,6 +28,17 @@ constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 OutputFile* volatile PendingFiles[kMaxPendingFiles];
 bool AreHandlersInstalled = false;
+OutputFile WholeOutput;  // the file WriteWholeOutput writes
+
+// A temporary file's name: the prefix, the process's number, a dash and
+// mkstemp's six characters.
+constexpr char kTemporaryPrefix[] = ".scrtool-";
+constexpr int kTemporaryRandomLength = 6;
+
+// The folders whose stale temporary files this process has removed: each once.
+constexpr int kMaxCleanedFolders = 8;
+char CleanedFolders[kMaxCleanedFolders][kMaxOutputPath];
+int CleanedFolderCount = 0;
 
 // SIGINT, SIGTERM or SIGHUP while temporary files exist: they go, and the
 // process ends with exit code 1, the target left as it was. Otherwise the
@@ -140,6 +153,64 @@ bool ResolveTarget(const char* path, char (&target)[kMaxOutputPath], struct stat
   return false;
 }
 
+// Whether `name` is that of a temporary file, .scrtool-PID-XXXXXX; sets
+// `process` to its PID.
+bool ReadTemporaryName(const char* name, pid_t& process) {
+  const size_t prefix = sizeof kTemporaryPrefix - 1;
+  if (std::strncmp(name, kTemporaryPrefix, prefix) != 0) return false;
+  const char* at = name + prefix;
+  long long number = 0;
+  int digits = 0;
+  for (; *at >= '0' && *at <= '9' && digits < 10; ++at, ++digits) number = number * 10 + (*at - '0');
+  if (digits == 0 || *at != '-' || number <= 0 || number > INT32_MAX) return false;
+  ++at;
+  for (int i = 0; i < kTemporaryRandomLength; ++i, ++at) {
+    const bool isLetter = (*at >= 'A' && *at <= 'Z') || (*at >= 'a' && *at <= 'z');
+    if (!isLetter && !(*at >= '0' && *at <= '9')) return false;  // mkstemp's characters
+  }
+  if (*at != '\0') return false;
+  process = static_cast<pid_t>(number);
+  return true;
+}
+
+// Removes from the folder (the first `length` bytes of `path`, "" for the
+// current one) the temporary files that a run of scrtool killed by SIGKILL
+// left: named as ours, regular, this user's, of a process that no longer
+// exists. A process of that number that lives, or is another user's, keeps
+// its file; so does everything else. Once per folder.
+void RemoveStaleTemporaries(const char* path, size_t length) {
+  char folder[kMaxOutputPath];
+  if (length == 0) {
+    CopyPath(folder, ".", 1);
+  } else {
+    CopyPath(folder, path, length);
+  }
+  for (int i = 0; i < CleanedFolderCount; ++i) {
+    if (std::strcmp(CleanedFolders[i], folder) == 0) return;
+  }
+  if (CleanedFolderCount < kMaxCleanedFolders) {
+    CopyPath(CleanedFolders[CleanedFolderCount++], folder, std::strlen(folder));
+  }
+  const int descriptor = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  DIR* directory = fdopendir(descriptor);
+  if (directory == nullptr) {
+    close(descriptor);
+    return;
+  }
+  const pid_t self = getpid();
+  while (const dirent* entry = readdir(directory)) {
+    pid_t process = 0;
+    if (!ReadTemporaryName(entry->d_name, process) || process == self) continue;
+    if (kill(process, 0) == 0 || errno != ESRCH) continue;
+    struct stat status {};
+    if (fstatat(descriptor, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(status.st_mode) || status.st_uid != geteuid()) continue;
+    unlinkat(descriptor, entry->d_name, 0);
+  }
+  closedir(directory);
+}
+
 // The mode of a new file: 0666 less the umask.
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
@@ -150,14 +221,17 @@ mode_t NewFileMode() {
 // Creates the temporary file in the target's folder and gives it the old
 // file's mode and owner (or a new file's mode). False with `problem` set.
 bool CreateTemporaryFile(OutputFile& file, const struct stat& status, bool isExisting, Diagnostic& problem) {
-  constexpr char kTemplate[] = ".scrtool-XXXXXX";
+  char name[64];
+  std::snprintf(name, sizeof name, "%s%ld-XXXXXX", kTemporaryPrefix, static_cast<long>(getpid()));
+  const size_t nameLength = std::strlen(name);
   const size_t folder = FolderLength(file.TargetPath);
-  if (folder + sizeof kTemplate > kMaxOutputPath) {
+  if (folder + nameLength + 1 > kMaxOutputPath) {
     SetSystemError(problem, "cannot create", ENAMETOOLONG);
     return false;
   }
+  RemoveStaleTemporaries(file.TargetPath, folder);
   std::memcpy(file.TempPath, file.TargetPath, folder);
-  std::memcpy(file.TempPath + folder, kTemplate, sizeof kTemplate);
+  std::memcpy(file.TempPath + folder, name, nameLength + 1);
   file.Mode = isExisting ? (status.st_mode & 07777) : NewFileMode();
   sigset_t previous;
   BlockEndSignals(previous);
@@ -184,10 +258,16 @@ bool CreateTemporaryFile(OutputFile& file, const struct stat& status, bool isExi
     return false;
   }
   file.IsTemporary = true;
-  // The owner may stay only where this user may give it; the mode after it,
-  // since a change of owner clears the set-id bits.
-  if (isExisting) {
-    [[maybe_unused]] const int ignored = fchown(file.Descriptor, status.st_uid, status.st_gid);
+  // The owner stays, or nothing is replaced: a replacement must not take a
+  // file from its owner (where this user may not give it back); the mode
+  // after it, since a change of owner clears the set-id bits.
+  if (isExisting && fchown(file.Descriptor, status.st_uid, status.st_gid) != 0) {
+    struct stat made {};
+    if (fstat(file.Descriptor, &made) != 0 || made.st_uid != status.st_uid || made.st_gid != status.st_gid) {
+      SetDiagnosticText(problem, "a replacement would not keep its owner and group: not replaced");
+      AbandonOutputFile(file);
+      return false;
+    }
   }
   if (fchmod(file.Descriptor, file.Mode) != 0) {
     SetSystemError(problem, "cannot create", errno);
@@ -214,7 +294,31 @@ bool FindFileIdentity(const char* path, FileIdentity& identity) {
   return true;
 }
 
-bool OpenOutputFile(const char* path, OutputFile& file, Diagnostic& problem) {
+// Finds the file at a name the command chose, never following it; false
+// with `problem` set when something other than a regular file is there.
+bool FindChosenTarget(const char* path, char (&target)[kMaxOutputPath], struct stat& status, bool& isExisting,
+                      Diagnostic& problem) {
+  if (!CopyPath(target, path, std::strlen(path))) {
+    SetSystemError(problem, "cannot create", ENAMETOOLONG);
+    return false;
+  }
+  isExisting = lstat(path, &status) == 0;
+  if (!isExisting && errno != ENOENT) {
+    SetSystemError(problem, "cannot create", errno);
+    return false;
+  }
+  if (isExisting && S_ISLNK(status.st_mode)) {
+    SetDiagnosticText(problem, "is a symbolic link; scrtool writes no file through a link at a name it chose");
+    return false;
+  }
+  if (isExisting && !S_ISREG(status.st_mode)) {
+    SetDiagnosticText(problem, "is not a regular file; scrtool writes only regular files at names it chose");
+    return false;
+  }
+  return true;
+}
+
+bool OpenOutputFile(const char* path, OutputFile& file, Diagnostic& problem, OutputNaming naming) {
   file.Descriptor = -1;
   file.IsTemporary = false;
   file.IsStandardOutput = false;
@@ -228,7 +332,17 @@ bool OpenOutputFile(const char* path, OutputFile& file, Diagnostic& problem) {
   }
   struct stat status {};
   bool isExisting = false;
-  if (!ResolveTarget(path, file.TargetPath, status, isExisting, problem)) return false;
+  const bool isFound = naming == OutputNaming::ByCommand
+                           ? FindChosenTarget(path, file.TargetPath, status, isExisting, problem)
+                           : ResolveTarget(path, file.TargetPath, status, isExisting, problem);
+  if (!isFound) return false;
+  // What the user may not write is not replaced either, as the shell refuses it.
+  if (isExisting && S_ISREG(status.st_mode) && faccessat(AT_FDCWD, file.TargetPath, W_OK, AT_EACCESS) != 0) {
+    const int error = errno;
+    SetDiagnosticText(problem, "%s", std::strerror(error));
+    problem.Error = error;
+    return false;
+  }
   if (isExisting && !S_ISREG(status.st_mode)) {
     // A device or a FIFO is written as it is, never replaced nor removed.
     file.Descriptor = open(file.TargetPath, O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -334,6 +448,15 @@ void AbandonOutputFile(OutputFile& file) {
   RemovePendingFile(file);
   file.IsTemporary = false;
   UnblockEndSignals(previous);
+}
+
+bool WriteWholeOutput(const char* path, const void* bytes, size_t length, OutputNaming naming, Diagnostic& problem) {
+  if (!OpenOutputFile(path, WholeOutput, problem, naming)) return false;
+  if (!WriteOutputFile(WholeOutput, bytes, length, problem)) {
+    AbandonOutputFile(WholeOutput);
+    return false;
+  }
+  return CommitOutputFile(WholeOutput, problem);
 }
 
 bool CommitOutputFile(OutputFile& file, Diagnostic& problem) {

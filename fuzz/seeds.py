@@ -150,6 +150,12 @@ def art_seeds():
     # A playback past the rows a canvas holds: the screen follows the cursor.
     yield "scroller.ans", b"\x07" + b"x\r\n" * 10050 + b"\x1b[Hhome"
     yield "wide.ans", b"\x00" + b"\x1b[999C*" + b"y" * 300
+    # Erases over drawn rows: the pending range of erased rows replaced, one
+    # it leaves rows of, a span narrowed from either end and in the middle,
+    # a far cell joining a row's others, and clears of tall art in colour.
+    yield "erases.ans", (b"\x00" + b"x\x1b[1;70Hy\x1b[1;30H\x1b[44m\x1b[K\x1b[0m\x1b[1;5H\x1b[1K\x1b[1;40H\x1b[K"
+                         b"\x1b[1;79Hz\x1b[13;40H\x1b[44m\x1b[J\x1b[41m\x1b[J\x1b[1J\x1b[0m\x1b[J\x1b[5;5Hq\x1b[2K"
+                         b"\x1b[40Bw\x1b[45m\x1b[2Jv\x1b[9999Bu\x1b[2J")
     row = b"".join(bytes([0xB0 + i % 3, i % 256]) for i in range(80))
     yield "bin-160.bin", b"\x00" + row * 30
     yield "bin-80-sauce.bin", b"\x40" + row * 25 + sauce(5, 40)

@@ -96,6 +96,7 @@ size_t LeaveByteCount = 0;
 int64_t StartMonotonicNs = 0;
 int64_t TimeOfDayAtStartNs = 0;
 std::atomic<int64_t> InterruptNs{kNoInterrupt};  // NowNs() of the last SIGINT
+int InterruptExitCode = kCtrlBreakExitCode;        // of the end after a SIGINT the terminal held up
 
 // The terminal's output: its descriptor, and the bytes still to go out.
 int OutputFd = -1;
@@ -238,7 +239,7 @@ timespec* MakeTimeout(int64_t deadlineNs, timespec& timeout) {
 void EndIfInterruptOverdue() {
   if (!IsOutputQueued() || NowNs() < FindInterruptEndNs()) return;
   RestoreFromHandler();
-  _exit(kCtrlBreakExitCode);
+  _exit(InterruptExitCode);
 }
 
 // Waits until the terminal takes more output or a signal comes; false when
@@ -443,6 +444,8 @@ void SetLeaveBytes(const char* bytes, size_t count) {
   memcpy(LeaveBytes, bytes, kept);
   LeaveByteCount = kept;
 }
+
+void SetInterruptExitCode(int code) { InterruptExitCode = code; }
 
 void EndHost(int code) {
   RestoreHost();

@@ -4,10 +4,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 
 #include "art/sauce.h"
 #include "authoring/image_file.h"
@@ -16,8 +16,10 @@
 namespace pager {
 namespace {
 
-FileEntry Entries[kMaxFiles];
+// One slot past the list: a folder's piece read to see whether it takes a place.
+FileEntry Entries[kMaxFiles + 1];
 int EntryCount = 0;
+bool IsFolderCut = false;  // the folder held more pieces than the list
 
 uint8_t FileBytes[authoring::kMaxSourceBytes];
 size_t FileLength = 0;
@@ -60,14 +62,34 @@ void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
 }
 
 // Orders entries by path, as bytes.
-int ComparePaths(const void* left, const void* right) {
-  return std::strcmp(static_cast<const FileEntry*>(left)->Path, static_cast<const FileEntry*>(right)->Path);
+bool IsPathBefore(const FileEntry& left, const FileEntry& right) { return std::strcmp(left.Path, right.Path) < 0; }
+
+// Adds the folder's file at `path` when it reads as a screen image or art.
+// A full list keeps the pieces first by name: a piece before the last one
+// takes its place, so the directory's own order never decides what is
+// listed. `firstEntry` is the folder's first slot.
+void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
+  if (EntryCount < kMaxFiles) {
+    if (AddFile(path) && !LoadFile(EntryCount - 1, canvas)) --EntryCount;
+    if (EntryCount == kMaxFiles) std::make_heap(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
+    return;
+  }
+  FileEntry& spare = Entries[kMaxFiles];
+  spare = FileEntry{};
+  CopyText(spare.Path, sizeof spare.Path, path);
+  if (!LoadFile(kMaxFiles, canvas)) return;
+  IsFolderCut = true;
+  if (!IsPathBefore(spare, Entries[firstEntry])) return;
+  std::pop_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
+  Entries[kMaxFiles - 1] = spare;
+  std::push_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
 }
 
 }  // namespace
 
 void ClearFiles() {
   EntryCount = 0;
+  IsFolderCut = false;
   LoadedIndex = -1;
   FileLength = 0;
 }
@@ -101,20 +123,15 @@ bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& p
     if (length < 0 || length > kMaxPathLength) continue;
     struct stat status = {};
     if (stat(path, &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (!AddFile(path)) break;
+    AddFolderPiece(path, firstEntry, canvas);
   }
   closedir(directory);
-  std::qsort(Entries + firstEntry, static_cast<size_t>(EntryCount - firstEntry), sizeof(FileEntry), ComparePaths);
-  // Only what reads as a screen image or art stays.
-  int kept = firstEntry;
-  for (int index = firstEntry; index < EntryCount; ++index) {
-    if (kept != index) Entries[kept] = Entries[index];
-    if (LoadFile(kept, canvas)) ++kept;
-  }
-  EntryCount = kept;
+  std::sort(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
   LoadedIndex = -1;
   return true;
 }
+
+bool IsListCut() { return IsFolderCut; }
 
 int CountFiles() { return EntryCount; }
 

@@ -274,6 +274,8 @@ ViewEnd RunPager(const ViewRequest& request) {
   int code = 0;
   ScrollWays = Terminal.Scroll;
   host::SetLeaveBytes(kLeaveBytes, sizeof kLeaveBytes - 1);
+  // A SIGINT that a stalled terminal holds up ends the pager as Ctrl-C does.
+  host::SetInterruptExitCode(kInterruptExitCode);
   terminal::ResetKeyDecoder();
   BaudRate = request.BaudRate;
   State = StartState(CountFiles(), request.IsFolder);

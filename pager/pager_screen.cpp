@@ -204,7 +204,9 @@ void ComposeStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts
   const int index = state.FileIndex;
   CopyPrintableName(part, sizeof part, ShownName(index));
   AppendStatus(line, sizeof line, length, part);
-  std::snprintf(part, sizeof part, "  %d/%d", index + 1, CountFiles());
+  // A folder of more pieces than the list keeps says so beside the count.
+  std::snprintf(part, sizeof part, IsListCut() ? "  %d/%d, the first by name: the folder holds more" : "  %d/%d",
+                index + 1, CountFiles());
   AppendStatus(line, sizeof line, length, part);
   const FileEntry& entry = FileAt(index);
   if (state.Shown == Mode::List || (state.Shown == Mode::Help && state.Beneath == Mode::List)) {

@@ -58,7 +58,7 @@ bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, boo
   // Art the reader could not take is named with the reader's problem (the
   // kind is known once detection has decided), as is a file no rule knows.
   const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind)) {
+  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind || Report.IsOverReadLimit)) {
     PrintMessage(Report.Problem);
     isBad = true;
     return false;

@@ -80,10 +80,11 @@ char PagePath[4096 + kPageNameCapacity];
 
 constexpr const char* kIndexName = picture::kGalleryIndexName;
 
-// The fonts --each has written into the folder, by file name.
+// The fonts --each has written into the folder, or tried to, by file name.
 constexpr int kMaxFolderFonts = 8;
 const char* FolderFonts[kMaxFolderFonts];
 int FolderFontCount;
+bool IsFolderFontMissing;  // one could not be written: said once, the pages written without it
 uint8_t FontBytes[256 * 1024];
 
 // Reads the file at `path` into Canvas, as png --each reads each file;
@@ -157,9 +158,9 @@ bool DrawPagePictures(const CommandLine& line, const char* source, picture::Page
 
 // Writes Page to `path` ("-" for standard output); false with the problem
 // printed. The command has checked that no output is an input.
-bool WritePage(const char* path) {
+bool WritePage(const char* path, authoring::OutputNaming naming) {
   authoring::Diagnostic problem;
-  if (authoring::WriteWholeFile(path, Page.Bytes, Page.Length, problem)) return true;
+  if (authoring::WriteWholeOutput(path, Page.Bytes, Page.Length, naming, problem)) return true;
   FailOutput(path, problem);
   return false;
 }
@@ -180,7 +181,8 @@ int RunOnePage(const CommandLine& line) {
   if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
     return kExitBadFile;
   }
-  return WritePage(line.Output != nullptr ? line.Output : "-") ? kExitSuccess : kExitBadFile;
+  return WritePage(line.Output != nullptr ? line.Output : "-", authoring::OutputNaming::ByUser) ? kExitSuccess
+                                                                                               : kExitBadFile;
 }
 
 // Sets PagePath to `name` in `folder`; false with the problem printed.
@@ -188,9 +190,11 @@ bool FindFolderPath(const char* folder, const char* name) {
   return JoinFolderPath(folder, name, PagePath, sizeof PagePath);
 }
 
-// Writes the font of `font` into `folder` once, for the pages to share;
-// false with the problem printed.
-bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
+// Writes the font of `font` into the folder once, for the pages to share;
+// false with the problem printed when it cannot be read. A font that cannot
+// be written there (an input of its name, a link or a FIFO at it, a full
+// disk) is named once, and the pages go on without it.
+bool WriteFolderFont(const CommandLine& line, const picture::PageFont& font) {
   for (int i = 0; i < FolderFontCount; ++i) {
     if (std::strcmp(FolderFonts[i], font.FileName) == 0) return true;
   }
@@ -200,12 +204,17 @@ bool WriteFolderFont(const char* folder, const picture::PageFont& font) {
     PrintMessage(problem);  // its text names the font's file
     return false;
   }
-  if (!FindFolderPath(folder, font.FileName)) return false;
-  if (!authoring::WriteWholeFile(PagePath, FontBytes, length, problem)) {
-    FailFile(PagePath, problem);
-    return false;
-  }
+  if (!FindFolderPath(line.Folder, font.FileName)) return false;
   if (FolderFontCount < kMaxFolderFonts) FolderFonts[FolderFontCount++] = font.FileName;
+  // The font's name is scrtool's: an input of that name is not replaced, nor a link there followed.
+  if (IsAnInput(line, PagePath)) {
+    IsFolderFontMissing = true;
+    return true;
+  }
+  if (!authoring::WriteWholeOutput(PagePath, FontBytes, length, authoring::OutputNaming::ByCommand, problem)) {
+    FailFile(PagePath, problem);
+    IsFolderFontMissing = true;
+  }
   return true;
 }
 
@@ -285,7 +294,8 @@ template <typename Draw>
 bool WriteFolderPicture(const CommandLine& line, const char* name, Draw draw) {
   authoring::Diagnostic problem;
   if (!FindFolderPath(line.Folder, name)) return false;
-  bool isWritten = authoring::OpenOutputFile(PagePath, PictureFile, problem);
+  // The name is scrtool's, not the user's: nothing is written through a link there.
+  bool isWritten = authoring::OpenOutputFile(PagePath, PictureFile, problem, authoring::OutputNaming::ByCommand);
   if (isWritten) {
     picture::PictureSink sink = {.File = &PictureFile, .Bytes = nullptr, .Capacity = 0, .Length = 0};
     isWritten = draw(sink, problem);
@@ -442,10 +452,10 @@ bool WriteFolderPage(const CommandLine& line, int index, const char* previous, c
                                   .BaudRate = 0};
   look.Gallery = &gallery;
   if (!FindRows(line, path, look) || !WritePiecePictures(line, index, look, gallery) ||
-      !DrawPagePictures(line, path, look) || !WriteFolderFont(line.Folder, look.Font) || !FormatPage(look, path)) {
+      !DrawPagePictures(line, path, look) || !WriteFolderFont(line, look.Font) || !FormatPage(look, path)) {
     return false;
   }
-  return FindFolderPath(line.Folder, PageNames[index]) && WritePage(PagePath);
+  return FindFolderPath(line.Folder, PageNames[index]) && WritePage(PagePath, authoring::OutputNaming::ByCommand);
 }
 
 // scrtool html --each: a page per file and the index, the fonts shared.
@@ -477,9 +487,12 @@ int RunPageEach(const CommandLine& line) {
     Pieces[Order[i]].IsWritten = WriteFolderPage(line, Order[i], previous, next);
     if (!Pieces[Order[i]].IsWritten) code = kExitBadFile;
   }
+  if (IsFolderFontMissing) code = kExitBadFile;
   FormatIndex(line);
   if (Page.IsFull) return FailFile(line.Folder, "the index would be too large");
-  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath)) return kExitBadFile;
+  if (!FindFolderPath(line.Folder, kIndexName) || !WritePage(PagePath, authoring::OutputNaming::ByCommand)) {
+    return kExitBadFile;
+  }
   return code;
 }
 

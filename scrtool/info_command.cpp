@@ -13,6 +13,7 @@
 #include "authoring/safe_text.h"
 #include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
+#include "pcscreen/cp437.h"
 #include "screenlib/image_layout.h"
 #include "scrtool_internal.h"
 
@@ -121,11 +122,44 @@ void PrintJsonCp437(const char* text) {
   PrintJsonString(shown);
 }
 
-// Prints a file name as a JSON string, made safe as on the terminal.
+// Whether a character could act on a terminal or turn text around: the C0
+// and C1 controls, DEL, the bidirectional marks and the line separators.
+bool IsControlCharacter(char32_t codePoint) {
+  return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F) || codePoint == 0x061C ||
+         codePoint == 0x200E || codePoint == 0x200F || (codePoint >= 0x2028 && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
+// Prints a file name as the JSON string of the name as given, so that it
+// names the file on disk: valid UTF-8 passes, quotes, backslashes and
+// controls are escaped (\uXXXX, so no byte of them reaches a terminal), and
+// a byte that is not UTF-8 becomes U+FFFD, with "file_is_utf8": false after
+// the name to say the name was changed.
 void PrintJsonName(const char* path) {
-  char name[authoring::kSafeNameCapacity];
-  authoring::FormatSafeText(path, name, sizeof name);
-  PrintJsonString(name);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(path);
+  const size_t length = std::strlen(path);
+  bool isUtf8 = true;
+  std::putchar('"');
+  for (size_t at = 0; at < length;) {
+    char32_t codePoint = 0;
+    const size_t taken = pcscreen::DecodeUtf8(bytes + at, length - at, codePoint);
+    if (taken == 0) {
+      std::fputs("\\ufffd", stdout);
+      isUtf8 = false;
+      ++at;
+      continue;
+    }
+    if (codePoint == '"' || codePoint == '\\') {
+      std::printf("\\%c", static_cast<char>(codePoint));
+    } else if (IsControlCharacter(codePoint)) {
+      std::printf("\\u%04x", static_cast<unsigned>(codePoint));
+    } else {
+      std::fwrite(bytes + at, 1, taken, stdout);
+    }
+    at += taken;
+  }
+  std::putchar('"');
+  if (!isUtf8) std::printf(", \"file_is_utf8\": false");
 }
 
 // Reads what a screen image's header says, from the bytes the loader read
@@ -284,7 +318,9 @@ bool DescribeFile(const CommandLine& line, const char* path) {
   request.HasRowWindow = false;
   const bool isLoaded = art::LoadCanvas(path, request, Canvas, Report);
   const bool isArt = isLoaded && Canvas.Kind != art::FileKind::ScreenImage;
-  if (isLoaded || Report.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown) {
+  // A file over the read limit is named as such, never read as a screen image from its start.
+  const bool isScreenCandidate = isLoaded || Report.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown;
+  if (isScreenCandidate && !Report.IsOverReadLimit) {
     if (!isArt) {
       // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
       ImageFacts facts = {};

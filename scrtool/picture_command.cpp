@@ -93,7 +93,7 @@ authoring::OutputFile SingleOutput;  // the file png without --each writes
 constexpr size_t kPictureNameCapacity = 256 + 4;
 char PictureNames[kMaxCommandFiles][kPictureNameCapacity];
 char PicturePath[4096 + kPictureNameCapacity];
-authoring::OutputFile Pictures[kMaxCommandFiles];  // --each: written, then flushed and renamed together
+authoring::OutputFile Pictures[kMaxCommandFiles];  // --each: written, then flushed and renamed a group at a time
 bool IsPictureWritten[kMaxCommandFiles];
 
 // Sets Picture to the rows of Canvas that the command line asks for, in its
@@ -175,7 +175,8 @@ bool WritePicture(const CommandLine& line, const char* source, const char* path)
 bool WriteBatchPicture(const CommandLine& line, const char* source, const char* path, authoring::OutputFile& file) {
   if (!SetUpPicture(line, source)) return false;
   authoring::Diagnostic problem;
-  if (!authoring::OpenOutputFile(path, file, problem)) {
+  // The name is scrtool's, not the user's: nothing is written through a link there.
+  if (!authoring::OpenOutputFile(path, file, problem, authoring::OutputNaming::ByCommand)) {
     FailFile(path, problem);
     return false;
   }
@@ -200,6 +201,28 @@ bool FindPicturePath(const char* folder, const char* name) {
   return JoinFolderPath(folder, name, PicturePath, sizeof PicturePath);
 }
 
+// Flushes the pictures written of files `from` to `to` - 1 to disk at once
+// and renames each over its target; false when the flush fails (the group
+// abandoned), with `code` set to 1 where a rename fails.
+bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
+  authoring::OutputFile* written[authoring::kMaxBatchTemporaries] = {};
+  int writtenCount = 0;
+  for (int i = from; i < to; ++i) {
+    if (IsPictureWritten[i]) written[writtenCount++] = &Pictures[i];
+  }
+  authoring::Diagnostic problem;
+  if (!authoring::SyncOutputBatch(written, writtenCount, problem)) {
+    FailFile(line.Folder, problem);
+    return false;
+  }
+  for (int i = from; i < to; ++i) {
+    if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
+    FindPicturePath(line.Folder, PictureNames[i]);
+    code = FailFile(PicturePath, problem);
+  }
+  return true;
+}
+
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
@@ -216,29 +239,24 @@ int RunPictureEach(const CommandLine& line) {
   }
   if (!MakeOutputFolder(line.Folder)) return kExitBadFile;
   // Each picture is written whole into a temporary file; then one flush to
-  // disk for them all, and each is renamed over its target.
+  // disk for a group of them, and each is renamed over its target, so that
+  // a batch holds at most kMaxBatchTemporaries temporary files at a time.
   int code = kExitSuccess;
+  int groupStart = 0;
   for (int i = 0; i < count; ++i) {
     IsPictureWritten[i] = false;
     FindPicturePath(line.Folder, PictureNames[i]);  // checked above
     if (!LoadFileCanvas(line, line.Files[i], Canvas) ||
         !WriteBatchPicture(line, line.Files[i], PicturePath, Pictures[i])) {
       code = kExitBadFile;
-      continue;
+    } else {
+      IsPictureWritten[i] = true;
     }
-    IsPictureWritten[i] = true;
-  }
-  authoring::OutputFile* written[kMaxCommandFiles];
-  int writtenCount = 0;
-  for (int i = 0; i < count; ++i) {
-    if (IsPictureWritten[i]) written[writtenCount++] = &Pictures[i];
-  }
-  authoring::Diagnostic problem;
-  if (!authoring::SyncOutputBatch(written, writtenCount, problem)) return FailFile(line.Folder, problem);
-  for (int i = 0; i < count; ++i) {
-    if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
-    FindPicturePath(line.Folder, PictureNames[i]);  // checked above
-    code = FailFile(PicturePath, problem);
+    int pending = 0;
+    for (int j = groupStart; j <= i; ++j) pending += IsPictureWritten[j] ? 1 : 0;
+    if (pending < authoring::kMaxBatchTemporaries && i + 1 < count) continue;
+    if (!PublishPictures(line, groupStart, i + 1, code)) return kExitBadFile;
+    groupStart = i + 1;
   }
   return code;
 }

@@ -202,6 +202,52 @@ TEST(AnsiReader, WindowOfTallArt) {
   EXPECT_EQ(RowText(Read("\x1b[20000BA\r\nB", art::kMaxRows - 24).Screen, 24), "B");
 }
 
+// Hostile erases and clears, 1 MB of each on art 1,000 columns wide: every
+// erase touches only the cells that hold something, and a clear of tall art
+// costs nothing, so the cells written stay within the bytes read and the
+// canvas filled once (before, 1 MB of ESC [ J wrote 25,000 cells per erase).
+TEST(AnsiReader, ErasingWritesOnlyCellsThatHoldSomething) {
+  struct Case {
+    const char* Name;
+    std::string Unit;  // repeated to 1 MB
+    uint64_t UnitCells = 0;  // cells each unit may write besides: a cell drawn far from a row's others
+  };
+  const Case cases[] = {
+      {"erase below", "\x1b[J"},
+      {"erase above", "\x1b[1J"},
+      {"clear", "\x1b[2J"},
+      {"row 9,999, a cell, clear", "\x1b[9999Bx\x1b[2J"},
+      {"a cell, erase below", "x\x1b[J"},
+      {"erase below in blue", "\x1b[44m\x1b[J"},
+      {"erase above in blue", "\x1b[44m\x1b[1J"},
+      {"blue, plain, erase below", "\x1b[44m\x1b[J\x1b[0m\x1b[J"},
+      {"clear in blue", "\x1b[44m\x1b[2J"},
+      {"row 9,999, erase below", "\x1b[9999B\x1b[J"},
+      {"erase lines", "\x1b[K\x1b[1K\x1b[2K"},
+      {"mid-screen, erase below, then above", "\x1b[13;40H\x1b[J\x1b[1J"},
+      // The cursor's row changes colour at each erase: those cells are drawn, a row a unit.
+      {"erase below in blue, then above in red", "\x1b[13;40H\x1b[44m\x1b[J\x1b[41m\x1b[1J", art::kMaxColumns},
+      // The cell at 999 joins the row's cells again across the erased middle, writing it blank.
+      {"far cells, erase the middle", "\x1b[1;1Hx\x1b[1;999Hx\x1b[1;500H\x1b[K", art::kMaxColumns / 2},
+  };
+  constexpr size_t kHostileBytes = 1024 * 1024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string art;
+    uint64_t units = 0;
+    for (; art.size() + c.Unit.size() <= kHostileBytes; ++units) art += c.Unit;
+    art += "\x1a" + MakeSauce(art::kMaxColumns);
+    art::Canvas& canvas = art_window::TheCanvas();
+    static art::LoadReport report;
+    ASSERT_TRUE(art::ReadCanvas("hostile.ans", reinterpret_cast<const uint8_t*>(art.data()), art.size(), {},
+                                canvas, report))
+        << report.Problem.Text;
+    EXPECT_EQ(canvas.Width, art::kMaxColumns);
+    const uint64_t canvasCells = static_cast<uint64_t>(canvas.Width) * canvas.Height;
+    EXPECT_LE(art::CountLastArtCellWrites(), art.size() + canvasCells + units * c.UnitCells);
+  }
+}
+
 TEST(AnsiReader, Sauce) {
   struct Case {
     const char* Name;

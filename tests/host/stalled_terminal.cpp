@@ -13,6 +13,10 @@
 //   ctrl-c          as above, then Ctrl-C typed: the program waits for the
 //                   terminal to take its last picture; once the reader goes
 //                   on, it ends with 255 and "^C" has arrived.
+//   view-int, view-ctrl-c
+//                   PROGRAM is scrtool, run as `scrtool view` on FOLDER's
+//                   list: as int and ctrl-c, ending with 130 (its Ctrl-C code)
+//                   and no "^C".
 //   throttle        the reader takes about 1 KB/s while a key every 250 ms
 //                   goes through the show to its end: the final screen
 //                   (through libvterm) equals that of a run read at full speed.
@@ -73,6 +77,9 @@ void SleepNs(int64_t ns) {
   std::exit(1);
 }
 
+// The argument the program is started with, or null for none: "view" for scrtool.
+const char* ProgramArgument = nullptr;
+
 // Starts `program` in `folder` on a new pty.
 void StartSession(const char* program, const char* folder, Session& session) {
   winsize size{};
@@ -95,7 +102,7 @@ void StartSession(const char* program, const char* folder, Session& session) {
     setenv("TERM", "xterm-256color", 1);
     setenv("COLORTERM", "truecolor", 1);  // the largest frames
     unsetenv("NO_COLOR");
-    execl(program, program, static_cast<char*>(nullptr));
+    execl(program, program, ProgramArgument, static_cast<char*>(nullptr));
     _exit(127);
   }
 }
@@ -211,7 +218,7 @@ void RunSignalled(const char* program, const char* folder, int signalNumber, int
   CheckGivenBack(session);
 }
 
-void RunCtrlC(const char* program, const char* folder) {
+void RunCtrlC(const char* program, const char* folder, int expectedCode) {
   Session session;
   StartSession(program, folder, session);
   StallWithBacklog(session);
@@ -232,8 +239,9 @@ void RunCtrlC(const char* program, const char* folder) {
   ReadBacklog(session);
   std::printf("ended with %d %.1f ms after the reader went on; %zu bytes came after\n", code,
               (NowNs() - resumedNs) / 1e6, session.Received.size() - before);
-  if (code != 255) Fail("exit code " + std::to_string(code) + ", not 255");
-  if (session.Received.find("^C", before) == std::string::npos) Fail("no ^C arrived");
+  if (code != expectedCode) Fail("exit code " + std::to_string(code) + ", not " + std::to_string(expectedCode));
+  // The programs echo Ctrl-C as DOS did; the pager leaves no trace of it.
+  if (expectedCode == 255 && session.Received.find("^C", before) == std::string::npos) Fail("no ^C arrived");
   CheckGivenBack(session);
 }
 
@@ -287,7 +295,7 @@ void RunThrottled(const char* program, const char* folder) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: stalled_terminal term|hup|int|ctrl-c|throttle PROGRAM FOLDER\n");
+    std::fprintf(stderr, "usage: stalled_terminal term|hup|int|ctrl-c|view-int|view-ctrl-c|throttle PROGRAM FOLDER\n");
     return 2;
   }
   signal(SIGPIPE, SIG_IGN);
@@ -302,7 +310,13 @@ int main(int argc, char** argv) {
   } else if (mode == "int") {
     RunSignalled(argv[2], argv[3], SIGINT, 255);
   } else if (mode == "ctrl-c") {
-    RunCtrlC(argv[2], argv[3]);
+    RunCtrlC(argv[2], argv[3], 255);
+  } else if (mode == "view-int") {
+    ProgramArgument = "view";
+    RunSignalled(argv[2], argv[3], SIGINT, 130);
+  } else if (mode == "view-ctrl-c") {
+    ProgramArgument = "view";
+    RunCtrlC(argv[2], argv[3], 130);
   } else if (mode == "throttle") {
     RunThrottled(argv[2], argv[3]);
   } else {

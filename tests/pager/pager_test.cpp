@@ -2,11 +2,13 @@
 // line, resizes, bad files, and every way out giving the terminal back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "art/canvas.h"
 #include "host/host.h"
+#include "pager/pager_files.h"
 #include "tests/pager/pager_test_util.h"
 #include "tests/support/temp_folder.h"
 
@@ -277,6 +279,49 @@ TEST(PagerTest, ListMarksAnAnsimation) {
   const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
   EXPECT_EQ(rows[1], " a-plain.ans               ANSI         80x30");
   EXPECT_EQ(rows[2], " b-moving.ans              ansimation   80x30");
+}
+
+// A folder's list holds its pieces alone, in name order whatever order the
+// directory gives them in, up to the list's limit, and says when the folder
+// holds more: before, 1,024 files of any kind were taken in directory order
+// and the pieces among them shown ("1/1024" of 1,300; 9 of 10 pieces among
+// 1,100 notes).
+TEST(PagerTest, FolderListsEveryPieceInNameOrderAndSaysWhereItStops) {
+  struct Case {
+    const char* Name;
+    int Pieces;
+    int Notes;
+    std::string FirstRow;  // the list's first name and the status line after G
+    std::string LastStatus;
+  };
+  const Case cases[] = {
+      {"1,300 pieces", 1300, 0, " p000000.ans", " p001299.ans  1300/1300  Enter opens, ? help, q quits"},
+      {"10 pieces among 1,100 notes", 10, 1100, " p000000.ans", " p000009.ans  10/10  Enter opens, ? help, q quits"},
+      {"one piece past the limit", pager::kMaxFiles + 1, 0, " p000000.ans",
+       " p032766.ans  32767/32767, the first by name: the folder holds more  Enter opens, ? help, q quits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testsupport::TempFolder folder;
+    // Made last first, so that no directory order is name order by chance.
+    for (int i = c.Pieces - 1; i >= 0; --i) {
+      char name[32];
+      std::snprintf(name, sizeof name, "/p%06d.ans", i);
+      pagertest::WriteFile(folder.Path + name, "x");
+    }
+    for (int i = 0; i < c.Notes; ++i) {
+      pagertest::WriteFile(folder.Path + "/n" + std::to_string(i) + ".dat", std::string("\x01\x02 nothing", 10));
+    }
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+    TypeKeys({"G"});
+    RunScriptedPager({folder.Path.c_str()}, true);
+    const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 120, kRows));
+    EXPECT_EQ(rows[kRows - 1], c.LastStatus);
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, 120, kRows);
+    TypeKeys({});
+    RunScriptedPager({folder.Path.c_str()}, true);
+    EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), 120, kRows))[1].substr(0, c.FirstRow.size()), c.FirstRow);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,15 @@
 #   stdout   standard output on /dev/full: exit code 1 and "write error: No
 #            space left on device"; a closed pipe ends quietly, SIGPIPE
 #            ignored or not; standard output closed
+#   pack     a stranger's pack under png --each and html --each: links to a
+#            file outside, a dangling link, a FIFO named like an output and
+#            a link named like the gallery's font are refused, each in one
+#            line, the others written; an input named like the font is kept
+#   owners   -o onto a read-only file of the user's, and (as nobody, when run
+#            as root) onto root's files in a shared folder: "Permission
+#            denied" or a refusal to take the owner's file, nothing replaced
+#   leftovers png --each killed by SIGKILL: at most 8 temporary files left;
+#            the next run into the folder removes them, and nothing else
 # Usage: hostile_write_test.sh GROUP SCRTOOL SAMPLES-FOLDER.
 # HOSTILE_WRITE_RUNS sets the killed runs (40), HOSTILE_SEED the seed.
 set -u
@@ -93,7 +102,6 @@ full_group() {
     "encode|encode --raw composed.bin -o $full_device"
     "source|source notice.blk -o $full_device"
     "png|png --scale 2 sunset.scr -o $full_device"
-    "png --each|png --each sunset.scr -d full-pictures"
   )
   "$scrtool" decode sunset.scr notice.blk -o composed.bin || fail "no composed screen"
   mkdir full-pictures
@@ -105,6 +113,9 @@ full_group() {
     expect "/dev/full: $name" 1 "No space left on device"
     [ -c "$full_device" ] || { fail "/dev/full: $name removed the device"; return; }
   done
+  # png --each chose the name: it writes through no link to /dev/full, nor replaces it.
+  run /dev/null png --each sunset.scr -d full-pictures
+  expect "/dev/full: png --each through a link" 1 "full-pictures/sunset.png: is a symbolic link"
   [ -L full-pictures/sunset.png ] || fail "/dev/full: png --each replaced the link to /dev/full"
 
   # A full tmpfs: the old files stay byte for byte.
@@ -365,7 +376,134 @@ closed_stdout_cases() {
   cmp -s closed.bin open.bin || fail "closed standard output: decode -o wrote another screen"
 }
 
+# ---- pack ----
+
+# Checks that the pack's planted entries are as planted and the file outside unchanged.
+expect_pack_untouched() {
+  local name=$1 extension=$2
+  [ "$(cat outside/victim.txt)" = victim ] || fail "$name: the file outside was written through a link"
+  [ -L "pack/link.$extension" ] && [ "$(readlink "pack/link.$extension")" = ../outside/victim.txt ] ||
+    fail "$name: the link to the file outside was replaced"
+  [ -L "pack/dangling.$extension" ] && [ ! -e outside/made ] || fail "$name: the dangling link was followed or replaced"
+  [ -p "pack/fifo.$extension" ] || fail "$name: the FIFO was replaced"
+  [ -f "pack/plain.$extension" ] && [ ! -L "pack/plain.$extension" ] || fail "$name: the piece beside them was not written"
+}
+
+pack_group() {
+  mkdir pack outside
+  echo victim >outside/victim.txt
+  local piece
+  for piece in link dangling fifo plain; do printf '\033[1;33m%s\r\n' "$piece" >"pack/$piece.ans"; done
+  ln -s ../outside/victim.txt pack/link.png
+  ln -s ../outside/made pack/dangling.png
+  mkfifo pack/fifo.png
+  run /dev/null png --each pack/dangling.ans pack/fifo.ans pack/link.ans pack/plain.ans -d pack
+  expect "png --each in a pack" 1 "pack/link.png: is a symbolic link" 3
+  grep -q -F "pack/dangling.png: is a symbolic link" err.txt || fail "png --each: the dangling link not named"
+  grep -q -F "pack/fifo.png: is not a regular file" err.txt || fail "png --each: the FIFO not named"
+  expect_pack_untouched "png --each" png
+  expect_no_temporary pack "png --each in a pack"
+
+  ln -s ../outside/victim.txt pack/link.html
+  ln -s ../outside/made pack/dangling.html
+  mkfifo pack/fifo.html
+  ln -s ../outside/victim.txt pack/Px_IBM_VGA8.ttf
+  run /dev/null html --each pack/dangling.ans pack/fifo.ans pack/link.ans pack/plain.ans -d pack
+  expect "html --each in a pack" 1 "pack/Px_IBM_VGA8.ttf: is a symbolic link" 4
+  [ -L pack/Px_IBM_VGA8.ttf ] || fail "html --each: the link named as the font was replaced"
+  [ -f pack/index.html ] || fail "html --each: no index"
+  expect_pack_untouched "html --each" html
+  expect_no_temporary pack "html --each in a pack"
+
+  # An input named like the shared font is an input: it is not replaced.
+  mkdir gallery
+  cp pack/plain.ans gallery/piece.ans
+  printf 'a note\r\n' >gallery/Px_IBM_VGA8.ttf
+  run /dev/null html --each --ansi gallery/piece.ans gallery/Px_IBM_VGA8.ttf -d gallery
+  expect "html --each, an input named as the font" 1 "gallery/Px_IBM_VGA8.ttf: is both input and output"
+  [ "$(cat gallery/Px_IBM_VGA8.ttf)" = "$(printf 'a note\r')" ] || fail "html --each: the input named as the font was replaced"
+}
+
+# ---- owners ----
+
+owners_group() {
+  sunset_bytes=$(sha256sum <sunset.scr)
+  # The user's own read-only file: refused as the shell refuses it.
+  cp sunset.scr mine.scr && chmod 444 mine.scr
+  run /dev/null decode notice.blk -o mine.scr
+  if [ "$(id -u)" != 0 ]; then
+    expect "-o onto a read-only file" 1 "scrtool: mine.scr: Permission denied"
+    [ "$(sha256sum <mine.scr)" = "$sunset_bytes" ] || fail "-o onto a read-only file: replaced"
+  fi
+  [ "$(id -u)" = 0 ] || { echo "not root: the other user's cases are skipped"; return; }
+  command -v setpriv >/dev/null || { echo "setpriv is missing: the other user's cases are skipped"; return; }
+  local as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  chmod 711 "$work"
+  local tool=$scrtool
+  if ! "${as_nobody[@]}" test -x "$tool"; then cp "$scrtool" "$work/scrtool" && chmod 755 "$work/scrtool" && tool=$work/scrtool; fi
+  mkdir shared && chmod 777 shared && cp sunset.scr notice.blk shared/
+  chmod 644 shared/sunset.scr shared/notice.blk
+  cp sunset.scr shared/root-only.scr && chmod 644 shared/root-only.scr
+  cp sunset.scr shared/root-open.scr && chmod 666 shared/root-open.scr
+  "${as_nobody[@]}" sh -c 'cp "$1" "$2" && chmod 444 "$2"' sh shared/sunset.scr shared/theirs-read-only.scr
+  local cases=(
+    "nobody's read-only file|theirs-read-only.scr|scrtool: shared/theirs-read-only.scr: Permission denied|nobody"
+    "root's file in a shared folder|root-only.scr|scrtool: shared/root-only.scr: Permission denied|root"
+    "root's file that all may write|root-open.scr|scrtool: shared/root-open.scr: a replacement would not keep its owner|root"
+  )
+  local case name file message owner
+  for case in "${cases[@]}"; do
+    IFS='|' read -r name file message owner <<<"$case"
+    "${as_nobody[@]}" "$tool" decode shared/notice.blk -o "shared/$file" >/dev/null 2>err.txt
+    code=$?
+    expect "as nobody, -o onto $name" 1 "$message"
+    [ "$(sha256sum <"shared/$file")" = "$sunset_bytes" ] || fail "as nobody, -o onto $name: replaced"
+    [ "$(stat -c %U "shared/$file")" = "$owner" ] || fail "as nobody, -o onto $name: now $(stat -c %U "shared/$file")'s"
+    # The shell refuses what scrtool refuses, where it is a matter of permission.
+    if [ "$owner" = nobody ] || [ "$file" = root-only.scr ]; then
+      "${as_nobody[@]}" sh -c 'echo x >"$1"' sh "shared/$file" 2>/dev/null && fail "the shell could write $file"
+    fi
+  done
+  expect_no_temporary shared "owners"
+}
+
+# ---- leftovers ----
+
+leftovers_group() {
+  mkdir batch out
+  local i
+  for ((i = 0; i < 60; i++)); do cp palette.scr "batch/p$i.scr"; done
+  local runs=${HOSTILE_WRITE_RUNS:-12} run left most=0
+  RANDOM=${HOSTILE_SEED:-$$}
+  for ((run = 1; run <= runs; run++)); do
+    "$scrtool" png --each --scale 8 --blink batch/*.scr -d out 2>/dev/null &
+    local pid=$!
+    sleep "$(printf '0.%03d' $((RANDOM % 400 + 50)))"
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    left=$(find out -maxdepth 1 -name '.scrtool-*' | wc -l)
+    ((left > most)) && most=$left
+    ((left <= 8)) || fail "leftovers run $run: $left temporary files left by one batch"
+  done
+  echo "at most $most temporary files left by a killed batch"
+  # What is not a temporary file of a process that is gone stays: another
+  # name, a live process's (1 is init's), a link, a folder.
+  printf 'notes' >out/.scrtool-notes
+  printf 'live' >out/.scrtool-1-abcdef
+  ln -s ../palette.scr out/.scrtool-99999999-linked
+  mkdir out/.scrtool-99999999-folder
+  printf 'stale' >out/.scrtool-99999999-Zz09aB
+  run /dev/null png --each batch/p0.scr batch/p1.scr -d out
+  expect "a run after killed ones" 0 ""
+  left=$(find out -maxdepth 1 -name '.scrtool-*' | sort | tr '\n' ' ')
+  [ "$left" = "out/.scrtool-1-abcdef out/.scrtool-99999999-folder out/.scrtool-99999999-linked out/.scrtool-notes " ] ||
+    fail "leftovers: after a second run, the temporary-looking entries are: $left"
+}
+
 case $group in
+  pack) pack_group ;;
+  owners) owners_group ;;
+  leftovers) leftovers_group ;;
   full) full_group ;;
   killed) killed_group ;;
   targets) targets_group ;;

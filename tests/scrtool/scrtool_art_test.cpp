@@ -197,6 +197,39 @@ TEST(ScrtoolArt, InfoJsonParses) {
   EXPECT_EQ(one.Out.substr(0, 9), "{\"file\": ");
 }
 
+// The JSON's file is the name as given, parsed back to the name on disk:
+// before, a backslash came out doubled and a newline as the terminal's
+// "\\x0A". A byte that is not UTF-8 becomes U+FFFD, and a field says so.
+TEST(ScrtoolArt, InfoJsonFileIsTheNameAsGiven) {
+  const ArtFolder folder;
+  struct Case {
+    const char* Name;
+    std::string File;
+    std::string Parsed;  // the Python repr of the name parsed, and of file_is_utf8
+  };
+  const Case cases[] = {
+      {"backslash", "back\\slash.ans", "'back\\\\slash.ans' None"},
+      {"newline", "new\nline.ans", "'new\\nline.ans' None"},
+      {"escape and a bidirectional mark", "e\x1b[2Jx\xe2\x80\xae.ans", "'e\\x1b[2Jx\\u202e.ans' None"},
+      {"letters", "\xc3\xa9t\xc3\xa9.ans", "'\\xe9t\\xe9.ans' None"},
+      {"invalid UTF-8", "bad\xff\xc3.ans", "'bad\\ufffd\\ufffd.ans' False"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    folder.Write(c.File, "x");
+    const RunResult result = folder.Run({"info", "--json", c.File});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out.find('\x1b'), std::string::npos) << "no control byte reaches the terminal";
+    folder.Write("info.json", result.Out);
+    const RunResult parsed = RunProgram(
+        "/usr/bin/python3",
+        {"-c", "import json, sys\nd = json.load(open(sys.argv[1]))\nprint(ascii(d['file']), d.get('file_is_utf8'))",
+         folder.Folder / "info.json"});
+    ASSERT_EQ(parsed.ExitCode, 0) << parsed.Err;
+    EXPECT_EQ(parsed.Out, c.Parsed + "\n");
+  }
+}
+
 TEST(ScrtoolArt, EveryWarningOnce) {
   const ArtFolder folder;
   folder.Write("wide.ans", AppendSauce(std::string(200, 'w'), {.Width = 100}));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "art/canvas.h"
 #include "authoring/screen_source.h"
 #include "tests/authoring/authoring_test_util.h"
 
@@ -155,6 +156,44 @@ TEST(Scrtool, RefusesSourcesTooLargeToUse) {
   EXPECT_EQ(result.Err, "scrtool: dense.screen: the image takes " + std::to_string(Encode(cells).size()) +
                             " bytes, more than the 4010 that the programs read\n");
   EXPECT_FALSE(FileExists(inputs.Folder / "out.blk"));
+}
+
+// A file one byte over the loader's limit (a sparse file), through every
+// command that reads one: refused naming the limit and the file's size, exit
+// 1, nothing written. Before, info called it "unknown" with exit 0 and png
+// and html "not a screen image", even with --rows.
+TEST(Scrtool, FileOverTheReadLimitIsRefusedByEveryCommand) {
+  Inputs inputs;
+  const std::string big = inputs.Folder / "big.ans";
+  WriteText(big, "x");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(art::kMaxArtFileBytes) + 1), 0);
+  const std::string message = "scrtool: big.ans: " + std::to_string(art::kMaxArtFileBytes + 1) +
+                              " bytes, more than the " + std::to_string(art::kMaxArtFileBytes) +
+                              " bytes (32 MiB) a file may have\n";
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", "big.ans"},
+      {"info", "--json", "big.ans"},
+      {"decode", "big.ans", "-o", "out.scr"},
+      {"encode", "big.ans", "-o", "out.scr"},
+      {"source", "big.ans", "-o", "out.screen"},
+      {"ansi", "big.ans"},
+      {"png", "big.ans", "-o", "out.png"},
+      {"png", "--rows", "0,25", "big.ans", "-o", "out.png"},
+      {"png", "--each", "big.ans", "-d", "."},
+      {"html", "big.ans", "-o", "out.html"},
+      {"html", "--each", "big.ans", "-d", "gallery"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    SCOPED_TRACE(ShowScrtoolCommand(command));
+    const RunResult result = inputs.Run(command);
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Err, message);
+    for (const char* output : {"out.scr", "out.screen", "out.png", "big.png", "out.html", "gallery/big.html"}) {
+      EXPECT_FALSE(FileExists(inputs.Folder / output)) << output;
+    }
+  }
+  const RunResult json = inputs.Run({"info", "--json", "big.ans"});
+  EXPECT_EQ(json.Out.substr(0, 37), "{\"file\": \"big.ans\", \"kind\": \"unknown\"");
 }
 
 TEST(Scrtool, HelpNamesEveryCommand) {

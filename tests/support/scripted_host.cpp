@@ -491,6 +491,8 @@ void QueryTerminalSize(int& columns, int& rows) {
 
 void SetLeaveBytes(const char* /*bytes*/, size_t /*count*/) { scripted::CountCall(); }
 
+void SetInterruptExitCode(int /*code*/) { scripted::CountCall(); }
+
 void SuspendHost() {
   scripted::CountCall();
   ++scripted::Suspends;

@@ -131,6 +131,10 @@ struct LoadRequest {
 // even when only a window of it is kept.
 constexpr int kMaxCursorRow = 1000000;
 
+// The cells the last ANSI art read wrote (drawn, erased, or filled once at
+// the end): bounded by the bytes and the canvas, however the art erases.
+uint64_t CountLastArtCellWrites();
+
 // What reading says besides the cells, each diagnostic about the file read:
 // why it could not be read, and the warnings of what was read but not as
 // the file asks (a SAUCE font we lack), each named once on standard error
@@ -139,6 +143,7 @@ constexpr int kMaxLoadWarnings = 8;
 struct LoadReport {
   authoring::Diagnostic Problem;  // set when reading fails
   bool IsUnknownKind;             // the bytes were read but no rule knew them
+  bool IsOverReadLimit;           // the file is longer than the loader reads: nothing was read
   int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
   authoring::Diagnostic Warnings[kMaxLoadWarnings];
 };
@@ -161,8 +166,12 @@ FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, c
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report);
 
+// The longest file the loader reads; a longer one is refused by every
+// command, naming the limit and the file's size.
+constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
+
 // Reads the file at `path` ("-" for standard input) into `canvas`, as
-// ReadCanvas does.
+// ReadCanvas does; false with IsOverReadLimit set for a file over the limit.
 bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report);
 
 // The bytes the last LoadCanvas read, for a command that needs them too:

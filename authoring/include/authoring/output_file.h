@@ -6,7 +6,10 @@
 // replaced and the link stays.
 //
 // Open, write, then commit or abandon. While temporary files exist, SIGINT,
-// SIGTERM and SIGHUP remove them and end the process with exit code 1.
+// SIGTERM and SIGHUP remove them and end the process with exit code 1. A
+// temporary file is named .scrtool-PID-XXXXXX; the first one made in a
+// folder removes those there of processes that no longer exist (a SIGKILL
+// left them), and nothing else.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +22,10 @@
 namespace authoring {
 
 constexpr size_t kMaxOutputPath = 4096;
+
+// The temporary files of a batch that wait at once, at most: a batch is
+// published in groups of this many.
+constexpr int kMaxBatchTemporaries = 8;
 
 struct OutputFile {
   int Descriptor;         // -1 once closed
@@ -38,8 +45,19 @@ struct FileIdentity {
 };
 bool FindFileIdentity(const char* path, FileIdentity& identity);
 
-// Opens `path` for writing ("-": standard output). False with `problem` set.
-bool OpenOutputFile(const char* path, OutputFile& file, Diagnostic& problem);
+// Who chose an output's name. A name the user gave (-o FILE) is written as
+// the shell writes it: through a symbolic link, a device or a FIFO as it is.
+// A name scrtool chose (--each's outputs, a gallery's fonts) is written only
+// as a regular file, new or replaced, and never followed: a pack's planted
+// link or FIFO must not lead the write elsewhere.
+enum class OutputNaming : uint8_t { ByUser, ByCommand };
+
+// Opens `path` for writing ("-": standard output). False with `problem` set:
+// an existing file the user may not write ("Permission denied", as the shell
+// says), one whose owner a replacement could not keep, or, for a name the
+// command chose, anything there but a regular file.
+bool OpenOutputFile(const char* path, OutputFile& file, Diagnostic& problem,
+                    OutputNaming naming = OutputNaming::ByUser);
 
 // Writes all of `bytes`. False with `problem` set (the file stays open for
 // AbandonOutputFile). A closed pipe on standard output ends the process
@@ -66,6 +84,10 @@ void AbandonOutputFile(OutputFile& file);
 
 // Close with a sync, then publish; on failure the file is abandoned.
 bool CommitOutputFile(OutputFile& file, Diagnostic& problem);
+
+// Writes `length` bytes to `path` whole or not at all, as WriteWholeFile
+// does, for a name chosen by `naming`; false with `problem` set.
+bool WriteWholeOutput(const char* path, const void* bytes, size_t length, OutputNaming naming, Diagnostic& problem);
 
 // Ends the process quietly after a write into a closed pipe, as SIGPIPE does
 // where it is not ignored: a reader that has what it wants (head) is no error.

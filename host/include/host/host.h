@@ -44,6 +44,11 @@ constexpr int kNoTerminalExitCode = 1;
 // How the programs end on Ctrl-C, and on SIGINT when the terminal has stalled.
 constexpr int kCtrlBreakExitCode = 255;
 
+// The exit code of the end after a SIGINT that the terminal held up (the
+// program's own code for Ctrl-C: scrtool view's is 130); kCtrlBreakExitCode
+// until set.
+void SetInterruptExitCode(int code);
+
 // Gives the terminal back as it was found, after the queued output has gone
 // out (DrainOutput). Safe to call more than once.
 void RestoreHost();

@@ -10,7 +10,8 @@
 
 namespace pager {
 
-constexpr int kMaxFiles = 1024;
+// As many as the viewer's listing of a directory keeps (dosfs::kListingCapacity).
+constexpr int kMaxFiles = 32767;
 constexpr int kMaxPathLength = 1023;
 
 struct FileEntry {
@@ -38,8 +39,12 @@ void SetStandardInput(const uint8_t* bytes, size_t length);
 
 // Adds every regular file of `folder` that reads as art or a screen image
 // (each is read into `canvas` to see), in name order, hidden files left
-// out. False with `problem` set, about `folder`, when it cannot be read.
+// out; past kMaxFiles pieces, the first kMaxFiles by name. False with
+// `problem` set, about `folder`, when it cannot be read.
 bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem);
+
+// Whether the folder held more pieces than the list keeps.
+bool IsListCut();
 
 int CountFiles();
 const FileEntry& FileAt(int index);
