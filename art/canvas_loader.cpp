@@ -19,12 +19,6 @@
 namespace art {
 namespace {
 
-// The largest art file read: a whole XBin of 1000 x 10000 cells with its font
-// fits. One byte more is read, to know a longer file without a second read.
-uint8_t FileBytes[kMaxArtFileBytes + 1];
-size_t LoadedLength;  // of FileBytes, as the last LoadCanvas read them
-authoring::ImageBytes Image;
-
 // A font SAUCE names, and the one it is drawn in.
 struct SauceFont {
   const char* Name;  // as TInfoS holds it
@@ -72,13 +66,14 @@ constexpr SauceFont kSauceFonts[] = {
 void StartReport(LoadReport& report, const char* name) {
   report.Problem = authoring::Diagnostic{};
   report.Problem.File = name;
+  report.IsRead = false;
   report.IsUnknownKind = false;
   report.IsOverReadLimit = false;
   report.WarningCount = 0;
 }
 
 // Sets the font, iCE and letter spacing that SAUCE names.
-void TakeSauceLook(Canvas& canvas, LoadReport& report) {
+void TakeSauceFontAndFlags(Canvas& canvas, LoadReport& report) {
   const SauceRecord& sauce = canvas.Sauce;
   if (!sauce.IsPresent) return;
   canvas.IsIce = canvas.IsIce || IsSauceIce(sauce);
@@ -117,35 +112,28 @@ bool CheckForcedReader(ReaderChoice reader, const uint8_t* bytes, size_t length,
   return true;
 }
 
-// Reads a screen image as the programs show it, on a fresh screen.
-void ReadScreenImage(const uint8_t* bytes, size_t length, const RowWindow& window, Canvas& canvas) {
-  authoring::StartComposing(false);
-  Image.Length = std::min(length, authoring::kMaxImageBytes);
-  std::memcpy(Image.Bytes, bytes, Image.Length);
-  authoring::ComposeImage(Image);
-  const uint8_t* screen = authoring::ComposedScreen();
+// Reads the canvas's screen image as the programs show it, on a fresh screen of the
+// colour display or the monochrome one. A screen is always held whole, its
+// 25 rows: a window of rows is for art taller than a canvas.
+void ReadScreenImage(bool isMonochrome, Canvas& canvas) {
+  authoring::StartComposing(isMonochrome);
+  authoring::ComposeImage(canvas.Image);
   canvas.Width = pcscreen::kScreenColumns;
+  canvas.Height = pcscreen::kScreenRows;
   canvas.ArtHeight = pcscreen::kScreenRows;
-  canvas.FirstRow = window.FirstRow;
-  const int rows = std::clamp(pcscreen::kScreenRows - window.FirstRow, 0, window.RowCount);
-  canvas.Height = std::max(rows, 1);
-  for (int i = 0; i < pcscreen::kScreenColumns; ++i) {
-    canvas.Cells[i * 2] = ' ';
-    canvas.Cells[i * 2 + 1] = pcscreen::kBlankAttribute;
-  }
-  if (rows > 0) std::memcpy(canvas.Cells, screen + window.FirstRow * pcscreen::kRowBytes,
-                              static_cast<size_t>(rows) * pcscreen::kRowBytes);
+  std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
-// The kind to read: the one an option forces, else the detected one.
-FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, ReaderChoice reader, const char*& rule) {
+// The kind to read: the one an option forces, else the detected one, by the SAUCE record already read.
+FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                    ReaderChoice reader, const char*& rule) {
   switch (reader) {
     case ReaderChoice::Ansi: return FileKind::Ansi;
     case ReaderChoice::BinaryText: return FileKind::BinaryText;
     case ReaderChoice::XBin: return FileKind::XBin;
     case ReaderChoice::Detect: break;
   }
-  return DetectFileKind(name, bytes, length, rule);
+  return DetectFileKind(name, bytes, length, sauce, rule);
 }
 
 }  // namespace
@@ -158,6 +146,8 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.ArtHeight = 0;
   canvas.XBinFontHeight = 0;
   canvas.ByteCount = 0;
+  canvas.ArtByteCount = 0;
+  canvas.Image.Length = 0;
   canvas.IsIce = false;
   canvas.IsAnsimation = false;
   canvas.HasOwnPalette = false;
@@ -175,20 +165,31 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report) {
   StartReport(report, name);
-  const char* rule = "";
-  const FileKind kind = ChooseKind(name, bytes, length, request.Reader, rule);
-  StartCanvas(canvas, kind);
+  StartCanvas(canvas, FileKind::Unknown);
+  report.IsRead = true;
   canvas.ByteCount = length;
-  report.IsUnknownKind = kind == FileKind::Unknown;
-  if (kind == FileKind::Unknown) return Fail(report, "not a screen image nor art (tried %s)", rule);
+  canvas.Image.Length = std::min(length, authoring::kMaxImageBytes);
+  std::memcpy(canvas.Image.Bytes, bytes, canvas.Image.Length);
+  // SAUCE is read once: detection and the readers take this record.
   const SauceLayout layout = ReadSauce(bytes, length, canvas.Sauce);
+  canvas.ArtByteCount = layout.IsPresent ? layout.ContentLength : length;
+  const char* rule = "";
+  const FileKind kind = ChooseKind(name, bytes, length, canvas.Sauce, request.Reader, rule);
+  canvas.Kind = kind;
+  report.IsUnknownKind = kind == FileKind::Unknown;
+  if (kind == FileKind::Unknown) {
+    canvas.Sauce.IsPresent = false;  // a record of something that is not art (a picture, a sound) is not kept
+    canvas.Sauce.DeclaredComments = 0;
+    canvas.Sauce.CommentCount = 0;
+    return Fail(report, "not a screen image nor art (tried %s)", rule);
+  }
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
   const RowWindow window = request.HasRowWindow
                                ? RowWindow{std::clamp(request.FirstRow, 0, kMaxCursorRow - 1),
                                            std::clamp(request.RowCount, 1, kMaxRows)}
                                : RowWindow{0, kMaxRows};
   switch (kind) {
-    case FileKind::ScreenImage: ReadScreenImage(bytes, length, window, canvas); return true;
+    case FileKind::ScreenImage: ReadScreenImage(request.IsMonochrome, canvas); return true;
     case FileKind::Ansi:
     case FileKind::PlainText: {
       const int width = FindSauceWidth(canvas.Sauce);
@@ -218,37 +219,34 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
     return Fail(report, "the art is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
                 canvas.ArtHeight, kMaxRows);
   }
-  TakeSauceLook(canvas, report);
+  TakeSauceFontAndFlags(canvas, report);
   return true;
 }
 
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report) {
-  size_t length = 0;
+bool ReadInput(const char* path, InputBytes& input, LoadReport& report) {
   StartReport(report, path);
-  LoadedLength = 0;
-  if (!authoring::ReadWholeFile(path, FileBytes, sizeof FileBytes, length, report.Problem)) {
+  input.Length = 0;
+  if (!authoring::ReadWholeFile(path, input.Bytes, sizeof input.Bytes, input.Length, report.Problem)) return false;
+  if (input.Length <= kMaxArtFileBytes) return true;
+  input.Length = 0;
+  report.IsOverReadLimit = true;
+  // A file's size names how far over it is; a pipe's is not known.
+  struct stat status {};
+  if (std::strcmp(path, "-") != 0 && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+    return Fail(report, "%lld bytes, more than the %zu bytes (%zu MiB) a file may have",
+                static_cast<long long>(status.st_size), kMaxArtFileBytes, kMaxArtFileBytes >> 20);
+  }
+  return Fail(report, "more than the %zu bytes (%zu MiB) a file may have", kMaxArtFileBytes,
+              kMaxArtFileBytes >> 20);
+}
+
+bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,
+                LoadReport& report) {
+  if (!ReadInput(path, input, report)) {
     StartCanvas(canvas, FileKind::Unknown);
     return false;
   }
-  if (length > kMaxArtFileBytes) {
-    StartCanvas(canvas, FileKind::Unknown);
-    report.IsOverReadLimit = true;
-    // A file's size names how far over it is; a pipe's is not known.
-    struct stat status {};
-    if (std::strcmp(path, "-") != 0 && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
-      return Fail(report, "%lld bytes, more than the %zu bytes (%zu MiB) a file may have",
-                  static_cast<long long>(status.st_size), kMaxArtFileBytes, kMaxArtFileBytes >> 20);
-    }
-    return Fail(report, "more than the %zu bytes (%zu MiB) a file may have", kMaxArtFileBytes,
-                kMaxArtFileBytes >> 20);
-  }
-  LoadedLength = length;
-  return ReadCanvas(path, FileBytes, length, request, canvas, report);
-}
-
-const uint8_t* LastLoadedBytes(size_t& length) {
-  length = LoadedLength;
-  return FileBytes;
+  return ReadCanvas(path, input.Bytes, input.Length, request, canvas, report);
 }
 
 }  // namespace art

@@ -14,11 +14,12 @@
 namespace art {
 namespace {
 
-// The bytes and name a rule looks at.
+// The bytes, name and SAUCE record a rule looks at.
 struct Input {
   const char* Name;
   const uint8_t* Bytes;
   size_t Length;
+  const SauceRecord* Sauce;  // read once, by the caller
 };
 
 // A rule: what it looks at (for messages), and how it decides; Unknown when it does not.
@@ -28,7 +29,7 @@ struct DetectionRule {
 };
 
 authoring::ImageBytes Image;
-SauceRecord Sauce;
+SauceRecord Sauce;  // DetectFileKind's own reading, for a caller that has not read the record
 
 // Whether `name` ends in `suffix`, in any case.
 bool HasSuffix(const char* name, const char* suffix) {
@@ -58,12 +59,12 @@ FileKind DecideByXBinSignature(const Input& input) {
 }
 
 FileKind DecideBySauce(const Input& input) {
-  ReadSauce(input.Bytes, input.Length, Sauce);
-  if (!Sauce.IsPresent) return FileKind::Unknown;
-  if (Sauce.DataType == kSauceXBin) return FileKind::XBin;
-  if (Sauce.DataType == kSauceBinaryText) return FileKind::BinaryText;
-  if (Sauce.DataType == kSauceCharacter) {
-    return Sauce.FileType == kSauceAsciiFile ? FileKind::PlainText : FileKind::Ansi;
+  const SauceRecord& sauce = *input.Sauce;
+  if (!sauce.IsPresent) return FileKind::Unknown;
+  if (sauce.DataType == kSauceXBin) return FileKind::XBin;
+  if (sauce.DataType == kSauceBinaryText) return FileKind::BinaryText;
+  if (sauce.DataType == kSauceCharacter) {
+    return sauce.FileType == kSauceAsciiFile ? FileKind::PlainText : FileKind::Ansi;
   }
   return FileKind::Unknown;  // pictures, sound, archives: not art that is read here
 }
@@ -113,7 +114,13 @@ const char* FileKindName(FileKind kind) {
 }
 
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule) {
-  const Input input = {name, bytes, length};
+  ReadSauce(bytes, length, Sauce);
+  return DetectFileKind(name, bytes, length, Sauce, rule);
+}
+
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                        const char*& rule) {
+  const Input input = {name, bytes, length, &sauce};
   for (const DetectionRule& candidate : kRules) {
     const FileKind kind = candidate.Decide(input);
     if (kind != FileKind::Unknown) {

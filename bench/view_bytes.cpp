@@ -6,7 +6,7 @@
 //
 //   view_bytes [-v] FRAMES PIECE
 //
-// Each frame is the pager's own: its state after the key, composed by its
+// Each frame is the pager's own: its state after the key, laid out by its
 // screen and sent by the grid renderer with the scroll the pager asks for.
 // The piece itself goes to PIECE, for the key-to-frame probe.
 // Prints: view xterm-256color frames <n> renderer <bytes> floor <bytes>
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
   for (int key = -1; key < keyCount && Frames.Count < bench::kMaxFrames; ++key) {
     if (key >= 0) pager::ApplyCommand(state, key < lastTop ? pager::Command::LineDown : pager::Command::PageUp, metrics);
     bench::FrameCells& frame = Frames.Frames[Frames.Count++];
-    pager::ComposeScreen(state, facts, frame.Cells, kColumns, kRows);
+    pager::LayOutScreen(state, facts, frame.Cells, kColumns, kRows);
     frame.CursorColumn = 0;
     frame.CursorRow = kRows - 1;
     const terminal::GridScroll scroll = {0, kRows - 2, state.TopRow - previousTop};

@@ -156,7 +156,7 @@ void AssignAliases() {
     if (i > 0 && !HasSameBasis(slot, Order[Pending[i - 1]])) number = 1;
     char alias[dosfs::kShortNameLength + 1];
     do {
-      dosfs::ComposeAlias(Bases[slot], number++, alias);
+      dosfs::FormatAlias(Bases[slot], number++, alias);
     } while (IsTaken(alias));
     TakeDosName(slot, alias);
   }

@@ -115,7 +115,7 @@ void MakeAliasBasis(std::string_view name, AliasBasis& basis) {
   basis.IsExtensionCut = kept != static_cast<int>(extension.size());
 }
 
-void ComposeAlias(const AliasBasis& basis, uint32_t number, char* out) {
+void FormatAlias(const AliasBasis& basis, uint32_t number, char* out) {
   char digits[8];
   int digitCount = 0;
   for (uint32_t rest = std::clamp<uint32_t>(number, 1, kLargestTail); rest > 0; rest /= 10) {

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dosfs::MakeAliasBasis(name, basis);
   char alias[dosfs::kShortNameLength + 1];
   std::memset(alias, 0x7F, sizeof alias);
-  dosfs::ComposeAlias(basis, number, alias);
+  dosfs::FormatAlias(basis, number, alias);
   const size_t length = strnlen(alias, sizeof alias);
   if (length == 0 || length > dosfs::kShortNameLength) std::abort();
   for (size_t i = 0; i < length; ++i) {

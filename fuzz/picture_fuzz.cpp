@@ -47,8 +47,8 @@ void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y)
 }
 
 void CheckPicture(bool isIce, bool isBlinkOn) {
-  const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, isIce, !isIce), 0,
-                                          Canvas.Height};
+  const art::CanvasLook look = art::ResolveLook(Canvas, {.IsIceForced = isIce, .IsBlinkForced = !isIce});
+  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, Canvas.Height};
   const int height = picture::PictureHeight(picture);
   CheckPixelRow(picture, isBlinkOn, 0);
   CheckPixelRow(picture, isBlinkOn, height / 2);

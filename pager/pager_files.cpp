@@ -9,9 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "art/sauce.h"
-#include "authoring/image_file.h"
-#include "authoring/screen_source.h"
 
 namespace pager {
 namespace {
@@ -21,12 +18,14 @@ FileEntry Entries[kMaxFiles + 1];
 int EntryCount = 0;
 bool IsFolderCut = false;  // the folder held more pieces than the list
 
-uint8_t FileBytes[authoring::kMaxSourceBytes];
+art::InputBytes Input;  // the file last read, read once by the loader
+// The bytes of the file last loaded: Input's, or standard input's.
+const uint8_t* FileBytes = nullptr;
 size_t FileLength = 0;
-size_t PlayedLength = 0;  // the bytes a line plays: the art before its SAUCE trailer
-size_t TrailerStart = 0;  // where the trailer (end-of-file byte, comments, record) begins, or FileLength
-uint8_t PrefixBytes[authoring::kMaxSourceBytes];  // what has arrived, with the trailer after it
-art::SauceRecord Sauce;
+// The bytes a line plays: the art before its SAUCE trailer (end-of-file
+// byte, comments, record), which begins there.
+size_t PlayedLength = 0;
+uint8_t PrefixBytes[art::kMaxArtFileBytes];  // what has arrived, with the trailer after it
 art::LoadReport Report;  // of the last read; the list keeps only a problem's text
 int LoadedIndex = -1;
 const uint8_t* StandardInputBytes = nullptr;
@@ -34,22 +33,6 @@ size_t StandardInputLength = 0;
 
 // Copies `text` into `out` of `capacity`, cut where it does not fit.
 void CopyText(char* out, size_t capacity, const char* text) { std::snprintf(out, capacity, "%s", text); }
-
-// Reads entry `index`'s bytes into FileBytes; false with its problem noted.
-bool ReadBytes(int index) {
-  FileEntry& entry = Entries[index];
-  if (std::strcmp(entry.Path, "-") == 0) {
-    FileLength = StandardInputLength;
-    if (FileLength > 0) std::memcpy(FileBytes, StandardInputBytes, FileLength);
-    return true;
-  }
-  authoring::Diagnostic problem;
-  if (!authoring::ReadWholeFile(entry.Path, FileBytes, sizeof FileBytes, FileLength, problem)) {
-    CopyText(entry.Problem, sizeof entry.Problem, problem.Text);
-    return false;
-  }
-  return true;
-}
 
 // Notes what the list shows of entry `index` from `canvas`.
 void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
@@ -91,6 +74,7 @@ void ClearFiles() {
   EntryCount = 0;
   IsFolderCut = false;
   LoadedIndex = -1;
+  FileBytes = nullptr;
   FileLength = 0;
 }
 
@@ -144,24 +128,28 @@ const char* ShownName(int index) {
   return last != nullptr && last[1] != '\0' ? last + 1 : path;
 }
 
-// Notes where the loaded file's art ends and its SAUCE trailer begins.
-void FindTrailer() {
-  const art::SauceLayout layout = art::ReadSauce(FileBytes, FileLength, Sauce);
-  PlayedLength = layout.IsPresent ? layout.ContentLength : FileLength;
-  TrailerStart = layout.IsPresent ? PlayedLength : FileLength;
-}
-
 bool LoadFile(int index, art::Canvas& canvas) {
   FileEntry& entry = Entries[index];
   entry.IsKnown = true;
   entry.IsReadable = false;
   entry.Problem[0] = '\0';
   LoadedIndex = -1;
-  if (!ReadBytes(index)) return false;
-  LoadedIndex = index;
-  FindTrailer();
-  const art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
-  if (!art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, Report)) {
+  const art::LoadRequest request = {};
+  bool isRead = false;
+  if (std::strcmp(entry.Path, "-") == 0) {
+    FileBytes = StandardInputBytes != nullptr ? StandardInputBytes : Input.Bytes;
+    FileLength = StandardInputBytes != nullptr ? StandardInputLength : 0;
+    isRead = art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, Report);
+  } else {
+    isRead = art::LoadCanvas(entry.Path, request, Input, canvas, Report);
+    FileBytes = Input.Bytes;
+    FileLength = Input.Length;
+  }
+  if (Report.IsRead) {
+    LoadedIndex = index;
+    PlayedLength = canvas.ArtByteCount;
+  }
+  if (!isRead) {
     CopyText(entry.Problem, sizeof entry.Problem, Report.Problem.Text);
     return false;
   }
@@ -176,15 +164,15 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   // The art that has arrived, with the file's SAUCE trailer after it, so that
   // the width and the flags it states hold from the first byte on.
   const size_t arrived = count < PlayedLength ? count : PlayedLength;
-  const size_t trailer = FileLength - TrailerStart;
+  const size_t trailer = FileLength - PlayedLength;
   std::memcpy(PrefixBytes, FileBytes, arrived);
-  std::memcpy(PrefixBytes + arrived, FileBytes + TrailerStart, trailer);
-  art::LoadRequest request = {art::ReaderChoice::Detect, 0, false, 0, 0};
+  std::memcpy(PrefixBytes + arrived, FileBytes + PlayedLength, trailer);
+  art::LoadRequest request = {};
   // The kind the whole file has: a prefix may lack what told it (an escape sequence).
   if (entry.Kind == art::FileKind::Ansi || entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Ansi;
   return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
 }
 
-size_t LoadedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
+size_t FindPlayedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }
 
 }  // namespace pager

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "art/canvas_look.h"
 #include "host/host.h"
 #include "pager/pager_files.h"
 #include "pager/pager_screen.h"
@@ -29,6 +30,7 @@ constexpr size_t kReadChunk = 256;
 
 art::Canvas Canvas;
 bool IsCanvasShown = false;  // the open file read; else its problem is on the status line
+art::CanvasLook Look;        // the open file's look, decided once it is read
 uint8_t GridCells[terminal::kMaxGridColumns * terminal::kMaxGridRows * 2];
 char FrameBytes[terminal::kGridFrameCapacity];
 terminal::PenPalette Palette;
@@ -64,8 +66,8 @@ ViewEnd MakeEnd(int code, const char* subject, const char* message) {
 }
 
 PagerMetrics MeasureView() {
-  const bool hasPicture = IsCanvasShown && State.Shown != Mode::List;
-  return PagerMetrics{hasPicture ? Canvas.Width : 0, hasPicture ? Canvas.Height : 0, Columns, Rows - 1};
+  const bool hasArt = IsCanvasShown && State.Shown != Mode::List;
+  return PagerMetrics{hasArt ? Canvas.Width : 0, hasArt ? Canvas.Height : 0, Columns, Rows - 1};
 }
 
 // Takes the terminal's size and forgets what it shows.
@@ -78,7 +80,7 @@ void ResetTerminalView() {
   IsDirty = true;
 }
 
-// The rows the picture shows during playback: those around the last row drawn.
+// The rows of the art shown during playback: those around the last row drawn.
 void FollowPlayback() {
   State.TopRow = FindLastTopRow(Canvas.Height, Rows - 1);
   State.LeftColumn = 0;
@@ -86,7 +88,7 @@ void FollowPlayback() {
 
 // Reads what the line has brought of the file by `nowNs`.
 void AdvancePlayback(int64_t nowNs) {
-  const size_t total = LoadedLength();
+  const size_t total = FindPlayedLength();
   const int64_t elapsedNs = nowNs - PlaybackStartNs;
   // N baud carries N / 10 bytes a second: eight bits, a start bit and a stop bit.
   const int64_t due = elapsedNs <= 0 ? 0 : elapsedNs / host::kNsPerSecond * BaudRate / 10 +
@@ -99,9 +101,9 @@ void AdvancePlayback(int64_t nowNs) {
     IsDirty = true;
   }
   if (count >= total) {
-    // The whole file has arrived: the final picture, as without playback.
+    // The whole file has arrived: the art as a whole, as without playback.
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);
-    State.Shown = Mode::Picture;
+    State.Shown = Mode::Art;
     IsDirty = true;
   }
 }
@@ -109,7 +111,9 @@ void AdvancePlayback(int64_t nowNs) {
 // Reads the file the state names, and starts its playback when asked.
 void OpenChosenFile() {
   IsCanvasShown = LoadFile(State.FileIndex, Canvas);
-  Palette = terminal::MakePenPalette(Canvas.Palette);
+  // A line's playback reads the file's first bytes with its SAUCE record, so the look holds throughout.
+  Look = art::ResolveLook(Canvas, {});
+  Palette = terminal::MakePenPalette(Look.Palette);
   State.TopRow = 0;
   State.LeftColumn = 0;
   LastDrawn.IsValid = false;
@@ -125,18 +129,18 @@ void OpenChosenFile() {
 
 // Sends the frame of the state, with the terminal's scroll where only the top row moved.
 void DrawFrame() {
-  const bool isPicture = State.Shown == Mode::Picture || State.Shown == Mode::Playback;
-  ScreenFacts facts = {IsCanvasShown ? &Canvas : nullptr, BaudRate, PlayedBytes, LoadedLength()};
-  ComposeScreen(State, facts, GridCells, Columns, Rows);
+  const bool isArt = State.Shown == Mode::Art || State.Shown == Mode::Playback;
+  ScreenFacts facts = {IsCanvasShown ? &Canvas : nullptr, BaudRate, PlayedBytes, FindPlayedLength()};
+  LayOutScreen(State, facts, GridCells, Columns, Rows);
   terminal::GridScroll scroll = {0, Rows - 2, State.TopRow - LastDrawn.TopRow};
-  const bool isScroll = LastDrawn.IsValid && isPicture && LastDrawn.Shown == State.Shown &&
+  const bool isScroll = LastDrawn.IsValid && isArt && LastDrawn.Shown == State.Shown &&
                         LastDrawn.FileIndex == State.FileIndex && LastDrawn.LeftColumn == State.LeftColumn &&
                         scroll.Amount != 0;
-  // The picture's colours, also under its panels, so that a panel's coming
+  // The art's colours, also under its panels, so that a panel's coming
   // and going redraws only the cells it covers; the list has the VGA's.
-  const bool isOverPicture = State.Shown != Mode::List && !(State.Shown == Mode::Help && State.Beneath == Mode::List);
-  const bool isIce = isOverPicture && IsCanvasShown && Canvas.IsIce;
-  const terminal::PenPalette* palette = isOverPicture && IsCanvasShown && Canvas.HasOwnPalette ? &Palette : nullptr;
+  const bool isOverArt = State.Shown != Mode::List && !(State.Shown == Mode::Help && State.Beneath == Mode::List);
+  const bool isIce = isOverArt && IsCanvasShown && Look.IsIce;
+  const terminal::PenPalette* palette = isOverArt && IsCanvasShown && Look.HasOwnPalette ? &Palette : nullptr;
   const terminal::GridFrame frame = {GridCells, Columns, Rows, isIce, palette};
   const size_t count = terminal::RenderGrid(frame, isScroll ? &scroll : nullptr, FrameBytes, sizeof FrameBytes);
   if (count > 0) host::WriteTerminal(FrameBytes, count);

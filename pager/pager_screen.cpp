@@ -81,8 +81,8 @@ void CopyPrintableName(char* out, size_t capacity, const char* name) {
   out[length] = '\0';
 }
 
-// The picture: canvas rows from TopRow, columns from LeftColumn; blank beyond it.
-void ComposePicture(Grid& grid, const PagerState& state, const art::Canvas* canvas, int viewRows) {
+// The art: canvas rows from TopRow, columns from LeftColumn; blank beyond it.
+void LayOutArt(Grid& grid, const PagerState& state, const art::Canvas* canvas, int viewRows) {
   for (int row = 0; row < viewRows; ++row) {
     const int canvasRow = state.TopRow + row;
     for (int column = 0; column < grid.Columns; ++column) {
@@ -101,7 +101,7 @@ void ComposePicture(Grid& grid, const PagerState& state, const art::Canvas* canv
 void FormatSize(char (&out)[24], int columns, int rows) { std::snprintf(out, sizeof out, "%dx%d", columns, rows); }
 
 // The folder's list: a heading, then a row per file.
-void ComposeList(Grid& grid, const PagerState& state, int viewRows) {
+void LayOutList(Grid& grid, const PagerState& state, int viewRows) {
   for (int row = 0; row < viewRows; ++row) FillRow(grid, row, 0, grid.Columns, row == 0 ? kHeadingAttribute : kPlainAttribute);
   for (const ListColumn& column : kListColumns) PutText(grid, column.Start, 0, column.Heading, kHeadingAttribute);
   for (int row = 1; row < viewRows; ++row) {
@@ -129,8 +129,8 @@ void ComposeList(Grid& grid, const PagerState& state, int viewRows) {
 }
 
 // A box around the `lineCount` lines, as wide as the longest and centred over
-// the picture; what the grid or the view cannot hold is cut.
-void ComposePanel(Grid& grid, int viewRows, const char* const* lines, int lineCount) {
+// the art; what the grid or the view cannot hold is cut.
+void LayOutPanel(Grid& grid, int viewRows, const char* const* lines, int lineCount) {
   int width = 0;
   for (int i = 0; i < lineCount; ++i) width = std::max(width, static_cast<int>(std::strlen(lines[i])));
   const int innerWidth = std::min(width + 2, std::max(grid.Columns - 2, 1));
@@ -191,7 +191,7 @@ void AppendStatus(char* line, size_t capacity, size_t& length, const char* text)
 }
 
 // The status line: the name, n/N, the rows shown against the height, SAUCE's title and author.
-void ComposeStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts, int row) {
+void LayOutStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts, int row) {
   FillRow(grid, row, 0, grid.Columns, kStatusAttribute);
   char line[kMaxPathLength + 512];
   size_t length = 0;
@@ -242,21 +242,21 @@ void ComposeStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts
 
 }  // namespace
 
-void ComposeScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows) {
+void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows) {
   Grid grid = {cells, columns, rows};
   if (columns <= 0 || rows <= 0) return;
   const int viewRows = rows - 1;
   const bool isList = state.Shown == Mode::List || (state.Shown == Mode::Help && state.Beneath == Mode::List);
   if (isList) {
-    ComposeList(grid, state, viewRows);
+    LayOutList(grid, state, viewRows);
   } else {
-    ComposePicture(grid, state, facts.Canvas, viewRows);
+    LayOutArt(grid, state, facts.Canvas, viewRows);
   }
-  if (state.Shown == Mode::Help) ComposePanel(grid, viewRows, kHelpLines, sizeof kHelpLines / sizeof kHelpLines[0]);
+  if (state.Shown == Mode::Help) LayOutPanel(grid, viewRows, kHelpLines, sizeof kHelpLines / sizeof kHelpLines[0]);
   if (state.Shown == Mode::Info && facts.Canvas != nullptr) {
-    ComposePanel(grid, viewRows, InfoLines, MakeInfoLines(*facts.Canvas));
+    LayOutPanel(grid, viewRows, InfoLines, MakeInfoLines(*facts.Canvas));
   }
-  ComposeStatus(grid, state, facts, rows - 1);
+  LayOutStatus(grid, state, facts, rows - 1);
 }
 
 }  // namespace pager

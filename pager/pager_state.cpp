@@ -67,7 +67,7 @@ CommandEffect ApplyListCommand(PagerState& state, Command command, const PagerMe
     case Command::Bottom: state.FileIndex = std::max(last, 0); break;
     case Command::Open:
       if (state.FileCount > 0) {
-        state.Shown = Mode::Picture;
+        state.Shown = Mode::Art;
         state.TopRow = 0;
         state.LeftColumn = 0;
         effect.IsFileChanged = true;
@@ -92,10 +92,10 @@ CommandEffect ChooseFile(PagerState& state, int index) {
   return {true, false};
 }
 
-// A command on a picture.
-CommandEffect ApplyPictureCommand(PagerState& state, Command command, const PagerMetrics& metrics) {
-  const int lastTop = FindLastTopRow(metrics.PictureRows, metrics.ViewRows);
-  const int lastLeft = std::max(metrics.PictureColumns - metrics.ViewColumns, 0);
+// A command on the art shown.
+CommandEffect ApplyArtCommand(PagerState& state, Command command, const PagerMetrics& metrics) {
+  const int lastTop = FindLastTopRow(metrics.ArtRows, metrics.ViewRows);
+  const int lastLeft = std::max(metrics.ArtColumns - metrics.ViewColumns, 0);
   const int page = std::max(metrics.ViewRows, 1);
   switch (command) {
     case Command::LineDown: state.TopRow = MoveWithin(state.TopRow, 1, lastTop); break;
@@ -116,7 +116,7 @@ CommandEffect ApplyPictureCommand(PagerState& state, Command command, const Page
       break;
     case Command::Info:
     case Command::Help:
-      state.Beneath = Mode::Picture;
+      state.Beneath = Mode::Art;
       state.Shown = command == Command::Info ? Mode::Info : Mode::Help;
       break;
     case Command::Quit:
@@ -134,11 +134,11 @@ CommandEffect ApplyPictureCommand(PagerState& state, Command command, const Page
 
 }  // namespace
 
-int FindLastTopRow(int pictureRows, int viewRows) { return std::max(pictureRows - std::max(viewRows, 1), 0); }
+int FindLastTopRow(int artRows, int viewRows) { return std::max(artRows - std::max(viewRows, 1), 0); }
 
 PagerState StartState(int fileCount, bool hasList) {
   PagerState state = {};
-  state.Shown = hasList ? Mode::List : Mode::Picture;
+  state.Shown = hasList ? Mode::List : Mode::Art;
   state.Beneath = state.Shown;
   state.HasList = hasList;
   state.FileCount = fileCount;
@@ -165,18 +165,18 @@ CommandEffect ApplyCommand(PagerState& state, Command command, const PagerMetric
       state.Shown = state.Beneath;
       return {false, false};
     case Mode::Playback:
-      state.Shown = Mode::Picture;
+      state.Shown = Mode::Art;
       ClampView(state, metrics);
       return {false, true};
     case Mode::List: return ApplyListCommand(state, command, metrics);
-    case Mode::Picture: return ApplyPictureCommand(state, command, metrics);
+    case Mode::Art: return ApplyArtCommand(state, command, metrics);
   }
   return {false, false};
 }
 
 void ClampView(PagerState& state, const PagerMetrics& metrics) {
-  state.TopRow = std::clamp(state.TopRow, 0, FindLastTopRow(metrics.PictureRows, metrics.ViewRows));
-  state.LeftColumn = std::clamp(state.LeftColumn, 0, std::max(metrics.PictureColumns - metrics.ViewColumns, 0));
+  state.TopRow = std::clamp(state.TopRow, 0, FindLastTopRow(metrics.ArtRows, metrics.ViewRows));
+  state.LeftColumn = std::clamp(state.LeftColumn, 0, std::max(metrics.ArtColumns - metrics.ViewColumns, 0));
   FollowChoice(state, metrics.ViewRows);
 }
 

@@ -65,7 +65,7 @@ struct PlaybackRun {
   size_t Played;
   int Width;      // columns
   const CellFont* Font;
-  const PictureStyle* Style;
+  const art::CanvasLook* Look;
   const AnsimationRequest* Request;
   art::PlaybackScreen Screen;
 };
@@ -107,10 +107,7 @@ void ShowSample(int64_t sample) {
       const uint8_t code = art::CharAt(Playback, column, screen.TopRow + row);
       const uint8_t attribute = art::AttrAt(Playback, column, screen.TopRow + row);
       ShownCell cell = code | (ShownCell{attribute} << 8);
-      if (!isBlinkOn && FindCellLook(*Run.Style, attribute, true).Foreground !=
-                            FindCellLook(*Run.Style, attribute, false).Foreground) {
-        cell |= kHiddenFlag;
-      }
+      if (!isBlinkOn && art::DrawCell(*Run.Look, code, attribute, false).IsBlinking) cell |= kHiddenFlag;
       if (Run.Request->IsCursorShown && row == screen.CursorRow && column == screen.CursorColumn) {
         cell |= kCursorFlag;
       }
@@ -145,7 +142,7 @@ PixelRect DrawChange(const CellArea& cells, int64_t sample) {
   const int scale = Run.Request->Scale;
   const PixelRect rect = {cells.Left * font.Width * scale, cells.Top * font.Height * scale,
                           cells.Width * font.Width * scale, cells.Height * font.Height * scale};
-  const CanvasPicture picture = {&Playback, &font, *Run.Style, Run.Screen.TopRow, kScreenRows};
+  const CanvasPicture picture = {&Playback, &font, *Run.Look, Run.Screen.TopRow, kScreenRows};
   const bool isBlinkOn = IsBlinkOnAt(sample);
   // The PC's underline cursor: scan lines 13 and 14 of 16, as the BIOS sets them, at the font's height.
   const int cursorFirst = font.Height * 13 / 16;
@@ -160,8 +157,9 @@ PixelRect DrawChange(const CellArea& cells, int64_t sample) {
       const int cellRow = pictureY / font.Height;
       const int line = pictureY % font.Height;
       if (hasCursor && cellRow == screen.CursorRow && line >= cursorFirst && line <= cursorLast) {
-        const uint8_t attribute = art::AttrAt(Playback, screen.CursorColumn, screen.TopRow + cellRow);
-        const uint8_t colour = FindCellLook(*Run.Style, attribute, true).Foreground;
+        const art::DrawnCell cell =
+            art::DrawCanvasCell(*Run.Look, Playback, screen.CursorColumn, screen.TopRow + cellRow, true);
+        const uint8_t colour = cell.Foreground.Index;
         std::memset(RowPixels + screen.CursorColumn * font.Width, colour, static_cast<size_t>(font.Width));
       }
       drawnRow = pictureY;
@@ -206,12 +204,12 @@ int CountPieces(int index) {
 }  // namespace
 
 bool WriteAnsimation(PictureSink& sink, const art::Canvas& whole, const uint8_t* bytes, size_t length,
-                     const CellFont& font, const PictureStyle& style, const PngTextSet& texts,
+                     const CellFont& font, const art::CanvasLook& look, const PngTextSet& texts,
                      const AnsimationRequest& request, AnsimationFacts& facts, authoring::Diagnostic& problem) {
   art::SauceRecord sauce;
   const art::SauceLayout layout = art::ReadSauce(bytes, length, sauce);
   Run = {.Bytes = bytes, .Length = layout.IsPresent ? layout.ContentLength : length, .Played = 0,
-         .Width = whole.Width, .Font = &font, .Style = &style, .Request = &request, .Screen = {}};
+         .Width = whole.Width, .Font = &font, .Look = &look, .Request = &request, .Screen = {}};
   const int64_t width = static_cast<int64_t>(whole.Width) * font.Width * request.Scale;
   const int64_t height = static_cast<int64_t>(kScreenRows) * font.Height * request.Scale;
   const bool isGif = request.Format == AnimationFormat::Gif;
@@ -230,7 +228,7 @@ bool WriteAnsimation(PictureSink& sink, const art::Canvas& whole, const uint8_t*
   for (int i = 0; i < planned; ++i) frameCount += CountPieces(i);
   facts = {frameCount, FindCentiseconds(Plan[planned].Sample)};
   const AnimationHeader header = {.Width = static_cast<int>(width), .Height = static_cast<int>(height),
-                                  .Palette = style.Palette, .Texts = &texts, .FrameCount = frameCount,
+                                  .Palette = look.Palette, .Texts = &texts, .FrameCount = frameCount,
                                   .PlayCount = request.IsLooping ? 0 : 1};
   const bool isStarted = isGif ? StartAnimatedGif(sink, header, problem) : StartAnimatedPng(sink, header, problem);
   if (isStarted) {

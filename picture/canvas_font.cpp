@@ -30,14 +30,16 @@ bool LoadRomFont(CellFontName name, const char* directory, CellFont& font, autho
   return true;
 }
 
-// The 8-pixel ROM font of `face`.
-CellFontName FindRomFont(art::FontFace face) {
-  if (face == art::FontFace::Ega) return CellFontName::Ega8;
-  if (face == art::FontFace::Cga) return CellFontName::Cga8;
+}  // namespace
+
+CellFontName FindLookFont(const art::CanvasLook& look) {
+  if (look.IsMonochrome) return CellFontName::Mda;
+  if (look.Face == art::FontFace::Ega) return CellFontName::Ega8;
+  if (look.Face == art::FontFace::Cga) return CellFontName::Cga8;
+  // fonts-pc's own 9-dot VGA font, which has the rule built in.
+  if (look.Face == art::FontFace::Vga && look.IsNinePixel) return CellFontName::Vga9;
   return CellFontName::Vga8;
 }
-
-}  // namespace
 
 void WidenToNinePixels(CellFont& font) {
   if (font.Width != 8) return;
@@ -70,20 +72,14 @@ void CopyOwnGlyphs(const art::CanvasFont& own, CellFont& font) {
   }
 }
 
-bool LoadCanvasFont(const art::Canvas& canvas, bool isMonochrome, const FontChoice* choice, const char* directory,
-                    CellFont& font, authoring::Diagnostic& problem) {
-  if (isMonochrome) return LoadRomFont(CellFontName::Mda, directory, font, problem);
-  const art::FontFace face = choice != nullptr ? choice->Face : canvas.Font.Face;
-  const bool isNinePixel = choice != nullptr ? choice->IsNinePixel : canvas.Font.IsNinePixel;
-  if (face == art::FontFace::Own) {
+bool LoadLookFont(const art::CanvasLook& look, const art::Canvas& canvas, const char* directory, CellFont& font,
+                  authoring::Diagnostic& problem) {
+  if (!look.IsMonochrome && look.Face == art::FontFace::Own) {
     CopyOwnGlyphs(canvas.Font, font);
-  } else if (face == art::FontFace::Vga && isNinePixel) {
-    // fonts-pc's own 9-dot VGA font, which has the rule built in.
-    return LoadRomFont(CellFontName::Vga9, directory, font, problem);
-  } else if (!LoadRomFont(FindRomFont(face), directory, font, problem)) {
+  } else if (!LoadRomFont(FindLookFont(look), directory, font, problem)) {
     return false;
   }
-  if (isNinePixel) WidenToNinePixels(font);
+  if (look.IsNinePixel) WidenToNinePixels(font);
   return true;
 }
 

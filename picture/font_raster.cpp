@@ -17,15 +17,6 @@
 namespace picture {
 namespace {
 
-// Each font with its file, the FreeType pixel size that gives its ROM cell
-// (the conversions put 100 font units in a pixel), and the cell it must give.
-struct FontFile {
-  CellFontName Name;
-  const char* File;
-  int PixelSize;
-  int Width;
-  int Height;
-};
 constexpr FontFile kFontFiles[] = {
     {CellFontName::Vga8, "Px_IBM_VGA8.ttf", 16, 8, 16},  // VGA, 8 dots a character
     {CellFontName::Vga9, "Px_IBM_VGA9.ttf", 16, 9, 16},  // VGA, 9 dots a character
@@ -34,14 +25,16 @@ constexpr FontFile kFontFiles[] = {
     {CellFontName::Cga8, "Px_IBM_CGA.ttf", 8, 8, 8},     // CGA: an em of 800 units
 };
 
+}  // namespace
 
-// The table row of font `name`.
 const FontFile& FindFontFile(CellFontName name) {
   for (const FontFile& file : kFontFiles) {
     if (file.Name == name) return file;
   }
   return kFontFiles[0];
 }
+
+namespace {
 
 // Copies the rendered glyph bitmap into the cell rows of `code`, its top row
 // `ascender` pixels above the baseline. Pixels outside the cell are dropped

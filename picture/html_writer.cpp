@@ -1,6 +1,6 @@
 // A canvas as a web page: a style with the font, the palette's sixteen
 // foregrounds and backgrounds and the blink, then every row of cells as one
-// line of a <pre>, an element per run of cells of one look.
+// line of a <pre>, an element per run of cells of the same colours.
 //
 // The fonts-pc outlines are squares on a grid of 100 units a pixel, so at
 // their own pixel size (and whole multiples of it) a browser fills whole
@@ -10,20 +10,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "art/canvas_look.h"
 #include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
-#include "picture/cell_look.h"
 #include "picture/font_raster.h"
 
 namespace picture {
 namespace {
-
-// The fonts a page may name, with the cells they give at their pixel size.
-constexpr PageFont kVga8 = {"Px_IBM_VGA8.ttf", 8, 16, 16, 0, true};
-constexpr PageFont kVga9 = {"Px_IBM_VGA9.ttf", 9, 16, 16, 0, true};  // with the ninth-column rule built in
-constexpr PageFont kEga = {"Px_IBM_EGA8.ttf", 8, 14, 16, 0, true};   // the EGA's 8 x 14 ROM font
-constexpr PageFont kCga = {"Px_IBM_CGA.ttf", 8, 8, 8, 0, true};      // the 8 x 8 font of 43 and 50 rows
-
 
 // The VGA blinks once every 32 frames of its 70 Hz display: each phase 16/70 s.
 constexpr char kBlinkPeriod[] = "0.457142857s";
@@ -31,21 +24,21 @@ constexpr char kBlinkPeriod[] = "0.457142857s";
 constexpr size_t kMaxFontBytes = 256 * 1024;
 uint8_t FontBytes[kMaxFontBytes];
 
-// A cell's look: what decides which element it belongs to.
-struct RunLook {
+// What decides which element a cell belongs to: its colours' classes and its blink.
+struct RunColours {
   int Foreground;
   int Background;
   bool IsBlinking;
 };
 
-bool IsSameLook(const RunLook& a, const RunLook& b) {
+bool IsSameRun(const RunColours& a, const RunColours& b) {
   return a.Foreground == b.Foreground && a.Background == b.Background && a.IsBlinking == b.IsBlinking;
 }
 
-// The look of `attribute` by the colours the PNG writer gives it in its visible phase.
-RunLook FindRunLook(const PictureStyle& style, uint8_t attribute) {
-  const CellLook look = FindCellLook(style, attribute, true);
-  return {look.Foreground, look.Background, !style.IsIce && pcscreen::IsBlinking(attribute)};
+// Cell (column, row) as its look draws it in the PNG's visible phase.
+RunColours FindRunColours(const art::CanvasLook& look, const art::Canvas& canvas, int column, int row) {
+  const art::DrawnCell cell = art::DrawCanvasCell(look, canvas, column, row, true);
+  return {cell.Foreground.Index, cell.Background.Index, cell.IsBlinking};
 }
 
 void AppendNumber(HtmlText& text, long number) {
@@ -110,19 +103,19 @@ void AppendColour(HtmlText& text, const pcscreen::Rgb& colour) {
 }
 
 // The palette as classes, and the blink as an animation of the foreground.
-void AppendColourStyle(HtmlText& page, const PictureStyle& style) {
+void AppendColourStyle(HtmlText& page, const art::CanvasLook& look) {
   for (int colour = 0; colour < 16; ++colour) {
     AppendRaw(page, ".f");
     AppendNumber(page, colour);
     AppendRaw(page, "{color:");
-    AppendColour(page, FindColour(style, colour));
+    AppendColour(page, look.Palette[colour]);
     AppendRaw(page, "}.b");
     AppendNumber(page, colour);
     AppendRaw(page, "{background:");
-    AppendColour(page, FindColour(style, colour));
+    AppendColour(page, look.Palette[colour]);
     AppendRaw(page, "}\n");
   }
-  if (style.IsIce) return;
+  if (look.IsIce) return;
   // The first phase shows the foreground, as the PNG animation's first frame does.
   AppendRaw(page, ".k{animation:k ");
   AppendRaw(page, kBlinkPeriod);
@@ -132,13 +125,13 @@ void AppendColourStyle(HtmlText& page, const PictureStyle& style) {
 
 // The picture under transparent text, for glyphs that no TrueType font of
 // fonts-pc holds; where cells blink, the animated picture unless motion is reduced.
-void AppendPictureStyle(HtmlText& page, const PageLook& look) {
+void AppendPictureStyle(HtmlText& page, const PageSettings& settings) {
   AppendRaw(page, "pre{color:transparent;background:no-repeat url(data:image/png;base64,");
-  AppendBase64(page, look.Picture, look.PictureLength);
+  AppendBase64(page, settings.Picture, settings.PictureLength);
   AppendRaw(page, ")}\n");
-  if (look.BlinkPicture == nullptr) return;
+  if (settings.BlinkPicture == nullptr) return;
   AppendRaw(page, "@media (prefers-reduced-motion:no-preference){pre{background-image:url(data:image/png;base64,");
-  AppendBase64(page, look.BlinkPicture, look.BlinkPictureLength);
+  AppendBase64(page, settings.BlinkPicture, settings.BlinkPictureLength);
   AppendRaw(page, ")}}\n");
 }
 
@@ -155,13 +148,14 @@ constexpr char kGalleryStyle[] =
     "@media (prefers-reduced-motion:reduce){.animation{display:none}}\n";
 
 // The style: the font, the cell grid, then the colours or the picture.
-bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look, authoring::Diagnostic& problem) {
+bool AppendStyle(HtmlText& page, const art::CanvasLook& look, const PageSettings& settings,
+                 authoring::Diagnostic& problem) {
   AppendRaw(page, "<style>\n@font-face{font-family:\"PC\";src:url(");
-  if (look.FontUrl != nullptr) {
-    AppendNameHtml(page, look.FontUrl);
+  if (settings.FontUrl != nullptr) {
+    AppendNameHtml(page, settings.FontUrl);
   } else {
     size_t length = 0;
-    if (!ReadPageFont(look.Font, FontBytes, sizeof FontBytes, length, problem)) return false;
+    if (!ReadPageFont(settings.Font, FontBytes, sizeof FontBytes, length, problem)) return false;
     AppendRaw(page, "data:font/ttf;base64,");
     AppendBase64(page, FontBytes, length);
   }
@@ -172,26 +166,26 @@ bool AppendStyle(HtmlText& page, const PictureStyle& style, const PageLook& look
   // Kerning, ligatures and synthesised styles would move pixels off the
   // cells; smoothing (macOS's) would blur the squares' edges.
   AppendRaw(page, "pre{margin:0;font-family:\"PC\";font-size:");
-  AppendNumber(page, static_cast<long>(look.Font.PixelSize) * look.Scale);
+  AppendNumber(page, static_cast<long>(settings.Font.PixelSize) * settings.Scale);
   AppendRaw(page, "px;line-height:");
-  AppendNumber(page, static_cast<long>(look.Font.CellHeight) * look.Scale);
+  AppendNumber(page, static_cast<long>(settings.Font.CellHeight) * settings.Scale);
   AppendRaw(page, "px;letter-spacing:");
-  AppendNumber(page, static_cast<long>(look.Font.LetterSpacing) * look.Scale);
+  AppendNumber(page, static_cast<long>(settings.Font.LetterSpacing) * settings.Scale);
   AppendRaw(page,
             "px;font-kerning:none;font-variant-ligatures:none;font-synthesis:none;"
             "word-spacing:0;white-space:pre;-webkit-font-smoothing:none;font-smooth:never}\n");
-  if (look.Font.IsExact) {
-    AppendColourStyle(page, style);
+  if (settings.Font.IsExact) {
+    AppendColourStyle(page, look);
   } else {
-    AppendPictureStyle(page, look);
+    AppendPictureStyle(page, settings);
   }
-  if (look.Gallery != nullptr) AppendRaw(page, kGalleryStyle);
+  if (settings.Gallery != nullptr) AppendRaw(page, kGalleryStyle);
   AppendRaw(page, "</style>\n");
   return true;
 }
 
-// Appends the opening tag of a run of `run`'s look.
-void AppendRunStart(HtmlText& page, const RunLook& run) {
+// Appends the opening tag of a run of `run`'s colours.
+void AppendRunStart(HtmlText& page, const RunColours& run) {
   AppendRaw(page, "<span class=\"f");
   AppendNumber(page, run.Foreground);
   AppendRaw(page, " b");
@@ -200,14 +194,14 @@ void AppendRunStart(HtmlText& page, const RunLook& run) {
   AppendRaw(page, "\">");
 }
 
-// Appends every row as a line: an element per run of one look, then a newline.
-void AppendRows(HtmlText& page, const art::Canvas& canvas, const PictureStyle& style, int first, int count) {
+// Appends every row as a line: an element per run of cells of the same colours, then a newline.
+void AppendRows(HtmlText& page, const art::Canvas& canvas, const art::CanvasLook& look, int first, int count) {
   for (int row = first; row < first + count && row < canvas.Height && !page.IsFull; ++row) {
-    RunLook run = FindRunLook(style, art::AttrAt(canvas, 0, row));
+    RunColours run = FindRunColours(look, canvas, 0, row);
     AppendRunStart(page, run);
     for (int column = 0; column < canvas.Width; ++column) {
-      const RunLook cell = FindRunLook(style, art::AttrAt(canvas, column, row));
-      if (!IsSameLook(cell, run)) {
+      const RunColours cell = FindRunColours(look, canvas, column, row);
+      if (!IsSameRun(cell, run)) {
         AppendRaw(page, "</span>");
         AppendRunStart(page, cell);
         run = cell;
@@ -220,31 +214,19 @@ void AppendRows(HtmlText& page, const art::Canvas& canvas, const PictureStyle& s
 
 }  // namespace
 
-PageFont FindPageFont(const art::Canvas& canvas, const FontChoice* choice) {
-  const art::FontFace face = choice != nullptr ? choice->Face : canvas.Font.Face;
-  const bool isNinePixel = choice != nullptr ? choice->IsNinePixel : canvas.Font.IsNinePixel;
-  if (face == art::FontFace::Vga) return isNinePixel ? kVga9 : kVga8;
-  PageFont font = face == art::FontFace::Ega ? kEga : (face == art::FontFace::Cga ? kCga : kVga8);
-  if (face == art::FontFace::Own) {
-    // Transparent text over the picture: only its grid has to match.
-    font.CellHeight = canvas.Font.GlyphHeight;
-    font.IsExact = false;
-  }
-  if (isNinePixel) {
-    font.CellWidth = 9;
-    font.LetterSpacing = 1;
-    font.IsExact = false;
-  }
-  return font;
-}
-
-bool HasBlinkingCells(const art::Canvas& canvas, bool isIce) {
-  if (isIce) return false;
-  const size_t count = static_cast<size_t>(canvas.Width) * canvas.Height;
-  for (size_t i = 0; i < count; ++i) {
-    if (pcscreen::IsBlinking(canvas.Cells[i * 2 + 1])) return true;
-  }
-  return false;
+PageFont FindPageFont(const art::CanvasLook& look) {
+  // A file's own glyphs have no TrueType font: the text goes in the VGA's,
+  // transparent over the picture, where only its grid has to match.
+  const bool isOwn = look.Face == art::FontFace::Own;
+  const FontFile& file = FindFontFile(isOwn ? CellFontName::Vga8 : FindLookFont(look));
+  // Nine-pixel cells of an 8-pixel font (fonts-pc has the VGA's alone) are spaced a pixel apart.
+  const bool isFileCell = file.Width == look.CellWidth && file.Height == look.CellHeight;
+  return {.FileName = file.File,
+          .CellWidth = look.CellWidth,
+          .CellHeight = look.CellHeight,
+          .PixelSize = file.PixelSize,
+          .LetterSpacing = look.CellWidth - file.Width,
+          .IsExact = !isOwn && isFileCell};
 }
 
 bool ReadPageFont(const PageFont& font, uint8_t* bytes, size_t capacity, size_t& length,
@@ -426,8 +408,8 @@ void AppendCaptionField(HtmlText& page, const char* label, const char* field, bo
 
 // Appends the caption below the picture: the piece's name, SAUCE's fields,
 // its size and file, and the ways to the index and the neighbours.
-void AppendCaption(HtmlText& page, const art::Canvas& canvas, const PageLook& look) {
-  const PageGallery& gallery = *look.Gallery;
+void AppendCaption(HtmlText& page, const art::Canvas& canvas, const PageSettings& settings) {
+  const PageGallery& gallery = *settings.Gallery;
   AppendRaw(page, "<div class=\"gallery\">\n<h1>");
   AppendPieceNameHtml(page, canvas, gallery.FileName);
   AppendRaw(page, "</h1>\n<dl>\n");
@@ -462,8 +444,8 @@ void AppendCaption(HtmlText& page, const art::Canvas& canvas, const PageLook& lo
 
 // Appends an ansimation's animated picture, shown above the still one
 // unless the reader asks for reduced motion.
-void AppendAnimation(HtmlText& page, const art::Canvas& canvas, const PageLook& look) {
-  const PageGallery& gallery = *look.Gallery;
+void AppendAnimation(HtmlText& page, const art::Canvas& canvas, const PageSettings& settings) {
+  const PageGallery& gallery = *settings.Gallery;
   AppendRaw(page, "<img class=\"animation\" src=\"");
   AppendUrlSegment(page, gallery.AnimationPicture);
   AppendRaw(page, "\" width=\"");
@@ -479,36 +461,34 @@ void AppendAnimation(HtmlText& page, const art::Canvas& canvas, const PageLook& 
 
 }  // namespace
 
-bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText& page,
-                      authoring::Diagnostic& problem) {
+bool FormatCanvasPage(const art::Canvas& canvas, const art::CanvasLook& look, const PageSettings& settings,
+                      HtmlText& page, authoring::Diagnostic& problem) {
   page.Length = 0;
   page.IsFull = false;
   AppendRaw(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
-  AppendTitleHtml(page, canvas, look.Name);
+  AppendTitleHtml(page, canvas, settings.Name);
   AppendRaw(page, "</title>\n");
   AppendSauceMeta(page, canvas);
-  if (look.Gallery != nullptr) {
+  if (settings.Gallery != nullptr) {
     AppendRelLink(page, "index", kGalleryIndexName);
-    if (look.Gallery->PreviousPage != nullptr) AppendRelLink(page, "prev", look.Gallery->PreviousPage);
-    if (look.Gallery->NextPage != nullptr) AppendRelLink(page, "next", look.Gallery->NextPage);
+    if (settings.Gallery->PreviousPage != nullptr) AppendRelLink(page, "prev", settings.Gallery->PreviousPage);
+    if (settings.Gallery->NextPage != nullptr) AppendRelLink(page, "next", settings.Gallery->NextPage);
   }
-  const PictureStyle style = MakePictureStyle(canvas, false, look.IsIce, false);
-  if (!AppendStyle(page, style, look, problem)) return false;
-
+  if (!AppendStyle(page, look, settings, problem)) return false;
   // The picture's name for a screen reader, which would otherwise read out
   // every box-drawing character; the text stays in the page for selection
   // and search.
   AppendRaw(page, "</head>\n<body>\n");
-  const bool isAnimated = look.Gallery != nullptr && look.Gallery->AnimationPicture != nullptr;
-  if (isAnimated) AppendAnimation(page, canvas, look);
+  const bool isAnimated = settings.Gallery != nullptr && settings.Gallery->AnimationPicture != nullptr;
+  if (isAnimated) AppendAnimation(page, canvas, settings);
   AppendRaw(page, isAnimated ? "<div class=\"art\" id=\"still\" role=\"img\" aria-label=\""
                              : "<div class=\"art\" role=\"img\" aria-label=\"");
-  AppendTitleHtml(page, canvas, look.Name);
+  AppendTitleHtml(page, canvas, settings.Name);
   AppendRaw(page, "\"><pre>");
-  AppendRows(page, canvas, style, look.FirstRow, look.RowCount);
+  AppendRows(page, canvas, look, settings.FirstRow, settings.RowCount);
   AppendRaw(page, "</pre></div>\n");
-  if (look.Gallery != nullptr) {
-    AppendCaption(page, canvas, look);
+  if (settings.Gallery != nullptr) {
+    AppendCaption(page, canvas, settings);
     AppendRaw(page, kPageKeysScript);
   }
   AppendRaw(page, "</body>\n</html>\n");

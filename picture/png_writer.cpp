@@ -275,7 +275,7 @@ void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int fram
   const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
   const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
   pcscreen::Rgb palette[16];
-  for (int i = 0; i < 16; ++i) palette[i] = FindColour(picture.Style, i);
+  for (int i = 0; i < 16; ++i) palette[i] = picture.Look.Palette[i];
   WriteHeader(width, height, palette, texts, frameCount, 0);  // an animation of the blink plays for ever
   const bool isAnimated = frameCount > 1;
   // The first frame is the image itself.

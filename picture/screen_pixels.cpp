@@ -1,18 +1,18 @@
-// Drawing cells as pixels: a foreground and a background index for each
-// cell of a row from its attribute, worked out once for the row's pixel
-// rows, then the glyph's lit pixels in the one and the rest in the other,
-// eight pixels at a time.
+// Drawing cells as pixels: each cell of a row drawn under the picture's look
+// once for the row's pixel rows (its glyph, and its two colours' entries in
+// the look's palette, which a PNG of sixteen colours holds), then the
+// glyph's lit pixels in the one and the rest in the other, eight pixels at
+// a time.
 #include "picture/screen_pixels.h"
 
 #include <cstring>
 
-#include "picture/canvas_font.h"
 
 namespace picture {
 namespace {
 
 // The cells of the row being drawn, worked out for the row's first pixel row.
-struct RowLooks {
+struct DrawnRow {
   const CanvasPicture* Picture;  // what they were worked out for; null for none
   int CellRow;
   bool IsBlinkOn;
@@ -22,7 +22,7 @@ struct RowLooks {
   bool IsUnderlined[art::kMaxColumns];
 };
 
-RowLooks Looks;
+DrawnRow Row;
 
 // Eight pixels of a glyph row: byte x is 0xFF where bit x of the index is
 // set; packed, the four bits of pixel x are set in byte x / 2 (the high four
@@ -57,29 +57,28 @@ constexpr uint32_t kEveryNibble = 0x11111111u;
 // The pixels drawn by DrawPixelRow before they are packed.
 uint8_t UnpackedRow[kMaxPictureWidth];
 
-// Works out the looks of cell row `row` of the canvas.
-void FindRowLooks(const CanvasPicture& picture, int row, bool isBlinkOn) {
+// Draws cell row `row` of the canvas under the picture's look into Row.
+void DrawCellRow(const CanvasPicture& picture, int row, bool isBlinkOn) {
   const art::Canvas& canvas = *picture.Canvas;
   for (int column = 0; column < canvas.Width; ++column) {
-    const uint8_t attribute = art::AttrAt(canvas, column, row);
-    const CellLook look = FindCellLook(picture.Style, attribute, isBlinkOn);
-    Looks.Glyph[column] = static_cast<uint16_t>(FindGlyph(*picture.Font, art::CharAt(canvas, column, row), attribute));
-    Looks.Foreground[column] = look.Foreground * kEveryByte;
-    Looks.Background[column] = look.Background * kEveryByte;
-    Looks.IsUnderlined[column] = look.IsUnderlined;
+    const art::DrawnCell cell = art::DrawCanvasCell(picture.Look, canvas, column, row, isBlinkOn);
+    Row.Glyph[column] = static_cast<uint16_t>(cell.Glyph);
+    Row.Foreground[column] = cell.Foreground.Index * kEveryByte;
+    Row.Background[column] = cell.Background.Index * kEveryByte;
+    Row.IsUnderlined[column] = cell.IsUnderlined;
   }
-  Looks.Picture = &picture;
-  Looks.CellRow = row;
-  Looks.IsBlinkOn = isBlinkOn;
+  Row.Picture = &picture;
+  Row.CellRow = row;
+  Row.IsBlinkOn = isBlinkOn;
 }
 
-// Makes Looks hold the cells of the cell row that pixel row `y` lies in;
+// Makes Row hold the cells of the cell row that pixel row `y` lies in;
 // returns the glyph row of `y`.
-int PrepareRowLooks(const CanvasPicture& picture, bool isBlinkOn, int y) {
+int PrepareRow(const CanvasPicture& picture, bool isBlinkOn, int y) {
   const int row = picture.FirstRow + y / picture.Font->Height;
   const int glyphRow = y % picture.Font->Height;
-  if (Looks.Picture != &picture || Looks.CellRow != row || Looks.IsBlinkOn != isBlinkOn || glyphRow == 0) {
-    FindRowLooks(picture, row, isBlinkOn);
+  if (Row.Picture != &picture || Row.CellRow != row || Row.IsBlinkOn != isBlinkOn || glyphRow == 0) {
+    DrawCellRow(picture, row, isBlinkOn);
   }
   return glyphRow;
 }
@@ -88,18 +87,18 @@ int PrepareRowLooks(const CanvasPicture& picture, bool isBlinkOn, int y) {
 
 void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* pixels) {
   const CellFont& font = *picture.Font;
-  const int glyphRow = PrepareRowLooks(picture, isBlinkOn, y);
+  const int glyphRow = PrepareRow(picture, isBlinkOn, y);
   // The adapter's underline is the cell's bottom scan line.
   const bool isUnderlineRow = glyphRow == font.Height - 1;
   const int width = picture.Canvas->Width;
   uint8_t* out = pixels;
   for (int column = 0; column < width; ++column) {
-    const uint16_t bits = isUnderlineRow && Looks.IsUnderlined[column] ? 0xFFFF : font.Rows[Looks.Glyph[column]][glyphRow];
+    const uint16_t bits = isUnderlineRow && Row.IsUnderlined[column] ? 0xFFFF : font.Rows[Row.Glyph[column]][glyphRow];
     const uint64_t mask = kSpread.Masks[bits & 0xFF];
-    const uint64_t eight = (Looks.Foreground[column] & mask) | (Looks.Background[column] & ~mask);
+    const uint64_t eight = (Row.Foreground[column] & mask) | (Row.Background[column] & ~mask);
     std::memcpy(out, &eight, sizeof eight);
     if (font.Width == 9) {
-      out[8] = static_cast<uint8_t>(((bits >> 8) & 1) != 0 ? Looks.Foreground[column] : Looks.Background[column]);
+      out[8] = static_cast<uint8_t>(((bits >> 8) & 1) != 0 ? Row.Foreground[column] : Row.Background[column]);
     }
     out += font.Width;
   }
@@ -117,13 +116,13 @@ void DrawPackedPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uin
     return;
   }
   // Eight-pixel cells are four bytes each.
-  const int glyphRow = PrepareRowLooks(picture, isBlinkOn, y);
+  const int glyphRow = PrepareRow(picture, isBlinkOn, y);
   const bool isUnderlineRow = glyphRow == font.Height - 1;
   for (int column = 0; column < width; ++column) {
-    const uint16_t bits = isUnderlineRow && Looks.IsUnderlined[column] ? 0xFF : font.Rows[Looks.Glyph[column]][glyphRow];
+    const uint16_t bits = isUnderlineRow && Row.IsUnderlined[column] ? 0xFF : font.Rows[Row.Glyph[column]][glyphRow];
     const uint32_t mask = kSpread.PackedMasks[bits & 0xFF];
-    const auto foreground = static_cast<uint32_t>(Looks.Foreground[column] & 0x0F) * kEveryNibble;
-    const auto background = static_cast<uint32_t>(Looks.Background[column] & 0x0F) * kEveryNibble;
+    const auto foreground = static_cast<uint32_t>(Row.Foreground[column] & 0x0F) * kEveryNibble;
+    const auto background = static_cast<uint32_t>(Row.Background[column] & 0x0F) * kEveryNibble;
     const uint32_t four = (foreground & mask) | (background & ~mask);
     std::memcpy(packed + column * 4, &four, sizeof four);
   }

@@ -18,52 +18,29 @@
 namespace scrtool {
 namespace {
 
-authoring::ImageBytes Image;  // the image being composed
-art::LoadReport Report;       // what the art loader said of the last file
+art::InputBytes Input;  // the file being read: every input is read once, whole, by the loader
+art::LoadReport Report;  // what the loader said of the last file
 
-// Standard input as the loader read it, for the composing that follows:
-// it cannot be read twice.
-authoring::ImageBytes StandardInput;
-uint64_t StandardInputLength;
-bool IsStandardInputRead;
-
-// Whether an option names the art reader, so that nothing is taken for a screen image.
-bool IsArtReaderForced(const CommandLine& line) { return line.IsAnsiArt || line.IsBinaryText || line.IsXBin; }
+// The screen images of a command line, kept as read until they are composed over each other.
+authoring::ImageBytes Images[kMaxCommandFiles];
+uint64_t ImageLengths[kMaxCommandFiles];
 
 // Makes `canvas` the composed 80 x 25 screen, in the VGA's font and colours.
 void TakeComposedScreen(art::Canvas& canvas) {
   art::StartCanvas(canvas, art::FileKind::ScreenImage);
   canvas.Width = pcscreen::kScreenColumns;
   canvas.Height = pcscreen::kScreenRows;
-  canvas.ArtHeight = pcscreen::kScreenRows;  // ByteCount stays 0: several files may make it
+  canvas.ArtHeight = pcscreen::kScreenRows;  // ByteCount stays 0: several files make it
   std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
-// Reads `path` with the art loader into `canvas`. True for art, its warnings
-// printed, or a problem printed and `isBad` set when the reader was forced;
-// false with `isBad` clear for a screen image or a file the screen-image
-// reader is to name the problem of.
-bool LoadArt(const CommandLine& line, const char* path, art::Canvas& canvas, bool& isBad) {
-  isBad = false;
-  canvas.Kind = art::FileKind::Unknown;  // a file that cannot be opened leaves it so
-  const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), canvas, Report);
-  if (std::strcmp(path, "-") == 0 && (isLoaded || Report.IsUnknownKind)) {
-    size_t length = 0;
-    const uint8_t* bytes = art::LastLoadedBytes(length);
-    StandardInput.Length = std::min(length, authoring::kMaxImageBytes);
-    std::memcpy(StandardInput.Bytes, bytes, StandardInput.Length);
-    StandardInputLength = length;
-    IsStandardInputRead = true;
-  }
-  // Art the reader could not take is named with the reader's problem (the
-  // kind is known once detection has decided), as is a file no rule knows.
-  const bool isArtKind = canvas.Kind != art::FileKind::Unknown && canvas.Kind != art::FileKind::ScreenImage;
-  if (!isLoaded && (IsArtReaderForced(line) || isArtKind || Report.IsUnknownKind || Report.IsOverReadLimit)) {
+// Reads `path` with the loader into `canvas`, its warnings printed; false
+// with the problem printed.
+bool LoadOneFile(const CommandLine& line, const char* path, art::Canvas& canvas) {
+  if (!art::LoadCanvas(path, MakeLoadRequest(line), Input, canvas, Report)) {
     PrintMessage(Report.Problem);
-    isBad = true;
     return false;
   }
-  if (!isLoaded || canvas.Kind == art::FileKind::ScreenImage) return false;
   PrintLoadWarnings(Report);
   return true;
 }
@@ -87,7 +64,16 @@ art::LoadRequest MakeLoadRequest(const CommandLine& line) {
     request.FirstRow = line.Rows[0];
     request.RowCount = line.Rows[1];
   }
+  request.IsMonochrome = line.IsMono;
   return request;
+}
+
+art::CanvasLook ResolveCommandLook(const CommandLine& line, const art::Canvas& canvas) {
+  const art::LookRequest request = {.IsMonochrome = line.IsMono,
+                                    .IsIceForced = line.IsIce,
+                                    .IsBlinkForced = line.IsBlink,
+                                    .Font = line.HasFont ? &line.Font : nullptr};
+  return art::ResolveLook(canvas, request);
 }
 
 void PrintMessage(const authoring::Diagnostic& diagnostic) {
@@ -108,11 +94,8 @@ int FailFile(const char* path, const authoring::Diagnostic& problem) {
   return kExitBadFile;
 }
 
-bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength) {
-  authoring::Diagnostic problem;
-  if (authoring::ReadImageFile(path, image, fileLength, problem)) return true;
-  FailFile(path, problem);
-  return false;
+bool ReadFileCanvas(const char* path, const art::LoadRequest& request, art::Canvas& canvas, art::LoadReport& report) {
+  return art::LoadCanvas(path, request, Input, canvas, report);
 }
 
 int FailOutput(const char* path, const authoring::Diagnostic& problem) {
@@ -146,6 +129,8 @@ int FinishStandardOutput(int code) {
   return kExitBadFile;
 }
 
+const art::InputBytes& LastInput() { return Input; }
+
 bool IsAnInput(const CommandLine& line, const char* output) {
   authoring::FileIdentity written;
   if (!authoring::FindFileIdentity(output, written)) return false;  // a new file is no input
@@ -168,36 +153,6 @@ int CheckOutputIsNoInput(const CommandLine& line) {
   // Standard output redirected into an input (scrtool info x.scr >> x.scr);
   // a terminal or a pipe read and written is left alone.
   return !line.IsEach && IsAnInput(line, "-") ? kExitBadFile : -1;
-}
-
-namespace {
-
-// Shows the image file at `path` over the screen being composed, warning of
-// a damaged stream when asked; false on a bad file.
-bool ComposeFile(const char* path, bool isWarningOfDamage) {
-  uint64_t fileLength = 0;
-  if (std::strcmp(path, "-") == 0 && IsStandardInputRead) {
-    Image = StandardInput;
-    fileLength = StandardInputLength;
-  } else if (!ReadImage(path, Image, fileLength)) {
-    return false;
-  }
-  if (authoring::ComposeImage(Image) == screenlib::UnknownImage) {
-    FailFile(path, "not a screen image");
-    return false;
-  }
-  if (isWarningOfDamage) WarnOfStreamDamage(path, Image, fileLength);
-  return true;
-}
-
-}  // namespace
-
-bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage) {
-  authoring::StartComposing(line.IsMono);
-  for (int i = 0; i < line.FileCount; ++i) {
-    if (!ComposeFile(line.Files[i], isWarningOfDamage)) return false;
-  }
-  return true;
 }
 
 void SkipFolderInputs(CommandLine& line) {
@@ -230,28 +185,31 @@ void PrintLoadWarnings(const art::LoadReport& report) {
 }
 
 bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas, bool isWarningOfDamage) {
-  bool isBad = false;
-  if (LoadArt(line, path, canvas, isBad)) return true;
-  if (isBad) return false;
-  // A screen image composed as the programs show it (in monochrome with its attributes folded).
-  authoring::StartComposing(line.IsMono);
-  if (!ComposeFile(path, isWarningOfDamage)) return false;
-  TakeComposedScreen(canvas);
+  if (!LoadOneFile(line, path, canvas)) return false;
+  if (isWarningOfDamage && canvas.Kind == art::FileKind::ScreenImage) {
+    WarnOfStreamDamage(path, canvas.Image, canvas.ByteCount);
+  }
   return true;
 }
 
 bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas, bool isWarningOfDamage) {
   if (line.FileCount == 1) return LoadFileCanvas(line, line.Files[0], canvas, isWarningOfDamage);
   for (int i = 0; i < line.FileCount; ++i) {
-    bool isBad = false;
-    if (LoadArt(line, line.Files[i], canvas, isBad)) {
+    if (!LoadOneFile(line, line.Files[i], canvas)) return false;
+    if (canvas.Kind != art::FileKind::ScreenImage) {
       FailFile(line.Files[i], "art is shown on its own, not composed with other files; give it alone, or one "
                               "picture each with png --each");
       return false;
     }
-    if (isBad) return false;
+    Images[i] = canvas.Image;
+    ImageLengths[i] = canvas.ByteCount;
   }
-  if (!ComposeFiles(line, isWarningOfDamage)) return false;
+  // Composed over each other as the programs show them, from the bytes read.
+  authoring::StartComposing(line.IsMono);
+  for (int i = 0; i < line.FileCount; ++i) {
+    authoring::ComposeImage(Images[i]);
+    if (isWarningOfDamage) WarnOfStreamDamage(line.Files[i], Images[i], ImageLengths[i]);
+  }
   TakeComposedScreen(canvas);
   return true;
 }

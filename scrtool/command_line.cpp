@@ -54,7 +54,7 @@ constexpr NamedValue<terminal::ColourDepth> kDepthNames[] = {
 };
 
 // The fonts --font names: each ROM face, 8 pixels wide or in nine-pixel cells.
-constexpr NamedValue<picture::FontChoice> kFontNames[] = {
+constexpr NamedValue<art::FontChoice> kFontNames[] = {
     {"vga8", {art::FontFace::Vga, false}},
     {"vga9", {art::FontFace::Vga, true}},
     {"ega8", {art::FontFace::Ega, false}},

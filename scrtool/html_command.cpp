@@ -3,6 +3,7 @@
 #include "scrtool_internal.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -68,6 +69,7 @@ namespace {
 
 art::Canvas Canvas;  // 20 MB, so not on the stack
 picture::CellFont Font;
+art::CanvasLook Look;  // Canvas's look, decided once it is read
 picture::CanvasPicture Picture;
 uint8_t PictureBytes[24u * 1024 * 1024];  // a page's PNG pictures, where its font is not exact
 char PageBytes[picture::kMaxPageBytes];
@@ -87,20 +89,23 @@ int FolderFontCount;
 bool IsFolderFontMissing;  // one could not be written: said once, the pages written without it
 uint8_t FontBytes[256 * 1024];
 
-// Reads the file at `path` into Canvas, as png --each reads each file;
-// false with the problem printed.
-bool LoadPageCanvas(const CommandLine& line, const char* path) { return LoadFileCanvas(line, path, Canvas); }
-
-// Sets `look`'s rows of Canvas, read from `path`, to those the command line
-// asks for, as png takes them; false with the problem printed.
-bool FindRows(const CommandLine& line, const char* path, picture::PageLook& look) {
-  return FindCanvasRows(line, Canvas, path, look.FirstRow, look.RowCount);
+// Reads the file at `path` into Canvas, as png --each reads each file, and
+// decides its Look; false with the problem printed.
+bool LoadPageCanvas(const CommandLine& line, const char* path) {
+  if (!LoadFileCanvas(line, path, Canvas)) return false;
+  Look = ResolveCommandLook(line, Canvas);
+  return true;
 }
 
-// The page's look for Canvas read from `path`, by the options.
-picture::PageLook FindLook(const CommandLine& line, const char* path) {
-  return {.Font = picture::FindPageFont(Canvas, line.HasFont ? &line.Font : nullptr),
-          .IsIce = line.IsIce || Canvas.IsIce,
+// Sets the page's rows of Canvas, read from `path`, to those the command line
+// asks for, as png takes them; false with the problem printed.
+bool FindRows(const CommandLine& line, const char* path, picture::PageSettings& settings) {
+  return FindCanvasRows(line, Canvas, path, settings.FirstRow, settings.RowCount);
+}
+
+// What the page of Canvas read from `path` holds, by the options.
+picture::PageSettings MakePageSettings(const CommandLine& line, const char* path) {
+  return {.Font = picture::FindPageFont(Look),
           .Scale = line.Scale > 0 ? line.Scale : 1,
           .FirstRow = 0,
           .RowCount = Canvas.Height,
@@ -131,28 +136,26 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
   return false;
 }
 
-// For a font the browser cannot draw exactly: sets `look`'s pictures to the
+// For a font the browser cannot draw exactly: sets the page's pictures to the
 // PNG of Canvas and, where cells blink, the animation of the blink; false
 // with the problem printed.
-bool DrawPagePictures(const CommandLine& line, const char* source, picture::PageLook& look) {
-  if (look.Font.IsExact) return true;
+bool DrawPagePictures(const char* source, picture::PageSettings& settings) {
+  if (settings.Font.IsExact) return true;
   authoring::Diagnostic fontProblem;
-  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
-  if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+  if (!picture::LoadLookFont(Look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
-  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, look.IsIce, false), look.FirstRow,
-             look.RowCount};
+  Picture = {&Canvas, &Font, Look, settings.FirstRow, settings.RowCount};
   size_t still = 0;
-  if (!DrawPictureBytes(source, 1, look.Scale, 0, still)) return false;
-  look.Picture = PictureBytes;
-  look.PictureLength = still;
-  if (!picture::HasBlinkingCells(Canvas, look.IsIce)) return true;
+  if (!DrawPictureBytes(source, 1, settings.Scale, 0, still)) return false;
+  settings.Picture = PictureBytes;
+  settings.PictureLength = still;
+  if (!art::HasBlinkingCells(Canvas, Look)) return true;
   size_t blinking = 0;
-  if (!DrawPictureBytes(source, 2, look.Scale, still, blinking)) return false;
-  look.BlinkPicture = PictureBytes + still;
-  look.BlinkPictureLength = blinking;
+  if (!DrawPictureBytes(source, 2, settings.Scale, still, blinking)) return false;
+  settings.BlinkPicture = PictureBytes + still;
+  settings.BlinkPictureLength = blinking;
   return true;
 }
 
@@ -166,9 +169,9 @@ bool WritePage(const char* path, authoring::OutputNaming naming) {
 }
 
 // Makes Page for Canvas; false with the problem printed under `path`'s name.
-bool FormatPage(const picture::PageLook& look, const char* path) {
+bool FormatPage(const picture::PageSettings& settings, const char* path) {
   authoring::Diagnostic problem;
-  if (picture::FormatCanvasPage(Canvas, look, Page, problem)) return true;
+  if (picture::FormatCanvasPage(Canvas, Look, settings, Page, problem)) return true;
   FailFile(path, problem);
   return false;
 }
@@ -177,8 +180,8 @@ bool FormatPage(const picture::PageLook& look, const char* path) {
 int RunOnePage(const CommandLine& line) {
   const char* path = line.Files[0];
   if (!LoadPageCanvas(line, path)) return kExitBadFile;
-  picture::PageLook look = FindLook(line, path);
-  if (!FindRows(line, path, look) || !DrawPagePictures(line, path, look) || !FormatPage(look, path)) {
+  picture::PageSettings settings = MakePageSettings(line, path);
+  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) || !FormatPage(settings, path)) {
     return kExitBadFile;
   }
   return WritePage(line.Output != nullptr ? line.Output : "-", authoring::OutputNaming::ByUser) ? kExitSuccess
@@ -309,17 +312,15 @@ bool WriteFolderPicture(const CommandLine& line, const char* name, Draw draw) {
 // Writes file `index`'s small picture (its top, in png's font and colours)
 // and, for an ansimation, its animation; sets `gallery`'s animation. False
 // with the problem printed.
-bool WritePiecePictures(const CommandLine& line, int index, const picture::PageLook& look,
+bool WritePiecePictures(const CommandLine& line, int index, const picture::PageSettings& settings,
                         picture::PageGallery& gallery) {
   authoring::Diagnostic fontProblem;
-  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
-  if (!picture::LoadCanvasFont(Canvas, false, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+  if (!picture::LoadLookFont(Look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
-  const picture::PictureStyle style = picture::MakePictureStyle(Canvas, false, look.IsIce, false);
   const int rows = std::min(Canvas.Height, kPictureRows);
-  Picture = {&Canvas, &Font, style, 0, rows};
+  Picture = {&Canvas, &Font, Look, 0, rows};
   picture::MakePngTexts(Canvas, PieceTexts);
   GalleryPiece& piece = Pieces[index];
   piece.PictureWidth = picture::PictureWidth(Picture);
@@ -335,18 +336,17 @@ bool WritePiecePictures(const CommandLine& line, int index, const picture::PageL
                                               .IsLooping = true,
                                               .IsCursorShown = false,
                                               .IsBlinking = false,
-                                              .Scale = look.Scale,
+                                              .Scale = settings.Scale,
                                               .Format = picture::AnimationFormat::Png};
   gallery.AnimationPicture = AnimationNames[index];
-  gallery.AnimationWidth = Canvas.Width * Font.Width * look.Scale;
-  gallery.AnimationHeight = pcscreen::kScreenRows * Font.Height * look.Scale;
+  gallery.AnimationWidth = Canvas.Width * Font.Width * settings.Scale;
+  gallery.AnimationHeight = pcscreen::kScreenRows * Font.Height * settings.Scale;
   gallery.BaudRate = baud;
   return WriteFolderPicture(line, AnimationNames[index], [&](picture::PictureSink& sink,
                                                              authoring::Diagnostic& problem) {
-    size_t length = 0;
-    const uint8_t* bytes = art::LastLoadedBytes(length);
+    const art::InputBytes& input = LastInput();
     picture::AnsimationFacts facts;
-    return picture::WriteAnsimation(sink, Canvas, bytes, length, Font, style, PieceTexts, request, facts,
+    return picture::WriteAnsimation(sink, Canvas, input.Bytes, input.Length, Font, Look, PieceTexts, request, facts,
                                     problem);
   });
 }
@@ -439,53 +439,67 @@ void FormatIndex(const CommandLine& line) {
   picture::AppendRaw(text, kIndexTail);
 }
 
-// Reads file `index` again and writes its page, its small picture and, for
-// an ansimation, its animation into the folder, its font shared there; false
-// with the problem printed.
-bool WriteFolderPage(const CommandLine& line, int index, const char* previous, const char* next) {
+// Writes the page of file `index`, read into Canvas, into the folder, its
+// font shared there, with `gallery`'s caption and ways on; false with the
+// problem printed.
+bool WriteFolderPage(const CommandLine& line, int index, const picture::PageGallery& gallery) {
   const char* path = line.Files[index];
-  if (!LoadPageCanvas(line, path)) return false;
-  picture::PageLook look = FindLook(line, path);
-  look.FontUrl = look.Font.FileName;  // beside the page
-  picture::PageGallery gallery = {.FileName = path, .PreviousPage = previous, .NextPage = next,
-                                  .AnimationPicture = nullptr, .AnimationWidth = 0, .AnimationHeight = 0,
-                                  .BaudRate = 0};
-  look.Gallery = &gallery;
-  if (!FindRows(line, path, look) || !WritePiecePictures(line, index, look, gallery) ||
-      !DrawPagePictures(line, path, look) || !WriteFolderFont(line, look.Font) || !FormatPage(look, path)) {
+  picture::PageSettings settings = MakePageSettings(line, path);
+  settings.FontUrl = settings.Font.FileName;  // beside the page
+  settings.Gallery = &gallery;
+  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) || !WriteFolderFont(line, settings.Font) ||
+      !FormatPage(settings, path)) {
     return false;
   }
   return FindFolderPath(line.Folder, PageNames[index]) && WritePage(PagePath, authoring::OutputNaming::ByCommand);
 }
 
-// scrtool html --each: a page per file and the index, the fonts shared.
-// Each file is read first for the index's order, so that a page links only
-// pages that are written; then again for its page.
+art::Canvas Incoming;  // the next file, read while the page before it waits to learn its next page
+picture::PageGallery Gallery;  // the waiting page's
+
+// Copies what `from` holds into `to`: its fields and the cells it uses.
+void CopyCanvas(const art::Canvas& from, art::Canvas& to) {
+  std::memcpy(&to, &from, offsetof(art::Canvas, Cells));
+  std::memcpy(to.Cells, from.Cells, static_cast<size_t>(from.Width) * from.Height * 2);
+}
+
+// scrtool html --each: a page per file in the order of their names, and the
+// index, the fonts shared. Each file is read once: its pictures are written
+// at once, and its page once the next file that reads is known, so that a
+// page links only pages that are written.
 int RunPageEach(const CommandLine& line) {
   if (!CheckPageNames(line) || !MakeOutputFolder(line.Folder)) return kExitBadFile;
   OrderCount = line.FileCount;
   for (int i = 0; i < line.FileCount; ++i) Order[i] = i;
-  std::sort(Order, Order + OrderCount, [](int left, int right) { return std::strcmp(PageNames[left], PageNames[right]) < 0; });
+  std::sort(Order, Order + OrderCount,
+            [](int left, int right) { return std::strcmp(PageNames[left], PageNames[right]) < 0; });
   int code = kExitSuccess;
-  for (int i = 0; i < OrderCount; ++i) {
-    GalleryPiece& piece = Pieces[Order[i]];
-    piece = {};
-    if (LoadPageCanvas(line, line.Files[Order[i]])) {
-      KeepPiece(piece);
-    } else {
-      code = kExitBadFile;
+  int waiting = -1;  // the file whose page waits, in Canvas
+  const char* previous = nullptr;
+  for (int i = 0; i <= OrderCount; ++i) {
+    const int index = i < OrderCount ? Order[i] : -1;
+    if (index >= 0) {
+      Pieces[index] = {};
+      if (!LoadFileCanvas(line, line.Files[index], Incoming)) {
+        code = kExitBadFile;
+        continue;
+      }
     }
-  }
-  for (int i = 0; i < OrderCount; ++i) {
-    if (!Pieces[Order[i]].IsRead) continue;
-    int before = i - 1;
-    while (before >= 0 && !Pieces[Order[before]].IsRead) --before;
-    int after = i + 1;
-    while (after < OrderCount && !Pieces[Order[after]].IsRead) ++after;
-    const char* previous = before >= 0 ? PageNames[Order[before]] : nullptr;
-    const char* next = after < OrderCount ? PageNames[Order[after]] : nullptr;
-    Pieces[Order[i]].IsWritten = WriteFolderPage(line, Order[i], previous, next);
-    if (!Pieces[Order[i]].IsWritten) code = kExitBadFile;
+    if (waiting >= 0) {
+      Gallery.PreviousPage = previous;
+      Gallery.NextPage = index >= 0 ? PageNames[index] : nullptr;
+      Pieces[waiting].IsWritten = WriteFolderPage(line, waiting, Gallery);
+      if (!Pieces[waiting].IsWritten) code = kExitBadFile;
+      previous = PageNames[waiting];
+    }
+    if (index < 0) break;
+    CopyCanvas(Incoming, Canvas);
+    Look = ResolveCommandLook(line, Canvas);
+    KeepPiece(Pieces[index]);
+    Gallery = {.FileName = line.Files[index], .PreviousPage = nullptr, .NextPage = nullptr,
+               .AnimationPicture = nullptr, .AnimationWidth = 0, .AnimationHeight = 0, .BaudRate = 0};
+    if (!WritePiecePictures(line, index, MakePageSettings(line, line.Files[index]), Gallery)) code = kExitBadFile;
+    waiting = index;
   }
   if (IsFolderFontMissing) code = kExitBadFile;
   FormatIndex(line);

@@ -124,6 +124,7 @@ using pcscreen::kScreenRows;
 
 art::Canvas Canvas;  // 20 MB: static, never on the stack
 art::LoadReport Report;  // what the art loader said of the file
+art::InputBytes Input;   // encode's file as read: a text source is compiled from these bytes
 authoring::ImageBytes Image;
 authoring::ImageCells Cells;
 uint8_t Screen[pcscreen::kScreenBytes];
@@ -263,14 +264,16 @@ int EncodeScreen(const CommandLine& line) {
   return WriteOutput(line, Image.Bytes, Image.Length);
 }
 
-// Compiles a text source; the exit code.
-int EncodeSource(const CommandLine& line, bool isLoaded = false) {
+// Compiles the text source in Input, read from the command line's file; the exit code.
+int EncodeSource(const CommandLine& line) {
   authoring::Diagnostic problem;
-  size_t length = 0;
-  const auto* loaded = reinterpret_cast<const char*>(art::LastLoadedBytes(length));
-  const bool isCompiled = isLoaded ? authoring::CompileSourceText(line.Files[0], loaded, length, Image, problem)
-                                   : authoring::CompileSourceFile(line.Files[0], Image, problem);
-  if (!isCompiled) {
+  // A text source is held to its own limit, below what the loader reads.
+  if (Input.Length > authoring::kMaxSourceBytes) {
+    authoring::SetDiagnosticText(problem, "longer than %zu bytes", authoring::kMaxSourceBytes);
+    return FailFile(line.Files[0], problem);
+  }
+  const auto* text = reinterpret_cast<const char*>(Input.Bytes);
+  if (!authoring::CompileSourceText(line.Files[0], text, Input.Length, Image, problem)) {
     PrintMessage(problem);  // at the line and column of the fault, when it has one
     return kExitBadFile;
   }
@@ -280,7 +283,7 @@ int EncodeSource(const CommandLine& line, bool isLoaded = false) {
 // scrtool decode: the composed screen's bytes, or the 25 rows of one piece of art.
 int RunDecode(const CommandLine& line) {
   if (!LoadInputCanvas(line, Canvas, true)) return kExitBadFile;
-  if (!IsArt(Canvas)) return WriteOutput(line, authoring::ComposedScreen(), pcscreen::kScreenBytes);
+  if (!IsArt(Canvas)) return WriteOutput(line, Canvas.Cells, pcscreen::kScreenBytes);
   const ScreenRows rows = FindScreenRows(line);
   if (!TakeArtScreen(line.Files[0], rows)) return kExitBadFile;
   WarnOfLostArt(line.Files[0], rows);
@@ -292,19 +295,23 @@ int RunEncode(const CommandLine& line) {
   const char* path = line.Files[0];
   const bool isForced = line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
   if (line.IsRaw) {
-    authoring::Diagnostic problem;
-    SetPlacement(line);
-    if (!authoring::CompileRawScreen(path, Cells, Image, problem)) {
-      PrintMessage(problem);
-      return kExitBadFile;
+    if (!art::ReadInput(path, Input, Report)) return FailFile(path, Report.Problem);
+    if (Input.Length != pcscreen::kScreenBytes) {
+      char problem[96];
+      std::snprintf(problem, sizeof problem, "a raw screen has %d bytes; this file has %zu", pcscreen::kScreenBytes,
+                    Input.Length);
+      return FailFile(path, problem);
     }
-    return WriteOutput(line, Image.Bytes, Image.Length);
+    std::memcpy(Screen, Input.Bytes, sizeof Screen);
+    return EncodeScreen(line);
   }
-  if (!isForced && IsSourceName(path)) return EncodeSource(line);
-  if (!art::LoadCanvas(path, MakeLoadRequest(line), Canvas, Report)) {
+  if (!isForced && IsSourceName(path)) {
+    if (!art::ReadInput(path, Input, Report)) return FailFile(path, Report.Problem);
+    return EncodeSource(line);
+  }
+  if (!art::LoadCanvas(path, MakeLoadRequest(line), Input, Canvas, Report)) {
     // Sources are taken by any name, as before: what no rule knows is read as one.
-    // The loader has read the file (standard input cannot be read twice).
-    if (!isForced && Report.IsUnknownKind) return EncodeSource(line, true);
+    if (!isForced && Report.IsUnknownKind) return EncodeSource(line);
     return FailFile(path, Report.Problem);
   }
   if (!IsArt(Canvas)) {
@@ -333,15 +340,11 @@ int RunSource(const CommandLine& line) {
                   art::FileKindName(Canvas.Kind), Canvas.Width, Canvas.ArtHeight, rows.First,
                   rows.First + rows.Count - 1);
   } else {
-    // The loader has read the file; standard input and FIFOs cannot be read twice.
-    size_t fileLength = 0;
-    const uint8_t* bytes = art::LastLoadedBytes(fileLength);
-    Image.Length = std::min(fileLength, authoring::kMaxImageBytes);
-    std::memcpy(Image.Bytes, bytes, Image.Length);
+    // The image as the loader read it: the file is not read again.
     authoring::DecodeNotes notes;
     authoring::Diagnostic problem;
-    if (!authoring::DecodeImageCells(Image, Cells, notes, problem)) return FailFile(path, problem);
-    DescribeDecodeNotes(notes, fileLength, note, sizeof note);
+    if (!authoring::DecodeImageCells(Canvas.Image, Cells, notes, problem)) return FailFile(path, problem);
+    DescribeDecodeNotes(notes, Canvas.ByteCount, note, sizeof note);
   }
   const size_t length = authoring::WriteScreenSource(Cells, note[0] != '\0' ? note : nullptr, SourceText, sizeof SourceText);
   if (length == 0) return FailFile(path, "the source does not fit in its buffer");

@@ -54,7 +54,6 @@ namespace {
 
 art::Canvas Canvas;  // 20 MB: static, never on the stack
 art::LoadReport Report;  // what the art loader said of the file being described
-authoring::ImageBytes Image;
 
 // What a screen image's header says, for its line and its object.
 struct ImageFacts {
@@ -162,23 +161,13 @@ void PrintJsonName(const char* path) {
   if (!isUtf8) std::printf(", \"file_is_utf8\": false");
 }
 
-// Reads what a screen image's header says, from the bytes the loader read
-// when `isLoaded` (standard input and FIFOs cannot be read twice); false with
-// the problem printed.
-bool ReadImageFacts(const char* path, bool isLoaded, ImageFacts& facts) {
-  if (isLoaded) {
-    size_t length = 0;
-    const uint8_t* bytes = art::LastLoadedBytes(length);
-    Image.Length = std::min(length, authoring::kMaxImageBytes);
-    std::memcpy(Image.Bytes, bytes, Image.Length);
-    facts.FileLength = length;
-  } else if (!ReadImage(path, Image, facts.FileLength)) {
-    return false;
-  }
-  facts.Kind = authoring::DetectKind(Image, facts.IsRotated);
-  facts.Placement = {};
-  if (facts.Kind == screenlib::CompressedBlock) facts.Placement = screenlib::ReadBlockHeader(Image.Bytes);
-  return true;
+// What the header of the screen image in Canvas says, from the bytes the loader read.
+ImageFacts FindImageFacts() {
+  ImageFacts facts = {};
+  facts.FileLength = Canvas.ByteCount;
+  facts.Kind = authoring::DetectKind(Canvas.Image, facts.IsRotated);
+  if (facts.Kind == screenlib::CompressedBlock) facts.Placement = screenlib::ReadBlockHeader(Canvas.Image.Bytes);
+  return facts;
 }
 
 // The line of a screen image (or a file no rule knows), as the viewer names it.
@@ -316,30 +305,26 @@ void PrintArtObject(const char* path) {
 bool DescribeFile(const CommandLine& line, const char* path) {
   art::LoadRequest request = MakeLoadRequest(line);
   request.HasRowWindow = false;
-  const bool isLoaded = art::LoadCanvas(path, request, Canvas, Report);
-  const bool isArt = isLoaded && Canvas.Kind != art::FileKind::ScreenImage;
-  // A file over the read limit is named as such, never read as a screen image from its start.
-  const bool isScreenCandidate = isLoaded || Report.IsUnknownKind || Canvas.Kind == art::FileKind::Unknown;
-  if (isScreenCandidate && !Report.IsOverReadLimit) {
-    if (!isArt) {
-      // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
-      ImageFacts facts = {};
-      if (!ReadImageFacts(path, isLoaded || Report.IsUnknownKind, facts)) {
-        if (line.IsJson) {
-          std::printf("{\"file\": ");
-          PrintJsonName(path);
-          std::printf(", \"error\": \"cannot be read\"}");
-        }
-        return false;
-      }
-      if (line.IsJson) {
-        PrintImageObject(path, facts);
-      } else {
-        PrintImageLine(path, facts);
-      }
-      WarnOfStreamDamage(path, Image, facts.FileLength);
-      return true;
+  const bool isLoaded = ReadFileCanvas(path, request, Canvas, Report);
+  if (!Report.IsRead && !Report.IsOverReadLimit) {
+    PrintMessage(Report.Problem);
+    if (line.IsJson) {
+      std::printf("{\"file\": ");
+      PrintJsonName(path);
+      std::printf(", \"error\": \"cannot be read\"}");
     }
+    return false;
+  }
+  if ((isLoaded && Canvas.Kind == art::FileKind::ScreenImage) || Report.IsUnknownKind) {
+    // A screen image, or a file no rule knows: the viewer's words, from what the programs read.
+    const ImageFacts facts = FindImageFacts();
+    if (line.IsJson) {
+      PrintImageObject(path, facts);
+    } else {
+      PrintImageLine(path, facts);
+    }
+    WarnOfStreamDamage(path, Canvas.Image, facts.FileLength);
+    return true;
   }
   if (!isLoaded) {
     PrintMessage(Report.Problem);

@@ -96,12 +96,12 @@ char PicturePath[4096 + kPictureNameCapacity];
 authoring::OutputFile Pictures[kMaxCommandFiles];  // --each: written, then flushed and renamed a group at a time
 bool IsPictureWritten[kMaxCommandFiles];
 
-// Sets Picture to the rows of Canvas that the command line asks for, in its
-// font and colours; false with the problem printed, naming `source`.
+// Sets Picture to the rows of Canvas that the command line asks for, in the
+// look it asks for; false with the problem printed, naming `source`.
 bool SetUpPicture(const CommandLine& line, const char* source) {
+  const art::CanvasLook look = ResolveCommandLook(line, Canvas);
   authoring::Diagnostic fontProblem;
-  const picture::FontChoice* choice = line.HasFont ? &line.Font : nullptr;
-  if (!picture::LoadCanvasFont(Canvas, line.IsMono, choice, picture::kPcFontDirectory, Font, fontProblem)) {
+  if (!picture::LoadLookFont(look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
@@ -115,7 +115,7 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
     FailFile(source, problem);
     return false;
   }
-  Picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, line.IsMono, line.IsIce, line.IsBlink), first, count};
+  Picture = {&Canvas, &Font, look, first, count};
   picture::MakePngTexts(Canvas, Texts);
   return true;
 }
@@ -135,8 +135,7 @@ bool DrawIntoSink(const CommandLine& line, picture::PictureSink& sink, authoring
     return picture::WriteCanvasPngTo(sink, Picture, Texts, line.IsBlink ? 2 : 1, scale, picture::kBlinkPhase,
                                      problem);
   }
-  size_t length = 0;
-  const uint8_t* bytes = art::LastLoadedBytes(length);
+  const art::InputBytes& input = LastInput();
   const picture::AnsimationRequest request = {
       .BaudRate = line.BaudRate,
       .FramesPerSecond = line.FramesPerSecond > 0 ? line.FramesPerSecond : picture::kDefaultFramesPerSecond,
@@ -146,7 +145,8 @@ bool DrawIntoSink(const CommandLine& line, picture::PictureSink& sink, authoring
       .Scale = scale,
       .Format = IsGifAsked(line) ? picture::AnimationFormat::Gif : picture::AnimationFormat::Png};
   picture::AnsimationFacts facts;
-  return picture::WriteAnsimation(sink, Canvas, bytes, length, Font, Picture.Style, Texts, request, facts, problem);
+  return picture::WriteAnsimation(sink, Canvas, input.Bytes, input.Length, Font, Picture.Look, Texts, request, facts,
+                                  problem);
 }
 
 // Draws Canvas, read from `source`, as a picture at `path`; false with the problem printed.

@@ -11,11 +11,11 @@
 #include <cstdint>
 
 #include "art/canvas.h"
+#include "art/canvas_look.h"
 #include "authoring/diagnostic.h"
 #include "authoring/image_encoder.h"
 #include "authoring/image_file.h"
 #include "pcscreen/cell_store.h"
-#include "picture/canvas_font.h"
 #include "terminal/renderer.h"
 
 namespace scrtool {
@@ -50,7 +50,7 @@ struct CommandLine {
   terminal::ColourDepth Depth;
   bool IsCp437;
   bool HasFont;
-  picture::FontChoice Font;  // --font
+  art::FontChoice Font;  // --font
   bool HasRows;
   int Rows[2];  // --rows FIRST,COUNT
   int Scale;  // 0 when not given
@@ -221,8 +221,9 @@ int FailFile(const char* path, const char* problem);
 // returns the exit code 1.
 int FailFile(const char* path, const authoring::Diagnostic& problem);
 
-// Reads an image file into `image`; prints the problem when it cannot be read.
-bool ReadImage(const char* path, authoring::ImageBytes& image, uint64_t& fileLength);
+// Reads the file at `path` once, with the loader, into `canvas`, as
+// art::LoadCanvas does; nothing is printed.
+bool ReadFileCanvas(const char* path, const art::LoadRequest& request, art::Canvas& canvas, art::LoadReport& report);
 
 // Prints why the output at `path` failed ("write error: ..." for standard
 // output); returns the exit code.
@@ -247,11 +248,6 @@ bool IsAnInput(const CommandLine& line, const char* output);
 // regular file) against its inputs; returns -1 or the exit code.
 int CheckOutputIsNoInput(const CommandLine& line);
 
-// Composes the files on a fresh screen, as decode, ansi and png do; false on
-// a bad file. With `isWarningOfDamage`, a stream cut short or bytes after it
-// are named on standard error.
-bool ComposeFiles(const CommandLine& line, bool isWarningOfDamage = false);
-
 // Warns on standard error when the image's stream ends before its cells are
 // filled, or bytes of the file follow it, with the offset. The image is
 // shown all the same, as the programs show it.
@@ -272,16 +268,26 @@ void PrintLoadWarnings(const art::LoadReport& report);
 // BinaryText width, the 25 rows of --from-row.
 art::LoadRequest MakeLoadRequest(const CommandLine& line);
 
-// Loads what the command's files show into `canvas`: screen images composed
-// over each other on a fresh 80 x 25 screen, as ComposeFiles does, or one art
-// file whole (--ansi, --bin, --xbin and --width choose its reader, --from-row
-// its 25 rows). The loader's warnings are printed once; a bad file, or art
-// among several files, is named and gives false.
+// Loads what the command's files show into `canvas`, each file read once by
+// the loader: screen images composed over each other on a fresh 80 x 25
+// screen (the monochrome display's with --mono), or one art file whole
+// (--ansi, --bin, --xbin and --width choose its reader, --from-row its 25
+// rows). With `isWarningOfDamage`, a stream cut short or bytes after it are
+// named on standard error. The loader's warnings are printed once; a bad
+// file, or art among several files, is named and gives false.
 bool LoadInputCanvas(const CommandLine& line, art::Canvas& canvas, bool isWarningOfDamage = false);
+
+// The look of `canvas` as the command line asks for it (--mono, --ice,
+// --blink, --font), decided once for the command's writer.
+art::CanvasLook ResolveCommandLook(const CommandLine& line, const art::Canvas& canvas);
 
 // Loads the one file at `path` into `canvas` as LoadInputCanvas does, a
 // screen image on a fresh screen: what png --each takes for each file.
 bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas, bool isWarningOfDamage = false);
+
+// The bytes of the file LoadFileCanvas or LoadInputCanvas read last, for a
+// command that needs more of them than the canvas keeps: png --baud plays them.
+const art::InputBytes& LastInput();
 
 // The rows of `canvas` that --rows asks for (all of them without it), as the
 // first held row and a count; false with the problem printed, naming `source`.

@@ -7,7 +7,6 @@
 #include <ctime>
 
 #include "art/ansi_writer.h"
-#include "authoring/screen_composer.h"
 #include "pcscreen/cp437.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
@@ -55,7 +54,7 @@ const CommandEntry kAnsiCommand = {
 
 namespace {
 
-char Picture[terminal::kFrameCapacity];
+char ScreenText[terminal::kFrameCapacity];
 char AnsiArt[art::kAnsiArtCapacity];
 art::Canvas Canvas;  // 20 MB, so not on the stack
 
@@ -110,7 +109,7 @@ bool ConvertSauceField(const char* option, const char* value, size_t limit, Sauc
   return true;
 }
 
-// scrtool ansi --cp437: the composed screen as ANSI art, with the SAUCE fields given.
+// scrtool ansi --cp437: the composed screen in Canvas as ANSI art, with the SAUCE fields given.
 int RunAnsiArt(const CommandLine& line) {
   SauceField title;
   SauceField author;
@@ -126,7 +125,7 @@ int RunAnsiArt(const CommandLine& line) {
   } else {
     FormatToday(sauce.Date);
   }
-  const size_t length = art::WriteAnsiArt(authoring::ComposedScreen(), sauce, AnsiArt, sizeof AnsiArt);
+  const size_t length = art::WriteAnsiArt(Canvas.Cells, sauce, AnsiArt, sizeof AnsiArt);
   if (length == 0) return FailFile("standard output", "the art does not fit in its buffer");
   return WriteAllToStandardOutput(AnsiArt, length);
 }
@@ -134,9 +133,9 @@ int RunAnsiArt(const CommandLine& line) {
 // Canvas's art, whole, at its width: each row a line, in iCE colours when
 // the file or --ice says so, in the file's own palette where the depth can
 // show it.
-int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
-  const bool isIce = line.IsIce || Canvas.IsIce;
-  const pcscreen::Rgb* palette = Canvas.HasOwnPalette ? Canvas.Palette : nullptr;
+int ShowArt(const art::CanvasLook& look, terminal::ColourDepth depth) {
+  const bool isIce = look.IsIce;
+  const pcscreen::Rgb* palette = look.HasOwnPalette ? look.Palette : nullptr;
   const size_t rowBytes = static_cast<size_t>(Canvas.Width) * 2;
   size_t batched = 0;
   for (int row = 0; row < Canvas.Height; ++row) {
@@ -158,18 +157,23 @@ int ShowArt(const CommandLine& line, terminal::ColourDepth depth) {
 
 // scrtool ansi: the composed screen, or one piece of art, as terminal text.
 int RunAnsi(const CommandLine& line) {
+  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
   if (line.IsCp437) {
-    if (!ComposeFiles(line)) return kExitBadFile;
+    // Art is written for the editors as it came; only a screen is converted.
+    if (Canvas.Kind != art::FileKind::ScreenImage) return FailFile(line.Files[0], "not a screen image");
     return RunAnsiArt(line);
   }
-  if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
   const terminal::ColourDepth depth =
       line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
-  if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(line, depth);
+  // --mono composes a screen on the monochrome display (the reading's); the
+  // terminal draws the folded attributes in its own colours.
+  const art::LookRequest request = {.IsIceForced = line.IsIce};
+  const art::CanvasLook look = art::ResolveLook(Canvas, request);
+  if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(look, depth);
   // Every row of the picture, the last too, ends in a reset and a line break.
-  const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, line.IsIce, Picture, sizeof Picture);
+  const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, look.IsIce, ScreenText, sizeof ScreenText);
   if (length == 0) return FailFile("standard output", "the picture does not fit in its buffer");
-  return WriteAllToStandardOutput(Picture, length);
+  return WriteAllToStandardOutput(ScreenText, length);
 }
 
 }  // namespace

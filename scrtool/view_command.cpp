@@ -3,7 +3,6 @@
 // terminal itself (/dev/tty), which takes standard input's place.
 #include "scrtool_internal.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "authoring/screen_source.h"
 #include "pager/pager.h"
 #include "pager/pager_files.h"
 
@@ -49,28 +47,9 @@ static_assert(kMaxCommandFiles <= pager::kMaxFiles);
 
 namespace {
 
-uint8_t StandardInputBytes[authoring::kMaxSourceBytes];
-
-// Reads standard input whole; false with the problem printed.
-bool ReadStandardInput(size_t& length) {
-  length = 0;
-  for (;;) {
-    if (length == sizeof StandardInputBytes) {
-      uint8_t extra = 0;
-      if (read(STDIN_FILENO, &extra, 1) <= 0) return true;
-      FailFile("-", "longer than 1048576 bytes");
-      return false;
-    }
-    const ssize_t got = read(STDIN_FILENO, StandardInputBytes + length, sizeof StandardInputBytes - length);
-    if (got == 0) return true;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      FailFile("-", std::strerror(errno));
-      return false;
-    }
-    length += static_cast<size_t>(got);
-  }
-}
+// A piece on standard input, read whole by the loader before the terminal takes its place.
+art::InputBytes StandardInput;
+art::LoadReport Report;
 
 // Puts the terminal in standard input's place, for the keys; false when there is none.
 bool TakeTerminalAsInput() {
@@ -100,10 +79,9 @@ int RunView(const CommandLine& line) {
   if (isStandardInputNamed) {
     // Read from the terminal, the piece would be what the user types, and the keys would follow it.
     if (isatty(STDIN_FILENO) != 0) return FailFile("-", "standard input is the terminal: pipe a piece in");
-    size_t length = 0;
-    if (!ReadStandardInput(length)) return kExitBadFile;
-    request.StandardInput = StandardInputBytes;
-    request.StandardInputLength = length;
+    if (!art::ReadInput("-", StandardInput, Report)) return FailFile("-", Report.Problem);
+    request.StandardInput = StandardInput.Bytes;
+    request.StandardInputLength = StandardInput.Length;
     // Without a terminal to read keys from, the pager refuses as it does without one on standard input.
     if (isatty(STDIN_FILENO) == 0 && !TakeTerminalAsInput()) close(STDIN_FILENO);
   }

@@ -13,7 +13,7 @@ std::string AliasOf(std::string_view name, uint32_t number) {
   dosfs::AliasBasis basis{};
   dosfs::MakeAliasBasis(name, basis);
   char alias[dosfs::kShortNameLength + 1];
-  dosfs::ComposeAlias(basis, number, alias);
+  dosfs::FormatAlias(basis, number, alias);
   return alias;
 }
 
@@ -43,7 +43,7 @@ TEST(IsShortName, EightPointThreeForm) {
   }
 }
 
-TEST(ComposeAlias, WindowsStyleShortNames) {
+TEST(FormatAlias, WindowsStyleShortNames) {
   struct Case { std::string_view name; uint32_t number; const char* alias; };
   const Case cases[] = {
       {"Sunset Sky.scr", 1, "SUNSET~1.SCR"},    // spaces left out, primary cut for the tail
@@ -85,7 +85,7 @@ TEST(MakeAliasBasis, ExtensionCutWhenNotAllOfItIsKept) {
 }
 
 // Any bytes at all give an alias that is an upper-case 8.3 name of printable ASCII.
-TEST(ComposeAlias, AnyBytesGivePrintableShortName) {
+TEST(FormatAlias, AnyBytesGivePrintableShortName) {
   uint32_t seed = 12345;
   std::string name;
   for (int round = 0; round < 20000; ++round) {

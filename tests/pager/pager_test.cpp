@@ -109,6 +109,29 @@ TEST(PagerTest, PictureAndStatusLineAsGoldenScreen) {
   EXPECT_EQ(pagertest::ForegroundRow(*emulator, 4, 4), "0000");
 }
 
+// The pager reads files with the loader, to its limit: a BinaryText of
+// 1.6 MB (160 x 5000 cells) is shown, as info and png draw it.
+TEST(PagerTest, ArtOverAMebibyteIsShown) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/big.bin";
+  constexpr int kBigRows = 5000;
+  std::string cells;
+  for (int row = 0; row < kBigRows; ++row) {
+    for (int column = 0; column < 160; ++column) {
+      cells += static_cast<char>('A' + row % 26);
+      cells += '\x07';
+    }
+  }
+  ASSERT_GT(cells.size(), 1024u * 1024);
+  pagertest::WriteFile(path, cells);
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  TypeKeys({"j"});
+  RunScriptedPager({path.c_str()}, false);
+  const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+  EXPECT_EQ(rows[0], std::string(kColumns, 'B'));
+  EXPECT_EQ(rows[kRows - 1].rfind(" big.bin  1/1  rows 2-10 of 5000", 0), 0u) << rows[kRows - 1];
+}
+
 TEST(PagerTest, QuitAndEscapeGiveTheTerminalBack) {
   testsupport::TempFolder folder;
   const std::string path = folder.Path + "/tall.ans";

@@ -2,7 +2,8 @@
 # scrtool view end to end in a real terminal (tmux): the folder's list, Enter,
 # keys that scroll, n, q back to the list and q out, exit code 0, and the
 # terminal given back (settings, the normal screen, mouse reports off); a
-# piece on standard input with the keys from the terminal; SIGTERM and Ctrl-C.
+# piece on standard input with the keys from the terminal, and one over 1 MiB;
+# SIGTERM and Ctrl-C.
 # Usage: view_tmux_test.sh SCRTOOL. Exit 77 (skipped) without tmux.
 set -u
 scrtool=$1
@@ -52,6 +53,18 @@ start_session pipe "$work/pack" sh -c "cat a-tall.ans | '$scrtool' view -"
 wait_for_text "standard input  1/1  rows 1-29 of 60" || fail "the piece on standard input is not shown"
 press G
 wait_for_text "rows 32-60 of 60" || fail "G did not reach the bottom"
+press q
+expect_end 0
+
+# Over 1 MiB on standard input (7000 rows of one colour a cell): read by the
+# loader, to its limit, as info and png read it.
+python3 -c "
+import sys
+row = ''.join('\033[3%dmx' % (c % 7 + 1) for c in range(30))
+sys.stdout.write(''.join('Row %04d %s\033[0m\r\n' % (r, row) for r in range(7000)))" >"$work/big.ans"
+[ "$(wc -c <"$work/big.ans")" -gt 1048576 ] || fail "the big piece is not over 1 MiB"
+start_session bigpipe "$work/pack" sh -c "cat '$work/big.ans' | '$scrtool' view -"
+wait_for_text "standard input  1/1  rows 1-29 of 7000" || fail "a piece over 1 MiB on standard input is not shown"
 press q
 expect_end 0
 

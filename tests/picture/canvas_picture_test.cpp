@@ -54,7 +54,7 @@ void SetCell(int column, int row, uint8_t code, uint8_t attribute) {
 // How a test draws Canvas.
 struct DrawOptions {
   bool IsMonochrome = false;
-  const picture::FontChoice* Font = nullptr;
+  const art::FontChoice* Font = nullptr;
   bool IsIce = false;
   bool IsBlink = false;
   int FirstRow = 0;
@@ -64,13 +64,14 @@ struct DrawOptions {
 
 // Draws Canvas as the png command does and returns the PNG's bytes.
 Bytes DrawCanvas(const DrawOptions& options = {}) {
+  const art::CanvasLook look = art::ResolveLook(Canvas, {.IsMonochrome = options.IsMonochrome,
+                                                         .IsIceForced = options.IsIce,
+                                                         .IsBlinkForced = options.IsBlink,
+                                                         .Font = options.Font});
   authoring::Diagnostic fontProblem{};
-  EXPECT_TRUE(picture::LoadCanvasFont(Canvas, options.IsMonochrome, options.Font, picture::kPcFontDirectory, Font,
-                                      fontProblem))
-      << fontProblem.Text;
-  const picture::CanvasPicture picture = {
-      &Canvas, &Font, picture::MakePictureStyle(Canvas, options.IsMonochrome, options.IsIce, options.IsBlink),
-      options.FirstRow, options.RowCount > 0 ? options.RowCount : Canvas.Height};
+  EXPECT_TRUE(picture::LoadLookFont(look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) << fontProblem.Text;
+  const picture::CanvasPicture picture = {&Canvas, &Font, look, options.FirstRow,
+                                          options.RowCount > 0 ? options.RowCount : Canvas.Height};
   TempFolder folder;
   const std::string path = folder / "out.png";
   authoring::Diagnostic problem{};
@@ -166,7 +167,7 @@ TEST(CanvasPicture, EachFaceItsCellAndGlyphs) {
     const Bytes own = DrawCanvas();
     Canvas.Font.Face = art::FontFace::Vga;
     Canvas.Font.IsNinePixel = false;
-    const picture::FontChoice choice = {c.Face, c.IsNinePixel};
+    const art::FontChoice choice = {c.Face, c.IsNinePixel};
     EXPECT_EQ(DrawCanvas({.Font = &choice}), own);
     const Picture picture = DecodePng(own);
     ASSERT_EQ(picture.Width, 10 * c.Width);
@@ -309,7 +310,7 @@ TEST(CanvasPicture, LargestCanvasesFit) {
   // 1000 columns in nine-pixel cells: 9000 pixels across.
   StartCanvas(1000, 2);
   SetCell(999, 1, 0xDB, 0x0E);
-  const picture::FontChoice nine = {art::FontFace::Vga, true};
+  const art::FontChoice nine = {art::FontFace::Vga, true};
   const Picture wide = DecodePng(DrawCanvas({.Font = &nine}));
   ASSERT_EQ(wide.Error, "");
   ASSERT_EQ(wide.Width, 9000);
@@ -324,26 +325,24 @@ TEST(CanvasPicture, LargestCanvasesFit) {
 }
 
 TEST(CanvasPicture, GlyphLookupOf512GlyphFonts) {
-  picture::CellFont& font = Font;
-  font.GlyphCount = 256;
-  EXPECT_EQ(picture::FindGlyph(font, 'A', 0x0F), 'A');
-  font.GlyphCount = 512;
-  EXPECT_EQ(picture::FindGlyph(font, 'A', 0x07), 'A');
-  EXPECT_EQ(picture::FindGlyph(font, 'A', 0x08), 256 + 'A');
-  EXPECT_EQ(picture::FindGlyph(font, 0xFF, 0xF8), 511);
-  EXPECT_EQ(picture::FindGlyph(font, 0xFF, 0xF7), 255);
+  EXPECT_EQ(art::FindGlyph(256, 'A', 0x0F), 'A');
+  EXPECT_EQ(art::FindGlyph(512, 'A', 0x07), 'A');
+  EXPECT_EQ(art::FindGlyph(512, 'A', 0x08), 256 + 'A');
+  EXPECT_EQ(art::FindGlyph(512, 0xFF, 0xF8), 511);
+  EXPECT_EQ(art::FindGlyph(512, 0xFF, 0xF7), 255);
 }
 
 TEST(CanvasPicture, PackedRowsAreThePixelsTwoAByte) {
   // The PNG's rows are drawn packed; they must be DrawPixelRow's pixels, in
   // 8- and 9-pixel cells, an odd number of pixels across, any attribute.
-  for (const picture::FontChoice& choice : {picture::FontChoice{art::FontFace::Ega, false},
-                                            picture::FontChoice{art::FontFace::Cga, true}}) {
+  for (const art::FontChoice& choice : {art::FontChoice{art::FontFace::Ega, false},
+                                            art::FontChoice{art::FontFace::Cga, true}}) {
     StartCanvas(7, 3);
     for (int i = 0; i < 21; ++i) SetCell(i % 7, i / 7, static_cast<uint8_t>(i * 47), static_cast<uint8_t>(i * 89));
     authoring::Diagnostic problem{};
-    ASSERT_TRUE(picture::LoadCanvasFont(Canvas, false, &choice, picture::kPcFontDirectory, Font, problem));
-    const picture::CanvasPicture picture = {&Canvas, &Font, picture::MakePictureStyle(Canvas, false, false, false), 0, 3};
+    const art::CanvasLook look = art::ResolveLook(Canvas, {.Font = &choice});
+    ASSERT_TRUE(picture::LoadLookFont(look, Canvas, picture::kPcFontDirectory, Font, problem));
+    const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, 3};
     std::vector<uint8_t> pixels(picture::PictureWidth(picture));
     std::vector<uint8_t> packed((pixels.size() + 1) / 2);
     for (bool isBlinkOn : {true, false}) {

@@ -70,9 +70,13 @@ std::string ReadPreText(const std::string& pre, std::string& classes, std::strin
   return text;
 }
 
-picture::PageLook MakeLook(const art::Canvas& canvas, bool isIce) {
-  return {.Font = picture::FindPageFont(canvas, nullptr),
-          .IsIce = isIce,
+// The look of `canvas`, iCE where `isIce` says so.
+art::CanvasLook MakeLook(const art::Canvas& canvas, bool isIce) {
+  return art::ResolveLook(canvas, {.IsIceForced = isIce});
+}
+
+picture::PageSettings MakeSettings(const art::Canvas& canvas, bool isIce) {
+  return {.Font = picture::FindPageFont(MakeLook(canvas, isIce)),
           .Scale = 1,
           .FirstRow = 0,
           .RowCount = canvas.Height,
@@ -108,7 +112,8 @@ TEST(HtmlWriter, RandomCanvasesReadBackAsTheirCells) {
     std::strcpy(Canvas.Sauce.Author, "<b>&\"'");
     picture::HtmlText page = {PageBytes, sizeof PageBytes, 0, false};
     authoring::Diagnostic problem;
-    ASSERT_TRUE(picture::FormatCanvasPage(Canvas, MakeLook(Canvas, Canvas.IsIce), page, problem)) << problem.Text;
+    ASSERT_TRUE(picture::FormatCanvasPage(Canvas, MakeLook(Canvas, Canvas.IsIce), MakeSettings(Canvas, Canvas.IsIce), page,
+                                          problem)) << problem.Text;
     const std::string html(page.Bytes, page.Length);
     const size_t open = html.find("<pre>");
     const size_t close = html.find("</pre>");
@@ -161,7 +166,7 @@ TEST(HtmlWriter, PageThatDoesNotFitIsRefused) {
   static char small[64 * 1024];
   picture::HtmlText page = {small, sizeof small, 0, false};
   authoring::Diagnostic problem;
-  EXPECT_FALSE(picture::FormatCanvasPage(Canvas, MakeLook(Canvas, false), page, problem));
+  EXPECT_FALSE(picture::FormatCanvasPage(Canvas, MakeLook(Canvas, false), MakeSettings(Canvas, false), page, problem));
   EXPECT_NE(std::string(problem.Text).find("--rows"), std::string::npos);
   EXPECT_LE(page.Length, sizeof small);
 }

@@ -1,14 +1,17 @@
 // The one value every input becomes: a screen image or a piece of art from
 // the DOS editors, read once into its cells (any width and height up to the
 // limits below), its font, its palette, whether bit 7 is iCE, and its SAUCE
-// record. info, png, html, ansi, view and encode all take a Canvas; none of
-// them reads a file itself, so a fix to a reader reaches every output.
+// record. Every command's input is read once, by LoadCanvas (or ReadInput
+// for a text source); info, png, html, ansi, view and encode all take the
+// Canvas, and none of them reads a file itself, so a fix to a reader
+// reaches every output.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "authoring/diagnostic.h"
+#include "authoring/image_encoder.h"
 #include "pcscreen/pc_display.h"
 
 namespace art {
@@ -94,6 +97,11 @@ struct Canvas {
   int ArtHeight;
   int XBinFontHeight;  // the XBin header's font height, 0 for other kinds
   uint64_t ByteCount;  // the bytes read: the file's length
+  uint64_t ArtByteCount;  // the bytes before the SAUCE trailer (all of them without one): what a line plays
+  // The first kMaxImageBytes of the file, as the programs read a screen
+  // image: what info, decode's warnings and source take of one, so that no
+  // command reads the file again.
+  authoring::ImageBytes Image;
   bool IsIce;  // attribute bit 7 is a bright background, not blink
   // ANSI art that moves its cursor back up, or clears the screen, once it
   // has filled it: an ansimation, meant to be watched as it arrives.
@@ -125,6 +133,7 @@ struct LoadRequest {
   bool HasRowWindow = false;  // --rows FIRST,COUNT (or --from-row: COUNT 25)
   int FirstRow = 0;           // 0-based, below kMaxCursorRow
   int RowCount = 0;           // 1 to kMaxRows
+  bool IsMonochrome = false;  // --mono: a screen image composed on the monochrome display, its attributes folded
 };
 
 // The deepest row the ANSI reader's cursor reaches: art is read this far
@@ -142,6 +151,7 @@ uint64_t CountLastArtCellWrites();
 constexpr int kMaxLoadWarnings = 8;
 struct LoadReport {
   authoring::Diagnostic Problem;  // set when reading fails
+  bool IsRead;                    // the bytes were read: the file opened, and within kMaxArtFileBytes
   bool IsUnknownKind;             // the bytes were read but no rule knew them
   bool IsOverReadLimit;           // the file is longer than the loader reads: nothing was read
   int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
@@ -157,6 +167,11 @@ void StartCanvas(Canvas& canvas, FileKind kind);
 // decided, for a message ("the XBin signature").
 FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const char*& rule);
 
+// DetectFileKind with the bytes' SAUCE record (ReadSauce) already read, as
+// the loader reads it once for detection and reading.
+FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
+                        const char*& rule);
+
 // Reads the bytes whole into `canvas` (or the window's rows of them). False
 // with the report's problem set when the bytes are not a screen image nor
 // art, when a forced reader meets content of another kind (an XBin
@@ -166,16 +181,27 @@ FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, c
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report);
 
-// The longest file the loader reads; a longer one is refused by every
-// command, naming the limit and the file's size.
+// The longest file the loader reads (a whole XBin of 1000 x 10000 cells
+// with its font fits); a longer one is refused by every command, naming the
+// limit and the file's size.
 constexpr size_t kMaxArtFileBytes = 32 * 1024 * 1024;
 
-// Reads the file at `path` ("-" for standard input) into `canvas`, as
-// ReadCanvas does; false with IsOverReadLimit set for a file over the limit.
-bool LoadCanvas(const char* path, const LoadRequest& request, Canvas& canvas, LoadReport& report);
+// One input's bytes, read whole once. 32 MB: static storage, never the stack.
+struct InputBytes {
+  size_t Length;
+  uint8_t Bytes[kMaxArtFileBytes + 1];  // one byte more, to know a longer file without a second read
+};
 
-// The bytes the last LoadCanvas read, for a command that needs them too:
-// standard input cannot be read twice.
-const uint8_t* LastLoadedBytes(size_t& length);
+// Reads the file at `path` ("-" for standard input) whole into `input`, the
+// one read of an input every command makes; false with the report's problem
+// set when it cannot be opened or read, or is longer than kMaxArtFileBytes
+// (IsOverReadLimit set then).
+bool ReadInput(const char* path, InputBytes& input, LoadReport& report);
+
+// Reads the file at `path` into `input` (ReadInput), then its bytes into
+// `canvas` as ReadCanvas does. A caller that needs more of the bytes than
+// the canvas keeps (a text source, a line's playback) has them in `input`.
+bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,
+                LoadReport& report);
 
 }  // namespace art

@@ -50,7 +50,7 @@ void MakeAliasBasis(std::string_view name, AliasBasis& basis);
 
 // Writes the alias "basis~number" into `out` (kShortNameLength + 1 bytes):
 // the primary part is cut so that the tail fits in eight characters.
-void ComposeAlias(const AliasBasis& basis, uint32_t number, char* out);
+void FormatAlias(const AliasBasis& basis, uint32_t number, char* out);
 
 // Compiles `pattern` (a last path component, '*' and '?') into its positions.
 void CompilePattern(std::string_view pattern, SearchPattern& compiled);

@@ -63,6 +63,6 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas);
 
 // The length of the art of the file last loaded, without its SAUCE trailer:
 // the bytes a line plays.
-size_t LoadedLength();
+size_t FindPlayedLength();
 
 }  // namespace pager

@@ -1,5 +1,5 @@
 // The pager's frame as cells at the terminal's size, from its state: the
-// picture on every row but the last, the status line on the last, and the
+// art on every row but the last, the status line on the last, and the
 // list, the SAUCE panel and the help panel.
 #pragma once
 
@@ -13,7 +13,7 @@ namespace pager {
 
 // What the status line tells beside the state.
 struct ScreenFacts {
-  const art::Canvas* Canvas;  // the open file's picture, or null when it cannot be shown
+  const art::Canvas* Canvas;  // the open file's art, or null when it cannot be shown
   int BaudRate;               // during playback
   size_t PlayedBytes;
   size_t TotalBytes;
@@ -27,6 +27,6 @@ constexpr uint8_t kPanelAttribute = 0x1F;
 constexpr uint8_t kPlainAttribute = 0x07;
 
 // Fills `cells` (`columns` x `rows`, character then attribute) with the frame.
-void ComposeScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows);
+void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows);
 
 }  // namespace pager

@@ -11,28 +11,28 @@ namespace pager {
 
 enum class Mode : uint8_t {
   List,      // the folder's files, a row each
-  Picture,   // a file's picture
-  Info,      // the SAUCE record over the picture, until the next key
+  Art,       // a file's art
+  Info,      // the SAUCE record over the art, until the next key
   Help,      // the keys, until the next key
   Playback,  // the file's bytes arriving at the line speed
 };
 
 struct PagerState {
   Mode Shown;
-  Mode Beneath;   // under Info and Help: List or Picture
+  Mode Beneath;   // under Info and Help: List or Art
   bool HasList;   // started on a folder: q in a file goes back to the list
   int FileCount;
   int FileIndex;  // the open or chosen file, 0-based
   int ListTop;    // the first entry the list shows
-  int TopRow;     // the picture's first row shown, 0-based
+  int TopRow;     // the art's first row shown, 0-based
   int LeftColumn;
   bool IsQuit;
 };
 
 // The sizes the commands keep the view inside.
 struct PagerMetrics {
-  int PictureColumns;  // the open file's width and height in cells
-  int PictureRows;
+  int ArtColumns;  // the open file's width and height in cells
+  int ArtRows;
   int ViewColumns;  // the terminal's columns
   int ViewRows;     // the rows above the status line
 };
@@ -77,10 +77,10 @@ struct CommandEffect {
 // the panel; during playback any key ends it.
 CommandEffect ApplyCommand(PagerState& state, Command command, const PagerMetrics& metrics);
 
-// Keeps the view inside the picture (or the list) after a change of size.
+// Keeps the view inside the art (or the list) after a change of size.
 void ClampView(PagerState& state, const PagerMetrics& metrics);
 
-// The last row a picture's view can start at.
-int FindLastTopRow(int pictureRows, int viewRows);
+// The last row a view of the art can start at.
+int FindLastTopRow(int artRows, int viewRows);
 
 }  // namespace pager

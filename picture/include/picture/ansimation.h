@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "art/canvas.h"
+#include "art/canvas_look.h"
 #include "authoring/diagnostic.h"
-#include "picture/cell_look.h"
 #include "picture/font_raster.h"
 #include "picture/picture_sink.h"
 #include "picture/png_writer.h"
@@ -42,11 +42,11 @@ struct AnsimationFacts {
 };
 
 // Writes the animation of the ANSI art whose whole file is `bytes` (its
-// SAUCE trailer is not played) and which reads as `whole`: its width,
-// font and style are the still picture's. False with `problem` set when the
+// SAUCE trailer is not played) and which reads as `whole`: its width, and
+// the look and font (LoadLookFont of the look) of the still picture. False with `problem` set when the
 // picture would be too large, would have too many frames, or cannot be written.
 bool WriteAnsimation(PictureSink& sink, const art::Canvas& whole, const uint8_t* bytes, size_t length,
-                     const CellFont& font, const PictureStyle& style, const PngTextSet& texts,
+                     const CellFont& font, const art::CanvasLook& look, const PngTextSet& texts,
                      const AnsimationRequest& request, AnsimationFacts& facts, authoring::Diagnostic& problem);
 
 }  // namespace picture

@@ -35,6 +35,20 @@ struct CellFont {
   uint16_t Rows[kMaxGlyphs][kMaxGlyphHeight];
 };
 
+// A font's file, the FreeType pixel size that gives its ROM cell (the
+// conversions put 100 font units in a pixel, and a browser draws them so at
+// that CSS size), and the cell it must give.
+struct FontFile {
+  CellFontName Name;
+  const char* File;
+  int PixelSize;
+  int Width;
+  int Height;
+};
+
+// The file of font `name`: the one table of fonts-pc's files.
+const FontFile& FindFontFile(CellFontName name);
+
 // Rasterises font `name` from its file in `directory` at the pixel size that
 // gives its ROM cell (16, or 8 for the CGA's) and checks that every glyph
 // fits the font's cell. Returns false with `problem` set when the file is

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "art/canvas.h"
+#include "art/canvas_look.h"
 #include "authoring/image_file.h"
 #include "picture/canvas_font.h"
 
@@ -47,10 +48,9 @@ struct PageGallery {
 // The gallery's index, beside its pages.
 constexpr char kGalleryIndexName[] = "index.html";
 
-// What a page looks like besides its canvas.
-struct PageLook {
-  PageFont Font;
-  bool IsIce;           // attribute bit 7 is a bright background, so nothing blinks
+// What a page holds besides its canvas and the canvas's look.
+struct PageSettings {
+  PageFont Font;        // FindPageFont of the look
   int Scale;            // every pixel Scale x Scale, 1 to 8 as for PNG
   int FirstRow;         // the rows shown: FirstRow (0-based) to FirstRow + RowCount - 1 of the canvas
   int RowCount;
@@ -74,18 +74,14 @@ struct HtmlText {
   bool IsFull;
 };
 
-// The font for `canvas`: the one the canvas names, or `choice` where an
-// option names one (null for none).
-PageFont FindPageFont(const art::Canvas& canvas, const FontChoice* choice);
+// The TrueType font of fonts-pc that a page in `look` is set in, and the cells it gives.
+PageFont FindPageFont(const art::CanvasLook& look);
 
-// Whether any cell of `canvas` blinks: attribute bit 7 without iCE.
-bool HasBlinkingCells(const art::Canvas& canvas, bool isIce);
-
-// Writes the page for `canvas` into `page` (cleared first). False with
-// `problem` set when the font file cannot be read (naming its package) or
-// the page does not fit.
-bool FormatCanvasPage(const art::Canvas& canvas, const PageLook& look, HtmlText& page,
-                      authoring::Diagnostic& problem);
+// Writes the page for `canvas` drawn in `look` into `page` (cleared first).
+// False with `problem` set when the font file cannot be read (naming its
+// package) or the page does not fit.
+bool FormatCanvasPage(const art::Canvas& canvas, const art::CanvasLook& look, const PageSettings& settings,
+                      HtmlText& page, authoring::Diagnostic& problem);
 
 // Reads the font file of `font` into `bytes`; false with `problem` set,
 // naming the package that brings it.
