@@ -170,17 +170,28 @@ PixelRect DrawChange(const CellArea& cells, int64_t sample) {
   return rect;
 }
 
+// The sample at which all the bytes have arrived, then the hold: where the sampling ends.
+int64_t FindEndSample() {
+  const int64_t fps = Run.Request->FramesPerSecond;
+  // The first sample k with k * baud / (10 * fps) >= length.
+  const int64_t perTen = static_cast<int64_t>(Run.Length) * 10 * fps;
+  const int64_t lastSample = (perTen + Run.Request->BaudRate - 1) / Run.Request->BaudRate;
+  return lastSample + (static_cast<int64_t>(kHoldCentiseconds) * fps + 99) / 100;
+}
+
 // The first pass: fills Plan with the frames and returns their count (with
 // Plan[count].Sample the end), or -1 when there are more than the most.
 int PlanFrames() {
   StartPlayback();
-  const int fps = Run.Request->FramesPerSecond;
-  // The sample at which all has arrived, then the hold.
-  int64_t lastSample = 0;
-  while (FindArrived(lastSample) < Run.Length) ++lastSample;
-  const int64_t endSample = lastSample + (static_cast<int64_t>(kHoldCentiseconds) * fps + 99) / 100;
+  const int64_t endSample = FindEndSample();
   int count = 0;
+  size_t shownBytes = 0;
+  bool isShownBlinkOn = true;
   for (int64_t sample = 0; sample < endSample; ++sample) {
+    // Nothing new has arrived and the blink has not turned: the screen is as it was.
+    if (sample > 0 && FindArrived(sample) == shownBytes && IsBlinkOnAt(sample) == isShownBlinkOn) continue;
+    shownBytes = FindArrived(sample);
+    isShownBlinkOn = IsBlinkOnAt(sample);
     ShowSample(sample);
     const CellArea change =
         sample == 0 ? CellArea{0, 0, Run.Width, kScreenRows} : FindChange();
@@ -216,6 +227,12 @@ bool WriteAnsimation(PictureSink& sink, const art::Canvas& whole, const uint8_t*
   if (width * height > static_cast<int64_t>(kMaxFramePixels) || (isGif && width > kMaxGifSide)) {
     return authoring::SetDiagnosticText(problem, "an animation %lld x %lld pixels is larger than one is drawn",
                                         static_cast<long long>(width), static_cast<long long>(height));
+  }
+  if (FindEndSample() > kMaxAnimationSamples) {
+    return authoring::SetDiagnosticText(problem,
+                                        "the animation would take more than %lld frames' time; a higher --baud or "
+                                        "a lower --fps makes it shorter",
+                                        static_cast<long long>(kMaxAnimationSamples));
   }
   const int planned = PlanFrames();
   if (planned < 0) {

@@ -376,6 +376,16 @@ def main():
             else:
                 check(last[y] == plain[y], f"pixel row {y} changed by the cursor")
 
+        # A playback longer than the sampling's bound is refused before any work:
+        # 400,000 bytes at 300 baud and 50 frames a second are 666,667 s of frames.
+        with open(os.path.join(folder, "long.ans"), "wb") as f:
+            f.write(b"x" * 400000)
+        result = subprocess.run([SCRTOOL, "png", "--baud", "300", "--fps", "50", "long.ans", "-o", "long.png"],
+                                cwd=folder, capture_output=True, timeout=20)
+        check(result.returncode == 1 and b"a higher --baud or a lower --fps" in result.stderr,
+              f"a playback past the bound: {result.returncode} {result.stderr!r}")
+        check(not os.path.exists(os.path.join(folder, "long.png")), "a picture was written past the bound")
+
         # A file that is not ANSI art is refused, naming it; nothing is written.
         with open(os.path.join(folder, "screen.scr"), "wb") as f:
             f.write(b" \x07" * 2000)

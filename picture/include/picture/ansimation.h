@@ -22,6 +22,8 @@ constexpr int kMaxFramesPerSecond = 50;  // GIF's delays are hundredths; browser
 constexpr int kHoldCentiseconds = 300;   // the last screen stays three seconds
 // The most frames one animation holds: over an hour and a half of changes at 10 a second.
 constexpr int kMaxAnimationFrames = 65536;
+// The longest sampling, which bounds the work whatever the file: 27 hours at 10 frames a second.
+constexpr int64_t kMaxAnimationSamples = 1000000;
 
 enum class AnimationFormat : uint8_t { Png, Gif };
 
