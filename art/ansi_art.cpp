@@ -14,9 +14,21 @@
 //   the editors use them as pictures.
 // - SGR 7 draws the background colour as the foreground and the foreground
 //   as the background, the bright bit staying on the foreground (ANSI.SYS
-//   sets 0x70); SGR 8 makes the foreground the background's colour, not
-//   bright. Only SGR 0 ends them. SGR 4 is skipped (ANSI.SYS gives a blue
-//   foreground on a colour display).
+//   sets 0x70); only SGR 0 ends it. SGR 8 does as ANSI.SYS does: the
+//   foreground takes the background's colour, not bright, once; a later
+//   colour shows again. SGR 4 is skipped (ANSI.SYS gives a blue foreground
+//   on a colour display).
+// - Colours past the 16: PabloDraw's ESC [ 0 ; R ; G ; B t (background) and
+//   ESC [ 1 ; R ; G ; B t (foreground), SGR 38;2;R;G;B and 48;2;R;G;B, and
+//   38;5;N and 48;5;N of xterm's 256 (its 16, the 6 x 6 x 6 cube, the 24
+//   greys) give a cell its own RGB; its attribute holds the nearest of the
+//   16 (of the 8 for a background, so that no blink comes of it).
+// - ANSI music, ESC [ M or ESC [ N without parameters followed by printable
+//   text up to a 0x0E byte, is consumed, not drawn. Without the 0x0E before
+//   a byte that music cannot hold, the sequence was no music and is skipped.
+// - In PCBoard's dialect @Xbf sets the attribute from two hexadecimal digits
+//   (background with the blink bit, then foreground), @CLS@ clears the art
+//   and @POS:n@ moves to column n (from 1); any other @ is text.
 // - Erasing fills with spaces in the current attribute, as ANSI.SYS does.
 //   ESC [ 0 J and ESC [ 1 J erase below and above the cursor within the 25
 //   rows that end at the lowest row the cursor has been on (rows 0 to 24
@@ -26,9 +38,10 @@
 //   screen with nothing kept above it. Cursor positions count from the art's
 //   first row, as the art viewers take them.
 // - Unknown sequences, private ones (ESC [ ? 7 h) and other SGR codes are
-//   skipped (38 and 48 with their colour); a control byte inside a
-//   sequence ends it and is then read as text.
+//   skipped (38 and 48 with a colour of a form not known, with it); a
+//   control byte inside a sequence ends it and is then read as text.
 #include <algorithm>
+#include <cstring>
 
 #include "art/ansi_playback.h"
 #include "art/sauce.h"
@@ -51,6 +64,7 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kTab = 0x09;
 constexpr int kTabStop = 8;
+constexpr uint8_t kMusicEnd = 0x0E;
 
 enum class ParseState : uint8_t {
   Text,      // characters and the control bytes CR, LF, SUB and ESC
@@ -58,9 +72,18 @@ enum class ParseState : uint8_t {
   Sequence,  // after ESC [: parameters, then the final byte
 };
 
+// What a cell is filled with: a character in an attribute, and the colours
+// of its own it carries (Own: kOwnForeground, kOwnBackground), with them.
+struct CellPaint {
+  uint8_t Code;
+  uint8_t Attribute;
+  uint8_t Own;
+  CellRgb Colours;  // meaningful where Own says so
+};
+
 // What one row of the window holds, kept so that an erase or a clear costs
 // no more than the cells that hold something: every cell outside the
-// columns [SpanStart, SpanEnd) is FillCode in FillAttribute, and is written
+// columns [SpanStart, SpanEnd) is Fill, and is written
 // into the canvas only once the art is read; the cells inside are in the
 // canvas already. A row whose Generation is not the reader's has been
 // cleared since and holds its clear's fill alone; one in the pending range
@@ -70,8 +93,7 @@ struct RowState {
   uint32_t FillStamp;  // the pending range last taken, or 0
   int16_t SpanStart;
   int16_t SpanEnd;  // SpanStart when no cell differs from the fill
-  uint8_t FillCode;
-  uint8_t FillAttribute;
+  CellPaint Fill;
 };
 
 // The whole rows the last erase of the display filled, art rows From to
@@ -80,7 +102,7 @@ struct RowState {
 struct ErasedRows {
   int From;
   int To;  // From when there is none
-  uint8_t Attribute;
+  CellPaint Fill;
   uint32_t Stamp;
 };
 
@@ -89,8 +111,8 @@ struct ArtReader {
   Canvas* Target;
   int Width;
   RowWindow Window;
-  uint32_t Generation;     // the clears so far, plus one: rows of older generations are cleared
-  uint8_t ClearAttribute;  // the pen's attribute at the last clear: rows 0 to 24 hold spaces in it
+  uint32_t Generation;     // this art's clears, from past every earlier art's: rows of older generations are cleared
+  CellPaint ClearFill;     // spaces in the pen at the last clear: what rows 0 to 24 hold
   uint64_t CellWrites;     // cells written into the canvas, for the bound on the work
   ErasedRows Pending;      // rows erased whole, not yet taken by each row
   uint32_t Stamp;          // the ranges of erased rows so far
@@ -105,19 +127,25 @@ struct ArtReader {
   bool IsBold;
   bool IsBlink;
   bool IsReverse;
-  bool IsConcealed;
+  uint8_t OwnColours;  // kOwnForeground, kOwnBackground: the pen's colours that are RGB
+  pcscreen::Rgb OwnForeground;
+  pcscreen::Rgb OwnBackground;
   ParseState State;
-  bool IsEnded;        // the end-of-file byte was read: nothing after it is art
-  bool IsFollowing;    // a playback: the window follows the screen down, past kMaxRows
-  bool IsAnimated;     // the cursor went back up, or the screen was cleared, after it was filled
   int Params[kMaxParams];  // -1 where a parameter was left out
   int ParamIndex;          // the parameter being read
   bool IsIgnored;          // a private or intermediate byte: the sequence does nothing
+  bool IsMusicStart;       // the sequence just run was ESC [ M or ESC [ N
+  int WidestColumn;        // one past the rightmost column a character was drawn in
+  bool IsEnded;            // the end-of-file byte was read: nothing after it is art
+  bool IsFollowing;        // a playback: the window follows the screen down, past the rows it holds
+  bool IsAnimated;         // the cursor went back up, or the screen was cleared, after it was filled
+  AnsiDialect Dialect;
 };
 
 ArtReader Reader;
 RowState Rows[kMaxRows];  // the window's rows, by their place in it
 uint64_t LastCellWrites;  // Reader.CellWrites of the last art read
+uint32_t LastGeneration;  // the last art's last generation: every row's is at most this, so none is the next art's
 
 // Sets the pen to ANSI.SYS's start: grey on black.
 void ResetPen() {
@@ -126,20 +154,104 @@ void ResetPen() {
   Reader.IsBold = false;
   Reader.IsBlink = false;
   Reader.IsReverse = false;
-  Reader.IsConcealed = false;
+  Reader.OwnColours = 0;
 }
 
-// The attribute byte the pen draws with.
-uint8_t FindPenAttribute() {
-  int foreground = Reader.IsReverse ? Reader.Background : Reader.Foreground;
-  const int background = Reader.IsReverse ? Reader.Foreground : Reader.Background;
-  bool isBright = Reader.IsBold;
-  if (Reader.IsConcealed) {
-    foreground = background;
-    isBright = false;
+// xterm's colour `index` (0-255): its 16 as the VGA's, the 6 x 6 x 6 cube, the 24 greys.
+pcscreen::Rgb FindXtermColour(int index) {
+  if (index < 16) return pcscreen::kVgaColours[pcscreen::ColourOfAnsi(index)].Exact;
+  if (index >= 232) {
+    const auto grey = static_cast<uint8_t>(8 + 10 * (index - 232));
+    return {grey, grey, grey};
   }
-  return pcscreen::MakeAttribute(foreground | (isBright ? pcscreen::kBrightBit : 0), background, Reader.IsBlink);
+  const int cube = index - 16;
+  const auto level = [](int step) { return static_cast<uint8_t>(step == 0 ? 0 : 55 + 40 * step); };
+  return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
 }
+
+// Gives the pen an RGB foreground or background, and the canvas the reach it takes.
+void SetOwnColour(bool isForeground, const pcscreen::Rgb& colour, ColourReach reach) {
+  if (isForeground) {
+    Reader.OwnForeground = colour;
+    Reader.OwnColours |= kOwnForeground;
+  } else {
+    Reader.OwnBackground = colour;
+    Reader.OwnColours |= kOwnBackground;
+  }
+  if (reach > Reader.Target->Reach) Reader.Target->Reach = reach;
+}
+
+// The attribute byte the pen draws with: an RGB colour as its nearest.
+uint8_t FindPenAttribute() {
+  int foreground = Reader.Foreground | (Reader.IsBold ? pcscreen::kBrightBit : 0);
+  int background = Reader.Background;
+  if ((Reader.OwnColours & kOwnForeground) != 0) foreground = FindNearestColour(Reader.OwnForeground, 16);
+  if ((Reader.OwnColours & kOwnBackground) != 0) background = FindNearestColour(Reader.OwnBackground, 8);
+  if (Reader.IsReverse) {
+    const int swapped = background | (foreground & pcscreen::kBrightBit);
+    background = foreground & ~pcscreen::kBrightBit;
+    foreground = swapped;
+  }
+  return pcscreen::MakeAttribute(foreground, background, Reader.IsBlink);
+}
+
+// The pen's own colours as the cell shows them (reverse swaps them), in `colours`.
+uint8_t FindPenOwnColours(CellRgb& colours) {
+  uint8_t own = Reader.OwnColours;
+  colours = {Reader.OwnForeground, Reader.OwnBackground};
+  if (own == 0 || !Reader.IsReverse) return own;
+  colours = {Reader.OwnBackground, Reader.OwnForeground};
+  // A colour of the attribute swapped with an RGB one is given as RGB too, so the pair stays whole.
+  const int bright = Reader.IsBold ? pcscreen::kBrightBit : 0;
+  if ((own & kOwnForeground) == 0) colours.Background = pcscreen::kVgaColours[Reader.Foreground].Exact;
+  if ((own & kOwnBackground) == 0) colours.Foreground = pcscreen::kVgaColours[Reader.Background | bright].Exact;
+  return kOwnForeground | kOwnBackground;
+}
+
+// SGR 8 as ANSI.SYS does it: the foreground as shown takes the background's
+// colour, not bright, once; a later colour shows again.
+void ConcealPen() {
+  const uint8_t attribute = FindPenAttribute();
+  CellRgb colours;
+  const uint8_t own = FindPenOwnColours(colours);
+  Reader.IsReverse = false;
+  Reader.IsBold = false;
+  Reader.Foreground = pcscreen::BackgroundOf(attribute);
+  Reader.Background = pcscreen::BackgroundOf(attribute);
+  Reader.OwnColours = 0;
+  if ((own & kOwnBackground) != 0) {
+    SetOwnColour(true, colours.Background, Reader.Target->Reach);
+    SetOwnColour(false, colours.Background, Reader.Target->Reach);
+  }
+}
+
+// The paint of `code` drawn by the pen, its own colours as the cell shows them.
+CellPaint FindPenPaint(uint8_t code) {
+  CellPaint paint = {code, FindPenAttribute(), 0, {}};
+  paint.Own = FindPenOwnColours(paint.Colours);
+  return paint;
+}
+
+// Whether a cell of `paint` shows nothing: a blank cell, on no background of its own but black.
+bool IsBlankPaint(const CellPaint& paint) {
+  const pcscreen::Rgb& background = paint.Colours.Background;
+  const bool isBlackBackground = (paint.Own & kOwnBackground) == 0 ||
+                                 (background.Red == 0 && background.Green == 0 && background.Blue == 0);
+  return IsBlankCell(paint.Code, paint.Attribute) && isBlackBackground;
+}
+
+// Whether two paints fill cells alike.
+bool IsSamePaint(const CellPaint& left, const CellPaint& right) {
+  if (left.Code != right.Code || left.Attribute != right.Attribute || left.Own != right.Own) return false;
+  const auto isSame = [](const pcscreen::Rgb& a, const pcscreen::Rgb& b) {
+    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+  };
+  return ((left.Own & kOwnForeground) == 0 || isSame(left.Colours.Foreground, right.Colours.Foreground)) &&
+         ((left.Own & kOwnBackground) == 0 || isSame(left.Colours.Background, right.Colours.Background));
+}
+
+// Spaces in the blank attribute: a row not yet drawn on.
+constexpr CellPaint kBlankPaint = {' ', pcscreen::kBlankAttribute, 0, {}};
 
 // The state of art row `row`, brought up to the last clear; null when the
 // window does not hold the row.
@@ -152,34 +264,35 @@ RowState* TakeRow(int row) {
     state.Generation = Reader.Generation;
     state.SpanStart = 0;
     state.SpanEnd = 0;
-    state.FillCode = ' ';
-    state.FillAttribute = row < kScreenRows ? Reader.ClearAttribute : pcscreen::kBlankAttribute;
+    state.Fill = row < kScreenRows ? Reader.ClearFill : kBlankPaint;
     state.FillStamp = 0;
   }
   const ErasedRows& pending = Reader.Pending;
   if (row >= pending.From && row < pending.To && state.FillStamp < pending.Stamp) {
     state.SpanStart = 0;
     state.SpanEnd = 0;
-    state.FillCode = ' ';
-    state.FillAttribute = pending.Attribute;
+    state.Fill = pending.Fill;
     state.FillStamp = pending.Stamp;
   }
   return &state;
 }
 
-// The first canvas byte of the window's row `held`.
-uint8_t* FindRowBytes(const RowState& state) {
+// The canvas's first cell of the window's row `held`, row by row.
+size_t FindRowCell(const RowState& state) {
   const size_t held = static_cast<size_t>(&state - Rows);
-  return Reader.Target->Cells + held * static_cast<size_t>(Reader.Width) * 2;
+  return held * static_cast<size_t>(Reader.Width);
 }
 
-// Writes columns `from` to `to` - 1 of the row as `code` in `attribute`.
-void FillColumns(const RowState& state, int from, int to, uint8_t code, uint8_t attribute) {
+// Writes columns `from` to `to` - 1 of the row in `paint`.
+void FillColumns(const RowState& state, int from, int to, const CellPaint& paint) {
   if (from >= to) return;
-  uint8_t* line = FindRowBytes(state);
-  for (int column = from; column < to; ++column) {
-    line[column * 2] = code;
-    line[column * 2 + 1] = attribute;
+  Canvas& canvas = *Reader.Target;
+  const size_t first = FindRowCell(state);
+  for (size_t cell = first + static_cast<size_t>(from); cell < first + static_cast<size_t>(to); ++cell) {
+    canvas.Cells[cell * 2] = paint.Code;
+    canvas.Cells[cell * 2 + 1] = paint.Attribute;
+    canvas.OwnColours[cell] = paint.Own;
+    if (paint.Own != 0) canvas.Colours[cell] = paint.Colours;
   }
   Reader.CellWrites += static_cast<uint64_t>(to - from);
 }
@@ -192,19 +305,19 @@ void WidenSpan(RowState& state, int from, int to) {
     state.SpanEnd = static_cast<int16_t>(to);
     return;
   }
-  FillColumns(state, to, state.SpanStart, state.FillCode, state.FillAttribute);
-  FillColumns(state, state.SpanEnd, from, state.FillCode, state.FillAttribute);
+  FillColumns(state, to, state.SpanStart, state.Fill);
+  FillColumns(state, state.SpanEnd, from, state.Fill);
   state.SpanStart = static_cast<int16_t>(std::min<int>(state.SpanStart, from));
   state.SpanEnd = static_cast<int16_t>(std::max<int>(state.SpanEnd, to));
 }
 
 // Writes one cell; a cell that shows makes the art reach its row.
-void PutCell(int column, int row, uint8_t code, uint8_t attribute) {
-  if (!IsBlankCell(code, attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
+void PutCell(int column, int row, const CellPaint& paint) {
+  if (!IsBlankPaint(paint)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
   RowState* state = TakeRow(row);
   if (state == nullptr) return;
   WidenSpan(*state, column, column + 1);
-  FillColumns(*state, column, column + 1, code, attribute);
+  FillColumns(*state, column, column + 1, paint);
 }
 
 // The first row of the screen that erasing reaches: the 25 rows that end at
@@ -216,21 +329,20 @@ int FindScreenTop() { return Reader.LowestRow >= kScreenRows ? Reader.LowestRow 
 // other than the row's fill are written: a whole row becomes its fill, and
 // an erase in the fill's own colours narrows the span.
 void EraseLine(int row, int from, int to) {
-  const uint8_t attribute = FindPenAttribute();
+  const CellPaint paint = FindPenPaint(' ');
   from = std::max(from, 0);
   to = std::min(to, Reader.Width - 1) + 1;  // one past the last column
   if (from >= to) return;
-  if (!IsBlankCell(' ', attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
+  if (!IsBlankPaint(paint)) Reader.ArtHeight = std::max(Reader.ArtHeight, row + 1);
   RowState* state = TakeRow(row);
   if (state == nullptr) return;
   if (from == 0 && to == Reader.Width) {
-    state->FillCode = ' ';
-    state->FillAttribute = attribute;
+    state->Fill = paint;
     state->SpanStart = 0;
     state->SpanEnd = 0;
     return;
   }
-  if (state->FillCode == ' ' && state->FillAttribute == attribute) {
+  if (IsSamePaint(state->Fill, paint)) {
     // The span loses the ends the erase covers; what stays inside it is written.
     if (from <= state->SpanStart) state->SpanStart = static_cast<int16_t>(std::max<int>(state->SpanStart, to));
     if (to >= state->SpanEnd) state->SpanEnd = static_cast<int16_t>(std::min<int>(state->SpanEnd, from));
@@ -239,11 +351,11 @@ void EraseLine(int row, int from, int to) {
       state->SpanEnd = 0;
       return;
     }
-    FillColumns(*state, std::max<int>(from, state->SpanStart), std::min<int>(to, state->SpanEnd), ' ', attribute);
+    FillColumns(*state, std::max<int>(from, state->SpanStart), std::min<int>(to, state->SpanEnd), paint);
     return;
   }
   WidenSpan(*state, from, to);
-  FillColumns(*state, from, to, ' ', attribute);
+  FillColumns(*state, from, to, paint);
 }
 
 // Fills art rows `from` to `to` - 1 whole with spaces in the pen's
@@ -251,15 +363,15 @@ void EraseLine(int row, int from, int to) {
 // before that this one leaves out take that range's fill first.
 void EraseRows(int from, int to) {
   if (from >= to) return;
-  const uint8_t attribute = FindPenAttribute();
-  if (!IsBlankCell(' ', attribute)) Reader.ArtHeight = std::max(Reader.ArtHeight, to);
+  const CellPaint paint = FindPenPaint(' ');
+  if (!IsBlankPaint(paint)) Reader.ArtHeight = std::max(Reader.ArtHeight, to);
   ErasedRows& pending = Reader.Pending;
   if (pending.From < from || pending.To > to) {
     for (int row = pending.From; row < pending.To; ++row) {
       if (row < from || row >= to) TakeRow(row);
     }
   }
-  pending = ErasedRows{.From = from, .To = to, .Attribute = attribute, .Stamp = ++Reader.Stamp};
+  pending = ErasedRows{.From = from, .To = to, .Fill = paint, .Stamp = ++Reader.Stamp};
 }
 
 // Writes every row of the window down to `height` into the canvas: the
@@ -268,12 +380,21 @@ void FinishRows(int height) {
   for (int held = 0; held < height; ++held) {
     const RowState& state = *TakeRow(Reader.Window.FirstRow + held);
     if (state.SpanStart == state.SpanEnd) {
-      FillColumns(state, 0, Reader.Width, state.FillCode, state.FillAttribute);
+      FillColumns(state, 0, Reader.Width, state.Fill);
       continue;
     }
-    FillColumns(state, 0, state.SpanStart, state.FillCode, state.FillAttribute);
-    FillColumns(state, state.SpanEnd, Reader.Width, state.FillCode, state.FillAttribute);
+    FillColumns(state, 0, state.SpanStart, state.Fill);
+    FillColumns(state, state.SpanEnd, Reader.Width, state.Fill);
   }
+}
+
+// Copies the cells of the window's row `from` to its row `to`.
+void CopyHeldRow(int from, int to) {
+  Canvas& canvas = *Reader.Target;
+  const size_t width = static_cast<size_t>(Reader.Width);
+  std::copy_n(canvas.Cells + from * width * 2, width * 2, canvas.Cells + to * width * 2);
+  std::copy_n(canvas.OwnColours + from * width, width, canvas.OwnColours + to * width);
+  std::copy_n(canvas.Colours + from * width, width, canvas.Colours + to * width);
 }
 
 // For a playback past the window's last row: drops the rows above the
@@ -282,11 +403,9 @@ void FollowScreen() {
   const int top = Reader.LowestRow - (kScreenRows - 1);
   const int dropped = top - Reader.Window.FirstRow;
   const int kept = std::max(Reader.Window.RowCount - dropped, 0);
-  const size_t rowBytes = static_cast<size_t>(Reader.Width) * 2;
   for (int held = 0; held < kept; ++held) {
     Rows[held] = Rows[held + dropped];
-    std::copy_n(Reader.Target->Cells + static_cast<size_t>(held + dropped) * rowBytes, rowBytes,
-                Reader.Target->Cells + static_cast<size_t>(held) * rowBytes);
+    CopyHeldRow(held + dropped, held);
   }
   // The rows below start blank, as rows of an earlier art do.
   for (int held = kept; held < Reader.Window.RowCount; ++held) Rows[held].Generation = 0;
@@ -312,7 +431,8 @@ void JumpArtCursor(int column, int row) {
 // Draws a character at the cursor and moves on, to the next row at once
 // after the last column.
 void DrawCharacter(uint8_t code) {
-  PutCell(Reader.Column, Reader.Row, code, FindPenAttribute());
+  PutCell(Reader.Column, Reader.Row, FindPenPaint(code));
+  Reader.WidestColumn = std::max(Reader.WidestColumn, Reader.Column + 1);
   if (Reader.Column + 1 >= Reader.Width) {
     MoveArtCursor(0, Reader.Row + 1);
   } else {
@@ -357,30 +477,59 @@ void ApplyRendition(int code) {
   } else if (code == 7) {
     Reader.IsReverse = true;
   } else if (code == 8) {
-    Reader.IsConcealed = true;
+    ConcealPen();
   } else if (code >= 30 && code <= 37) {
     Reader.Foreground = pcscreen::ColourOfAnsi(code - 30);
+    Reader.OwnColours &= ~kOwnForeground;
   } else if (code == 39) {
     Reader.Foreground = pcscreen::ForegroundOf(pcscreen::kBlankAttribute);
+    Reader.OwnColours &= ~kOwnForeground;
   } else if (code >= 40 && code <= 47) {
     Reader.Background = pcscreen::ColourOfAnsi(code - 40);
+    Reader.OwnColours &= ~kOwnBackground;
   } else if (code == 49) {
     Reader.Background = pcscreen::BackgroundOf(pcscreen::kBlankAttribute);
+    Reader.OwnColours &= ~kOwnBackground;
   }
+}
+
+// A colour channel of a sequence: 0 to 255.
+uint8_t TakeChannel(int index) { return static_cast<uint8_t>(std::min(TakeParam(index, 0), 255)); }
+
+// Applies SGR 38 or 48 at parameter `index` with the colour after it (5;N or
+// 2;R;G;B); returns the parameters it took past `index`.
+int ApplyExtendedColour(int index) {
+  const bool isForeground = TakeParam(index, 0) == 38;
+  const int form = TakeParam(index + 1, 0);
+  if (form == 5 && index + 2 <= Reader.ParamIndex) {
+    SetOwnColour(isForeground, FindXtermColour(std::min(TakeParam(index + 2, 0), 255)), ColourReach::Xterm256);
+    return 2;
+  }
+  if (form == 2 && index + 4 <= Reader.ParamIndex) {
+    SetOwnColour(isForeground, {TakeChannel(index + 2), TakeChannel(index + 3), TakeChannel(index + 4)},
+                 ColourReach::TrueColour);
+    return 4;
+  }
+  return form == 5 ? 2 : (form == 2 ? 4 : 0);  // cut short: skipped with what there is of it
+}
+
+// PabloDraw's ESC [ 0 ; R ; G ; B t (background) and ESC [ 1 ; R ; G ; B t (foreground).
+void ApplyPabloColour() {
+  const int which = TakeParam(0, -1);
+  if (Reader.ParamIndex != 3 || (which != 0 && which != 1)) return;
+  SetOwnColour(which == 1, {TakeChannel(1), TakeChannel(2), TakeChannel(3)}, ColourReach::TrueColour);
 }
 
 // Clears the whole art: no row is kept, the fresh 25-row screen holds spaces
 // in the pen's attribute and the cursor goes home. Every row takes the
 // clear when it is next used, so a clear costs nothing however tall the art.
 void ClearArt() {
-  if (Reader.IsFollowing && Reader.Window.FirstRow != 0) {
-    // The fresh screen is the art's first rows again; every held row is of an older generation.
-    Reader.Window.FirstRow = 0;
-  }
+  // A playback's fresh screen is the art's first rows again; every held row is of an older generation.
+  if (Reader.IsFollowing) Reader.Window.FirstRow = 0;
   ++Reader.Generation;
   Reader.Pending = ErasedRows{};
-  Reader.ClearAttribute = FindPenAttribute();
-  Reader.ArtHeight = IsBlankCell(' ', Reader.ClearAttribute) ? 0 : kScreenRows;
+  Reader.ClearFill = FindPenPaint(' ');
+  Reader.ArtHeight = IsBlankPaint(Reader.ClearFill) ? 0 : kScreenRows;
   Reader.LowestRow = 0;
   MoveArtCursor(0, 0);
 }
@@ -425,12 +574,14 @@ void RunSequence(uint8_t final) {
     case 'u': JumpArtCursor(Reader.SavedColumn, Reader.SavedRow); break;
     case 'J': EraseDisplay(TakeParam(0, 0)); break;
     case 'K': EraseInLine(TakeParam(0, 0)); break;
+    case 'M':
+    case 'N': Reader.IsMusicStart = Reader.ParamIndex == 0 && Reader.Params[0] < 0; break;
+    case 't': ApplyPabloColour(); break;
     case 'm':
       for (int i = 0; i <= Reader.ParamIndex; ++i) {
         const int code = TakeParam(i, 0);
-        // 38 and 48 carry a colour of their own (5;N or 2;R;G;B): skipped with it.
         if (code == 38 || code == 48) {
-          i += TakeParam(i + 1, 0) == 5 ? 2 : (TakeParam(i + 1, 0) == 2 ? 4 : 0);
+          i += ApplyExtendedColour(i);
         } else {
           ApplyRendition(code);
         }
@@ -492,7 +643,90 @@ bool ReadSequenceByte(uint8_t byte) {
   return true;
 }
 
+// The value of hexadecimal digit `byte`, or -1.
+int FindHexDigit(uint8_t byte) {
+  if (byte >= '0' && byte <= '9') return byte - '0';
+  if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+  if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+  return -1;
+}
+
+// Whether `text` (a C string) starts the `length` bytes at `bytes`.
+bool StartsWith(const uint8_t* bytes, size_t length, const char* text) {
+  const size_t count = std::strlen(text);
+  return length >= count && std::memcmp(bytes, text, count) == 0;
+}
+
+// Carries out the PCBoard code at `bytes` (an '@'), if it is one; returns the
+// bytes it took, 0 when the '@' is text.
+size_t RunPcBoardCode(const uint8_t* bytes, size_t length) {
+  if (length >= 4 && (bytes[1] == 'X' || bytes[1] == 'x')) {
+    const int background = FindHexDigit(bytes[2]);
+    const int foreground = FindHexDigit(bytes[3]);
+    if (background < 0 || foreground < 0) return 0;
+    ResetPen();
+    Reader.Foreground = static_cast<uint8_t>(foreground & pcscreen::kForegroundBits & ~pcscreen::kBrightBit);
+    Reader.IsBold = (foreground & pcscreen::kBrightBit) != 0;
+    Reader.Background = static_cast<uint8_t>(background & 0x07);
+    Reader.IsBlink = (background & 0x08) != 0;
+    return 4;
+  }
+  if (StartsWith(bytes, length, "@CLS@")) {
+    ClearArt();
+    return 5;
+  }
+  if (StartsWith(bytes, length, "@POS:")) {
+    int column = 0;
+    size_t at = 5;
+    for (; at < length && at < 10 && bytes[at] >= '0' && bytes[at] <= '9'; ++at) column = column * 10 + (bytes[at] - '0');
+    if (at == 5 || at >= length || bytes[at] != '@') return 0;
+    MoveArtCursor(column - 1, Reader.Row);
+    return at + 1;
+  }
+  return 0;
+}
+
+// The bytes ANSI music takes after ESC [ M at `bytes`: its text and the
+// 0x0E that ends it; 0 when a byte that music cannot hold comes first.
+size_t MeasureMusic(const uint8_t* bytes, size_t length) {
+  for (size_t at = 0; at < length; ++at) {
+    if (bytes[at] == kMusicEnd) return at + 1;
+    if (bytes[at] < 0x20 || bytes[at] > 0x7E) return 0;
+  }
+  return 0;
+}
+
+// Narrows the held rows from the reader's width to `width`, keeping each
+// row's first `width` cells: text drawn at 80 columns kept at its lines' width.
+void NarrowRows(Canvas& canvas, int width, int rows) {
+  for (int row = 0; row < rows; ++row) {
+    const size_t from = static_cast<size_t>(row) * Reader.Width;
+    const size_t to = static_cast<size_t>(row) * width;
+    std::memmove(canvas.Cells + to * 2, canvas.Cells + from * 2, static_cast<size_t>(width) * 2);
+    std::memmove(canvas.OwnColours + to, canvas.OwnColours + from, static_cast<size_t>(width));
+    std::memmove(canvas.Colours + to, canvas.Colours + from, static_cast<size_t>(width) * sizeof(CellRgb));
+  }
+  Reader.Width = width;
+}
+
 }  // namespace
+
+uint8_t FindNearestColour(const pcscreen::Rgb& colour, int count) {
+  int best = 0;
+  int bestDistance = 1 << 30;
+  for (int index = 0; index < count; ++index) {
+    const pcscreen::Rgb& vga = pcscreen::kVgaColours[index].Exact;
+    const int red = colour.Red - vga.Red;
+    const int green = colour.Green - vga.Green;
+    const int blue = colour.Blue - vga.Blue;
+    const int distance = red * red + green * green + blue * blue;
+    if (distance < bestDistance) {
+      best = index;
+      bestDistance = distance;
+    }
+  }
+  return static_cast<uint8_t>(best);
+}
 
 bool IsBlankCell(uint8_t code, uint8_t attribute) {
   const bool isEmptyGlyph = code == ' ' || code == 0x00 || code == 0xFF;
@@ -502,25 +736,43 @@ bool IsBlankCell(uint8_t code, uint8_t attribute) {
 namespace {
 
 // Starts the reader on `canvas`, `width` columns wide, keeping the window's rows.
-void StartReader(int width, const RowWindow& window, Canvas& canvas) {
+void StartReader(int width, const RowWindow& window, const AnsiDialect& dialect, Canvas& canvas) {
   Reader = {};
   Reader.Target = &canvas;
   Reader.Width = std::clamp(width, 1, kMaxColumns);
   Reader.Window = window;
-  Reader.Window.RowCount = std::clamp(window.RowCount, 1, kMaxRows);
-  // Rows of generation 0 are those of an earlier art: each starts blank.
-  Reader.Generation = 1;
-  Reader.ClearAttribute = pcscreen::kBlankAttribute;
-  for (RowState& state : Rows) state.Generation = 0;
+  Reader.Window.RowCount = std::clamp(window.RowCount, 1, MaxHeldRows(Reader.Width));
+  // The rows of every earlier art are of older generations: each starts blank.
+  Reader.Generation = ++LastGeneration;
+  Reader.ClearFill = kBlankPaint;
   Reader.State = ParseState::Text;
+  Reader.Dialect = dialect;
+  canvas.Reach = ColourReach::Palette;
+  canvas.HasMusic = false;
   ResetPen();
 }
 
 // Reads the next `length` bytes of the art, up to the end-of-file byte.
 void ReadArtBytes(const uint8_t* bytes, size_t length) {
+  Canvas& canvas = *Reader.Target;
   for (size_t at = 0; at < length && !Reader.IsEnded; ++at) {
     const uint8_t byte = bytes[at];
-    if (Reader.State == ParseState::Sequence && ReadSequenceByte(byte)) continue;
+    if (Reader.State == ParseState::Sequence && ReadSequenceByte(byte)) {
+      if (Reader.IsMusicStart) {
+        Reader.IsMusicStart = false;
+        const size_t music = MeasureMusic(bytes + at + 1, length - at - 1);
+        canvas.HasMusic = canvas.HasMusic || music > 0;
+        at += music;
+      }
+      continue;
+    }
+    if (Reader.Dialect.HasPcBoardCodes && Reader.State == ParseState::Text && byte == '@') {
+      const size_t taken = RunPcBoardCode(bytes + at, length - at);
+      if (taken > 0) {
+        at += taken - 1;
+        continue;
+      }
+    }
     if (Reader.State == ParseState::Escape) {
       Reader.State = ParseState::Text;
       if (byte == '[') {
@@ -531,42 +783,48 @@ void ReadArtBytes(const uint8_t* bytes, size_t length) {
     }
     if (!ReadTextByte(byte)) Reader.IsEnded = true;
   }
+  LastGeneration = Reader.Generation;
 }
 
 // Writes the fill of the screen's 25 rows from art row `top` into the
 // canvas, so that their cells are what the screen shows. Not counted in the
 // bound on the work of reading: a playback shows its screen a frame at a time.
 void ShowScreenRows(int top) {
+  const uint64_t writes = Reader.CellWrites;
   for (int row = top; row < top + kScreenRows; ++row) {
     const RowState* state = TakeRow(row);
     if (state == nullptr) continue;
-    uint8_t* line = FindRowBytes(*state);
-    for (int column = 0; column < Reader.Width; ++column) {
-      if (column >= state->SpanStart && column < state->SpanEnd) continue;
-      line[column * 2] = state->FillCode;
-      line[column * 2 + 1] = state->FillAttribute;
+    if (state->SpanStart == state->SpanEnd) {
+      FillColumns(*state, 0, Reader.Width, state->Fill);
+      continue;
     }
+    FillColumns(*state, 0, state->SpanStart, state->Fill);
+    FillColumns(*state, state->SpanEnd, Reader.Width, state->Fill);
   }
+  Reader.CellWrites = writes;
 }
 
 }  // namespace
 
-void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas) {
-  StartReader(width, window, canvas);
+void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window,
+                 const AnsiDialect& dialect, Canvas& canvas) {
+  StartReader(width, window, dialect, canvas);
   ReadArtBytes(bytes, length);
-  canvas.Width = Reader.Width;
   canvas.FirstRow = window.FirstRow;
   canvas.ArtHeight = Reader.ArtHeight;
   canvas.IsAnsimation = Reader.IsAnimated;
   // The window's rows that the art reaches, at least one, each written whole.
   const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, Reader.Window.RowCount);
   FinishRows(height);
+  LastGeneration = Reader.Generation;
+  if (dialect.IsFittedToLines) NarrowRows(canvas, std::clamp(Reader.WidestColumn, 1, Reader.Width), height);
+  canvas.Width = Reader.Width;
   canvas.Height = height;
   LastCellWrites = Reader.CellWrites;
 }
 
 void StartAnsiPlayback(int width, Canvas& canvas) {
-  StartReader(width, RowWindow{0, kMaxRows}, canvas);
+  StartReader(width, RowWindow{0, kMaxRows}, AnsiDialect{}, canvas);
   Reader.IsFollowing = true;
   canvas.Width = Reader.Width;
 }

@@ -23,6 +23,14 @@ struct RowWindow {
 // BinaryText without a SAUCE width, nor one given, is 160 columns wide.
 constexpr int kDefaultBinaryTextWidth = 160;
 
+// The nearest to `colour` of the VGA's attribute colours 0 to `count` - 1
+// (16 for a foreground, 8 for a background that must not blink).
+uint8_t FindNearestColour(const pcscreen::Rgb& colour, int count);
+
+// The detection rule of lines of printable text, the last: encode takes such
+// a file as a .screen source, which is text too.
+constexpr char kTextByContentRule[] = "printable text";
+
 // Whether the bytes begin with the XBin signature, "XBIN" and the end-of-file byte.
 bool HasXBinSignature(const uint8_t* bytes, size_t length);
 
@@ -30,10 +38,27 @@ bool HasXBinSignature(const uint8_t* bytes, size_t length);
 // without bit 7. Rows of such cells at the end of ANSI art are dropped.
 bool IsBlankCell(uint8_t code, uint8_t attribute);
 
+// How the ANSI reader takes a file beside its escape sequences.
+struct AnsiDialect {
+  bool HasPcBoardCodes;  // @X colour codes, @CLS@ and @POS:n@
+  bool IsFittedToLines;  // the width is that of the widest line drawn, up to the one given
+};
+
 // Draws the first `length` bytes as ANSI art `width` columns wide, as DOS
-// drew it, keeping the window's rows in canvas.Cells (row FirstRow first);
-// sets Width, Height, FirstRow and ArtHeight. Any bytes are safe.
-void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas);
+// drew it, keeping the window's rows in canvas.Cells (row FirstRow first; no
+// more than MaxHeldRows of the width); sets Width, Height, FirstRow,
+// ArtHeight, Reach and HasMusic. Any bytes are safe.
+void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window,
+                 const AnsiDialect& dialect, Canvas& canvas);
+
+// Whether the bytes begin with TundraDraw's version byte 24 and "TUNDRA24".
+bool HasTundraSignature(const uint8_t* bytes, size_t length);
+
+// Reads `length` bytes of TundraDraw `width` columns wide into the canvas,
+// the window's rows only, every cell in its own 24-bit colours; false with
+// `problem` set when the signature is missing or a command is cut short.
+bool ReadTundraDraw(const uint8_t* bytes, size_t length, int width, const RowWindow& window, Canvas& canvas,
+                    authoring::Diagnostic& problem);
 
 // Reads `length` bytes of BinaryText `width` columns wide into the canvas,
 // the window's rows only; false with `problem` set when there is no cell.

@@ -110,8 +110,8 @@ void SetWindowRows(Canvas& canvas, const RowWindow& window, size_t rowCount) {
   canvas.FirstRow = window.FirstRow;
   canvas.ArtHeight = static_cast<int>(art);
   const size_t first = static_cast<size_t>(window.FirstRow);
-  canvas.Height = static_cast<int>(std::clamp(art > first ? art - first : 0, size_t{1},
-                                              static_cast<size_t>(window.RowCount)));
+  const auto held = static_cast<size_t>(std::min(window.RowCount, MaxHeldRows(canvas.Width)));
+  canvas.Height = static_cast<int>(std::clamp(art > first ? art - first : 0, size_t{1}, held));
 }
 
 }  // namespace
@@ -155,10 +155,10 @@ bool ReadXBin(const uint8_t* bytes, size_t contentEnd, bool isBeforeSauce, const
   if (width > kMaxColumns) {
     return SetDiagnosticText(problem, "the XBin is %d columns wide; at most %d are read", width, kMaxColumns);
   }
-  if (height > kMaxRows && !isWindowed) {
-    return SetDiagnosticText(problem,
-                             "the XBin is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
-                             height, kMaxRows);
+  if (height > MaxHeldRows(width) && !isWindowed) {
+    return SetDiagnosticText(
+        problem, "the XBin is %d rows tall, more than the %d read whole at %d columns; --rows FIRST,COUNT reads a window",
+        height, MaxHeldRows(width), width);
   }
   const bool hasFont = (flags & kXBinHasFont) != 0;
   if (hasFont && (fontHeight < 1 || fontHeight > kMaxOwnGlyphHeight)) {
@@ -196,6 +196,7 @@ bool ReadXBin(const uint8_t* bytes, size_t contentEnd, bool isBeforeSauce, const
   canvas.IsIce = canvas.IsIce || (flags & kXBinIsNonBlink) != 0;
   const size_t cellCount = static_cast<size_t>(width) * height;
   const bool isCompressed = (flags & kXBinIsCompressed) != 0;
+  canvas.IsXBinCompressed = isCompressed;
   if (!isCompressed && (contentEnd - at) / 2 < cellCount) {
     return FailCutShort(problem, "cells", cellCount * 2, contentEnd - at, isBeforeSauce);
   }

@@ -68,6 +68,8 @@ void StartReport(LoadReport& report, const char* name) {
   report.Problem.File = name;
   report.IsRead = false;
   report.IsUnknownKind = false;
+  report.IsTextByContent = false;
+  report.IsOptionRefused = false;
   report.IsOverReadLimit = false;
   report.WarningCount = 0;
 }
@@ -124,6 +126,22 @@ void ReadScreenImage(bool isMonochrome, Canvas& canvas) {
   std::memcpy(canvas.Cells, authoring::ComposedScreen(), pcscreen::kScreenBytes);
 }
 
+// Refuses --width for a file whose kind gives its width (an XBin's header, a
+// screen image's 80 columns); warns where SAUCE's width is taken over it.
+bool CheckWidthOption(FileKind kind, int width, const SauceRecord& sauce, LoadReport& report) {
+  if (width == 0) return true;
+  report.IsOptionRefused = true;
+  if (kind == FileKind::XBin) return Fail(report, "--width: an XBin is as wide as its header says");
+  if (kind == FileKind::ScreenImage) return Fail(report, "--width: a screen image is 80 columns wide");
+  report.IsOptionRefused = false;
+  // The editors' record of the width is trusted over the option, which is then named as not taken.
+  const int sauceWidth = kind == FileKind::BinaryText
+                             ? (sauce.IsPresent && sauce.DataType == kSauceBinaryText ? sauce.FileType * 2 : 0)
+                             : FindSauceWidth(sauce);
+  if (sauceWidth > 0) Warn(report, "--width %d not taken: its SAUCE record gives %d columns", width, sauceWidth);
+  return true;
+}
+
 // The kind to read: the one an option forces, else the detected one, by the SAUCE record already read.
 FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, const SauceRecord& sauce,
                     ReaderChoice reader, const char*& rule) {
@@ -131,6 +149,8 @@ FileKind ChooseKind(const char* name, const uint8_t* bytes, size_t length, const
     case ReaderChoice::Ansi: return FileKind::Ansi;
     case ReaderChoice::BinaryText: return FileKind::BinaryText;
     case ReaderChoice::XBin: return FileKind::XBin;
+    case ReaderChoice::Text: return FileKind::PlainText;
+    case ReaderChoice::PcBoard: return FileKind::PcBoard;
     case ReaderChoice::Detect: break;
   }
   return DetectFileKind(name, bytes, length, sauce, rule);
@@ -145,6 +165,9 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.FirstRow = 0;
   canvas.ArtHeight = 0;
   canvas.XBinFontHeight = 0;
+  canvas.IsXBinCompressed = false;
+  canvas.HasMusic = false;
+  canvas.Reach = ColourReach::Palette;
   canvas.ByteCount = 0;
   canvas.ArtByteCount = 0;
   canvas.Image.Length = 0;
@@ -177,6 +200,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   const FileKind kind = ChooseKind(name, bytes, length, canvas.Sauce, request.Reader, rule);
   canvas.Kind = kind;
   report.IsUnknownKind = kind == FileKind::Unknown;
+  report.IsTextByContent = std::strcmp(rule, kTextByContentRule) == 0;
   if (kind == FileKind::Unknown) {
     canvas.Sauce.IsPresent = false;  // a record of something that is not art (a picture, a sound) is not kept
     canvas.Sauce.DeclaredComments = 0;
@@ -184,6 +208,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
     return Fail(report, "not a screen image nor art (tried %s)", rule);
   }
   if (!CheckForcedReader(request.Reader, bytes, length, canvas.Sauce, report)) return false;
+  if (!CheckWidthOption(kind, request.Width, canvas.Sauce, report)) return false;
   const RowWindow window = request.HasRowWindow
                                ? RowWindow{std::clamp(request.FirstRow, 0, kMaxCursorRow - 1),
                                            std::clamp(request.RowCount, 1, kMaxRows)}
@@ -191,18 +216,35 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   switch (kind) {
     case FileKind::ScreenImage: ReadScreenImage(request.IsMonochrome, canvas); return true;
     case FileKind::Ansi:
-    case FileKind::PlainText: {
-      const int width = FindSauceWidth(canvas.Sauce);
-      if (width > kMaxColumns) {
-        return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", width, kMaxColumns);
+    case FileKind::PlainText:
+    case FileKind::PcBoard: {
+      const int sauceWidth = FindSauceWidth(canvas.Sauce);
+      if (sauceWidth > kMaxColumns) {
+        return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", sauceWidth, kMaxColumns);
       }
-      DrawAnsiArt(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, canvas);
+      const int width = sauceWidth > 0 ? sauceWidth : request.Width;
+      // Text without a width of its own is as wide as its widest line, up to the screen's 80 columns.
+      const AnsiDialect dialect = {kind == FileKind::PcBoard, kind != FileKind::Ansi && width == 0};
+      DrawAnsiArt(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, dialect,
+                  canvas);
+      break;
+    }
+    case FileKind::TundraDraw: {
+      const int sauceWidth = FindSauceWidth(canvas.Sauce);
+      if (sauceWidth > kMaxColumns) {
+        return Fail(report, "SAUCE says the art is %d columns wide; at most %d are read", sauceWidth, kMaxColumns);
+      }
+      const int width = sauceWidth > 0 ? sauceWidth : request.Width;
+      if (!ReadTundraDraw(bytes, layout.ContentLength, width > 0 ? width : pcscreen::kScreenColumns, window, canvas,
+                          report.Problem)) {
+        return false;
+      }
       break;
     }
     case FileKind::BinaryText: {
       const bool hasSauceWidth = canvas.Sauce.IsPresent && canvas.Sauce.DataType == kSauceBinaryText &&
                                  canvas.Sauce.FileType > 0;
-      const int width = hasSauceWidth ? canvas.Sauce.FileType * 2 : request.BinaryTextWidth;
+      const int width = hasSauceWidth ? canvas.Sauce.FileType * 2 : request.Width;
       if (!ReadBinaryText(bytes, layout.ContentLength, width, window, canvas, report.Problem)) return false;
       break;
     }
@@ -215,9 +257,10 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
       break;
     case FileKind::Unknown: break;
   }
-  if (!request.HasRowWindow && canvas.ArtHeight > kMaxRows) {
-    return Fail(report, "the art is %d rows tall, more than the %d read whole; --rows FIRST,COUNT reads a window",
-                canvas.ArtHeight, kMaxRows);
+  if (!request.HasRowWindow && canvas.ArtHeight > MaxHeldRows(canvas.Width)) {
+    return Fail(report,
+                "the art is %d rows tall, more than the %d read whole at %d columns; --rows FIRST,COUNT reads a window",
+                canvas.ArtHeight, MaxHeldRows(canvas.Width), canvas.Width);
   }
   TakeSauceFontAndFlags(canvas, report);
   return true;

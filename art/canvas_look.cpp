@@ -93,6 +93,18 @@ DrawnCell DrawCell(const CanvasLook& look, uint8_t code, uint8_t attribute, bool
   return cell;
 }
 
+DrawnCell DrawCanvasCell(const CanvasLook& look, const Canvas& canvas, int column, int row, bool isBlinkOn) {
+  DrawnCell cell = DrawCell(look, CharAt(canvas, column, row), AttrAt(canvas, column, row), isBlinkOn);
+  const uint8_t own = look.IsMonochrome ? 0 : OwnColoursAt(canvas, column, row);
+  if (own == 0) return cell;
+  const CellRgb& colours = ColoursAt(canvas, column, row);
+  if ((own & kOwnBackground) != 0) cell.Background = {colours.Background, kOutsidePalette};
+  if ((own & kOwnForeground) != 0) cell.Foreground = {colours.Foreground, kOutsidePalette};
+  // A blinking cell shows only its background in the phase it is off.
+  if (cell.IsBlinking && !isBlinkOn) cell.Foreground = cell.Background;
+  return cell;
+}
+
 bool HasBlinkingCells(const Canvas& canvas, const CanvasLook& look) {
   if (look.IsIce) return false;
   const size_t count = static_cast<size_t>(canvas.Width) * canvas.Height;

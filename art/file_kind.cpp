@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "art/canvas.h"
@@ -41,8 +42,23 @@ bool HasSuffix(const char* name, const char* suffix) {
 
 // The names that say ANSI art or text.
 bool IsTextName(const char* name) {
-  return HasSuffix(name, ".ans") || HasSuffix(name, ".asc") || HasSuffix(name, ".diz") || HasSuffix(name, ".nfo");
+  return HasSuffix(name, ".ans") || HasSuffix(name, ".asc") || HasSuffix(name, ".diz") || HasSuffix(name, ".nfo") ||
+         HasSuffix(name, ".txt") || HasSuffix(name, ".pcb");
 }
+
+// Whether the bytes hold a PCBoard colour code: @X and two hexadecimal digits.
+bool HasPcBoardCodes(const Input& input) {
+  const auto isHex = [](uint8_t byte) { return std::isxdigit(byte) != 0; };
+  for (size_t i = 0; i + 3 < input.Length; ++i) {
+    if (input.Bytes[i] == '@' && input.Bytes[i + 1] == 'X' && isHex(input.Bytes[i + 2]) && isHex(input.Bytes[i + 3])) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Text with PCBoard's colour codes is PCBoard art, whatever else said text.
+FileKind TakeTextKind(const Input& input) { return HasPcBoardCodes(input) ? FileKind::PcBoard : FileKind::PlainText; }
 
 FileKind DecideByImageFormat(const Input& input) {
   Image.Length = std::min(input.Length, authoring::kMaxImageBytes);
@@ -58,22 +74,31 @@ FileKind DecideByXBinSignature(const Input& input) {
   return HasXBinSignature(input.Bytes, input.Length) ? FileKind::XBin : FileKind::Unknown;
 }
 
+FileKind DecideByTundraSignature(const Input& input) {
+  return HasTundraSignature(input.Bytes, input.Length) ? FileKind::TundraDraw : FileKind::Unknown;
+}
+
 FileKind DecideBySauce(const Input& input) {
   const SauceRecord& sauce = *input.Sauce;
   if (!sauce.IsPresent) return FileKind::Unknown;
   if (sauce.DataType == kSauceXBin) return FileKind::XBin;
   if (sauce.DataType == kSauceBinaryText) return FileKind::BinaryText;
   if (sauce.DataType == kSauceCharacter) {
-    return sauce.FileType == kSauceAsciiFile ? FileKind::PlainText : FileKind::Ansi;
+    if (sauce.FileType == kSauceAsciiFile) return TakeTextKind(input);
+    if (sauce.FileType == kSaucePcBoardFile) return FileKind::PcBoard;
+    if (sauce.FileType == kSauceTundraDrawFile) return FileKind::TundraDraw;
+    return FileKind::Ansi;
   }
   return FileKind::Unknown;  // pictures, sound, archives: not art that is read here
 }
 
 FileKind DecideByName(const Input& input) {
   if (HasSuffix(input.Name, ".ans")) return FileKind::Ansi;
-  if (IsTextName(input.Name)) return FileKind::PlainText;
+  if (HasSuffix(input.Name, ".pcb")) return FileKind::PcBoard;
+  if (IsTextName(input.Name)) return TakeTextKind(input);
   if (HasSuffix(input.Name, ".bin")) return FileKind::BinaryText;
   if (HasSuffix(input.Name, ".xb")) return FileKind::XBin;
+  if (HasSuffix(input.Name, ".tnd")) return FileKind::TundraDraw;
   return FileKind::Unknown;
 }
 
@@ -84,6 +109,22 @@ FileKind DecideByEscapes(const Input& input) {
   return FileKind::Unknown;
 }
 
+// Printable code page 437 with line ends: every byte a glyph, or CR, LF,
+// TAB, or the end-of-file byte, and at least one line end.
+FileKind DecideByText(const Input& input) {
+  bool hasLineEnd = false;
+  for (size_t i = 0; i < input.Length; ++i) {
+    const uint8_t byte = input.Bytes[i];
+    if (byte == kDosEndOfFile) break;  // what follows is SAUCE's, or nothing read
+    if (byte == '\r' || byte == '\n') {
+      hasLineEnd = true;
+    } else if (byte < 0x20 && byte != '\t') {
+      return FileKind::Unknown;
+    }
+  }
+  return hasLineEnd ? TakeTextKind(input) : FileKind::Unknown;
+}
+
 constexpr DetectionRule kRules[] = {
     // The programs' own files first: a tag is their signature, and a raw
     // screen is any file of a whole screen's bytes (pcscreen::kScreenBytes),
@@ -91,12 +132,15 @@ constexpr DetectionRule kRules[] = {
     {"the screen-image format", DecideByImageFormat},
     // A signature cannot be there by chance, and binary art has no other.
     {"the XBin signature", DecideByXBinSignature},
+    {"the TundraDraw signature", DecideByTundraSignature},
     // The editors' record of what they saved, trusted over the name.
     {"the SAUCE data type", DecideBySauce},
-    // The art scene's names: .ans, .asc, .diz, .nfo; .bin; .xb.
+    // The art scene's names: .ans; .asc, .diz, .nfo, .txt; .pcb; .bin; .xb; .tnd.
     {"the file's name", DecideByName},
     // Text that moves a cursor or sets colours is ANSI art, whatever its name.
     {"escape sequences in the text", DecideByEscapes},
+    // Lines of printable characters are text, whatever the name; with @X codes, PCBoard's.
+    {kTextByContentRule, DecideByText},
 };
 
 }  // namespace
@@ -108,6 +152,8 @@ const char* FileKindName(FileKind kind) {
     case FileKind::PlainText: return "text";
     case FileKind::BinaryText: return "BinaryText";
     case FileKind::XBin: return "XBin";
+    case FileKind::TundraDraw: return "TundraDraw";
+    case FileKind::PcBoard: return "PCBoard";
     case FileKind::Unknown: break;
   }
   return "unknown";
@@ -128,7 +174,8 @@ FileKind DetectFileKind(const char* name, const uint8_t* bytes, size_t length, c
       return kind;
     }
   }
-  rule = "the screen-image format, the XBin signature, the SAUCE data type, the name and escape sequences";
+  rule = "the screen-image format, the XBin and TundraDraw signatures, the SAUCE data type, the name, escape "
+         "sequences and printable text";
   return FileKind::Unknown;
 }
 

@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint8_t kLetterSpacingBits = 0x06;
 constexpr uint8_t kNinePixelSpacing = 0x04;
+constexpr uint8_t kAspectRatioBits = 0x18;
+constexpr uint8_t kLegacyAspectRatio = 0x08;
 
 
 // Copies a text field of `count` bytes without its padding (trailing spaces
@@ -74,8 +76,11 @@ SauceLayout ReadSauce(const uint8_t* bytes, size_t length, SauceRecord& record) 
 }
 
 int FindSauceWidth(const SauceRecord& record) {
-  const bool isText = record.IsPresent && record.DataType == kSauceCharacter && record.FileType <= kSauceAnsiMationFile;
-  return isText ? record.TypeInfo[0] : 0;
+  // ASCII, ANSi, ANSiMation, PCBoard, Avatar and TundraDraw state a width; RIP's is in pixels, HTML has none.
+  const uint8_t type = record.FileType;
+  const bool hasWidth = type <= kSauceAnsiMationFile || type == kSaucePcBoardFile || type == kSauceAvatarFile ||
+                        type == kSauceTundraDrawFile;
+  return record.IsPresent && record.DataType == kSauceCharacter && hasWidth ? record.TypeInfo[0] : 0;
 }
 
 bool IsSauceIce(const SauceRecord& record) {
@@ -83,6 +88,11 @@ bool IsSauceIce(const SauceRecord& record) {
   const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText ||
                         record.DataType == kSauceXBin;
   return record.IsPresent && hasFlags && (record.Flags & kSauceIceFlag) != 0;
+}
+
+bool IsSauceLegacyAspect(const SauceRecord& record) {
+  const bool hasFlags = record.DataType == kSauceCharacter || record.DataType == kSauceBinaryText;
+  return record.IsPresent && hasFlags && (record.Flags & kAspectRatioBits) == kLegacyAspectRatio;
 }
 
 bool IsSauceNinePixel(const SauceRecord& record) {

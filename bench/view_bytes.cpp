@@ -7,7 +7,7 @@
 //   view_bytes [-v] FRAMES PIECE
 //
 // Each frame is the pager's own: its state after the key, laid out by its
-// screen and sent by the grid renderer with the scroll the pager asks for.
+// screen and sent by the terminal renderer with the scroll the pager asks for.
 // The piece itself goes to PIECE, for the key-to-frame probe.
 // Prints: view xterm-256color frames <n> renderer <bytes> floor <bytes>
 #include <cstdio>
@@ -20,7 +20,7 @@
 #include "pager/pager_screen.h"
 #include "pager/pager_state.h"
 #include "pcscreen/cp437.h"
-#include "terminal/grid_renderer.h"
+#include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
 
 namespace {
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const terminal::TerminalEnvironment environment = {nullptr, nullptr, "xterm-256color", nullptr, nullptr};
-  terminal::ResetGrid(terminal::ColourDepth::Colour256, kColumns, kRows, terminal::DetectTerminalFeatures(environment),
+  terminal::ResetRenderer(terminal::ColourDepth::Colour256, kColumns, kRows, terminal::DetectTerminalFeatures(environment),
                       terminal::DetectScrollFeatures(environment));
   pager::PagerState state = pager::StartState(1, false);
   const pager::PagerMetrics metrics = {Canvas.Width, Canvas.Height, kColumns, kRows - 1};

@@ -156,6 +156,7 @@ void RedrawWhole() {
 // is resumed, the whole picture is sent again.
 void SuspendConsole() {
   WriteExitBytes(false);
+  AwaitLateAnswers();
   host::DrainOutput();
   host::SuspendHost();
   RedrawWhole();
@@ -241,6 +242,7 @@ void WriteExitNotes() {
 [[noreturn]] void EndConsole(int code) {
   NoteFinalTerminalSize();
   WriteExitBytes(true);
+  AwaitLateAnswers();
   host::DrainOutput();
   host::RestoreHost();
   NoteCutOffScreen();
@@ -318,18 +320,28 @@ void StartConsole() {
   IsConsoleStarted = true;
   TerminalDepth = terminal.Depth;
   TerminalFeatureFlags = terminal.Features;
+  // The cursor's style as the user had it, to give back at every way out:
+  // as the terminal reports it, else terminfo's reset; where neither is
+  // known, the frames leave the style alone.
+  const int reportedStyle = AskCursorStyle();
+  if (reportedStyle != terminal::kNoCursorStyle) TerminalFeatureFlags.CursorStyle = reportedStyle;
+  char styleReset[terminal::kCursorStyleResetRoom];
+  const size_t styleResetLength = terminal::MakeCursorStyleReset(TerminalFeatureFlags.CursorStyle, styleReset);
+  // The signal handlers give it back too.
+  if (styleResetLength > 0) host::SetLeaveBytes(styleReset, styleResetLength);
   // A terminal without colours stands for the monochrome adapter, mode 7.
   const bool isMonochrome = terminal.Depth == terminal::ColourDepth::Monochrome;
   pcscreen::SetStartupVideoMode(isMonochrome ? pcscreen::kMonoTextMode : pcscreen::kColourTextMode);
   pcscreen::ClearCellStore();
   AskForWholeScreen(terminal.Columns, terminal.Rows);
-  terminal::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows, terminal.Features);
+  terminal::ResetRenderer(terminal.Depth, terminal.Columns, terminal.Rows, TerminalFeatureFlags);
   StartTextOutput();
   NoteScreenChange();
   StartClock();
   ClearKeyQueue();
   IsBreakNoted = false;
   LastCall = ConsoleCall::Other;
+  TakeEarlyInput();
 }
 
 bool FlushScreen() {
@@ -415,6 +427,7 @@ void CheckIo(const char* file, uint32_t line) {
   if (status == 0) return;
   NoteFinalTerminalSize();
   WriteExitBytes(true);
+  AwaitLateAnswers();
   host::DrainOutput();
   host::RestoreHost();
   // "Runtime error NNN at XXXX:XXXX." with at least three digits.

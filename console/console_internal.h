@@ -57,6 +57,18 @@ void NoteCtrlBreak();
 
 // ---- keyboard (keyboard.cpp) ----
 
+// Asks the terminal for its cursor style and waits for the answers, at most
+// terminal::kCursorStyleWaitNs; keys and events that come meanwhile are kept
+// for TakeEarlyInput, and an answer that comes later is kept from the keys
+// too. Returns the style reported, or terminal::kNoCursorStyle.
+int AskCursorStyle();
+// Acts on the keys and events kept while AskCursorStyle waited.
+void TakeEarlyInput();
+// Before the terminal is given back (at the end, before a stop): while the
+// answers have not all come, waits for them as long again, so that none
+// reaches the shell; what else comes meanwhile is dropped.
+void AwaitLateAnswers();
+
 // Reads every key byte the host has through the decoder into HandleConsoleEvents.
 void TakeHostKeyBytes();
 // Ends a pending key sequence once its timeout has passed, its events to HandleConsoleEvents.

@@ -23,8 +23,10 @@ bool IsEnded(const char (&text)[Capacity]) {
 
 void CheckCanvas() {
   if (Canvas.Width < 1 || Canvas.Width > art::kMaxColumns) std::abort();
-  if (Canvas.Height < 1 || Canvas.Height > art::kMaxRows) std::abort();
+  if (Canvas.Height < 1 || Canvas.Height > art::MaxHeldRows(Canvas.Width)) std::abort();
   if (Canvas.Kind == art::FileKind::Unknown) std::abort();
+  // TundraDraw's cells all carry their own colours.
+  if (Canvas.Kind == art::FileKind::TundraDraw && Canvas.Reach != art::ColourReach::TrueColour) std::abort();
   const art::SauceRecord& sauce = Canvas.Sauce;
   if (sauce.IsPresent) {
     if (!IsEnded(sauce.Title) || !IsEnded(sauce.Author) || !IsEnded(sauce.Group) || !IsEnded(sauce.Date) ||

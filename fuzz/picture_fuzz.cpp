@@ -48,7 +48,7 @@ void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y)
 
 void CheckPicture(bool isIce, bool isBlinkOn) {
   const art::CanvasLook look = art::ResolveLook(Canvas, {.IsIceForced = isIce, .IsBlinkForced = !isIce});
-  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, Canvas.Height};
+  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, Canvas.Height, false};
   const int height = picture::PictureHeight(picture);
   CheckPixelRow(picture, isBlinkOn, 0);
   CheckPixelRow(picture, isBlinkOn, height / 2);

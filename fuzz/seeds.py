@@ -12,10 +12,14 @@ each target starts from inputs that reach each branch of its reader:
                variants, picture, colours with a legend (both byte forms,
                comments), attributes, a byte order mark, CRLF line ends
   ansi_fuzz    ANSI art with and without SAUCE (and its COMNT block), iCE,
-               every sequence the reader knows, an ansimation and a playback
-               past the canvas's rows; BinaryText of several widths;
-               XBin raw and compressed with each run type, with and without
-               palette, font and 512 characters
+               every sequence the reader knows (24-bit and 256 colours in
+               each form, cut short, SGR 8, music ended and not, PCBoard's
+               codes), an ansimation and a playback past the canvas's rows;
+               BinaryText of several widths; XBin raw and compressed with each
+               run type, with and without palette, font and 512 characters
+  canvas_fuzz  the kinds told by detection alone: TundraDraw with each command
+               and one cut short, PCBoard by name, by SAUCE and by @X codes in
+               text, text by its content and at the width of its lines
   key_fuzz     the terminals' key sequences
   alias_fuzz   short, long, hidden and hostile file names
 
@@ -174,6 +178,13 @@ def art_seeds():
     yield "compressed-palette.xb", xbin(40, 3, 0x05, palette + compressed)
     yield "compressed-sauce.xb", xbin(40, 3, 0x04, compressed) + sauce(6, 0, 40, 3)
     yield "compressed-across-rows.xb", xbin(8, 4, 0x04, bytes([0xC0 | 31]) + b"\xb1\x3f")
+    colours = (b"\x1b[1;255;0;0t\x1b[0;0;0;170tA\x1b[1;1;2t\x1b[2;1;2;3tB"
+               b"\x1b[38;2;10;200;300;48;2;1;2;3mC\x1b[38;5;9;48;5;21mD\x1b[38;5;196;48;5;244mE"
+               b"\x1b[38;5m\x1b[48;2;1m\x1b[38;9;1mF\x1b[32;40mG\x1b[38;2;5;5;5;7mH\x1b[0;8mI\x1b[31mJ\x1b[0m")
+    yield "colours.ans", b"\x00" + colours
+    yield "music.ans", b"\x00" + b"by putting \x1b[MF T200 L8 O4 C#D.E<F\x0etwo\x1b[NMB C\x0e\x1b[2Mx\x1b[MT1\r\n"
+    yield "music-unended.ans", b"\x01" + b"a\x1b[MT200 L8"
+    yield "pcboard.pcb", b"\x00" + b"@X1Eab@x4fc@X8F@CLS@new@POS:10@d@XZ1@USER@@POS:x@@POS:99999@\x1b[31mE\r\n"
     yield "header-cut.xb", b"XBIN\x1a\x01"
     yield "header-in-sauce.xb", b"XBIN\x1a\x01" + b"SAUCE00" + bytes(121)
     yield "sauce-only", sauce(1, 1)[1:]
@@ -183,9 +194,39 @@ KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b
              b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1b[<64;10;5M", b"\x1b[<65;1;1M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
              b"\x1b[11^", b"\x1b]0;t\x07", b"\x1b[3;2~", b"\x1bOA\x1bOB", b"\xe2\x82\xac", b"\x1b[24;5~"]
 
+# Each branch of the answer filter: both answers whole, in pieces, refused,
+# garbled, broken off, too long, among keys, and keys that begin alike.
+ANSWER_SEEDS = [b"\x1bP1$r2 q\x1b\\\x1b[?64;1;2c", b"\x1bP0$r4 q\x1b\\\x1b[?62c", b"\x1b[?1;2c",
+                b"\x1bP0$r\x1b\\\x1b[?62c", b"\x1bP1$r9 q\x1b\\", b"\x1bP1$r2 q\x1b[A",
+                b"\x1bP1$r" + b"2" * 40 + b" q\x1b\\", b"ab\x1bP1$r6 q\x1b\\cd\x1b[?62cef",
+                b"\x1b[A\x1bOP\x1b", b"\x1b[?x", b"\x1b[<64;10;3M", b"\x03\x1a", b"\x1bP\x01\x1b\\"]
+
 ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr", b"x.scrx", b"name.",
                b"~1.scr", b"\x1b[2Jevil.scr", b"caf\xc3\xa9.blk", b"\xff\xfe.scr", b"+,;=[].scr",
                b"verylongname.extension", b"*.scr", b"?????.blk", b"*.*"]
+
+
+def tundra(body):
+    return bytes([24]) + b"TUNDRA24" + body
+
+
+def canvas_seeds():
+    # The first byte picks the name: 0 .ans, 1 .bin, 2 .xb, 3 .nfo, 4 .scr, 5 .tnd, 6 none, 7 .PCB; 8 a window.
+    colour = lambda r, g, b: bytes([0, r, g, b])
+    every = (b"a" + b"\x02b" + colour(255, 255, 85) + b"\x04c" + colour(0, 170, 0) + b"\x06d" + colour(1, 2, 3)
+             + colour(4, 5, 6) + b"\x01" + (2).to_bytes(4, "big") + (78).to_bytes(4, "big") + b"ef\x03\x05\x0d"
+             + b"\x01" + b"\xff" * 8 + b"g")
+    yield "tundra-every-command", b"\x06" + tundra(every)
+    yield "tundra-window", b"\x18" + tundra(every * 40)
+    yield "tundra-sauce-width", b"\x05" + tundra(every) + sauce(1, 8, 40, 3)
+    yield "tundra-cut", b"\x05" + tundra(b"ab\x06x" + colour(1, 2, 3))
+    yield "tundra-no-signature", b"\x05" + b"TUNDRA24 words"
+    yield "pcboard-name", b"\x07" + b"@X1Eab@CLS@@POS:10@c\r\n"
+    yield "pcboard-sauce", b"\x06" + b"@X4Fred" + sauce(1, 4, 80, 1)
+    yield "pcboard-in-text", b"\x03" + b"@X0Fhi\r\n"
+    yield "text-by-content", b"\x06" + b"one\r\nthree\tand a tab\r\n" + b"w" * 100 + b"\r\n"
+    yield "text-with-control", b"\x06" + b"one\r\ntw\x01o\r\n"
+    yield "text-sauce-width", b"\x03" + b"ab\r\n" + sauce(1, 0, 60, 1)
 
 
 def write(folder, name, data):
@@ -196,7 +237,7 @@ def write(folder, name, data):
 def main():
     corpus = sys.argv[1]
     samples = sys.argv[2] if len(sys.argv) > 2 else ""
-    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "alias_fuzz"):
+    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "canvas_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz"):
         os.makedirs(os.path.join(corpus, target), exist_ok=True)
     images = dict(image_seeds())
     if samples and os.path.isdir(samples):
@@ -215,8 +256,14 @@ def main():
         write(corpus + "/source_fuzz", name, text.encode("utf-8"))
     for name, art in art_seeds():
         write(corpus + "/ansi_fuzz", name, art)
+    for name, art in canvas_seeds():
+        write(corpus + "/canvas_fuzz", name, art)
     for i, keys in enumerate(KEY_SEEDS):
         write(corpus + "/key_fuzz", "seed%d" % i, b"\x04" + keys)
+    for i, answer in enumerate(ANSWER_SEEDS):
+        # Reads of 4 bytes; with bit 7, what a key may begin is let go at each read's end.
+        write(corpus + "/answer_fuzz", "seed%d" % i, b"\x03" + answer)
+        write(corpus + "/answer_fuzz", "seed%d-released" % i, b"\x83" + answer)
     for i, name in enumerate(ALIAS_SEEDS):
         write(corpus + "/alias_fuzz", "seed%d" % i, b"\x05" + name)
 

@@ -483,6 +483,8 @@ void WriteTerminal(const char* bytes, size_t count) {
   }
 }
 
+void AskTerminal(const char* query, size_t count) { WriteTerminal(query, count); }
+
 bool IsOutputPending() {
   if (OutputFd >= 0) SendQueued();
   return IsOutputQueued();

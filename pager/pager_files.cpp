@@ -27,6 +27,7 @@ size_t FileLength = 0;
 size_t PlayedLength = 0;
 uint8_t PrefixBytes[art::kMaxArtFileBytes];  // what has arrived, with the trailer after it
 art::LoadReport Report;  // of the last read; the list keeps only a problem's text
+art::LoadRequest Request;  // what the command line asks of every file's reading: a reader, a width
 int LoadedIndex = -1;
 const uint8_t* StandardInputBytes = nullptr;
 size_t StandardInputLength = 0;
@@ -69,6 +70,8 @@ void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
 }
 
 }  // namespace
+
+void SetLoadRequest(const art::LoadRequest& request) { Request = request; }
 
 void ClearFiles() {
   EntryCount = 0;
@@ -134,14 +137,13 @@ bool LoadFile(int index, art::Canvas& canvas) {
   entry.IsReadable = false;
   entry.Problem[0] = '\0';
   LoadedIndex = -1;
-  const art::LoadRequest request = {};
   bool isRead = false;
   if (std::strcmp(entry.Path, "-") == 0) {
     FileBytes = StandardInputBytes != nullptr ? StandardInputBytes : Input.Bytes;
     FileLength = StandardInputBytes != nullptr ? StandardInputLength : 0;
-    isRead = art::ReadCanvas(entry.Path, FileBytes, FileLength, request, canvas, Report);
+    isRead = art::ReadCanvas(entry.Path, FileBytes, FileLength, Request, canvas, Report);
   } else {
-    isRead = art::LoadCanvas(entry.Path, request, Input, canvas, Report);
+    isRead = art::LoadCanvas(entry.Path, Request, Input, canvas, Report);
     FileBytes = Input.Bytes;
     FileLength = Input.Length;
   }
@@ -167,9 +169,11 @@ bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   const size_t trailer = FileLength - PlayedLength;
   std::memcpy(PrefixBytes, FileBytes, arrived);
   std::memcpy(PrefixBytes + arrived, FileBytes + PlayedLength, trailer);
-  art::LoadRequest request = {};
-  // The kind the whole file has: a prefix may lack what told it (an escape sequence).
-  if (entry.Kind == art::FileKind::Ansi || entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Ansi;
+  art::LoadRequest request = Request;
+  // The kind the whole file has: a prefix may lack what told it (an escape sequence, a line end).
+  if (entry.Kind == art::FileKind::Ansi) request.Reader = art::ReaderChoice::Ansi;
+  if (entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Text;
+  if (entry.Kind == art::FileKind::PcBoard) request.Reader = art::ReaderChoice::PcBoard;
   return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
 }
 

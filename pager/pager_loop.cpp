@@ -11,7 +11,7 @@
 #include "pager/pager_files.h"
 #include "pager/pager_screen.h"
 #include "pager/pager_state.h"
-#include "terminal/grid_renderer.h"
+#include "terminal/renderer.h"
 #include "terminal/key_decoder.h"
 
 namespace pager {
@@ -75,7 +75,7 @@ void ResetTerminalView() {
   host::QueryTerminalSize(Columns, Rows);
   if (Columns > terminal::kMaxGridColumns) Columns = terminal::kMaxGridColumns;
   if (Rows > terminal::kMaxGridRows) Rows = terminal::kMaxGridRows;
-  terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
   LastDrawn.IsValid = false;
   IsDirty = true;
 }
@@ -117,7 +117,7 @@ void OpenChosenFile() {
   State.TopRow = 0;
   State.LeftColumn = 0;
   LastDrawn.IsValid = false;
-  terminal::ResetGrid(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
   IsDirty = true;
   if (IsCanvasShown && BaudRate > 0) {
     State.Shown = Mode::Playback;

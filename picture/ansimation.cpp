@@ -142,7 +142,8 @@ PixelRect DrawChange(const CellArea& cells, int64_t sample) {
   const int scale = Run.Request->Scale;
   const PixelRect rect = {cells.Left * font.Width * scale, cells.Top * font.Height * scale,
                           cells.Width * font.Width * scale, cells.Height * font.Height * scale};
-  const CanvasPicture picture = {&Playback, &font, *Run.Look, Run.Screen.TopRow, kScreenRows};
+  // Square pixels, as the screen of a terminal shows them.
+  const CanvasPicture picture = {&Playback, &font, *Run.Look, Run.Screen.TopRow, kScreenRows, false};
   const bool isBlinkOn = IsBlinkOnAt(sample);
   // The PC's underline cursor: scan lines 13 and 14 of 16, as the BIOS sets them, at the font's height.
   const int cursorFirst = font.Height * 13 / 16;

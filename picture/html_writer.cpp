@@ -14,6 +14,7 @@
 #include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
 #include "picture/font_raster.h"
+#include "picture/screen_pixels.h"
 
 namespace picture {
 namespace {
@@ -24,21 +25,29 @@ constexpr char kBlinkPeriod[] = "0.457142857s";
 constexpr size_t kMaxFontBytes = 256 * 1024;
 uint8_t FontBytes[kMaxFontBytes];
 
-// What decides which element a cell belongs to: its colours' classes and its blink.
+// What decides which element a cell belongs to: its colours' classes (or,
+// for a colour of the art's own, kOutsidePalette and the colour itself) and its blink.
 struct RunColours {
-  int Foreground;
-  int Background;
+  art::CellColour Foreground;
+  art::CellColour Background;
   bool IsBlinking;
 };
 
+bool IsSameColour(const art::CellColour& a, const art::CellColour& b) {
+  if (a.Index != b.Index) return false;
+  return a.Index != art::kOutsidePalette ||
+         (a.Rgb.Red == b.Rgb.Red && a.Rgb.Green == b.Rgb.Green && a.Rgb.Blue == b.Rgb.Blue);
+}
+
 bool IsSameRun(const RunColours& a, const RunColours& b) {
-  return a.Foreground == b.Foreground && a.Background == b.Background && a.IsBlinking == b.IsBlinking;
+  return IsSameColour(a.Foreground, b.Foreground) && IsSameColour(a.Background, b.Background) &&
+         a.IsBlinking == b.IsBlinking;
 }
 
 // Cell (column, row) as its look draws it in the PNG's visible phase.
 RunColours FindRunColours(const art::CanvasLook& look, const art::Canvas& canvas, int column, int row) {
   const art::DrawnCell cell = art::DrawCanvasCell(look, canvas, column, row, true);
-  return {cell.Foreground.Index, cell.Background.Index, cell.IsBlinking};
+  return {cell.Foreground, cell.Background, cell.IsBlinking};
 }
 
 void AppendNumber(HtmlText& text, long number) {
@@ -123,6 +132,55 @@ void AppendColourStyle(HtmlText& page, const art::CanvasLook& look) {
   AppendRaw(page, "@media (prefers-reduced-motion:reduce){.k{animation:none}}\n");
 }
 
+// The art's own colours in a page: each distinct one a class, named by its
+// value ("g" and the hex digits for a foreground, "h" for a background), so
+// that the page needs no style on its elements.
+constexpr size_t kOwnColourSlots = size_t{1} << 20;  // a table of the colours met: far more than a piece has
+uint32_t OwnColourSlots[kOwnColourSlots];             // 0 empty, else 0x1000000 | RGB, with 0x2000000 for a background
+
+// The key of `colour` as a foreground or a background.
+uint32_t KeyOfColour(const pcscreen::Rgb& colour, bool isBackground) {
+  return 0x1000000u | (isBackground ? 0x2000000u : 0u) | static_cast<uint32_t>(colour.Red) << 16 |
+         static_cast<uint32_t>(colour.Green) << 8 | colour.Blue;
+}
+
+// Adds `key` to the table; true when it was not there.
+bool AddOwnColour(uint32_t key) {
+  size_t slot = (key * 2654435761u) & (kOwnColourSlots - 1);
+  while (OwnColourSlots[slot] != 0) {
+    if (OwnColourSlots[slot] == key) return false;
+    slot = (slot + 1) & (kOwnColourSlots - 1);
+  }
+  OwnColourSlots[slot] = key;
+  return true;
+}
+
+// Appends one class of an own colour, the first time it is met.
+void AppendOwnColourClass(HtmlText& page, const art::CellColour& colour, bool isBackground) {
+  if (colour.Index != art::kOutsidePalette || !AddOwnColour(KeyOfColour(colour.Rgb, isBackground))) return;
+  char rule[64];
+  const pcscreen::Rgb& rgb = colour.Rgb;
+  const int length = std::snprintf(rule, sizeof rule, ".%c%02x%02x%02x{%s:#%02x%02x%02x}\n", isBackground ? 'h' : 'g',
+                                   rgb.Red, rgb.Green, rgb.Blue, isBackground ? "background" : "color", rgb.Red,
+                                   rgb.Green, rgb.Blue);
+  AppendRaw(page, rule, static_cast<size_t>(length));
+}
+
+// The classes of every own colour of the rows shown.
+void AppendOwnColourStyle(HtmlText& page, const art::Canvas& canvas, const art::CanvasLook& look,
+                          const PageSettings& settings) {
+  if (!art::HasOwnColours(canvas, look)) return;
+  std::memset(OwnColourSlots, 0, sizeof OwnColourSlots);
+  for (int row = settings.FirstRow; row < settings.FirstRow + settings.RowCount && row < canvas.Height; ++row) {
+    for (int column = 0; column < canvas.Width && !page.IsFull; ++column) {
+      if (art::OwnColoursAt(canvas, column, row) == 0) continue;
+      const art::DrawnCell cell = art::DrawCanvasCell(look, canvas, column, row, true);
+      AppendOwnColourClass(page, cell.Foreground, false);
+      AppendOwnColourClass(page, cell.Background, true);
+    }
+  }
+}
+
 // The picture under transparent text, for glyphs that no TrueType font of
 // fonts-pc holds; where cells blink, the animated picture unless motion is reduced.
 void AppendPictureStyle(HtmlText& page, const PageSettings& settings) {
@@ -147,8 +205,30 @@ constexpr char kGalleryStyle[] =
     ".animation{display:block}\n"
     "@media (prefers-reduced-motion:reduce){.animation{display:none}}\n";
 
+// The stretch of the DOS aspect for `look`'s cells: 1 / 1 without it.
+AspectStretch FindPageStretch(const PageSettings& look) {
+  return FindAspectStretch(look.Font.CellWidth, look.IsDosAspect);
+}
+
+// The pixel rows of the page's picture, stretched as the PNG's are.
+long FindStretchedRows(const PageSettings& look) {
+  return StretchPixelRows(look.Font.CellHeight * look.RowCount, FindPageStretch(look));
+}
+
+// Appends a text row's height in pixels: a cell's, or stretched, a fraction
+// of them (the text is transparent over the picture then, there to be selected).
+void AppendLineHeight(HtmlText& page, const PageSettings& look) {
+  const AspectStretch stretch = FindPageStretch(look);
+  const long height = static_cast<long>(look.Font.CellHeight) * look.Scale * stretch.Numerator;
+  char digits[32];
+  const int length = height % stretch.Denominator == 0
+                         ? std::snprintf(digits, sizeof digits, "%ld", height / stretch.Denominator)
+                         : std::snprintf(digits, sizeof digits, "%.4f", static_cast<double>(height) / stretch.Denominator);
+  AppendRaw(page, digits, static_cast<size_t>(length));
+}
+
 // The style: the font, the cell grid, then the colours or the picture.
-bool AppendStyle(HtmlText& page, const art::CanvasLook& look, const PageSettings& settings,
+bool AppendStyle(HtmlText& page, const art::Canvas& canvas, const art::CanvasLook& look, const PageSettings& settings,
                  authoring::Diagnostic& problem) {
   AppendRaw(page, "<style>\n@font-face{font-family:\"PC\";src:url(");
   if (settings.FontUrl != nullptr) {
@@ -162,20 +242,29 @@ bool AppendStyle(HtmlText& page, const art::CanvasLook& look, const PageSettings
   // The text waits for the font rather than showing in another one first.
   AppendRaw(page, ") format(\"truetype\");font-display:block}\n");
   AppendRaw(page, "html,body{margin:0;padding:0;background:#000}\n");
-  AppendRaw(page, ".art{display:inline-block;vertical-align:top}\n");
+  // A font's glyphs are taller than a cell a few pixels high: their boxes would reach below the
+  // last row and make the page taller than the picture, so nothing of them shows past its edge.
+  AppendRaw(page, ".art{display:inline-block;vertical-align:top;overflow:hidden}\n");
   // Kerning, ligatures and synthesised styles would move pixels off the
   // cells; smoothing (macOS's) would blur the squares' edges.
   AppendRaw(page, "pre{margin:0;font-family:\"PC\";font-size:");
   AppendNumber(page, static_cast<long>(settings.Font.PixelSize) * settings.Scale);
   AppendRaw(page, "px;line-height:");
-  AppendNumber(page, static_cast<long>(settings.Font.CellHeight) * settings.Scale);
+  AppendLineHeight(page, settings);
   AppendRaw(page, "px;letter-spacing:");
   AppendNumber(page, static_cast<long>(settings.Font.LetterSpacing) * settings.Scale);
   AppendRaw(page,
             "px;font-kerning:none;font-variant-ligatures:none;font-synthesis:none;"
             "word-spacing:0;white-space:pre;-webkit-font-smoothing:none;font-smooth:never}\n");
-  if (settings.Font.IsExact) {
+  if (settings.IsDosAspect) {
+    // The stretched picture's height, whole rows of pixels as the PNG has them.
+    AppendRaw(page, ".art{height:");
+    AppendNumber(page, static_cast<long>(FindStretchedRows(settings)) * settings.Scale);
+    AppendRaw(page, "px}\n");
+  }
+  if (settings.Font.IsExact && !settings.IsDosAspect) {
     AppendColourStyle(page, look);
+    AppendOwnColourStyle(page, canvas, look, settings);
   } else {
     AppendPictureStyle(page, settings);
   }
@@ -184,12 +273,26 @@ bool AppendStyle(HtmlText& page, const art::CanvasLook& look, const PageSettings
   return true;
 }
 
-// Appends the opening tag of a run of `run`'s colours.
+// Appends the class of one of a run's colours.
+void AppendRunColour(HtmlText& page, const art::CellColour& colour, bool isBackground) {
+  if (colour.Index != art::kOutsidePalette) {
+    AppendRaw(page, isBackground ? "b" : "f");
+    AppendNumber(page, colour.Index);
+    return;
+  }
+  char name[8];
+  std::snprintf(name, sizeof name, "%c%02x%02x%02x", isBackground ? 'h' : 'g', colour.Rgb.Red, colour.Rgb.Green,
+                colour.Rgb.Blue);
+  AppendRaw(page, name, 7);
+}
+
+// Appends the opening tag of a run of `run`'s colours: the palette's
+// classes, or the classes of the art's own colours.
 void AppendRunStart(HtmlText& page, const RunColours& run) {
-  AppendRaw(page, "<span class=\"f");
-  AppendNumber(page, run.Foreground);
-  AppendRaw(page, " b");
-  AppendNumber(page, run.Background);
+  AppendRaw(page, "<span class=\"");
+  AppendRunColour(page, run.Foreground, false);
+  AppendRaw(page, " ");
+  AppendRunColour(page, run.Background, true);
   if (run.IsBlinking) AppendRaw(page, " k");
   AppendRaw(page, "\">");
 }
@@ -474,7 +577,7 @@ bool FormatCanvasPage(const art::Canvas& canvas, const art::CanvasLook& look, co
     if (settings.Gallery->PreviousPage != nullptr) AppendRelLink(page, "prev", settings.Gallery->PreviousPage);
     if (settings.Gallery->NextPage != nullptr) AppendRelLink(page, "next", settings.Gallery->NextPage);
   }
-  if (!AppendStyle(page, look, settings, problem)) return false;
+  if (!AppendStyle(page, canvas, look, settings, problem)) return false;
   // The picture's name for a screen reader, which would otherwise read out
   // every box-drawing character; the text stays in the page for selection
   // and search.

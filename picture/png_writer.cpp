@@ -22,7 +22,9 @@ namespace {
 
 constexpr int kBitDepth = 4;  // sixteen palette entries
 constexpr uint8_t kColourTypePalette = 3;
-constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale / 2;
+// A row of sixteen colours packs two pixels a byte; one of the art's own colours takes three bytes a pixel.
+constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale * 3;
+constexpr uint8_t kColourTypeRgb = 2;
 // libdeflate's levels, by the size of the filtered rows. A screen (144 KB
 // at 9 x 16) at level 8: 5 % smaller than at 7 and still about a
 // millisecond. Tall art at level 7: level 6 is a tenth
@@ -51,7 +53,7 @@ constexpr size_t kOutputBufferCapacity = 64 * 1024;
 
 PngOutput Output;
 uint8_t OutputBuffer[kOutputBufferCapacity];
-uint8_t PixelRow[kMaxPictureWidth];  // the unscaled pixel row being written at a scale
+uint8_t PixelRow[kMaxPictureWidth * 3];  // the unscaled pixel row being written at a scale
 authoring::OutputFile SingleOutput;  // the file WriteCanvasPng writes
 libdeflate_compressor* SmallCompressor;  // each made once, kept for every picture
 libdeflate_compressor* LargeCompressor;
@@ -116,8 +118,17 @@ void WriteChunk(const char (&type)[5], const uint8_t* data, size_t length) {
 }
 
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
-// phase) and packs it, each pixel `scale` times, two pixels a byte.
+// phase) and packs it, each pixel `scale` times, two pixels a byte (three
+// bytes a pixel where the art has its own colours).
 void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, uint8_t* out) {
+  y = FindSourcePixelRow(picture, y);
+  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
+    DrawRgbPixelRow(picture, frame == 0, y, scale == 1 ? out : PixelRow);
+    if (scale == 1) return;
+    const int width = PictureWidth(picture) * scale;
+    for (int x = 0; x < width; ++x) std::memcpy(out + x * 3, PixelRow + (x / scale) * 3, 3);
+    return;
+  }
   if (scale == 1) {
     DrawPackedPixelRow(picture, frame == 0, y, out);
     return;
@@ -129,6 +140,19 @@ void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, ui
     const int low = x + 1 < width ? PixelRow[(x + 1) / scale] : 0;
     out[x / 2] = static_cast<uint8_t>((high << 4) | low);
   }
+}
+
+// Whether written row `row` at `scale` shows another pixel row of the
+// picture than the row before it: a scaled or stretched row repeats it.
+bool IsNewSourceRow(const CanvasPicture& picture, int row, int scale) {
+  if (row % scale != 0) return false;
+  return row == 0 || FindSourcePixelRow(picture, row / scale) != FindSourcePixelRow(picture, row / scale - 1);
+}
+
+// The bytes of one written row of `picture` at `scale`, without its filter type byte.
+size_t FindRowBytes(const CanvasPicture& picture, int scale) {
+  const size_t pixels = static_cast<size_t>(PictureWidth(picture)) * scale;
+  return art::HasOwnColours(*picture.Canvas, picture.Look) ? pixels * 3 : (pixels + 1) / 2;
 }
 
 // Writes an fcTL chunk: the next frame covers `rect` for `delay`, drawn over what was there.
@@ -167,7 +191,7 @@ void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
   uint8_t* const data = isFirst ? ChunkData + 4 : ChunkData;
   z_stream stream = {};
   if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return FailPicture("zlib does not start");
-  const int rowBytes = (PictureWidth(picture) * scale + 1) / 2;
+  const size_t rowBytes = FindRowBytes(picture, scale);
   FilteredRow[0] = 0;  // filter type None
   const auto flushChunk = [&]() {
     const size_t length = kChunkDataCapacity - stream.avail_out;
@@ -181,11 +205,11 @@ void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
   };
   stream.next_out = ChunkData + 4;
   stream.avail_out = kChunkDataCapacity;
-  const int rowCount = PictureHeight(picture) * scale;
+  const int rowCount = DosStretchedHeight(picture) * scale;
   for (int row = 0; row <= rowCount && !Output.IsFailed; ++row) {
     const bool isLast = row == rowCount;
     if (!isLast) {
-      if (row % scale == 0) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
+      if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
       stream.next_in = FilteredRow;
       stream.avail_in = static_cast<uInt>(1 + rowBytes);
     }
@@ -205,16 +229,16 @@ void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
 // Writes frame `frame` of `picture`: its rows filtered into HeldImage and
 // compressed whole, as IDAT for the first frame and fdAT after it.
 void WriteFrameData(const CanvasPicture& picture, int frame, int scale) {
-  const size_t rowBytes = (static_cast<size_t>(PictureWidth(picture)) * scale + 1) / 2;
-  const size_t rowCount = static_cast<size_t>(PictureHeight(picture)) * scale;
+  const size_t rowBytes = FindRowBytes(picture, scale);
+  const size_t rowCount = static_cast<size_t>(DosStretchedHeight(picture)) * scale;
   if ((1 + rowBytes) * rowCount > kMaxHeldImageBytes) return DeflateRowByRow(picture, frame, scale);
   uint8_t* at = HeldImage;
   for (size_t row = 0; row < rowCount; ++row) {
     at[0] = 0;  // filter type None
-    if (row % scale == 0) {
+    if (IsNewSourceRow(picture, static_cast<int>(row), scale)) {
       PackScaledRow(picture, frame, static_cast<int>(row / scale), scale, at + 1);
     } else {
-      std::memcpy(at + 1, at - rowBytes, rowBytes);  // the row above, repeated at the scale
+      std::memcpy(at + 1, at - rowBytes, rowBytes);  // the row above, repeated at the scale or the stretch
     }
     at += 1 + rowBytes;
   }
@@ -244,13 +268,14 @@ void WriteTextChunk(const PngText& text) {
 // Writes the signature and the chunks before the image data: the header, the
 // palette, the text chunks and, for more than one frame, acTL.
 void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, const PngTextSet& texts,
-                 int frameCount, int playCount) {
+                 int frameCount, int playCount, bool isRgb = false) {
   Emit(kSignature, sizeof kSignature);
   uint8_t header[13] = {};
   PutUint32(header, width);
   PutUint32(header + 4, height);
-  header[8] = kBitDepth;
-  header[9] = kColourTypePalette;
+  // Sixteen colours as a 4-bit palette; the art's own colours as 8-bit RGB, without one.
+  header[8] = isRgb ? 8 : kBitDepth;
+  header[9] = isRgb ? kColourTypeRgb : kColourTypePalette;
   // Compression, filter method and interlacing all 0: deflate, the five filters, none.
   WriteChunk("IHDR", header, sizeof header);
   uint8_t palette[16 * 3];
@@ -259,7 +284,7 @@ void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, 
     palette[i * 3 + 1] = colours[i].Green;
     palette[i * 3 + 2] = colours[i].Blue;
   }
-  WriteChunk("PLTE", palette, sizeof palette);
+  if (!isRgb) WriteChunk("PLTE", palette, sizeof palette);
   for (int i = 0; i < texts.Count; ++i) WriteTextChunk(texts.Texts[i]);
   if (frameCount > 1) {
     uint8_t animation[8] = {};
@@ -273,10 +298,11 @@ void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, 
 void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int frameCount, int scale,
                  FrameDelay delay) {
   const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
-  const auto height = static_cast<uint32_t>(PictureHeight(picture) * scale);
+  const auto height = static_cast<uint32_t>(DosStretchedHeight(picture) * scale);
   pcscreen::Rgb palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = picture.Look.Palette[i];
-  WriteHeader(width, height, palette, texts, frameCount, 0);  // an animation of the blink plays for ever
+  // An animation of the blink plays for ever.
+  WriteHeader(width, height, palette, texts, frameCount, 0, art::HasOwnColours(*picture.Canvas, picture.Look));
   const bool isAnimated = frameCount > 1;
   // The first frame is the image itself.
   for (int i = 0; i < frameCount && !Output.IsFailed; ++i) {

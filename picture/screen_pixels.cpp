@@ -5,6 +5,7 @@
 // a time.
 #include "picture/screen_pixels.h"
 
+#include <algorithm>
 #include <cstring>
 
 
@@ -20,6 +21,8 @@ struct DrawnRow {
   uint64_t Foreground[art::kMaxColumns];  // the index in all eight bytes
   uint64_t Background[art::kMaxColumns];
   bool IsUnderlined[art::kMaxColumns];
+  pcscreen::Rgb ForegroundRgb[art::kMaxColumns];  // the colours as RGB, for a picture of the art's own colours
+  pcscreen::Rgb BackgroundRgb[art::kMaxColumns];
 };
 
 DrawnRow Row;
@@ -66,6 +69,8 @@ void DrawCellRow(const CanvasPicture& picture, int row, bool isBlinkOn) {
     Row.Foreground[column] = cell.Foreground.Index * kEveryByte;
     Row.Background[column] = cell.Background.Index * kEveryByte;
     Row.IsUnderlined[column] = cell.IsUnderlined;
+    Row.ForegroundRgb[column] = cell.Foreground.Rgb;
+    Row.BackgroundRgb[column] = cell.Background.Rgb;
   }
   Row.Picture = &picture;
   Row.CellRow = row;
@@ -104,6 +109,23 @@ void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* 
   }
 }
 
+void DrawRgbPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* rgb) {
+  const CellFont& font = *picture.Font;
+  const int glyphRow = PrepareRow(picture, isBlinkOn, y);
+  const bool isUnderlineRow = glyphRow == font.Height - 1;
+  uint8_t* out = rgb;
+  for (int column = 0; column < picture.Canvas->Width; ++column) {
+    const uint16_t bits = isUnderlineRow && Row.IsUnderlined[column] ? 0xFFFF : font.Rows[Row.Glyph[column]][glyphRow];
+    for (int x = 0; x < font.Width; ++x) {
+      const pcscreen::Rgb& colour = ((bits >> x) & 1) != 0 ? Row.ForegroundRgb[column] : Row.BackgroundRgb[column];
+      out[0] = colour.Red;
+      out[1] = colour.Green;
+      out[2] = colour.Blue;
+      out += 3;
+    }
+  }
+}
+
 void DrawPackedPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* packed) {
   const CellFont& font = *picture.Font;
   const int width = picture.Canvas->Width;
@@ -126,6 +148,30 @@ void DrawPackedPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uin
     const uint32_t four = (foreground & mask) | (background & ~mask);
     std::memcpy(packed + column * 4, &four, sizeof four);
   }
+}
+
+AspectStretch FindAspectStretch(int cellWidth, bool isDosAspect) {
+  if (!isDosAspect) return {1, 1};
+  return cellWidth == 9 ? kNinePixelStretch : kEightPixelStretch;
+}
+
+AspectStretch FindAspectStretch(const CanvasPicture& picture) {
+  return FindAspectStretch(picture.Font->Width, picture.IsDosAspect);
+}
+
+int StretchPixelRows(int rows, AspectStretch stretch) {
+  return static_cast<int>((static_cast<long>(rows) * stretch.Numerator + stretch.Denominator / 2) /
+                          stretch.Denominator);
+}
+
+int DosStretchedHeight(const CanvasPicture& picture) {
+  return StretchPixelRows(PictureHeight(picture), FindAspectStretch(picture));
+}
+
+int FindSourcePixelRow(const CanvasPicture& picture, int row) {
+  const AspectStretch stretch = FindAspectStretch(picture);
+  const long source = static_cast<long>(row) * stretch.Denominator / stretch.Numerator;
+  return static_cast<int>(std::min<long>(source, PictureHeight(picture) - 1));
 }
 
 }  // namespace picture

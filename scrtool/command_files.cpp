@@ -12,6 +12,7 @@
 #include "authoring/image_file.h"
 #include "authoring/output_file.h"
 #include "authoring/safe_text.h"
+#include "art/sauce.h"
 #include "authoring/screen_composer.h"
 #include "pcscreen/cell_store.h"
 
@@ -25,6 +26,8 @@ art::LoadReport Report;  // what the loader said of the last file
 authoring::ImageBytes Images[kMaxCommandFiles];
 uint64_t ImageLengths[kMaxCommandFiles];
 
+bool IsAnyOptionRefused;  // a file's kind could not use an option given: the exit is a usage error's
+
 // Makes `canvas` the composed 80 x 25 screen, in the VGA's font and colours.
 void TakeComposedScreen(art::Canvas& canvas) {
   art::StartCanvas(canvas, art::FileKind::ScreenImage);
@@ -37,7 +40,9 @@ void TakeComposedScreen(art::Canvas& canvas) {
 // Reads `path` with the loader into `canvas`, its warnings printed; false
 // with the problem printed.
 bool LoadOneFile(const CommandLine& line, const char* path, art::Canvas& canvas) {
-  if (!art::LoadCanvas(path, MakeLoadRequest(line), Input, canvas, Report)) {
+  const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), Input, canvas, Report);
+  NoteLoadReport(Report);
+  if (!isLoaded) {
     PrintMessage(Report.Problem);
     return false;
   }
@@ -46,6 +51,15 @@ bool LoadOneFile(const CommandLine& line, const char* path, art::Canvas& canvas)
 }
 
 }  // namespace
+
+void NoteLoadReport(const art::LoadReport& report) { IsAnyOptionRefused = IsAnyOptionRefused || report.IsOptionRefused; }
+
+int FinishCommand(int code) { return IsAnyOptionRefused && code == kExitBadFile ? kExitUsage : code; }
+
+bool IsDosAspectAsked(const CommandLine& line, const art::Canvas& canvas) {
+  if (line.Aspect != AspectChoice::BySauce) return line.Aspect == AspectChoice::Dos;
+  return art::IsSauceLegacyAspect(canvas.Sauce);
+}
 
 // What the command line asks of the art reader.
 art::LoadRequest MakeLoadRequest(const CommandLine& line) {
@@ -95,7 +109,9 @@ int FailFile(const char* path, const authoring::Diagnostic& problem) {
 }
 
 bool ReadFileCanvas(const char* path, const art::LoadRequest& request, art::Canvas& canvas, art::LoadReport& report) {
-  return art::LoadCanvas(path, request, Input, canvas, report);
+  const bool isRead = art::LoadCanvas(path, request, Input, canvas, report);
+  NoteLoadReport(report);
+  return isRead;
 }
 
 int FailOutput(const char* path, const authoring::Diagnostic& problem) {
@@ -255,15 +271,17 @@ bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const ch
 namespace {
 
 // Sets `name` (of `capacity` bytes) to the name --each gives the output for
-// the file at `path`: its last part without its extension, and `extension`.
-// False when the path names no file or the name is too long.
-bool FindOutputName(const char* path, const char* extension, char* name, size_t capacity) {
+// the file at `path`: its last part without its extension (or, `isWhole`,
+// with it), and `extension`. False when the path names no file or the name
+// is too long.
+bool FindOutputName(const char* path, const char* extension, bool isWhole, char* name, size_t capacity) {
   const char* slash = std::strrchr(path, '/');
   const char* base = slash != nullptr ? slash + 1 : path;
   if (base[0] == '\0' || std::strcmp(base, ".") == 0 || std::strcmp(base, "..") == 0) return false;
   const char* dot = std::strrchr(base, '.');
   // A name that starts with its only dot (".scr") keeps it.
-  const size_t stem = dot != nullptr && dot != base ? static_cast<size_t>(dot - base) : std::strlen(base);
+  const bool hasExtension = dot != nullptr && dot != base && !isWhole;
+  const size_t stem = hasExtension ? static_cast<size_t>(dot - base) : std::strlen(base);
   const size_t extensionLength = std::strlen(extension);
   if (stem + extensionLength >= capacity) return false;
   std::memcpy(name, base, stem);
@@ -273,21 +291,38 @@ bool FindOutputName(const char* path, const char* extension, char* name, size_t 
 
 }  // namespace
 
-bool FindEachOutputName(const CommandLine& line, int index, const char* extension, const char* what, char* names,
-                        size_t capacity) {
-  char* name = names + static_cast<size_t>(index) * capacity;
-  if (!FindOutputName(line.Files[index], extension, name, capacity)) {
-    FailFile(line.Files[index], "names no file");
-    return false;
+bool FindEachOutputNames(const CommandLine& line, const char* extension, const char* what, char* names,
+                         size_t capacity) {
+  const auto nameOf = [&](int index) { return names + static_cast<size_t>(index) * capacity; };
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (!FindOutputName(line.Files[i], extension, false, nameOf(i), capacity)) {
+      FailFile(line.Files[i], "names no file");
+      return false;
+    }
   }
-  for (int j = 0; j < index; ++j) {
-    if (std::strcmp(name, names + static_cast<size_t>(j) * capacity) != 0) continue;
-    char other[authoring::kSafeNameCapacity];
-    authoring::FormatSafeText(line.Files[j], other, sizeof other);
-    char problem[authoring::kSafeNameCapacity + 64];
-    std::snprintf(problem, sizeof problem, "would make the same %s as %s; nothing written", what, other);
-    FailFile(line.Files[index], problem);
-    return false;
+  // Two inputs that would give one name (piece.bin, piece.xb) both keep their whole name: piece.bin.png.
+  static bool isShared[kMaxCommandFiles];
+  for (int i = 0; i < line.FileCount; ++i) {
+    isShared[i] = false;
+    for (int j = 0; j < line.FileCount; ++j) isShared[i] = isShared[i] || (j != i && std::strcmp(nameOf(i), nameOf(j)) == 0);
+  }
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (isShared[i] && !FindOutputName(line.Files[i], extension, true, nameOf(i), capacity)) {
+      FailFile(line.Files[i], "names no file");
+      return false;
+    }
+  }
+  // What still meets (one name in two folders) would overwrite: nothing is written.
+  for (int i = 0; i < line.FileCount; ++i) {
+    for (int j = 0; j < i; ++j) {
+      if (std::strcmp(nameOf(i), nameOf(j)) != 0) continue;
+      char other[authoring::kSafeNameCapacity];
+      authoring::FormatSafeText(line.Files[j], other, sizeof other);
+      char problem[authoring::kSafeNameCapacity + 64];
+      std::snprintf(problem, sizeof problem, "would make the same %s as %s; nothing written", what, other);
+      FailFile(line.Files[i], problem);
+      return false;
+    }
   }
   return true;
 }

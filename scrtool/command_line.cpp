@@ -63,6 +63,12 @@ constexpr NamedValue<art::FontChoice> kFontNames[] = {
     {"cga9", {art::FontFace::Cga, true}},
 };
 
+// What --aspect names.
+constexpr NamedValue<AspectChoice> kAspectNames[] = {
+    {"dos", AspectChoice::Dos},
+    {"square", AspectChoice::Square},
+};
+
 // Reads --block's "L,T,W,H", four decimal numbers in that order: left column,
 // top row, width, height. A rectangle that does not lie on the screen is kept
 // as its numbers, for the message of CheckArguments.
@@ -164,12 +170,16 @@ constexpr int kLastFromRow = art::kMaxRows - pcscreen::kScreenRows;
 // for every command whose row gives it no text of its own.
 constexpr char kImageOutputHelp[] = "the file to write; '-' for standard output when it is\nnot a terminal";
 constexpr char kFolderHelp[] = "the folder for --each, made when missing";
-constexpr char kWidthHelp[] = "the width of BinaryText without a SAUCE width (1 to\n1000)";
+constexpr char kWidthHelp[] = "the width of ANSI art, text or BinaryText that has none\nof its own (1 to 4096)";
 constexpr char kFromRowHelp[] = "the 25 rows of art from row N (0-based), as for encode";
 constexpr char kRowsHelp[] = "rows FIRST (0-based) to FIRST + COUNT - 1 of art, at\nmost 25, from the screen's top";
 constexpr char kAnsiArtHelp[] = "read FILE as ANSI art";
 constexpr char kBinaryTextHelp[] = "read FILE as BinaryText";
 constexpr char kXBinHelp[] = "read FILE as XBin";
+constexpr char kAspectHelp[] = "dos: stretched as a 4:3 monitor showed text mode (pixel\n"
+                               "rows 1.35 high with nine-pixel cells, 1.2 with eight);\n"
+                               "square: not stretched. By default SAUCE's aspect-ratio\n"
+                               "flag decides";
 
 // Every option: how it is written, its shared text and how it is stored, one row each.
 constexpr OptionInfo kOptions[] = {
@@ -237,6 +247,13 @@ constexpr OptionInfo kOptions[] = {
        return -1;
      }},
     {Option::Blink, {"--blink", nullptr, nullptr}, &CommandLine::IsBlink, nullptr},
+    {Option::Aspect, {"--aspect", "dos|square", kAspectHelp}, nullptr,
+     [](CommandLine& line, const char* value) {
+       if (value == nullptr || !ParseName(value, kAspectNames, line.Aspect)) {
+         return FailUsage("--aspect needs dos or square");
+       }
+       return -1;
+     }},
     {Option::Each, {"--each", nullptr, nullptr}, &CommandLine::IsEach, nullptr},
     {Option::Rows, {"--rows", "FIRST,COUNT", kRowsHelp}, nullptr,
      [](CommandLine& line, const char* value) {
@@ -410,8 +427,8 @@ int CheckArguments(const CommandEntry& command, const CommandLine& line) {
   if (line.HasRows && line.Rows[1] > pcscreen::kScreenRows && !command.IsAnyHeight) {
     return FailUsage("--rows %d,%d: a screen image holds %d rows", line.Rows[0], line.Rows[1], pcscreen::kScreenRows);
   }
-  if (line.ArtWidth > 0 && (line.IsRaw || line.IsAnsiArt || line.IsXBin)) {
-    return FailUsage("--width is BinaryText's; not with --raw, --ansi or --xbin");
+  if (line.ArtWidth > 0 && (line.IsRaw || line.IsXBin)) {
+    return FailUsage("--width is for art without a width of its own; not with --raw or --xbin");
   }
   const bool hasSauceField = line.Title != nullptr || line.Author != nullptr || line.Group != nullptr ||
                              line.Date != nullptr;

@@ -46,6 +46,7 @@ const CommandEntry kHtmlCommand = {
                 {Option::Ice, "iCE colours: attribute bit 7 is a bright background, not\n"
                               "blink (art flagged iCE is drawn so anyway)"},
                 {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
+                {Option::Aspect},
                 {Option::Each, "a gallery: one page per FILE, DIR/NAME.html for FILE\n"
                                "NAME.EXT (in any folder), as png --each names pictures,\n"
                                "with its caption, the ways to the index and the pieces\n"
@@ -107,6 +108,7 @@ bool FindRows(const CommandLine& line, const char* path, picture::PageSettings& 
 picture::PageSettings MakePageSettings(const CommandLine& line, const char* path) {
   return {.Font = picture::FindPageFont(Look),
           .Scale = line.Scale > 0 ? line.Scale : 1,
+          .IsDosAspect = IsDosAspectAsked(line, Canvas),
           .FirstRow = 0,
           .RowCount = Canvas.Height,
           .Name = path,
@@ -140,13 +142,13 @@ bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offs
 // PNG of Canvas and, where cells blink, the animation of the blink; false
 // with the problem printed.
 bool DrawPagePictures(const char* source, picture::PageSettings& settings) {
-  if (settings.Font.IsExact) return true;
+  if (settings.Font.IsExact && !settings.IsDosAspect) return true;
   authoring::Diagnostic fontProblem;
   if (!picture::LoadLookFont(Look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
     PrintMessage(fontProblem);  // its text names the font's file
     return false;
   }
-  Picture = {&Canvas, &Font, Look, settings.FirstRow, settings.RowCount};
+  Picture = {&Canvas, &Font, Look, settings.FirstRow, settings.RowCount, settings.IsDosAspect};
   size_t still = 0;
   if (!DrawPictureBytes(source, 1, settings.Scale, 0, still)) return false;
   settings.Picture = PictureBytes;
@@ -234,8 +236,8 @@ void ReplaceExtension(const char* page, const char* extension, char* out) {
 // file, no two are the same, and none is the index's; no page, picture,
 // animation nor the index is an input. False with the problem printed.
 bool CheckPageNames(const CommandLine& line) {
+  if (!FindEachOutputNames(line, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!FindEachOutputName(line, i, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
     if (std::strcmp(PageNames[i], kIndexName) == 0) {
       FailFile(line.Files[i], "would make a page named as the gallery's index.html; nothing written");
       return false;
@@ -320,7 +322,7 @@ bool WritePiecePictures(const CommandLine& line, int index, const picture::PageS
     return false;
   }
   const int rows = std::min(Canvas.Height, kPictureRows);
-  Picture = {&Canvas, &Font, Look, 0, rows};
+  Picture = {&Canvas, &Font, Look, 0, rows, false};  // square pixels: a small picture, not the page
   picture::MakePngTexts(Canvas, PieceTexts);
   GalleryPiece& piece = Pieces[index];
   piece.PictureWidth = picture::PictureWidth(Picture);
@@ -329,7 +331,8 @@ bool WritePiecePictures(const CommandLine& line, int index, const picture::PageS
                                                                         authoring::Diagnostic& problem) {
     return picture::WriteCanvasPngTo(sink, Picture, PieceTexts, 1, 1, picture::kBlinkPhase, problem);
   });
-  if (!isDrawn || !Canvas.IsAnsimation) return isDrawn;
+  // An animation draws sixteen colours: art with its own has its still page alone.
+  if (!isDrawn || !Canvas.IsAnsimation || art::HasOwnColours(Canvas, Look)) return isDrawn;
   const int baud = line.BaudRate > 0 ? line.BaudRate : kGalleryBaudRate;
   const picture::AnsimationRequest request = {.BaudRate = baud,
                                               .FramesPerSecond = picture::kDefaultFramesPerSecond,

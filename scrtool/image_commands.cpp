@@ -167,6 +167,20 @@ bool TakeArtScreen(const char* path, const ScreenRows& rows) {
   return true;
 }
 
+// The cells of the screen taken (`rows`, the first 80 columns) that carry
+// their own RGB colours, which a screen image holds as the nearest of the 16.
+int CountOwnColourCells(const ScreenRows& rows) {
+  if (Canvas.Reach == art::ColourReach::Palette) return 0;
+  int count = 0;
+  const int columns = std::min(Canvas.Width, kScreenColumns);
+  for (int row = 0; row < rows.Count; ++row) {
+    const int held = rows.First + row - Canvas.FirstRow;
+    if (held < 0 || held >= Canvas.Height) continue;
+    for (int column = 0; column < columns; ++column) count += art::OwnColoursAt(Canvas, column, held) != 0 ? 1 : 0;
+  }
+  return count;
+}
+
 // The font a screen image cannot carry, named for a warning; null for the VGA's.
 const char* FindLostFont() {
   switch (Canvas.Font.Face) {
@@ -207,6 +221,13 @@ void WarnOfLostArt(const char* path, const ScreenRows& rows) {
   if (const char* font = FindLostFont()) {
     std::snprintf(message, sizeof message,
                   "a screen image cannot carry the %s that SAUCE names; its cells are kept, drawn in the VGA's", font);
+    warn(message);
+  }
+  const int changed = CountOwnColourCells(rows);
+  if (changed > 0) {
+    std::snprintf(message, sizeof message,
+                  "a screen image holds the 16 colours only: %d cells of 24-bit or 256 colours take the nearest of them",
+                  changed);
     warn(message);
   }
   if (Canvas.IsIce) {
@@ -309,11 +330,12 @@ int RunEncode(const CommandLine& line) {
     if (!art::ReadInput(path, Input, Report)) return FailFile(path, Report.Problem);
     return EncodeSource(line);
   }
-  if (!art::LoadCanvas(path, MakeLoadRequest(line), Input, Canvas, Report)) {
-    // Sources are taken by any name, as before: what no rule knows is read as one.
-    if (!isForced && Report.IsUnknownKind) return EncodeSource(line);
-    return FailFile(path, Report.Problem);
-  }
+  const bool isLoaded = art::LoadCanvas(path, MakeLoadRequest(line), Input, Canvas, Report);
+  NoteLoadReport(Report);
+  // Sources are taken by any name, as before: what no rule knows, or what only
+  // looks like lines of text, is read as one.
+  if (!isForced && (Report.IsUnknownKind || Report.IsTextByContent)) return EncodeSource(line);
+  if (!isLoaded) return FailFile(path, Report.Problem);
   if (!IsArt(Canvas)) {
     std::memcpy(Screen, Canvas.Cells, sizeof Screen);  // a screen image: its 25 rows as the programs show them
     return EncodeScreen(line);

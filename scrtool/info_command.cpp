@@ -213,22 +213,47 @@ void PrintCp437Line(const char* label, const char* text) {
   std::printf("  %s: %s\n", label, shown);
 }
 
+// What info says of colours past the palette's 16.
+const char* NameColourReach(art::ColourReach reach) {
+  switch (reach) {
+    case art::ColourReach::Xterm256: return "xterm's 256 colours, beyond the 16";
+    case art::ColourReach::TrueColour: return "24-bit colours, beyond the 16";
+    case art::ColourReach::Palette: break;
+  }
+  return "the 16 of the palette";
+}
+
+// The same as --json gives it.
+const char* JsonColourReach(art::ColourReach reach) {
+  switch (reach) {
+    case art::ColourReach::Xterm256: return "256";
+    case art::ColourReach::TrueColour: return "24-bit";
+    case art::ColourReach::Palette: break;
+  }
+  return "16";
+}
+
 // The lines of a piece of art in Canvas.
 void PrintArtLines(const char* path) {
   char name[authoring::kSafeNameCapacity];
   authoring::FormatSafeText(path, name, sizeof name);
   std::printf("%s: %s, %d x %d cells, %llu bytes\n", name, art::FileKindName(Canvas.Kind), Canvas.Width,
               Canvas.ArtHeight, static_cast<unsigned long long>(Canvas.ByteCount));
-  std::printf("  drawn: %s font%s%s%s\n", NameFontFace(Canvas.Font.Face),
-              Canvas.Font.IsNinePixel ? ", 9 pixels wide" : "", Canvas.IsIce ? ", iCE colours" : "", Canvas.HasOwnPalette ? ", its own palette" : "");
+  // What png, html, ansi and view draw without options: the look they take.
+  const art::CanvasLook look = art::ResolveLook(Canvas, {});
+  std::printf("  drawn: %s font%s%s%s\n", NameFontFace(look.Face), look.IsNinePixel ? ", 9 pixels wide" : "",
+              look.IsIce ? ", iCE colours" : "", look.HasOwnPalette ? ", its own palette" : "");
+  if (Canvas.Reach != art::ColourReach::Palette) std::printf("  colours: %s\n", NameColourReach(Canvas.Reach));
+  if (Canvas.HasMusic) std::printf("  music: ANSI music, not drawn\n");
   if (Canvas.IsAnsimation) std::printf("  an ansimation: it draws over its screen; png --baud N animates it\n");
   if (Canvas.Kind == art::FileKind::XBin) {
-    std::printf("  XBin: font %d pixels high, %s palette, %s\n", Canvas.XBinFontHeight,
+    std::printf("  XBin: font %d pixels high, %s palette, %s, %s\n", Canvas.XBinFontHeight,
                 Canvas.HasOwnPalette ? "its own" : "the VGA's",
                 Canvas.Font.Face == art::FontFace::Own
                     ? (Canvas.Font.GlyphCount == 512 ? "its own font of 512 characters"
                                                      : "its own font of 256 characters")
-                    : "the VGA's font");
+                    : "the VGA's font",
+                Canvas.IsXBinCompressed ? "compressed" : "not compressed");
   }
   const art::SauceRecord& sauce = Canvas.Sauce;
   if (!sauce.IsPresent) {
@@ -263,12 +288,15 @@ void PrintArtObject(const char* path) {
   std::printf(", \"font\": \"%s\", \"nine_pixel\": %s, \"ice\": %s, \"own_palette\": %s",
               NameFontFace(Canvas.Font.Face), Canvas.Font.IsNinePixel ? "true" : "false",
               Canvas.IsIce ? "true" : "false", Canvas.HasOwnPalette ? "true" : "false");
+  std::printf(", \"colours\": \"%s\", \"music\": %s", JsonColourReach(Canvas.Reach),
+              Canvas.HasMusic ? "true" : "false");
   std::printf(", \"ansimation\": %s", Canvas.IsAnsimation ? "true" : "false");
   if (Canvas.Kind == art::FileKind::XBin) {
     const bool hasFont = Canvas.Font.Face == art::FontFace::Own;
-    std::printf(", \"xbin\": {\"font_height\": %d, \"own_palette\": %s, \"own_font\": %s, \"glyphs\": %d}",
+    std::printf(", \"xbin\": {\"font_height\": %d, \"own_palette\": %s, \"own_font\": %s, \"glyphs\": %d, "
+                "\"compressed\": %s}",
                 Canvas.XBinFontHeight, Canvas.HasOwnPalette ? "true" : "false", hasFont ? "true" : "false",
-                hasFont ? Canvas.Font.GlyphCount : 256);
+                hasFont ? Canvas.Font.GlyphCount : 256, Canvas.IsXBinCompressed ? "true" : "false");
   }
   const art::SauceRecord& sauce = Canvas.Sauce;
   if (!sauce.IsPresent) {

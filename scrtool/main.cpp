@@ -8,7 +8,8 @@
 // so they cannot disagree. This file only dispatches.
 //
 // Exit codes: 0 success, 1 a file that cannot be used (one line on standard
-// error naming it), 2 a usage error (one line with a hint to --help).
+// error naming it), 2 a usage error (one line with a hint to --help), or an
+// option that a file's kind cannot use (--width of an XBin), named with the file.
 #include <cstdio>
 #include <string_view>
 
@@ -54,7 +55,7 @@ int RunScrtool(int argc, char** argv) {
   if (Arguments.IsEach || command == &kInfoCommand) SkipFolderInputs(Arguments);
   const int overlap = CheckOutputIsNoInput(Arguments);
   if (overlap >= 0) return overlap;
-  return command->Run(Arguments);
+  return FinishCommand(command->Run(Arguments));
 }
 
 }  // namespace

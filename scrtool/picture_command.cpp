@@ -59,6 +59,7 @@ const CommandEntry kPngCommand = {
                 {Option::Width},
                 {Option::XBin, kDrawnXBinHelp},
                 {Option::Output},
+                {Option::Aspect},
                 {Option::Each, "one picture per FILE, each on a fresh screen, rather\n"
                                "than one of them all composed: DIR/NAME.png for FILE\n"
                                "NAME.EXT (in any folder). An existing picture is\n"
@@ -115,7 +116,11 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
     FailFile(source, problem);
     return false;
   }
-  Picture = {&Canvas, &Font, look, first, count};
+  if (line.BaudRate > 0 && art::HasOwnColours(Canvas, look)) {
+    FailFile(source, "--baud draws sixteen colours; this art has colours of its own");
+    return false;
+  }
+  Picture = {&Canvas, &Font, look, first, count, IsDosAspectAsked(line, Canvas)};
   picture::MakePngTexts(Canvas, Texts);
   return true;
 }
@@ -226,12 +231,8 @@ bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
-  for (int i = 0; i < count; ++i) {
-    const char* extension = line.BaudRate > 0 && line.IsGif ? ".gif" : ".png";
-    if (!FindEachOutputName(line, i, extension, "picture", &PictureNames[0][0], kPictureNameCapacity)) {
-      return kExitBadFile;
-    }
-  }
+  const char* extension = line.BaudRate > 0 && line.IsGif ? ".gif" : ".png";
+  if (!FindEachOutputNames(line, extension, "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
   // Every picture's path, and none an input: nothing is written otherwise.
   for (int i = 0; i < count; ++i) {
     if (!FindPicturePath(line.Folder, PictureNames[i])) return kExitBadFile;

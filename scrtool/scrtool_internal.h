@@ -28,6 +28,14 @@ constexpr int kExitUsage = 2;    // a wrong command line, with a hint to --help
 
 constexpr int kMaxCommandFiles = 1024;  // the most files one command line names
 
+// What --aspect asks: the picture stretched as a DOS monitor showed it, or not.
+enum class AspectChoice : uint8_t {
+  BySauce,  // stretched where SAUCE's aspect-ratio flag says the piece was made for a legacy device
+  Dos,
+  Square,
+};
+
+
 struct CommandLine {
   const char* Files[kMaxCommandFiles];
   int FileCount;
@@ -54,6 +62,7 @@ struct CommandLine {
   bool HasRows;
   int Rows[2];  // --rows FIRST,COUNT
   int Scale;  // 0 when not given
+  AspectChoice Aspect;  // --aspect: SAUCE's flag decides unless it is given
   bool IsBlink;
   bool IsIce;
   bool IsEach;
@@ -107,7 +116,9 @@ enum class Option : uint8_t {
   Gif,
   Cursor,
   PageOutput,  // -o for html, where standard output is the default
+  Aspect,
 };
+
 
 // An option a command takes, with what it means for that command; without a
 // text of its own, the help gives the option's, which the commands share.
@@ -213,6 +224,14 @@ extern const char kDrawnXBinHelp[];
 // A diagnostic's text is the tools' own (any name inside it already made safe).
 void PrintMessage(const authoring::Diagnostic& diagnostic);
 
+// Notes what the art loader said of a file: an option its kind cannot use
+// makes the command's exit a usage error's.
+void NoteLoadReport(const art::LoadReport& report);
+
+// The command's exit code `code`, or kExitUsage where a file could not use
+// an option given (the file named on standard error already).
+int FinishCommand(int code);
+
 // Prints that `path` (null for none) cannot be used, and why; returns the
 // exit code 1.
 int FailFile(const char* path, const char* problem);
@@ -268,6 +287,10 @@ void PrintLoadWarnings(const art::LoadReport& report);
 // BinaryText width, the 25 rows of --from-row.
 art::LoadRequest MakeLoadRequest(const CommandLine& line);
 
+// Whether the picture of `canvas` is stretched to the DOS aspect, as the
+// command line and the canvas's SAUCE record ask.
+bool IsDosAspectAsked(const CommandLine& line, const art::Canvas& canvas);
+
 // Loads what the command's files show into `canvas`, each file read once by
 // the loader: screen images composed over each other on a fresh 80 x 25
 // screen (the monochrome display's with --mono), or one art file whole
@@ -293,14 +316,15 @@ const art::InputBytes& LastInput();
 // first held row and a count; false with the problem printed, naming `source`.
 bool FindCanvasRows(const CommandLine& line, const art::Canvas& canvas, const char* source, int& first, int& count);
 
-// Sets name `index` of `names` (each `capacity` bytes) to the name --each
-// gives the output for file `index` of the command line: its last part
-// without its extension, and `extension` (".png", ".html"). False with the
-// problem printed when the path names no file, or when an earlier file gives
-// the same name (an output, `what`: "page", "picture"); nothing is written
-// then.
-bool FindEachOutputName(const CommandLine& line, int index, const char* extension, const char* what, char* names,
-                        size_t capacity);
+// Sets name i of `names` (each `capacity` bytes) to the name --each gives
+// the output for file i of the command line: its last part without its
+// extension, and `extension` (".png", ".html"); where two files would give
+// one name (piece.bin, piece.xb), each keeps its whole last part
+// (piece.bin.png). False with the problem printed when a path names no file,
+// or when two files still give one name (one name in two folders: an
+// output, `what`: "page", "picture"); nothing is written then.
+bool FindEachOutputNames(const CommandLine& line, const char* extension, const char* what, char* names,
+                         size_t capacity);
 
 // Sets `path` (of `capacity` bytes) to FOLDER/NAME; false with the problem
 // printed when it does not fit.

@@ -23,8 +23,8 @@ int RunView(const CommandLine& line);
 // view: art and screen images read full screen, with the folder's list.
 const CommandEntry kViewCommand = {
     .Name = "view",
-    .Forms = {{"scrtool view [--baud N] FILE...", "read art and images full screen"},
-              {"scrtool view [--baud N] [DIR]", "a folder's art as a list, then each piece"}},
+    .Forms = {{"scrtool view [--baud N] [--ansi|--bin|--xbin] [--width N] FILE...", "read art and images full screen"},
+              {"scrtool view [--baud N] [--width N] [DIR]", "a folder's art as a list, then each piece"}},
     .About = "Shows each file full screen at its own width and height, with a status line:\n"
              "the name, n/N, the rows shown and SAUCE's title and author. Given a folder (or\n"
              "nothing: the current folder), first a list of its art and screen images with\n"
@@ -34,7 +34,11 @@ const CommandEntry kViewCommand = {
              "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
              "the list, or quit. The mouse wheel scrolls three rows.\n",
     .Options = {{Option::Baud, "play each file at N baud (300 to 115200) as a BBS showed\n"
-                               "it, N / 10 bytes a second; any key shows the final picture"}},
+                               "it, N / 10 bytes a second; any key shows the final picture"},
+                {Option::AnsiArt, "read every FILE as ANSI art"},
+                {Option::BinaryText, "read every FILE as BinaryText"},
+                {Option::XBin, "read every FILE as XBin"},
+                {Option::Width}},
     .Notes = nullptr,
     .IsSingleFile = false,
     .IsImageOutput = false,
@@ -65,8 +69,26 @@ bool IsFolder(const char* path) {
   return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Refuses, before the pager starts, a named file that cannot take the
+// reader or width the command line gives; false with it named.
+bool CheckNamedFiles(const CommandLine& line, const art::LoadRequest& request) {
+  static art::Canvas canvas;  // 150 MB: static, as the header asks
+  static art::LoadReport report;
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (std::strcmp(line.Files[i], "-") == 0 || IsFolder(line.Files[i])) continue;
+    if (ReadFileCanvas(line.Files[i], request, canvas, report) || !report.IsOptionRefused) continue;
+    PrintMessage(report.Problem);
+    return false;
+  }
+  return true;
+}
+
 // scrtool view: the pager on the files, a folder, or the current folder.
 int RunView(const CommandLine& line) {
+  const art::LoadRequest load = MakeLoadRequest(line);
+  const bool hasReadingOption = line.ArtWidth > 0 || line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
+  if (hasReadingOption && !CheckNamedFiles(line, load)) return kExitBadFile;
+  pager::SetLoadRequest(load);
   pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0};
   static const char* const kCurrentFolder[] = {"."};
   if (line.FileCount == 0) {

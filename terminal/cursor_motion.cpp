@@ -28,14 +28,14 @@ void AppendAxisMove(ByteSink& sink, int from, int to, char forward, char backwar
 // space, which its own drawing replaces later.
 bool CanWriteThroughGap(int fromColumn, int toColumn, int row, size_t& cost) {
   // The gap never reaches the terminal's last column, where a wrap would be left pending.
-  if (View.Pen < 0 || toColumn >= View.Columns || toColumn > kScreenColumns) return false;
+  if (View.Pen < 0 || toColumn >= View.Columns || toColumn > Drawn->Columns) return false;
   cost = 0;
   for (int column = fromColumn; column < toColumn; ++column) {
-    const int cell = row * kScreenColumns + column;
-    const uint8_t* shown = View.Shown + cell * 2;
+    const int cell = row * Drawn->Columns + column;
+    const uint8_t* shown = Shown.Cells + static_cast<size_t>(cell) * 2;
     if (Pending.IsCellPending[cell]) {
       cost += 1;
-    } else if (View.IsCellKnown[cell] && FindAttributeLook(View.Depth, shown[1]) == View.Pen) {
+    } else if (Shown.IsKnown[cell] && FindViewLook(shown[1]) == View.Pen) {
       cost += MeasureGlyph(View.Depth, shown[0], shown[1]);
     } else {
       return false;
@@ -47,12 +47,12 @@ bool CanWriteThroughGap(int fromColumn, int toColumn, int row, size_t& cost) {
 // Writes over the gap that CanWriteThroughGap allowed.
 void WriteThroughGap(ByteSink& sink, int fromColumn, int toColumn, int row) {
   for (int column = fromColumn; column < toColumn; ++column) {
-    const int cell = row * kScreenColumns + column;
+    const int cell = row * Drawn->Columns + column;
     if (Pending.IsCellPending[cell]) {
       AppendText(sink, " ");
-      View.IsCellKnown[cell] = false;
+      Shown.IsKnown[cell] = false;
     } else {
-      AppendCellGlyph(sink, View.Depth, View.Shown[cell * 2], View.Shown[cell * 2 + 1]);
+      AppendCellGlyph(sink, View.Depth, Shown.Cells[cell * 2], Shown.Cells[cell * 2 + 1]);
     }
   }
 }

@@ -1,32 +1,59 @@
 // Frames: the cells that differ from what the terminal shows, sent look by
-// look in runs of glyphs, repeats and erases.
+// look in runs of glyphs, repeats and erases, after the terminal's own scroll
+// of a band of rows where that makes the frame shorter. The console's 80 x 25
+// screen and the pager's grids of any size are one kind of frame here.
+//
+// Only CSI and ESC sequences and UTF-8 glyphs go out: no C0 control byte, so
+// the tty's output settings change nothing, and no byte of a cell can act as
+// a control.
+#include <cstring>
+
 #include "terminal/renderer.h"
 #include "terminal_internal.h"
 
 namespace terminal {
 namespace {
 
-// The number of columns and rows of the screen that the terminal shows.
-int CountVisibleColumns() { return View.Columns < kScreenColumns ? View.Columns : kScreenColumns; }
-int CountVisibleRows() { return View.Rows < kScreenRows ? View.Rows : kScreenRows; }
+// What a frame does with the cursor at its end.
+struct FrameCursor {
+  bool IsShown;  // shown at (Column, Row), which lies inside the terminal; else left hidden
+  int Column;
+  int Row;
+  // The PC's cursor (the console's): hidden at the start of every frame, as
+  // it may show, and set to the PC's underline by a whole frame, where the
+  // terminal's own style is known. A grid's stays hidden once a whole frame hid it.
+  bool IsPcCursor;
+};
 
-// The number of cells the terminal shows that differ from `cells`.
-int CountChangedCells(const uint8_t* cells) {
+// The number of columns and rows of the frame that the terminal shows.
+int CountVisibleColumns() { return View.Columns < Drawn->Columns ? View.Columns : Drawn->Columns; }
+int CountVisibleRows() { return View.Rows < Drawn->Rows ? View.Rows : Drawn->Rows; }
+
+// The frame's cell `cell` (row * Columns + column).
+const uint8_t* FrameCell(int cell) { return Drawn->Cells + static_cast<size_t>(cell) * 2; }
+
+// Whether the terminal shows `cell` otherwise than the frame has it.
+bool IsCellChanged(int cell) {
+  const uint8_t* wanted = FrameCell(cell);
+  const uint8_t* shown = Shown.Cells + static_cast<size_t>(cell) * 2;
+  return !Shown.IsKnown[cell] || wanted[0] != shown[0] || wanted[1] != shown[1];
+}
+
+// The number of cells the terminal shows that differ from the frame.
+int CountChangedCells() {
   int count = 0;
   for (int row = 0; row < CountVisibleRows(); ++row) {
-    for (int column = 0; column < CountVisibleColumns(); ++column) {
-      const int offset = row * pcscreen::kRowBytes + column * 2;
-      if (cells[offset] != View.Shown[offset] || cells[offset + 1] != View.Shown[offset + 1]) ++count;
-    }
+    for (int column = 0; column < CountVisibleColumns(); ++column) count += IsCellChanged(row * Drawn->Columns + column);
   }
   return count;
 }
 
-// Notes that the terminal now shows cell `cell` of `cells`, and that it is no longer pending.
-void NoteCellShown(const uint8_t* cells, int cell) {
-  View.Shown[cell * 2] = cells[cell * 2];
-  View.Shown[cell * 2 + 1] = cells[cell * 2 + 1];
-  View.IsCellKnown[cell] = true;
+// Notes that the terminal now shows frame cell `cell`, and that it is no longer pending.
+void NoteCellShown(int cell) {
+  const uint8_t* wanted = FrameCell(cell);
+  Shown.Cells[cell * 2] = wanted[0];
+  Shown.Cells[cell * 2 + 1] = wanted[1];
+  Shown.IsKnown[cell] = true;
   if (Pending.IsCellPending[cell]) {
     Pending.IsCellPending[cell] = false;
     --Pending.Count;
@@ -42,33 +69,24 @@ void NoteCursorAfterGlyphs(int endColumn, int row) {
   View.CursorRow = isLastColumn ? kUnknownPosition : row;
 }
 
-// The look of a cell with `attribute` on this terminal. Where SGR 5 would
-// show a bright background instead of blinking (rxvt at 16 colours), a
-// blinking cell is sent steady in its own colours: no blink beats a wrong colour.
-int FindViewLook(uint8_t attribute) {
-  const bool isBlinkSteady = View.Depth == ColourDepth::Ansi16 && View.Features.IsBlinkBrightBackground;
-  return FindAttributeLook(View.Depth, isBlinkSteady ? pcscreen::WithoutBlink(attribute) : attribute);
-}
-
-// The column after the run of cells of `cells` that starts at `cell`: the
-// cells to its right in the same row that look as `cell` does (the same
-// glyph in the same look, or with `isBlankRun` any blank in the same look).
-// The run ends at its last such cell still to be drawn; cells between that
-// the terminal already shows are drawn again as they are.
-int FindRunEnd(const uint8_t* cells, int cell, bool isBlankRun) {
-  const int row = cell / kScreenColumns;
-  const uint8_t shownCode = FindShownCode(View.Depth, cells[cell * 2], cells[cell * 2 + 1]);
-  const int look = FindViewLook(cells[cell * 2 + 1]);
-  int end = cell % kScreenColumns + 1;
-  for (int column = end; column < CountVisibleColumns(); ++column) {
-    const int next = row * kScreenColumns + column;
-    const uint8_t nextCode = cells[next * 2];
-    const uint8_t nextAttribute = cells[next * 2 + 1];
-    const bool isSameLook = FindViewLook(nextAttribute) == look;
-    const bool isSameGlyph = isBlankRun ? IsBackgroundOnly(View.Depth, nextCode, nextAttribute)
-                                        : FindShownCode(View.Depth, nextCode, nextAttribute) == shownCode;
-    if (!isSameLook || !isSameGlyph || !(Pending.IsCellPending[next] || View.IsCellKnown[next])) break;
-    if (Pending.IsCellPending[next]) end = column + 1;
+// The column after the run of cells that starts at `column` of `row`: the
+// cells to its right in the same row that look as it does (the same glyph
+// in the same look, or with `isBlankRun` any blank in the same look). The
+// run ends at its last such cell still to be drawn; cells between that the
+// terminal already shows are drawn again as they are.
+int FindRunEnd(int column, int row, bool isBlankRun) {
+  const uint8_t* start = FrameCell(row * Drawn->Columns + column);
+  const uint8_t shownCode = FindShownCode(View.Depth, start[0], start[1]);
+  const int look = FindViewLook(start[1]);
+  int end = column + 1;
+  for (int at = end; at < CountVisibleColumns(); ++at) {
+    const int next = row * Drawn->Columns + at;
+    const uint8_t* cell = FrameCell(next);
+    const bool isSameLook = FindViewLook(cell[1]) == look;
+    const bool isSameGlyph = isBlankRun ? IsBackgroundOnly(View.Depth, cell[0], cell[1])
+                                        : FindShownCode(View.Depth, cell[0], cell[1]) == shownCode;
+    if (!isSameLook || !isSameGlyph || !(Pending.IsCellPending[next] || Shown.IsKnown[next])) break;
+    if (Pending.IsCellPending[next]) end = at + 1;
   }
   return end;
 }
@@ -78,16 +96,16 @@ struct RunChoice {
   int EndColumn;  // the column after the cells it draws
 };
 
-// The cheapest way to draw the cells from `cell` on, in the pen of `cell`:
-// its glyph alone; the glyph and REP for the same glyphs after it; or, for
-// blanks, ECH in the pen's background, which leaves the cursor where it is
-// and so is charged a move across the cells too.
-RunChoice ChooseRun(const uint8_t* cells, int cell) {
-  const int column = cell % kScreenColumns;
-  const uint8_t code = cells[cell * 2];
-  const uint8_t attribute = cells[cell * 2 + 1];
+// The cheapest way to draw the cells from `column` of `row` on, in the pen of
+// its cell: its glyph alone; the glyph and REP for the same glyphs after it;
+// or, for blanks, ECH in the pen's background, which leaves the cursor where
+// it is and so is charged a move across the cells too.
+RunChoice ChooseRun(int column, int row) {
+  const int cell = row * Drawn->Columns + column;
+  const uint8_t code = FrameCell(cell)[0];
+  const uint8_t attribute = FrameCell(cell)[1];
   const size_t glyphBytes = MeasureGlyph(View.Depth, code, attribute);
-  const int repeatEnd = View.Features.HasRepeat ? FindRunEnd(cells, cell, false) : column + 1;
+  const int repeatEnd = View.Features.HasRepeat ? FindRunEnd(column, row, false) : column + 1;
   const int repeatCount = repeatEnd - column;
   const size_t repeatCost = glyphBytes + MeasureCounted(repeatCount - 1, false);
   RunChoice best = {RunWay::Glyph, column + 1};
@@ -96,32 +114,30 @@ RunChoice ChooseRun(const uint8_t* cells, int cell) {
   const bool isErasable = View.Features.HasErase && IsBackgroundOnly(View.Depth, code, attribute) &&
                           IsErasableLook(View.Depth, FindViewLook(attribute));
   if (!isErasable) return best;
-  const int eraseEnd = FindRunEnd(cells, cell, true);
+  const int eraseEnd = FindRunEnd(column, row, true);
   const int eraseCount = eraseEnd - column;
   // Without the erase: the repeat where it covers the same cells, else every glyph.
   size_t otherCost = 0;
   if (best.Way == RunWay::Repeat && repeatEnd == eraseEnd) {
     otherCost = repeatCost;
   } else {
-    for (int at = cell; at < cell + eraseCount; ++at) {
-      otherCost += MeasureGlyph(View.Depth, cells[at * 2], cells[at * 2 + 1]);
-    }
+    for (int at = cell; at < cell + eraseCount; ++at) otherCost += MeasureGlyph(View.Depth, FrameCell(at)[0], FrameCell(at)[1]);
   }
   const size_t eraseCost = MeasureCounted(eraseCount, false) + MeasureCounted(eraseCount, false);
   if (eraseCount > 1 && eraseCost < otherCost) best = {RunWay::Erase, eraseEnd};
   return best;
 }
 
-// Draws the cell `cell` of `cells` where it belongs, in its own look, and
-// with it the run of cells after it that ChooseRun finds cheaper to send together.
-void DrawRun(ByteSink& sink, const uint8_t* cells, int cell) {
-  const int row = cell / kScreenColumns;
-  const int column = cell % kScreenColumns;
-  const uint8_t code = cells[cell * 2];
-  const uint8_t attribute = cells[cell * 2 + 1];
+// Draws the cell `cell` where it belongs, in its own look, and with it the
+// run of cells after it that ChooseRun finds cheaper to send together.
+void DrawRun(ByteSink& sink, int cell) {
+  const int row = cell / Drawn->Columns;
+  const int column = cell % Drawn->Columns;
+  const uint8_t code = FrameCell(cell)[0];
+  const uint8_t attribute = FrameCell(cell)[1];
   AppendCursorMove(sink, column, row);
-  AppendPenChange(sink, View.Depth, View.Pen, FindViewLook(attribute));
-  const RunChoice run = ChooseRun(cells, cell);
+  AppendPenChange(sink, View.Depth, View.Pen, FindViewLook(attribute), Drawn->Palette);
+  const RunChoice run = ChooseRun(column, row);
   const int count = run.EndColumn - column;
   if (run.Way == RunWay::Erase) {
     AppendCounted(sink, count, 'X', false);
@@ -129,7 +145,7 @@ void DrawRun(ByteSink& sink, const uint8_t* cells, int cell) {
     AppendCellGlyph(sink, View.Depth, code, attribute);
     if (run.Way == RunWay::Repeat) AppendCounted(sink, count - 1, 'b', false);
   }
-  for (int at = cell; at < cell + count; ++at) NoteCellShown(cells, at);
+  for (int at = cell; at < cell + count; ++at) NoteCellShown(at);
   // An erase leaves the cursor where it was.
   if (run.Way == RunWay::Erase) {
     View.CursorColumn = column;
@@ -145,18 +161,17 @@ void DrawRun(ByteSink& sink, const uint8_t* cells, int cell) {
   }
 }
 
-// Notes in Pending every cell that the terminal shows differently from
-// `cells`, or every visible cell when `isWhole`, under its look.
-void CollectPendingCells(const uint8_t* cells, bool isWhole) {
+// Notes in Pending every visible cell that the terminal shows differently
+// from the frame, or every one when `isWhole`, under its look.
+void CollectPendingCells(bool isWhole) {
   Pending.Count = 0;
-  for (uint16_t& first : Pending.First) first = kNoCell;
-  for (bool& isPending : Pending.IsCellPending) isPending = false;
+  for (uint32_t& first : Pending.First) first = kNoCell;
+  std::memset(Pending.IsCellPending, 0, static_cast<size_t>(Drawn->Columns) * Drawn->Rows);
   for (int row = 0; row < CountVisibleRows(); ++row) {
     for (int column = 0; column < CountVisibleColumns(); ++column) {
-      const int offset = row * pcscreen::kRowBytes + column * 2;
-      if (!isWhole && cells[offset] == View.Shown[offset] && cells[offset + 1] == View.Shown[offset + 1]) continue;
-      const uint16_t cell = static_cast<uint16_t>(offset / 2);
-      const int look = FindViewLook(cells[offset + 1]);
+      const uint32_t cell = static_cast<uint32_t>(row * Drawn->Columns + column);
+      if (!isWhole && !IsCellChanged(static_cast<int>(cell))) continue;
+      const int look = FindViewLook(FrameCell(static_cast<int>(cell))[1]);
       if (Pending.First[look] == kNoCell) {
         Pending.First[look] = cell;
       } else {
@@ -172,9 +187,9 @@ void CollectPendingCells(const uint8_t* cells, bool isWhole) {
 
 // Draws, in reading order, the pending cells of look `look` and drops them
 // from Pending; a run may take several of them at once.
-void DrawPendingOfLook(ByteSink& sink, const uint8_t* cells, int look) {
-  for (uint16_t cell = Pending.First[look]; cell != kNoCell; cell = Pending.Next[cell]) {
-    if (Pending.IsCellPending[cell]) DrawRun(sink, cells, cell);
+void DrawPendingOfLook(ByteSink& sink, int look) {
+  for (uint32_t cell = Pending.First[look]; cell != kNoCell; cell = Pending.Next[cell]) {
+    if (Pending.IsCellPending[cell]) DrawRun(sink, static_cast<int>(cell));
   }
   Pending.First[look] = kNoCell;
 }
@@ -188,65 +203,152 @@ int FindFirstPendingLook() {
   return best;
 }
 
-// Writes every cell that the terminal shows differently from `cells`, or
+// Writes every cell that the terminal shows differently from the frame, or
 // every visible cell when `isWhole`. A change of pen costs more than a
 // cursor move, so the cells go out pen by pen: all those of the current pen,
 // then the pen of the first cell left, and so on.
-void DrawCells(ByteSink& sink, const uint8_t* cells, bool isWhole) {
-  CollectPendingCells(cells, isWhole);
+void DrawCells(ByteSink& sink, bool isWhole) {
+  CollectPendingCells(isWhole);
   while (Pending.Count > 0) {
-    if (View.Pen >= 0 && Pending.First[View.Pen] != kNoCell) {
-      DrawPendingOfLook(sink, cells, View.Pen);
+    if (View.Pen >= 0 && View.Pen < kLookCount && Pending.First[View.Pen] != kNoCell) {
+      DrawPendingOfLook(sink, View.Pen);
       continue;
     }
-    AppendPenChange(sink, View.Depth, View.Pen, FindFirstPendingLook());
+    AppendPenChange(sink, View.Depth, View.Pen, FindFirstPendingLook(), Drawn->Palette);
   }
 }
 
-}  // namespace
-
-PendingCells Pending = {{}, {}, {}, {}, 0};
-
-size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity) {
-  const bool isCursorShown = cursorColumn >= 0 && cursorRow >= 0 && cursorColumn < View.Columns &&
-                             cursorRow < View.Rows;
-  const bool isCursorSame = isCursorShown == View.IsCursorShown &&
-                            (!isCursorShown || (cursorColumn == View.ShownCursorColumn &&
-                                                cursorRow == View.ShownCursorRow));
+// One way of sending the frame: whole, or the changes after `scroll` when given.
+size_t RenderWay(const FrameCursor& cursor, const GridScroll* scroll, char* out, size_t capacity) {
   const bool isWhole = !View.IsShownValid;
-  const int changedCount = isWhole ? pcscreen::kScreenCells : CountChangedCells(cells);
-  if (!isWhole && changedCount == 0 && isCursorSame) return 0;
+  // The scroll goes first, and moves the cells that the changes are counted against.
+  char scrollBytes[1024];
+  ByteSink scrollSink = {scrollBytes, sizeof scrollBytes, 0, false};
+  if (!isWhole && scroll != nullptr) SendScroll(scrollSink, *scroll);
+  const bool isCursorSame = cursor.IsShown == View.IsCursorShown &&
+                            (!cursor.IsShown || (cursor.Column == View.ShownCursorColumn &&
+                                                 cursor.Row == View.ShownCursorRow));
+  const int changedCount = isWhole ? Drawn->Columns * Drawn->Rows : CountChangedCells();
+  if (!isWhole && changedCount == 0 && isCursorSame && scrollSink.Count == 0) return 0;
 
   ByteSink sink = {out, capacity, 0, false};
   const bool isSynchronized = changedCount >= kSynchronizedCellCount;
   if (isSynchronized) AppendText(sink, kBeginSynchronized);
-  AppendText(sink, kHideCursor);
+  // Hidden while the frame draws.
+  if (isWhole || View.IsCursorShown || cursor.IsPcCursor) AppendText(sink, kHideCursor);
   if (isWhole) {
     AppendText(sink, kClearTerminal);
-    // Sent with every whole picture, so the shape comes back after a suspension too.
-    AppendText(sink, kUnderlineCursor);
-    for (bool& isKnown : View.IsCellKnown) isKnown = false;
+    // Sent with every whole picture, so the shape comes back after a suspension
+    // too; only where the terminal's own is known, to be given back at the end.
+    if (cursor.IsPcCursor && View.Features.CursorStyle != kNoCursorStyle) AppendText(sink, kUnderlineCursor);
+    std::memset(Shown.IsKnown, 0, static_cast<size_t>(Drawn->Columns) * Drawn->Rows);
     View.Pen = FindResetPen(View.Depth);
     View.CursorColumn = 0;
     View.CursorRow = 0;
   }
-  DrawCells(sink, cells, isWhole);
-  if (isCursorShown) {
-    AppendCursorMove(sink, cursorColumn, cursorRow);
+  AppendBytes(sink, scrollBytes, scrollSink.Count);
+  DrawCells(sink, isWhole);
+  if (cursor.IsShown) {
+    AppendCursorMove(sink, cursor.Column, cursor.Row);
     AppendText(sink, kShowCursor);
   }
   if (isSynchronized) AppendText(sink, kEndSynchronized);
 
-  if (sink.IsFull) {
+  if (sink.IsFull || scrollSink.IsFull) {
     // Part of the frame is lost: start again from a cleared terminal.
     View.IsShownValid = false;
     return 0;
   }
   View.IsShownValid = true;
-  View.IsCursorShown = isCursorShown;
-  View.ShownCursorColumn = cursorColumn;
-  View.ShownCursorRow = cursorRow;
+  View.IsCursorShown = cursor.IsShown;
+  View.ShownCursorColumn = cursor.Column;
+  View.ShownCursorRow = cursor.Row;
   return sink.Count;
+}
+
+// Whether `frame` has the size and the colours of the grid last drawn.
+bool IsSameGrid(const GridFrame& frame) {
+  if (frame.Columns != View.ShownColumns || frame.Rows != View.ShownRows) return false;
+  if (frame.IsIce != View.IsIce || (frame.Palette != nullptr) != View.HasPalette) return false;
+  return frame.Palette == nullptr || std::memcmp(frame.Palette, &View.Palette, sizeof(PenPalette)) == 0;
+}
+
+// What a frame way is tried from, and what each way left.
+struct SavedState {
+  TerminalView View;
+  ShownCells Cells;
+};
+SavedState Before;
+SavedState AfterPlain;
+char ScrolledBytes[kGridFrameCapacity];
+
+// Copies the renderer's state, the cells of the drawn grid's size, into `saved`.
+void SaveState(SavedState& saved) {
+  saved.View = View;
+  const size_t count = static_cast<size_t>(Drawn->Columns) * Drawn->Rows;
+  std::memcpy(saved.Cells.Cells, Shown.Cells, count * 2);
+  std::memcpy(saved.Cells.IsKnown, Shown.IsKnown, count);
+}
+
+// Puts back a state that SaveState kept.
+void RestoreState(const SavedState& saved) {
+  View = saved.View;
+  const size_t count = static_cast<size_t>(Drawn->Columns) * Drawn->Rows;
+  std::memcpy(Shown.Cells, saved.Cells.Cells, count * 2);
+  std::memcpy(Shown.IsKnown, saved.Cells.IsKnown, count);
+}
+
+// Bytes that bring the terminal to `frame`, with `cursor` at the end and, where
+// shorter, the terminal's scroll of `scroll`'s band.
+size_t Render(const GridFrame& frame, const FrameCursor& cursor, const GridScroll* scroll, char* out,
+              size_t capacity) {
+  if (frame.Columns < 0 || frame.Rows < 0 || frame.Columns > kMaxGridColumns || frame.Rows > kMaxGridRows) return 0;
+  Drawn = &frame;
+  if (!IsSameGrid(frame)) {
+    View.IsShownValid = false;
+    View.ShownColumns = frame.Columns;
+    View.ShownRows = frame.Rows;
+    View.IsIce = frame.IsIce;
+    View.HasPalette = frame.Palette != nullptr;
+    View.Palette = frame.Palette != nullptr ? *frame.Palette : PenPalette{};
+  }
+  if (!View.IsShownValid || scroll == nullptr || !CanScroll(*scroll)) return RenderWay(cursor, nullptr, out, capacity);
+  // Both ways, from the same state: the shorter goes out.
+  SaveState(Before);
+  const size_t plainCount = RenderWay(cursor, nullptr, out, capacity);
+  SaveState(AfterPlain);
+  RestoreState(Before);
+  const size_t scrolledCapacity = capacity < sizeof ScrolledBytes ? capacity : sizeof ScrolledBytes;
+  const size_t scrolledCount = RenderWay(cursor, scroll, ScrolledBytes, scrolledCapacity);
+  if (scrolledCount > 0 && (plainCount == 0 || scrolledCount < plainCount)) {
+    std::memcpy(out, ScrolledBytes, scrolledCount);
+    return scrolledCount;
+  }
+  RestoreState(AfterPlain);
+  return plainCount;
+}
+
+}  // namespace
+
+PendingCells Pending = {{}, {}, {}, {}, 0};
+ShownCells Shown;
+const GridFrame* Drawn = nullptr;
+
+int FindViewLook(uint8_t attribute) {
+  const bool isBlinkSteady =
+      View.Depth == ColourDepth::Ansi16 && View.Features.IsBlinkBrightBackground && !Drawn->IsIce;
+  return FindAttributeLook(View.Depth, isBlinkSteady ? pcscreen::WithoutBlink(attribute) : attribute, Drawn->IsIce);
+}
+
+size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity) {
+  const GridFrame screen = {cells, kScreenColumns, kScreenRows, false, nullptr};
+  const bool isCursorShown = cursorColumn >= 0 && cursorRow >= 0 && cursorColumn < View.Columns &&
+                             cursorRow < View.Rows;
+  return Render(screen, {isCursorShown, cursorColumn, cursorRow, true}, nullptr, out, capacity);
+}
+
+size_t RenderGrid(const GridFrame& frame, const GridScroll* scroll, char* out, size_t capacity) {
+  return Render(frame, {false, 0, 0, false}, scroll, out, capacity);
 }
 
 }  // namespace terminal

@@ -40,29 +40,49 @@ void AddSgrParam(SgrParams& params, int value) {
   params.Length += FormatNumber(value, params.Text + params.Length);
 }
 
-// Adds the parameters that set the foreground (or, when `isBackground`, the
-// background) to attribute colour `colour`.
-// With `palette`, the colour is its entry there instead of the VGA's.
-void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground, const PenPalette* palette) {
+// A colour as the pen sets it at each depth. Every SGR colour goes out from
+// one of these, so a colour that is no attribute colour (a value of the
+// art's own) needs only its own PenColour to reach every frame and picture.
+struct PenColour {
+  int Ansi;          // 0-15, the ANSI colour at 16 colours
+  int Xterm256;      // the xterm 256-colour entry
+  pcscreen::Rgb Exact;  // the 24-bit value
+};
+
+// Attribute colour `colour` (0-15) as the pen sets it: the VGA's, or its
+// entry in `palette` where one is given, at 256 and 24-bit colour.
+PenColour FindPenColour(int colour, const PenPalette* palette) {
   const pcscreen::VgaColour& entry = pcscreen::kVgaColours[colour];
+  if (palette == nullptr) return {entry.Ansi, entry.Xterm256, entry.Exact};
+  return {entry.Ansi, palette->Xterm256[colour], palette->Exact[colour]};
+}
+
+// Adds the parameters that set the foreground (or, when `isBackground`, the
+// background) to `colour`.
+void AddPenColour(SgrParams& params, ColourDepth depth, const PenColour& colour, bool isBackground) {
   if (depth == ColourDepth::TrueColour) {
-    const pcscreen::Rgb& exact = palette != nullptr ? palette->Exact[colour] : entry.Exact;
     AddSgrParam(params, isBackground ? 48 : 38);
     AddSgrParam(params, 2);
-    AddSgrParam(params, exact.Red);
-    AddSgrParam(params, exact.Green);
-    AddSgrParam(params, exact.Blue);
+    AddSgrParam(params, colour.Exact.Red);
+    AddSgrParam(params, colour.Exact.Green);
+    AddSgrParam(params, colour.Exact.Blue);
   } else if (depth == ColourDepth::Colour256) {
     AddSgrParam(params, isBackground ? 48 : 38);
     AddSgrParam(params, 5);
-    AddSgrParam(params, palette != nullptr ? palette->Xterm256[colour] : entry.Xterm256);
+    AddSgrParam(params, colour.Xterm256);
   } else if (isBackground) {
     // The bright eight as 100-107, which only iCE colours use.
-    AddSgrParam(params, entry.Ansi < 8 ? 40 + entry.Ansi : 100 + entry.Ansi - 8);
+    AddSgrParam(params, colour.Ansi < 8 ? 40 + colour.Ansi : 100 + colour.Ansi - 8);
   } else {
     // The bright eight as 90-97 rather than bold, which some terminals draw as a heavier font only.
-    AddSgrParam(params, entry.Ansi < 8 ? 30 + entry.Ansi : 90 + entry.Ansi - 8);
+    AddSgrParam(params, colour.Ansi < 8 ? 30 + colour.Ansi : 90 + colour.Ansi - 8);
   }
+}
+
+// Adds the parameters that set the foreground (or the background) to
+// attribute colour `colour`, in `palette` where one is given.
+void AddColour(SgrParams& params, ColourDepth depth, int colour, bool isBackground, const PenPalette* palette) {
+  AddPenColour(params, depth, FindPenColour(colour, palette), isBackground);
 }
 
 // The monochrome look of attribute `attribute`, as the monochrome adapter shows it.

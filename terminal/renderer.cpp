@@ -8,15 +8,30 @@
 //
 // This file holds the renderer's view of the terminal, its reset, the exit
 // bytes, whole pictures, and the text, numbers and counted sequences that
-// every frame is written with; pen.cpp, cursor_motion.cpp and frame_diff.cpp
-// hold the rest.
+// every frame is written with; pen.cpp, cursor_motion.cpp, frame_diff.cpp
+// and terminal_scroll.cpp hold the rest.
 #include "terminal/renderer.h"
 #include "terminal_internal.h"
 
 namespace terminal {
 
-TerminalView View = {ColourDepth::Ansi16, {false, false}, kScreenColumns, kScreenRows, {}, {}, false, kPenUnknown,
-                     kUnknownPosition, kUnknownPosition, false, 0, 0};
+TerminalView View = {.Depth = ColourDepth::Ansi16,
+                     .Features = {false, false},
+                     .Scroll = {false, false, false},
+                     .Columns = kScreenColumns,
+                     .Rows = kScreenRows,
+                     .ShownColumns = 0,
+                     .ShownRows = 0,
+                     .IsShownValid = false,
+                     .IsIce = false,
+                     .HasPalette = false,
+                     .Palette = {},
+                     .Pen = kPenUnknown,
+                     .CursorColumn = kUnknownPosition,
+                     .CursorRow = kUnknownPosition,
+                     .IsCursorShown = false,
+                     .ShownCursorColumn = 0,
+                     .ShownCursorRow = 0};
 
 // Adds a NUL-terminated text without its NUL.
 void AppendText(ByteSink& sink, const char* text) {
@@ -37,9 +52,11 @@ void AppendCounted(ByteSink& sink, int count, char final, bool isOneImplied) {
   AppendBytes(sink, &final, 1);
 }
 
-void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features) {
+void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features,
+                   ScrollFeatures scroll) {
   View.Depth = depth;
   View.Features = features;
+  View.Scroll = scroll;
   View.Columns = terminalColumns > 0 ? terminalColumns : 0;
   View.Rows = terminalRows > 0 ? terminalRows : 0;
   View.IsShownValid = false;
@@ -49,9 +66,21 @@ void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, Ter
   View.IsCursorShown = false;
 }
 
+size_t MakeCursorStyleReset(int style, char* out) {
+  if (style < 0 || style > kMaxCursorStyle) return 0;
+  ByteSink sink = {out, kCursorStyleResetRoom, 0, false};
+  AppendText(sink, "\x1b[");
+  AppendNumber(sink, style);
+  AppendText(sink, " q");
+  return sink.Count;
+}
+
 size_t RenderExit(char* out, size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
   AppendText(sink, kResetBytes);
+  // The style is given back only where it is known, and so only where the frames changed it.
+  char style[kCursorStyleResetRoom];
+  AppendBytes(sink, style, MakeCursorStyleReset(View.Features.CursorStyle, style));
   if (View.Rows > kScreenRows) {
     // Below the screen there is room for the shell's prompt.
     AppendCursorPosition(sink, 0, kScreenRows);

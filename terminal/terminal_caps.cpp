@@ -1,5 +1,7 @@
 #include "terminal/terminal_caps.h"
 
+#include "terminal/cursor_style.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -23,6 +25,7 @@ struct TerminfoEntry {
   bool HasRin;
   bool HasInd;
   bool HasRi;
+  int CursorStyleReset;  // Se as a DECSCUSR style, or kNoCursorStyle
 };
 
 // Whether string capability `name` of the current terminal is present.
@@ -33,7 +36,7 @@ bool HasTerminfoString(const char* name) {
 
 // terminfo's entry for `term`, or one that is not known.
 TerminfoEntry ReadTerminfoEntry(const char* term) {
-  TerminfoEntry entry = {false, -1, false, false, false, false, false, false, false, false};
+  TerminfoEntry entry = {false, -1, false, false, false, false, false, false, false, false, kNoCursorStyle};
   int error = 0;
   if (!IsSetAndNotEmpty(term) || setupterm(term, -1, &error) != OK) return entry;
   entry.IsKnown = true;
@@ -46,6 +49,8 @@ TerminfoEntry ReadTerminfoEntry(const char* term) {
   entry.HasRin = HasTerminfoString("rin");
   entry.HasInd = HasTerminfoString("ind");
   entry.HasRi = HasTerminfoString("ri");
+  // Only a plain DECSCUSR is taken: the entry's bytes go to the terminal at every way out.
+  if (HasTerminfoString("Se")) entry.CursorStyleReset = ParseCursorStyleSequence(tigetstr(const_cast<char*>("Se")));
   del_curterm(cur_term);
   return entry;
 }
@@ -89,7 +94,7 @@ terminal::TerminalFeatures DetectTerminalFeatures(const TerminalEnvironment& env
   // only, GNU screen 4.9 nothing. Both erase as terminfo says.
   const bool isMultiplexed = IsSetAndNotEmpty(environment.Sty) || IsSetAndNotEmpty(environment.Tmux);
   return terminal::TerminalFeatures{entry.HasRep && !isMultiplexed, entry.HasEch && entry.HasBce,
-                                    IsRxvtFamily(environment.Term)};
+                                    IsRxvtFamily(environment.Term), entry.CursorStyleReset};
 }
 
 terminal::ScrollFeatures DetectScrollFeatures(const TerminalEnvironment& environment) {

@@ -40,14 +40,13 @@ constexpr char kEndSynchronized[] = "\x1b[?2026l";
 constexpr char kHideCursor[] = "\x1b[?25l";
 constexpr char kShowCursor[] = "\x1b[?25h";
 // The cursor's shape (DECSCUSR) while a program runs: the PC's blinking
-// underline; kResetBytes gives the terminal its own shape back at the end.
+// underline; RenderExit gives the terminal its own shape back at the end.
 constexpr char kUnderlineCursor[] = "\x1b[3 q";
 constexpr char kClearTerminal[] = "\x1b[m\x1b[2J\x1b[H";
 constexpr char kResetAttributes[] = "\x1b[0m";
 constexpr char kResetApart[] = "\x1b[m";
-// The reset is these two and the terminal's own cursor shape.
-static_assert(std::string_view(kResetBytes).starts_with(kResetAttributes) &&
-                  std::string_view(kResetBytes).substr(sizeof kResetAttributes - 1).starts_with(kShowCursor),
+// The reset is these two.
+static_assert(std::string_view(kResetBytes) == std::string_view("\x1b[0m\x1b[?25h"),
               "kResetBytes resets the attributes and shows the cursor");
 
 // The longest pieces a frame is made of, to bound a frame's size. A pen
@@ -66,40 +65,58 @@ constexpr size_t kLongestFrame = sizeof kBeginSynchronized + sizeof kHideCursor 
                                  kLongestMove + sizeof kShowCursor + sizeof kEndSynchronized;
 static_assert(kLongestFrame <= kFrameCapacity, "a frame must fit in kFrameCapacity");
 
+constexpr int kMaxGridCells = kMaxGridColumns * kMaxGridRows;
+
 // What the renderer knows of the terminal.
 struct TerminalView {
   ColourDepth Depth;
   TerminalFeatures Features;
+  ScrollFeatures Scroll;
   int Columns;  // the terminal's size
   int Rows;
-  uint8_t Shown[pcscreen::kScreenBytes];     // the cells the terminal shows, where it shows them
-  bool IsCellKnown[pcscreen::kScreenCells];  // false: Shown holds a cell that a clear has wiped
-  bool IsShownValid;           // false: the next frame clears the terminal and draws it whole
-  int Pen;                     // the look the terminal writes with, or kPenUnknown / kPenDefault
-  int CursorColumn;            // where the terminal's cursor is, or kUnknownPosition
+  int ShownColumns;  // the size of the grid last drawn, which Shown is laid out in
+  int ShownRows;
+  bool IsShownValid;  // false: the next frame clears the terminal and draws it whole
+  bool IsIce;         // the colours the cells were drawn in: iCE, and a palette of their own or none
+  bool HasPalette;
+  PenPalette Palette;
+  int Pen;            // the look the terminal writes with, or kPenUnknown / kPenDefault
+  int CursorColumn;   // where the terminal's cursor is, or kUnknownPosition
   int CursorRow;
   bool IsCursorShown;  // what the last frame did with the cursor
   int ShownCursorColumn;
   int ShownCursorRow;
 };
 
+// The cells the terminal shows, where it shows them, laid out as the grid
+// last drawn (View.ShownColumns a row).
+struct ShownCells {
+  uint8_t Cells[kMaxGridCells * 2];
+  bool IsKnown[kMaxGridCells];  // false: the cell must be drawn (cleared, scrolled in, written over)
+};
+
 // The cells of the frame being drawn that are still to go out: for each
 // look, a list of its cells in reading order.
-constexpr int kLookCount = 256;  // an attribute in colour, a set of styles in monochrome
-constexpr uint16_t kNoCell = 0xFFFF;
+constexpr int kLookCount = 512;  // an attribute, and the bright background of iCE; a set of styles in monochrome
+constexpr uint32_t kNoCell = 0xFFFFFFFF;
 
 struct PendingCells {
-  uint16_t First[kLookCount];                         // by look: its first cell, or kNoCell
-  uint16_t Last[kLookCount];                          // by look: its last cell
-  uint16_t Next[pcscreen::kScreenCells];              // by cell: the next cell of its look, or kNoCell
-  bool IsCellPending[pcscreen::kScreenCells];         // by cell: still to go out
+  uint32_t First[kLookCount];             // by look: its first cell, or kNoCell
+  uint32_t Last[kLookCount];              // by look: its last cell
+  uint32_t Next[kMaxGridCells];           // by cell: the next cell of its look, or kNoCell
+  bool IsCellPending[kMaxGridCells];      // by cell: still to go out
   int Count;
 };
+
+// The frame being drawn: its cells, laid out as View.Shown is.
+extern const GridFrame* Drawn;
 
 // How a run of cells goes out.
 enum class RunWay : uint8_t { Glyph, Repeat, Erase };
 
 extern TerminalView View;
+
+extern ShownCells Shown;
 
 extern PendingCells Pending;
 
@@ -112,9 +129,8 @@ void AppendNumber(ByteSink& sink, int value);
 // Whether the monochrome adapter shows nothing of a cell with `attribute`.
 bool IsMonoBlank(uint8_t attribute);
 
-// What the screen's frames (frame_diff.cpp) and the grid's (grid_renderer.cpp)
-// both use: the cell tests, inline since they run for every cell, and the
-// counted sequences (REP, ECH, the cursor moves).
+// The cell tests, inline since they run for every cell, and the counted
+// sequences (REP, ECH, the cursor moves).
 
 // Whether a cell shows nothing but its background at `depth`: a blank glyph,
 // or an attribute that the monochrome adapter does not display.
@@ -155,8 +171,15 @@ int FindAttributeLook(ColourDepth depth, uint8_t attribute, bool isIce = false);
 int FindResetPen(ColourDepth depth);
 
 // Sends the shortest SGR that makes the terminal's pen `look`, in `palette`'s
-// colours where one is given (else the VGA's).
+// colours where one is given (else the VGA's). The one place that writes a
+// colour: frames, whole pictures and picture rows all go through it.
 void AppendPenChange(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette = nullptr);
+
+// The look of a cell with `attribute` in the frame being drawn, on this
+// terminal: iCE as the frame has it, and where SGR 5 would show a bright
+// background instead of blinking (rxvt at 16 colours), a blinking cell steady
+// in its own colours: no blink beats a wrong colour.
+int FindViewLook(uint8_t attribute);
 
 // Adds the glyph of character `code`, or a blank where the attribute shows nothing.
 void AppendCellGlyph(ByteSink& sink, ColourDepth depth, uint8_t code, uint8_t attribute);
@@ -169,5 +192,10 @@ void AppendCursorPosition(ByteSink& sink, int column, int row);
 
 // Adds the fewest bytes that move the terminal's cursor to (column, row), as View has it.
 void AppendCursorMove(ByteSink& sink, int column, int row);
+
+// The terminal's own scroll (terminal_scroll.cpp): whether it can move
+// `scroll`'s band, and the bytes that move it, with View's cells moved alike.
+bool CanScroll(const GridScroll& scroll);
+void SendScroll(ByteSink& sink, const GridScroll& scroll);
 
 }  // namespace terminal

@@ -97,7 +97,10 @@ TEST(AnsiReader, CellsOfSmallInputs) {
       {"reverse", "\x1b[7mA\x1b[1;7mB\x1b[0;31;44;7mC\x1b[0;7;32mD\x1b[5mE\x1b[0mF", {"ABCDEF"},
        {{0, 0, 0x70}, {1, 0, 0x78}, {2, 0, 0x41}, {3, 0, 0x20}, {4, 0, 0xA0}, {5, 0, 0x07}}},
       {"concealed", "\x1b[8mA\x1b[0;1;33;41;8mB\x1b[7mC\x1b[0mD", {"ABCD"},
-       {{0, 0, 0x00}, {1, 0, 0x44}, {2, 0, 0x66}, {3, 0, 0x07}}},
+       {{0, 0, 0x00}, {1, 0, 0x44}, {2, 0, 0x44}, {3, 0, 0x07}}},
+      // As ANSI.SYS: the foreground takes the background's colour once, and a later colour shows again.
+      {"concealed once", "\x1b[0;8mA\x1b[31mB\x1b[34;47mC", {"ABC"}, {{0, 0, 0x00}, {1, 0, 0x04}, {2, 0, 0x71}}},
+      {"concealed bright text is not bright", "\x1b[1;33;44;8mA", {"A"}, {{0, 0, 0x11}}},
       {"cursor position", "\x1b[3;5HX\x1b[HY\x1b[2fZ", {"Y", "Z", "    X"}},
       {"cursor position held on the screen's columns", "\x1b[1;200HX\x1b[0;0HY", {"Y" + std::string(78, ' ') + "X"}},
       {"up, down, forward, back", "\x1b[3BA\x1b[2AB\x1b[3CC\x1b[10DD\x1b[AE",
@@ -118,7 +121,9 @@ TEST(AnsiReader, CellsOfSmallInputs) {
        {{0, 0, 0x00}, {1, 0, 0x04}, {2, 0, 0x02}, {3, 0, 0x06}, {4, 0, 0x01}, {5, 0, 0x05}, {6, 0, 0x03}, {7, 0, 0x07}}},
       {"bold and blink off, default colours", "\x1b[1;5;36;41mA\x1b[22mB\x1b[25mC\x1b[39;49mD",
        {"ABCD"}, {{0, 0, 0xCB}, {1, 0, 0xC3}, {2, 0, 0x43}, {3, 0, 0x07}}},
-      {"other SGR codes are skipped", "\x1b[4;3;38;2;1;5;1m\x1b[48;5;1;32mA", {"A"}, {{0, 0, 0x02}}},
+      {"other SGR codes are skipped, a later colour over 38 and 48", "\x1b[4;3;38;2;1;5;1m\x1b[48;5;1;32mA", {"A"},
+       {{0, 0, 0x42}}},
+      {"38 of a form not known is skipped alone", "\x1b[38;9;1mA", {"A"}, {{0, 0, 0x0F}}},
       {"an empty parameter is 0", "\x1b[1m\x1b[;32mA", {"A"}, {{0, 0, 0x02}}},
       {"erasing fills in the pen's attribute", "\x1b[44m\x1b[2J", {}, {{0, 0, 0x17}, {79, 24, 0x17}}},
       {"code page 437 bytes are glyphs", "\x01\x07\x08\x7F\xDB\xFF", {"\x01\x07\x08\x7F\xDB\xFF"}},
@@ -195,11 +200,11 @@ TEST(AnsiReader, WindowOfTallArt) {
   EXPECT_EQ(cursorRow.Screen[24 * pcscreen::kRowBytes + 5 * 2 + 1], 0x17);  // the cursor's column, after Z
   EXPECT_EQ(cursorRow.Screen[24 * pcscreen::kRowBytes + 6 * 2 + 1], 0x07);
   // The art's last row kept: what lies below is drawn on it.
-  // Art past the rows read whole is read in a window: row 9999, then row 10000 below it.
-  const ReadResult deep = Read("\x1b[20000BA\r\nB", art::kMaxRows - 25);
-  EXPECT_EQ(deep.Notes.RowCount, art::kMaxRows + 1);
+  // Deep art is read in a window: a count is at most 9999, so row 9999, then row 10000 below it.
+  const ReadResult deep = Read("\x1b[20000BA\r\nB", 10000 - 25);
+  EXPECT_EQ(deep.Notes.RowCount, 10001);
   EXPECT_EQ(RowText(deep.Screen, 24), "A");
-  EXPECT_EQ(RowText(Read("\x1b[20000BA\r\nB", art::kMaxRows - 24).Screen, 24), "B");
+  EXPECT_EQ(RowText(Read("\x1b[20000BA\r\nB", 10000 - 24).Screen, 24), "B");
 }
 
 // Hostile erases and clears, 1 MB of each on art 1,000 columns wide: every

@@ -34,7 +34,7 @@ inline bool ReadWindow(art::ReaderChoice reader, const uint8_t* bytes, size_t le
   art::Canvas& canvas = TheCanvas();
   art::LoadRequest request;
   request.Reader = reader;
-  request.BinaryTextWidth = width;
+  request.Width = width;
   request.HasRowWindow = true;
   request.FirstRow = fromRow;
   request.RowCount = 25;

@@ -78,8 +78,25 @@ TEST(Detection, RulesInOrder) {
       {".diz", "file_id.diz", "hello", art::FileKind::PlainText, "the file's name"},
       {".bin", "b.bin", "hello", art::FileKind::BinaryText, "the file's name"},
       {".xb", "b.xb", "hello", art::FileKind::XBin, "the file's name"},
-      {"escape sequences", "b.txt", "\x1b[31mred", art::FileKind::Ansi, "escape sequences in the text"},
-      {"nothing known", "b.txt", "plain words", art::FileKind::Unknown, nullptr},
+      {".txt", "b.TXT", "hello", art::FileKind::PlainText, "the file's name"},
+      {".pcb", "b.pcb", "hello", art::FileKind::PcBoard, "the file's name"},
+      {"@X codes in a .diz", "file_id.diz", "@X0Fhello", art::FileKind::PcBoard, "the file's name"},
+      {"@X without two digits stays text", "file_id.diz", "@Xmas", art::FileKind::PlainText, "the file's name"},
+      {"SAUCE PCBoard", "x", AppendSauce("ab", {.DataType = 1, .FileType = 4}), art::FileKind::PcBoard,
+       "the SAUCE data type"},
+      {"SAUCE ASCII with @X codes", "x", AppendSauce("@X1Eab", {.DataType = 1, .FileType = 0}),
+       art::FileKind::PcBoard, "the SAUCE data type"},
+      {"the TundraDraw signature over the name", "x.ans", "\x18TUNDRA24A", art::FileKind::TundraDraw,
+       "the TundraDraw signature"},
+      {"SAUCE TundraDraw", "x", AppendSauce("ab", {.DataType = 1, .FileType = 8}), art::FileKind::TundraDraw,
+       "the SAUCE data type"},
+      {".tnd", "b.tnd", "hello", art::FileKind::TundraDraw, "the file's name"},
+      {"escape sequences", "b.dat", "\x1b[31mred", art::FileKind::Ansi, "escape sequences in the text"},
+      {"lines of text under any name", "README", "two\r\nlines\tand a tab\n", art::FileKind::PlainText,
+       "printable text"},
+      {"lines with @X codes under any name", nullptr, "@X4Fred\r\n", art::FileKind::PcBoard, "printable text"},
+      {"a control byte is no text", "b.dat", "two\r\nli\x01nes\n", art::FileKind::Unknown, nullptr},
+      {"text without a line end", "b.dat", "plain words", art::FileKind::Unknown, nullptr},
       {"no name at all", nullptr, "plain words", art::FileKind::Unknown, nullptr},
   };
   for (const Case& c : cases) {
@@ -92,11 +109,11 @@ TEST(Detection, RulesInOrder) {
       EXPECT_STREQ(rule, c.Rule);
     }
   }
-  const ReadResult unknown = Read("plain words", "b.txt");
+  const ReadResult unknown = Read("plain words", "b.dat");
   EXPECT_FALSE(unknown.IsRead);
   EXPECT_EQ(unknown.Problem,
-            "not a screen image nor art (tried the screen-image format, the XBin signature, the SAUCE data type, the "
-            "name and escape sequences)");
+            "not a screen image nor art (tried the screen-image format, the XBin and TundraDraw signatures, the SAUCE "
+            "data type, the name, escape sequences and printable text)");
 }
 
 TEST(Canvas, AnsiAtItsOwnSize) {
@@ -131,24 +148,41 @@ TEST(Canvas, AnsiAtItsOwnSize) {
 }
 
 TEST(Canvas, LimitsNameTheWindow) {
-  const ReadResult deep = Read("\x1b[9999B\x1b[9999B\x1b[5000BX", "d.ans");
+  // The cells held are a budget: 209,715 rows at 80 columns, 4,096 at 4,096.
+  std::string deepArt;
+  for (int i = 0; i < 21; ++i) deepArt += "\x1b[9999B";
+  deepArt += "\x1b[9999AX";
+  const ReadResult deep = Read(deepArt + "\x1b[9999B\x1b[1000BX", "d.ans");
   EXPECT_FALSE(deep.IsRead);
   EXPECT_EQ(deep.Problem,
-            "the art is 24999 rows tall, more than the 10000 read whole; --rows FIRST,COUNT reads a window");
-  ASSERT_TRUE(Read("\x1b[9999B\x1b[9999B\x1b[5000BX", "d.ans", Window(24990, 25)).IsRead);
-  EXPECT_EQ(Canvas.Height, 9);
-  EXPECT_EQ(RowText(Canvas, 8), "X");
-  const ReadResult wide = Read(AppendSauce("w", {.Width = 1001}), "w.ans");
+            "the art is 210980 rows tall, more than the 209715 read whole at 80 columns; --rows FIRST,COUNT reads a "
+            "window");
+  ASSERT_TRUE(Read(deepArt + "\x1b[9999B\x1b[1000BX", "d.ans", Window(210970, 25)).IsRead);
+  EXPECT_EQ(Canvas.Height, 10);
+  EXPECT_EQ(RowText(Canvas, 9), " X");
+  ASSERT_TRUE(Read(deepArt, "d.ans").IsRead);  // 199,981 rows: held whole
+  EXPECT_EQ(Canvas.Height, 199981);
+  EXPECT_EQ(RowText(Canvas, 199980), "X");
+  const ReadResult wide = Read(AppendSauce("w", {.Width = 4097}), "w.ans");
   EXPECT_FALSE(wide.IsRead);
-  EXPECT_EQ(wide.Problem, "SAUCE says the art is 1001 columns wide; at most 1000 are read");
-  ASSERT_TRUE(Read(AppendSauce("w", {.Width = 1000}), "w.ans").IsRead);
-  EXPECT_EQ(Canvas.Width, 1000);
-  const ReadResult tallXBin = Read(MakeXBinHeader(1, 10001, 16, 0) + std::string(20002, 'x'));
+  EXPECT_EQ(wide.Problem, "SAUCE says the art is 4097 columns wide; at most 4096 are read");
+  ASSERT_TRUE(Read(AppendSauce("w", {.Width = 4096}), "w.ans").IsRead);
+  EXPECT_EQ(Canvas.Width, 4096);
+  // 4,096 x 4,097 cells, compressed: one cell 64 times a run.
+  std::string runs;
+  for (int i = 0; i < 4096 * 4097 / 64 + 1; ++i) runs += "\xFFx\x1E";
+  const std::string tall = MakeXBinHeader(4096, 4097, 16, 0x04) + runs;
+  const ReadResult tallXBin = Read(tall);
   EXPECT_FALSE(tallXBin.IsRead);
   EXPECT_EQ(tallXBin.Problem,
-            "the XBin is 10001 rows tall, more than the 10000 read whole; --rows FIRST,COUNT reads a window");
-  ASSERT_TRUE(Read(MakeXBinHeader(1, 10001, 16, 0) + std::string(20002, 'x'), "x", Window(10000, 25)).IsRead);
+            "the XBin is 4097 rows tall, more than the 4096 read whole at 4096 columns; --rows FIRST,COUNT reads a "
+            "window");
+  ASSERT_TRUE(Read(tall, "x", Window(4096, 25)).IsRead);
   EXPECT_EQ(Canvas.Height, 1);
+  EXPECT_EQ(art::CharAt(Canvas, 4095, 0), 'x');
+  EXPECT_TRUE(Canvas.IsXBinCompressed);
+  ASSERT_TRUE(Read(MakeXBinHeader(4096, 4096, 16, 0x04) + runs, "x").IsRead);
+  EXPECT_EQ(Canvas.Height, 4096);
 }
 
 TEST(Canvas, ClearStartsTheArtAgain) {
@@ -364,7 +398,7 @@ TEST(Canvas, XBinAndBinaryTextCells) {
       {"XBin with SAUCE after it", AppendSauce(MakeXBinHeader(5, 2, 16, 0) + MakeCells(5, 2), {.DataType = 6}), {}, 5,
        2, 0, false},
       {"BinaryText 160 by default", MakeCells(160, 3), {.Reader = art::ReaderChoice::BinaryText}, 160, 3, 0, false},
-      {"BinaryText --width", MakeCells(40, 30), {.Reader = art::ReaderChoice::BinaryText, .BinaryTextWidth = 40}, 40,
+      {"BinaryText --width", MakeCells(40, 30), {.Reader = art::ReaderChoice::BinaryText, .Width = 40}, 40,
        30, 0, false},
       {"BinaryText SAUCE width and iCE", AppendSauce(MakeCells(20, 4), {.DataType = 5, .FileType = 10, .Flags = 1}),
        {}, 20, 4, 0, true},
@@ -424,7 +458,7 @@ TEST(Canvas, XBinBoundsAreChecked) {
       {"no cells", MakeXBinHeader(0, 4, 16, 0), {}, "the XBin is 0 x 4 cells"},
       {"a font of 33 rows", MakeXBinHeader(1, 1, 33, 0x02), {},
        "the XBin font is 33 pixels high; 1 to 32 are possible"},
-      {"too wide", MakeXBinHeader(1001, 1, 16, 0), {}, "the XBin is 1001 columns wide; at most 1000 are read"},
+      {"too wide", MakeXBinHeader(4097, 1, 16, 0), {}, "the XBin is 4097 columns wide; at most 4096 are read"},
       {"--xbin without the signature", "XBIX" + std::string(20, 'x'), Forced(art::ReaderChoice::XBin),
        "not XBin: no \"XBIN\" signature"},
   };
@@ -579,16 +613,20 @@ TEST(Canvas, PlaybackScrollsPastTheCanvasRows) {
   art::StartAnsiPlayback(80, Played);
   std::string line;
   art::PlaybackScreen screen{};
-  for (int row = 0; row < art::kMaxRows + 100; ++row) {
+  const int lines = art::MaxHeldRows(80) + 100;
+  for (int row = 0; row < lines; ++row) {
     line = "line " + std::to_string(row) + "\r\n";
     screen = art::PlayAnsiBytes(reinterpret_cast<const uint8_t*>(line.data()), line.size());
   }
   // The cursor is on the row after the last line, the screen's bottom.
   EXPECT_EQ(screen.CursorRow, 24);
   EXPECT_EQ(screen.CursorColumn, 0);
+  const std::string last = "line " + std::to_string(lines - 1);
   std::string shown;
-  for (int column = 0; column < 10; ++column) shown += static_cast<char>(art::CharAt(Played, column, screen.TopRow + 23));
-  EXPECT_EQ(shown, "line " + std::to_string(art::kMaxRows + 99));
+  for (int column = 0; column < static_cast<int>(last.size()); ++column) {
+    shown += static_cast<char>(art::CharAt(Played, column, screen.TopRow + 23));
+  }
+  EXPECT_EQ(shown, last);
 }
 
 }  // namespace

@@ -100,7 +100,8 @@ TEST(KeyWaiting, APollingLoopSleepsUntilTheKeyArrives) {
   EXPECT_EQ(Taken, std::vector<uint8_t>{'z'});
   EXPECT_EQ(result.EndNs, Ms(5000));
   EXPECT_EQ(scripted::WaitCount(), 1u);
-  EXPECT_LT(result.HostCalls, 30u);
+  // 30, and the four of the start's cursor-style query (the query, the clock, the answer read, the leave bytes).
+  EXPECT_LT(result.HostCalls, 34u);
 }
 
 TEST(KeyWaiting, APollingLoopWithNothingToComeEndsTheScript) {

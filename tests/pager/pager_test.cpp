@@ -2,6 +2,7 @@
 // line, resizes, bad files, and every way out giving the terminal back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "art/canvas.h"
 #include "host/host.h"
 #include "pager/pager_files.h"
+#include "terminal/terminal_caps.h"
 #include "tests/pager/pager_test_util.h"
 #include "tests/support/temp_folder.h"
 
@@ -605,6 +607,56 @@ TEST(PagerTest, XBinPaletteAndIceShowAsMade) {
       const std::string sgr = "38;5;" + std::to_string(terminal::FindNearestXterm256(canvas.Palette[colour]));
       EXPECT_NE(bytes.find(sgr), std::string::npos) << colour;
     }
+  }
+}
+
+// The SGR parameters of `bytes`, in order; an SGR without any is a 0.
+std::vector<int> CollectSgrParams(const std::string& bytes) {
+  std::vector<int> params;
+  for (size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 2)) {
+    size_t end = at + 2;
+    while (end < bytes.size() && ((bytes[end] >= '0' && bytes[end] <= '9') || bytes[end] == ';')) ++end;
+    if (end == bytes.size() || bytes[end] != 'm') continue;
+    const std::string text = bytes.substr(at + 2, end - at - 2) + ";";
+    if (text == ";") params.push_back(0);
+    for (size_t from = 0, semicolon = text.find(';'); semicolon != std::string::npos && text.size() > 1;
+         from = semicolon + 1, semicolon = text.find(';', from)) {
+      params.push_back(semicolon == from ? 0 : std::stoi(text.substr(from, semicolon - from)));
+    }
+  }
+  return params;
+}
+
+// view under TERM=rxvt-unicode without COLORTERM (16 colours): blinking
+// cells go out steady in their own colours, as the console sends them,
+// since rxvt shows SGR 5 over a background of 40-47 as the bright
+// background. Under xterm they blink.
+TEST(PagerTest, BlinkingArtUnderRxvtAt16ColoursIsSentSteady) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/blink.ans";
+  pagertest::WriteFile(path, "\x1b[0;1;5;33;44mBLINK\x1b[0m plain\r\n");
+  struct Case {
+    const char* Term;
+    bool IsBlinkSent;
+  };
+  for (const Case& c : {Case{"rxvt-unicode", false}, Case{"rxvt", false}, Case{"xterm", true}}) {
+    SCOPED_TRACE(c.Term);
+    const terminal::TerminalEnvironment environment = {nullptr, nullptr, c.Term, nullptr, nullptr};
+    const terminal::ColourDepth depth = terminal::DetectColourDepth(environment);
+    ASSERT_EQ(depth, terminal::ColourDepth::Ansi16);
+    scripted::SetTerminal(depth, kColumns, kRows);
+    scripted::SetTerminalFeatures(terminal::DetectTerminalFeatures(environment),
+                                  terminal::DetectScrollFeatures(environment));
+    RunScriptedPager({path.c_str()}, false);  // the script ends with the picture on the screen
+    const std::vector<int> params = CollectSgrParams(SentBytes());
+    EXPECT_EQ(std::count(params.begin(), params.end(), 5) > 0, c.IsBlinkSent);
+    // The cells in their own colours: bright yellow on blue, not on bright blue.
+    auto emulator = ShowBytes(SentBytes(), kColumns, kRows);
+    VTermScreenCell cell = testing_terminal::ReadCell(*emulator, 0, 0);
+    EXPECT_EQ(cell.attrs.blink != 0, c.IsBlinkSent);
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg));
+    EXPECT_EQ(cell.bg.indexed.idx, 4);
+    EXPECT_EQ(cell.fg.indexed.idx, 11);
   }
 }
 

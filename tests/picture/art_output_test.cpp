@@ -114,6 +114,8 @@ TEST(ScrtoolArtPng, RowsDrawAWindow) {
     taller += "\x1b[" + std::to_string(colour >= 8 ? 1 : 0) + ";" + std::to_string(30 + pcscreen::AnsiOf(colour) % 8) +
               "m\xdb\x1b[0m\r\n";
   }
+  for (int i = 0; i < 21; ++i) taller += "\x1b[9999B";  // past the 209,715 rows held at 80 columns
+  taller += "X";
   WriteText(run.Folder / "taller.ans", taller);
   const RunResult whole = run.Run({"png", "taller.ans", "-o", "whole.png"});
   EXPECT_EQ(whole.ExitCode, 1);
@@ -425,6 +427,118 @@ TEST(ScrtoolArtPng, SauceInTextChunks) {
   WriteText(run.Folder / "bare.ans", "Hi\r\n");
   ASSERT_EQ(run.Run({"png", "bare.ans", "-o", "out.png"}).ExitCode, 0);
   EXPECT_EQ(ReadTextChunks(ReadBytes(run.Folder / "out.png")), (Texts{{"Software", "scrtool"}}));
+}
+
+// SAUCE's legacy aspect flag stretches png and html; --aspect dos and square override it.
+TEST(ScrtoolArtPng, DosAspectBySauceAndTheOverrides) {
+  const ArtRun run;
+  const std::string art = TallAnsi(25);
+  WriteText(run.Folder / "legacy.ans", art + SauceRecord(80, 25, 0x08));         // aspect: legacy device
+  WriteText(run.Folder / "legacy9.ans", art + SauceRecord(80, 25, 0x08 | 0x04));  // and nine-pixel cells
+  WriteText(run.Folder / "modern.ans", art + SauceRecord(80, 25, 0x10));         // aspect: square pixels
+  WriteText(run.Folder / "plain.ans", art);
+  struct Case {
+    std::vector<std::string> Arguments;
+    int Width;
+    int Height;
+  };
+  const Case cases[] = {
+      {{"legacy.ans"}, 640, 480},
+      {{"legacy9.ans"}, 720, 540},
+      {{"--aspect", "square", "legacy.ans"}, 640, 400},
+      {{"modern.ans"}, 640, 400},
+      {{"plain.ans"}, 640, 400},
+      {{"--aspect", "dos", "plain.ans"}, 640, 480},
+      {{"--aspect", "dos", "--font", "vga9", "plain.ans"}, 720, 540},
+      {{"--aspect", "dos", "--scale", "2", "plain.ans"}, 1280, 960},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Arguments.back() + " " + c.Arguments.front());
+    const Picture picture = run.Draw(c.Arguments);
+    ASSERT_EQ(picture.Error, "");
+    EXPECT_EQ(picture.Width, c.Width);
+    EXPECT_EQ(picture.Height, c.Height);
+  }
+  // The cells keep their colours, each 19 or 20 rows tall at 1.2.
+  const Picture stretched = run.Draw({"legacy.ans"});
+  EXPECT_EQ(CountCellPixels(stretched, 0, 0, 8, 20, Colour(1)), 8 * 20);
+  EXPECT_EQ(stretched.At(8, 20), Colour(2));  // row 1, in column 1, from written row 20
+  EXPECT_EQ(stretched.At(8, 19), kBlack);
+  const RunResult wrong = run.Run({"png", "--aspect", "tall", "plain.ans", "-o", "x.png"});
+  EXPECT_EQ(wrong.ExitCode, 2);
+  EXPECT_EQ(wrong.Err, "scrtool: --aspect needs dos or square; try 'scrtool png --help'\n");
+  // The page of a stretched piece shows the stretched picture, its box as tall.
+  EXPECT_EQ(run.Run({"html", "legacy.ans", "-o", "legacy.html"}).ExitCode, 0);
+  const Bytes page = ReadBytes(run.Folder / "legacy.html");
+  const std::string text(page.begin(), page.end());
+  EXPECT_NE(text.find(".art{height:480px}"), std::string::npos);
+  EXPECT_NE(text.find("line-height:19.2000px"), std::string::npos);
+  EXPECT_NE(text.find("background:no-repeat url(data:image/png;base64,"), std::string::npos);
+  EXPECT_EQ(run.Run({"html", "--aspect", "square", "legacy.ans", "-o", "square.html"}).ExitCode, 0);
+  const Bytes squarePage = ReadBytes(run.Folder / "square.html");
+  EXPECT_EQ(std::string(squarePage.begin(), squarePage.end()).find(".art{height:"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Real pieces' sizes: 4,000 columns by SAUCE, and 1.5 MB of ANSI art, drawn whole.
+TEST(ScrtoolArtPng, WideAndLargePiecesWhole) {
+  const ArtRun run;
+  WriteText(run.Folder / "wide.ans", "\x1b[1;3999H\x1b[1;33m\xdb" + SauceRecord(4000, 1, 0));
+  const Picture wide = run.Draw({"wide.ans"});
+  ASSERT_EQ(wide.Error, "");
+  EXPECT_EQ(wide.Width, 4000 * 8);
+  EXPECT_EQ(wide.Height, 16);
+  EXPECT_EQ(CountCellPixels(wide, 3998, 0, 8, 16, kYellow), 128);
+  std::string large;
+  int rows = 0;
+  for (; large.size() < 1500 * 1000; ++rows) {
+    large += "\x1b[" + std::to_string(30 + rows % 8) + "m" + std::string(70, '\xdb') + "\x1b[0m\r\n";
+  }
+  WriteText(run.Folder / "large.ans", large);
+  const Picture picture = run.Draw({"large.ans"});
+  ASSERT_EQ(picture.Error, "");
+  EXPECT_EQ(picture.Width, 640);
+  EXPECT_EQ(picture.Height, rows * 16);
+  EXPECT_EQ(CountCellPixels(picture, 69, rows - 2, 8, 16, Colour(pcscreen::ColourOfAnsi((rows - 2) % 8))), 128);
+}
+
+}  // namespace
+
+namespace {
+
+// Colours of the art's own, 24-bit and xterm's 256, drawn exactly: an RGB PNG, and a page's style.
+TEST(ScrtoolArtPng, OwnColoursExactly) {
+  const ArtRun run;
+  WriteText(run.Folder / "rgb.ans",
+            "\x1b[1;255;85;0t\x1b[0;0;40;80t\xdb \x1b[38;5;196;48;5;21m\xdb \x1b[0m\xdb\x1b[38;2;1;2;3;5m \xdb");
+  const Picture picture = run.Draw({"rgb.ans"});
+  ASSERT_EQ(picture.Error, "");
+  EXPECT_EQ(CountCellPixels(picture, 0, 0, 8, 16, Rgb{255, 85, 0}), 128);    // PabloDraw's foreground
+  EXPECT_EQ(CountCellPixels(picture, 1, 0, 8, 16, Rgb{0, 40, 80}), 128);     // and background
+  EXPECT_EQ(CountCellPixels(picture, 2, 0, 8, 16, Rgb{255, 0, 0}), 128);     // the cube's red
+  EXPECT_EQ(CountCellPixels(picture, 3, 0, 8, 16, Rgb{0, 0, 255}), 128);     // the cube's blue
+  EXPECT_EQ(CountCellPixels(picture, 4, 0, 8, 16, Colour(7)), 128);          // the palette's grey
+  EXPECT_EQ(CountCellPixels(picture, 6, 0, 8, 16, Rgb{1, 2, 3}), 128);       // blinking: its first phase
+  // Blinking, its second phase shows the background only.
+  EXPECT_EQ(run.Run({"png", "--blink", "rgb.ans", "-o", "blink.png"}).ExitCode, 0);
+  // The page: each own colour a class named by its value, declared once; the palette's as before.
+  EXPECT_EQ(run.Run({"html", "rgb.ans", "-o", "rgb.html"}).ExitCode, 0);
+  const Bytes page = ReadBytes(run.Folder / "rgb.html");
+  const std::string text(page.begin(), page.end());
+  EXPECT_NE(text.find("<span class=\"gff5500 h002850\">"), std::string::npos) << text;
+  EXPECT_NE(text.find("<span class=\"gff0000 h0000ff\">"), std::string::npos);
+  EXPECT_NE(text.find("<span class=\"f7 b0\">"), std::string::npos);
+  EXPECT_NE(text.find("<span class=\"g010203 b0 k\">"), std::string::npos);
+  EXPECT_NE(text.find(".gff5500{color:#ff5500}\n"), std::string::npos);
+  EXPECT_NE(text.find(".h002850{background:#002850}\n"), std::string::npos);
+  EXPECT_EQ(text.find("{color:#ff5500}", text.find("{color:#ff5500}") + 1), std::string::npos);  // declared once
+  EXPECT_EQ(text.find("style=\""), std::string::npos);
+  // In monochrome the adapter's looks stand: a palette PNG.
+  const Picture mono = run.Draw({"--mono", "rgb.ans"});
+  EXPECT_EQ(mono.Error, "");
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ struct DrawOptions {
   int FirstRow = 0;
   int RowCount = 0;  // 0: every row
   int FrameCount = 1;
+  bool IsDosAspect = false;
+  int Scale = 1;
 };
 
 // Draws Canvas as the png command does and returns the PNG's bytes.
@@ -71,12 +73,14 @@ Bytes DrawCanvas(const DrawOptions& options = {}) {
   authoring::Diagnostic fontProblem{};
   EXPECT_TRUE(picture::LoadLookFont(look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) << fontProblem.Text;
   const picture::CanvasPicture picture = {&Canvas, &Font, look, options.FirstRow,
-                                          options.RowCount > 0 ? options.RowCount : Canvas.Height};
+                                          options.RowCount > 0 ? options.RowCount : Canvas.Height,
+                                          options.IsDosAspect};
   TempFolder folder;
   const std::string path = folder / "out.png";
   authoring::Diagnostic problem{};
   const picture::PngTextSet texts = {};
-  EXPECT_TRUE(picture::WriteCanvasPng(path.c_str(), picture, texts, options.FrameCount, 1, {16, 70}, problem))
+  EXPECT_TRUE(picture::WriteCanvasPng(path.c_str(), picture, texts, options.FrameCount, options.Scale, {16, 70},
+                                      problem))
       << problem.Text;
   return ReadBytes(path);
 }
@@ -315,6 +319,13 @@ TEST(CanvasPicture, LargestCanvasesFit) {
   ASSERT_EQ(wide.Error, "");
   ASSERT_EQ(wide.Width, 9000);
   EXPECT_EQ(CountCellPixels(wide, 999, 1, 9, 16, kYellow), 9 * 16);
+  // 4,096 columns in nine-pixel cells: 36,864 pixels across.
+  StartCanvas(4096, 1);
+  SetCell(4095, 0, 0xDB, 0x0E);
+  const Picture widest = DecodePng(DrawCanvas({.Font = &nine}));
+  ASSERT_EQ(widest.Error, "");
+  ASSERT_EQ(widest.Width, 4096 * 9);
+  EXPECT_EQ(CountCellPixels(widest, 4095, 0, 9, 16, kYellow), 9 * 16);
   // 10,000 rows: 160,000 pixels down.
   StartCanvas(1, 10000);
   SetCell(0, 9999, 0xDB, 0x0E);
@@ -322,6 +333,52 @@ TEST(CanvasPicture, LargestCanvasesFit) {
   ASSERT_EQ(tall.Error, "");
   ASSERT_EQ(tall.Height, 160000);
   EXPECT_EQ(CountCellPixels(tall, 0, 9999, 8, 16, kYellow), 128);
+}
+
+// The DOS aspect: a 4:3 monitor's 400 lines, 1.35 rows a pixel row with
+// nine-pixel cells, 1.2 with eight; whole rows repeated in a fixed pattern.
+TEST(CanvasPicture, DosAspectRepeatsWholeRows) {
+  struct Case {
+    const char* Name;
+    bool IsNinePixel;
+    int GlyphHeight;
+    int Rows;
+    int Scale;
+    int Height;                  // of the picture written, scaled
+    std::vector<int> GlyphRows;  // the glyph row each written row shows, from the top
+  };
+  const Case cases[] = {
+      {"eight-pixel cells: one row in five twice", false, 5, 2, 1, 12, {0, 0, 1, 2, 3, 4, 0, 0, 1, 2, 3, 4}},
+      {"nine-pixel cells: seven rows in twenty twice", true, 20, 1, 1, 27,
+       {0, 0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11, 12, 13, 14, 14, 15, 16, 17, 17, 18, 19}},
+      {"scaled after the stretch", false, 5, 1, 2, 12, {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4}},
+      {"a text screen of 400 lines, 640 wide", false, 16, 25, 1, 480, {}},
+      {"a text screen of 400 lines, 720 wide", true, 16, 25, 1, 540, {}},
+      {"rounded to a whole row", false, 1, 3, 1, 4, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    StartCanvas(1, c.Rows);
+    Canvas.Kind = art::FileKind::XBin;
+    Canvas.Font.Face = art::FontFace::Own;
+    Canvas.Font.IsNinePixel = c.IsNinePixel;
+    Canvas.Font.GlyphHeight = c.GlyphHeight;
+    // Each glyph row shows its number in binary, plus one, so that no row is blank.
+    for (int y = 0; y < c.GlyphHeight; ++y) Canvas.Font.Glyphs[static_cast<int>('A')][y] = static_cast<uint8_t>(y + 1);
+    for (int row = 0; row < c.Rows; ++row) SetCell(0, row, 'A', 0x0F);
+    const Picture stretched = DecodePng(DrawCanvas({.IsDosAspect = true, .Scale = c.Scale}));
+    ASSERT_EQ(stretched.Error, "");
+    EXPECT_EQ(stretched.Width, (c.IsNinePixel ? 9 : 8) * c.Scale);
+    EXPECT_EQ(stretched.Height, c.Height);
+    for (size_t row = 0; row < c.GlyphRows.size(); ++row) {
+      int bits = 0;
+      for (int x = 0; x < 8; ++x) bits = bits << 1 | (stretched.At(x * c.Scale, static_cast<int>(row)) == kBrightWhite ? 1 : 0);
+      EXPECT_EQ(bits - 1, c.GlyphRows[row]) << "written row " << row;
+    }
+    // Square pixels: no stretch.
+    const Picture square = DecodePng(DrawCanvas({.Scale = c.Scale}));
+    EXPECT_EQ(square.Height, c.Rows * c.GlyphHeight * c.Scale);
+  }
 }
 
 TEST(CanvasPicture, GlyphLookupOf512GlyphFonts) {
@@ -342,7 +399,7 @@ TEST(CanvasPicture, PackedRowsAreThePixelsTwoAByte) {
     authoring::Diagnostic problem{};
     const art::CanvasLook look = art::ResolveLook(Canvas, {.Font = &choice});
     ASSERT_TRUE(picture::LoadLookFont(look, Canvas, picture::kPcFontDirectory, Font, problem));
-    const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, 3};
+    const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, 3, false};
     std::vector<uint8_t> pixels(picture::PictureWidth(picture));
     std::vector<uint8_t> packed((pixels.size() + 1) / 2);
     for (bool isBlinkOn : {true, false}) {

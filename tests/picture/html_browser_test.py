@@ -166,6 +166,16 @@ def make_fixtures(work, scrtool):
         out.write(xbin(44, 30, wide, flags=2 | 8 | 16, font=own_font(512, 8), font_height=8))
     with open(path("cga9.ans"), "wb") as out:
         out.write(short + sauce(80, 12, font=b"IBM VGA50", flags=0b100))
+    # Colours of the art's own: PabloDraw's 24-bit, SGR 38;2 / 48;2 and xterm's 256, beside the palette's.
+    colour_text = "Storm trooper in 24-bit colour"
+    with open(path("rgb.ans"), "wb") as out:
+        out.write(b"\x1b[1;255;85;0t\x1b[0;0;40;80tStorm \x1b[38;2;250;250;250;48;2;10;10;10mtrooper"
+                  b"\x1b[38;5;196;48;5;21m in \x1b[38;5;250;48;5;94m24-bit\x1b[0m colour\r\n")
+    # SAUCE flags bits 3-4 01: made for a legacy device, stretched to its aspect.
+    with open(path("legacy.ans"), "wb") as out:
+        out.write(short + sauce(80, 12, flags=0b01000))
+    with open(path("legacy9.ans"), "wb") as out:
+        out.write(short + sauce(80, 12, flags=0b01100))
     return [
         ("binary screen", "codes.scr", [], rows),
         ("compressed screen", "compressed.scr", [], rows),
@@ -189,6 +199,12 @@ def make_fixtures(work, scrtool):
         ("EGA 9-pixel by option", "ega.ans", ["--font", "ega9"], short_rows),
         ("SAUCE 8 x 8 font, 9-pixel flag", "cga9.ans", [], short_rows),
         ("own font overruled by option", "own14.xb", ["--font", "vga9"], cells_rows(wide, 44)),
+        ("24-bit and 256 colours", "rgb.ans", [], [colour_text.ljust(80)]),
+        ("24-bit colours at scale 2, 9-pixel", "rgb.ans", ["--scale", "2", "--font", "vga9"],
+         [colour_text.ljust(80)]),
+        ("DOS aspect by SAUCE, 8-pixel cells", "legacy.ans", [], short_rows),
+        ("DOS aspect by SAUCE, 9-pixel cells", "legacy9.ans", [], short_rows),
+        ("DOS aspect by option, scale 2", "codes.scr", ["--aspect", "dos", "--scale", "2"], rows),
         ("a window of rows", "tall.ans", ["--rows", "5,10"], tall_rows[5:15]),
         ("a window of rows of an own font", "own14.xb", ["--rows", "3,7"], cells_rows(wide, 44)[3:10]),
     ]
@@ -217,8 +233,9 @@ class Browser:
         flags = [f for f in self.flags if reduced_motion or f != "--force-prefers-reduced-motion"]
         run([self.binary] + flags + [f"--screenshot={out}", f"--window-size={width},{height}", "file://" + page])
 
-    def dump_dom(self, page):
-        return run([self.binary] + self.flags + ["--dump-dom", "file://" + page]).decode("utf-8")
+    def dump_dom(self, page, window=None):
+        size = [f"--window-size={window[0]},{window[1]}"] if window else []
+        return run([self.binary] + self.flags + size + ["--dump-dom", "file://" + page]).decode("utf-8")
 
 
 def png_size(path):
@@ -429,7 +446,7 @@ def check_gallery(browser, scrtool, work, failures):
     folder = os.path.join(work, "gallery")
     bad = os.path.join(work, "bad.scr")
     with open(bad, "wb") as out:
-        out.write(b"not a picture at all\n")
+        out.write(b"not a picture\x01 at all\n")  # a control byte: not text
     with open(os.path.join(work, "moving.ans"), "wb") as out:
         out.write(moving_art())
     files = [os.path.join(work, f) for f in ("codes.scr", "block.blk", "tall.ans", "ega.ans", "moving.ans")]
@@ -520,6 +537,32 @@ def check_gallery(browser, scrtool, work, failures):
     print(f"gallery: {len(pages)} pages, index links {len(links)}, keys, captions and the ansimation")
 
 
+def check_page_size(browser, scrtool, work, failures):
+    """A page is exactly its picture's size, even where the font is a few
+    pixels high and its glyphs taller than a cell: no scroll bars."""
+    for font_height in (1, 7, 8, 16):
+        source = os.path.join(work, f"short{font_height}.xb")
+        with open(source, "wb") as out:
+            out.write(xbin(4, 64, art_cells(4, 64), flags=0x02, font=own_font(256, font_height),
+                           font_height=font_height))
+        page = os.path.join(work, f"short{font_height}.html")
+        run([scrtool, "html", source, "-o", page])
+        measured = page + ".measured.html"
+        with open(page, encoding="utf-8") as text, open(measured, "w", encoding="utf-8") as out:
+            out.write(text.read().replace(
+                "</body>", "<script>document.title = document.documentElement.scrollWidth + 'x' + "
+                           "document.documentElement.scrollHeight</script></body>"))
+        # A window smaller than the page, so that the page's own size is what scrolls.
+        dom = browser.dump_dom(measured, (16, 16))
+        start = dom.find("<title>") + len("<title>")
+        size = dom[start:dom.find("</title>", start)]
+        want_height = 64 * font_height
+        height = int(size.split("x")[1]) if "x" in size else -1
+        if height != want_height:
+            failures.append(f"a page of a font {font_height} pixels high is {size} pixels, not {want_height} high")
+    print("page sizes: fonts 1, 7, 8 and 16 pixels high")
+
+
 def main():
     scrtool = os.path.abspath(sys.argv[1])
     browser_binary = find_browser()
@@ -543,6 +586,7 @@ def main():
             check_blink_phases(browser, scrtool, work, failures)
             check_selection(browser, work, [(name, page, rows) for name, page, rows in selection_cases], failures)
             check_gallery(browser, scrtool, work, failures)
+            check_page_size(browser, scrtool, work, failures)
         except (RuntimeError, OSError) as error:
             failures.append(str(error))
         keep = os.environ.get("HTML_TEST_KEEP")

@@ -134,7 +134,7 @@ TEST(ScrtoolHtml, StandardOutputWithoutOutputOrWithDash) {
 
 TEST(ScrtoolHtml, BadInputWritesNoPage) {
   const HtmlRun run;
-  run.Write("junk.scr", Bytes{'n', 'o', 't', ' ', 'a', 'r', 't', '\n'});
+  run.Write("junk.scr", Bytes{'n', 'o', 't', ' ', 'a', 'r', 't', 0x01, '\n'});  // a control byte: no text
   ExpectRun(run.Run({"html", "junk.scr", "-o", "page.html"}), 1, "scrtool: junk.scr: ");
   EXPECT_FALSE(Exists(run.Folder / "page.html"));
   ExpectRun(run.Run({"html", "missing.scr", "-o", "page.html"}), 1, "scrtool: missing.scr: ");
@@ -152,7 +152,7 @@ TEST(ScrtoolHtml, GalleryWithIndexAndSharedFont) {
   const HtmlRun run;
   run.Write("one.scr", BlankScreen());
   run.Write("two #2.scr", BlankScreen());
-  run.Write("junk.scr", Bytes{'x', '\n'});
+  run.Write("junk.scr", Bytes{'x', 0x01, '\n'});
   const RunResult result = run.Run({"html", "--each", "one.scr", "junk.scr", "two #2.scr", "-d", "out"});
   ExpectRun(result, 1, "scrtool: junk.scr: ");
   EXPECT_TRUE(Exists(run.Folder / "out/one.html"));
@@ -183,13 +183,33 @@ TEST(ScrtoolHtml, GalleryWithIndexAndSharedFont) {
   EXPECT_EQ(run.Read("out/two #2.html").find("rel=\"next\""), std::string::npos);
 }
 
+// Two inputs that would give one page both keep their whole name; the others stay as they are.
+TEST(ScrtoolHtml, GalleryKeepsInputsSharingAName) {
+  const HtmlRun run;
+  mkdir((run.Folder / "sub").c_str(), 0700);
+  run.Write("piece.bin", BlankScreen());
+  run.Write("sub/piece.xb", BlankScreen());
+  run.Write("other.scr", BlankScreen());
+  ExpectRun(run.Run({"html", "--each", "piece.bin", "sub/piece.xb", "other.scr", "-d", "out"}), 0, "");
+  EXPECT_TRUE(Exists(run.Folder / "out/piece.bin.html"));
+  EXPECT_TRUE(Exists(run.Folder / "out/piece.xb.html"));
+  EXPECT_TRUE(Exists(run.Folder / "out/other.html"));
+  EXPECT_FALSE(Exists(run.Folder / "out/piece.html"));
+  const std::string index = run.Read("out/index.html");
+  EXPECT_NE(index.find("<a href=\"piece.bin.html\"><img src=\"piece.bin.png\""), std::string::npos) << index;
+  EXPECT_NE(index.find("<a href=\"piece.xb.html\"><img src=\"piece.xb.png\""), std::string::npos);
+  EXPECT_TRUE(Exists(run.Folder / "out/piece.bin.png"));
+  EXPECT_TRUE(Exists(run.Folder / "out/piece.xb.png"));
+  EXPECT_EQ(CountOf(index, "<a href="), 3);
+}
+
 TEST(ScrtoolHtml, GalleryNamesRefusedBeforeAnyIsWritten) {
   struct Case {
     std::vector<std::string> Files;
     const char* Message;
   };
   const Case cases[] = {
-      {{"a.scr", "sub/a.blk"}, "scrtool: sub/a.blk: would make the same page as a.scr; nothing written"},
+      {{"a.scr", "sub/a.scr"}, "scrtool: sub/a.scr: would make the same page as a.scr; nothing written"},
       {{"a.scr", "index.scr"}, "scrtool: index.scr: would make a page named as the gallery's index.html; nothing written"},
   };
   for (const Case& c : cases) {

@@ -78,6 +78,7 @@ art::CanvasLook MakeLook(const art::Canvas& canvas, bool isIce) {
 picture::PageSettings MakeSettings(const art::Canvas& canvas, bool isIce) {
   return {.Font = picture::FindPageFont(MakeLook(canvas, isIce)),
           .Scale = 1,
+          .IsDosAspect = false,
           .FirstRow = 0,
           .RowCount = canvas.Height,
           .Name = "dir/name <&>.ans",

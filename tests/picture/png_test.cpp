@@ -206,12 +206,18 @@ TEST(ScrtoolPng, EachImageItsOwnPicture) {
   // An existing picture is replaced; a bad file is named and the others still drawn.
   WriteText(run.Folder / "bad.scr", "not an image");
   ExpectRun(run.Run({"png", "--each", "bad.scr", "in/blue.raw", "-d", "out"}), 1,
-            "scrtool: bad.scr: not a screen image nor art (tried the screen-image format, the XBin signature, the SAUCE data "
-            "type, the name and escape sequences)\n");
+            "scrtool: bad.scr: not a screen image nor art (tried the screen-image format, the XBin and TundraDraw "
+            "signatures, the SAUCE data type, the name, escape sequences and printable text)\n");
   EXPECT_EQ(DecodePng(ReadBytes(run.Folder / "out/blue.png")).Width, 640);
   EXPECT_FALSE(FileExists(run.Folder / "out/bad.png"));
   // Refusals, before anything is written.
   WriteBytes(run.Folder / "in/screen.bin", red.data(), red.size());
+  // Two inputs that would give one name both keep their whole name.
+  WriteBytes(run.Folder / "in/screen.xb", red.data(), red.size());
+  ExpectRun(run.Run({"png", "--each", "in/screen.bin", "in/screen.xb", "-d", "shared"}), 0, "");
+  EXPECT_TRUE(FileExists(run.Folder / "shared/screen.bin.png"));
+  EXPECT_TRUE(FileExists(run.Folder / "shared/screen.xb.png"));
+  EXPECT_FALSE(FileExists(run.Folder / "shared/screen.png"));
   ExpectRun(run.Run({"png", "--each", "screen.bin", "in/screen.bin", "-d", "clash"}), 1,
             "scrtool: in/screen.bin: would make the same picture as screen.bin; nothing written\n");
   EXPECT_FALSE(FileExists(run.Folder / "clash"));

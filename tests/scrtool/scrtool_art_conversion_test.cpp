@@ -63,6 +63,7 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
   WriteText(run.Folder / "tall.ans", tall);
   WriteText(run.Folder / "wide.ans", AppendSauce(std::string(200, 'w'), {.Width = 100}));
   WriteText(run.Folder / "\x1b[31m.ans", "A");
+  WriteText(run.Folder / "rgb.ans", "\x1b[38;2;1;2;3mAB\x1b[0mC\x1b[48;5;100mD\x1b[0m\r\nplain\r\n");
   const Bytes screen = ComposeWithLibrary({});
   WriteBytes(run.Folder / "raw.bin", screen.data(), screen.size());
   struct Case {
@@ -82,6 +83,13 @@ TEST(ScrtoolAnsiArt, MessagesAndWarnings) {
       {{"encode", "--ansi", "wide.ans", "-o", "out.scr"}, 0,
        "scrtool: wide.ans: warning: the art is 100 columns wide; columns past 80 are cut\n"},
       {{"encode", "--ansi", "\x1b[31m.ans", "-o", "out.scr"}, 0, ""},
+      // Colours past the 16 become the nearest of them, named once with the count of cells.
+      {{"encode", "rgb.ans", "-o", "out.scr"}, 0,
+       "scrtool: rgb.ans: warning: a screen image holds the 16 colours only: 3 cells of 24-bit or 256 colours take the "
+       "nearest of them\n"},
+      {{"decode", "rgb.ans", "--rows", "1,1", "-o", "out.scr"}, 0,
+       "scrtool: rgb.ans: warning: the art is 2 rows tall; rows 1 to 1 are taken, and --from-row N takes the 25 from row "
+       "N\n"},
       {{"encode", "--ansi", "missing.ans", "-o", "out.scr"}, 1, "scrtool: missing.ans: cannot open: No such file or directory\n"},
       {{"encode", "--ansi", "--raw", "tall.ans", "-o", "out.scr"}, 2,
        "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
@@ -197,7 +205,9 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
       {{"encode", "--bin", "wide.bin", "--from-row", "5", "-o", "out.scr"}, 0,
        "scrtool: wide.bin: warning: the art is 30 rows tall; rows 5 to 29 are taken, and --from-row N takes the 25 from row N\n"
        "scrtool: wide.bin: warning: the art is 160 columns wide; columns past 80 are cut\n"},
-      {{"encode", "--bin", "small.bin", "--width", "100", "-o", "out.scr"}, 0, ""},
+      // SAUCE's width is taken over the option, which is named as not taken.
+      {{"encode", "--bin", "small.bin", "--width", "100", "-o", "out.scr"}, 0,
+       "scrtool: small.bin: warning: --width 100 not taken: its SAUCE record gives 40 columns\n"},
       {{"encode", "--bin", "ice.bin", "-o", "out.scr"}, 0, "scrtool: ice.bin" + iceWarning},
       {{"encode", "--ansi", "ice.ans", "-o", "out.scr"}, 0, "scrtool: ice.ans" + iceWarning},
       {{"encode", "--xbin", "art.xb", "--from-row=1", "-o", "out.scr"}, 0,
@@ -234,13 +244,13 @@ TEST(ScrtoolBinaryArt, EncodeWarnAndRefuse) {
       {{"encode", "--bin", "--xbin", "plain.xb", "-o", "out.scr"}, 2,
        "scrtool: --raw, --ansi, --bin and --xbin exclude each other; try 'scrtool encode --help'\n"},
       {{"encode", "--xbin", "plain.xb", "--width", "80", "-o", "out.scr"}, 2,
-       "scrtool: --width is BinaryText's; not with --raw, --ansi or --xbin; try 'scrtool encode --help'\n"},
+       "scrtool: --width is for art without a width of its own; not with --raw or --xbin; try 'scrtool encode --help'\n"},
       {{"encode", "--raw", "plain.xb", "--from-row", "1", "-o", "out.scr"}, 2,
        "scrtool: --from-row is for art; a raw screen has its 25 rows; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--width", "0", "-o", "out.scr"}, 2,
-       "scrtool: --width needs a number of columns from 1 to 1000; try 'scrtool encode --help'\n"},
+       "scrtool: --width needs a number of columns from 1 to 4096; try 'scrtool encode --help'\n"},
       {{"encode", "--bin", "small.bin", "--from-row", "-1", "-o", "out.scr"}, 2,
-       "scrtool: --from-row needs a row number from 0 to 9975; try 'scrtool encode --help'\n"},
+       "scrtool: --from-row needs a row number from 0 to 999975; try 'scrtool encode --help'\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ShowScrtoolCommand(c.arguments));

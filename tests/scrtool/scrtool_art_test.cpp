@@ -32,7 +32,7 @@ struct ArtFolder {
     Write("cells.bin", std::string(160 * 2 * 3, 'b'));
     Write("piece.xb", MakeXBinHeader(4, 2, 16, 0) + std::string(16, 'x'));
     Write("escapes.txt", "\x1b[31mred");
-    Write("junk.txt", "nothing here");
+    Write("junk.dat", "nothing here");
     Write("raw.scr", std::string(4000, 'r'));
   }
 
@@ -59,19 +59,19 @@ TEST(ScrtoolArt, EveryCommandTellsWhatAFileIs) {
   }
   // What no rule knows is refused by each, naming what was tried; encode reads it as a source.
   const std::string tried =
-      "scrtool: junk.txt: not a screen image nor art (tried the screen-image format, the XBin signature, the SAUCE data type, "
-      "the name and escape sequences)\n";
+      "scrtool: junk.dat: not a screen image nor art (tried the screen-image format, the XBin and TundraDraw signatures, "
+      "the SAUCE data type, the name, escape sequences and printable text)\n";
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"decode", "junk.txt", "-o", "out.raw"}, {"source", "junk.txt", "-o", "out.screen"},
-        {"png", "junk.txt", "-o", "out.png"}}) {
+       {std::vector<std::string>{"decode", "junk.dat", "-o", "out.raw"}, {"source", "junk.dat", "-o", "out.screen"},
+        {"png", "junk.dat", "-o", "out.png"}}) {
     SCOPED_TRACE(ShowScrtoolCommand(command));
     const RunResult result = folder.Run(command);
     EXPECT_EQ(result.ExitCode, 1);
     EXPECT_EQ(result.Err, tried);
   }
-  const RunResult encoded = folder.Run({"encode", "junk.txt", "-o", "out.img"});
+  const RunResult encoded = folder.Run({"encode", "junk.dat", "-o", "out.img"});
   EXPECT_EQ(encoded.ExitCode, 1);
-  EXPECT_EQ(encoded.Err.substr(0, 20), "scrtool: junk.txt:1:");
+  EXPECT_EQ(encoded.Err.substr(0, 20), "scrtool: junk.dat:1:");
 }
 
 TEST(ScrtoolArt, XBinRunningIntoSauceIsRefused) {
@@ -128,7 +128,7 @@ TEST(ScrtoolArt, InfoDescribesArt) {
             "  font: IBM VGA\n"
             "own.xb: XBin, 4 x 1 cells, " + std::to_string(11 + 48 + 4096 + 8 + 1 + 133 + 128) + " bytes\n"
             "  drawn: its own font, its own palette\n"
-            "  XBin: font 8 pixels high, its own palette, its own font of 512 characters\n"
+            "  XBin: font 8 pixels high, its own palette, its own font of 512 characters, not compressed\n"
             "  data type: 6 (XBin), file type: 0\n"
             "  stated: 4 x 1, file size 0\n"
             "  flags: iCE off, letter spacing legacy, aspect ratio legacy\n"
@@ -189,7 +189,7 @@ TEST(ScrtoolArt, InfoJsonParses) {
             "4\n"
             "piece.ans ANSI 80 1 IBM VGA False\n"
             "A Title | Someone | A Group | 19960704 1 1 ANSi [80, 2, 0, 0] legacy legacy IBM VGA []\n"
-            "XBin {'font_height': 16, 'own_palette': False, 'own_font': False, 'glyphs': 256} None\n"
+            "XBin {'font_height': 16, 'own_palette': False, 'own_font': False, 'glyphs': 256, 'compressed': False} None\n"
             "odd \"name\".ans quote \" back \\ \xe2\x98\xba False\n"
             "screen image compressed screen plain 80 25 True\n");
   // One file: one object, not an array.
@@ -370,6 +370,74 @@ TEST(ScrtoolArt, SauceFieldsWritten) {
   }
   ExpectRun(folder.Run({"ansi", "--title", "x", "raw.scr"}), 2,
             "scrtool: --title, --author, --group and --date need --cp437");
+}
+
+}  // namespace
+
+namespace {
+
+// --width for the kinds without a width of their own, in every command that
+// reads art; refused, exit status 2 and the file named, where the kind has one.
+TEST(ScrtoolArt, WidthForEachKindAndItsRefusals) {
+  const ArtFolder folder;
+  folder.Write("wide.ans", std::string(200, 'w'));
+  folder.Write("lines.txt", std::string(100, 't') + "\r\n");
+  folder.Write("cells.dat", MakeCells(40, 3));
+  struct Case {
+    std::vector<std::string> Command;
+    int ExitCode;
+    std::string Out;  // the start of standard output
+    std::string Err;
+  };
+  const Case cases[] = {
+      {{"info", "--width", "132", "wide.ans"}, 0, "wide.ans: ANSI, 132 x 2 cells", ""},
+      {{"info", "--width", "100", "lines.txt"}, 0, "lines.txt: text, 100 x 1 cells", ""},
+      {{"info", "--bin", "--width", "40", "cells.dat"}, 0, "cells.dat: BinaryText, 40 x 3 cells", ""},
+      {{"info", "--ansi", "--width", "50", "wide.ans"}, 0, "wide.ans: ANSI, 50 x 4 cells", ""},
+      {{"info", "--width", "40", "piece.xb"}, 2, "", "scrtool: piece.xb: --width: an XBin is as wide as its header says\n"},
+      {{"png", "--width", "40", "raw.scr", "-o", "out.png"}, 2, "",
+       "scrtool: raw.scr: --width: a screen image is 80 columns wide\n"},
+      {{"view", "--width", "40", "piece.xb"}, 2, "", "scrtool: piece.xb: --width: an XBin is as wide as its header says\n"},
+      {{"info", "--width", "40", "piece.ans"}, 0, "piece.ans: ANSI, 80 x 1 cells",
+       "scrtool: piece.ans: warning: --width 40 not taken: its SAUCE record gives 80 columns\n"},
+      {{"view", "--xbin", "--width", "40", "piece.xb"}, 2, "",
+       "scrtool: --width is for art without a width of its own; not with --raw or --xbin; try 'scrtool view --help'\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ShowScrtoolCommand(c.Command));
+    const RunResult result = folder.Run(c.Command);
+    EXPECT_EQ(result.ExitCode, c.ExitCode) << result.Err;
+    EXPECT_EQ(result.Out.substr(0, c.Out.size()), c.Out);
+    EXPECT_EQ(result.Err, c.Err);
+  }
+  // The width reaches the picture.
+  EXPECT_EQ(folder.Run({"png", "--width", "132", "wide.ans", "-o", "wide.png"}).ExitCode, 0);
+  const Bytes png = ReadBytes(folder.Folder.Path + "/wide.png");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ((png[16] << 24) | (png[17] << 16) | (png[18] << 8) | png[19], 132 * 8);
+}
+
+// info names what a file holds beyond its cells: colours past the 16, music, XBin's compression.
+TEST(ScrtoolArt, InfoSaysColoursMusicAndCompression) {
+  const ArtFolder folder;
+  folder.Write("true.ans", "\x1b[1;255;0;0tA");
+  folder.Write("xterm.ans", "\x1b[38;5;100mA");
+  folder.Write("tune.ans", "A\x1b[MT120 C\x0e");
+  folder.Write("packed.xb", MakeXBinHeader(8, 2, 16, 0x04) + MakeCompressedCells());
+  const RunResult result = folder.Run({"info", "true.ans", "xterm.ans", "tune.ans", "packed.xb"});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_NE(result.Out.find("true.ans: ANSI, 80 x 1 cells, 13 bytes\n  drawn: IBM VGA font\n"
+                            "  colours: 24-bit colours, beyond the 16\n"),
+            std::string::npos)
+      << result.Out;
+  EXPECT_NE(result.Out.find("  colours: xterm's 256 colours, beyond the 16\n"), std::string::npos);
+  EXPECT_NE(result.Out.find("tune.ans: ANSI, 80 x 1 cells, 11 bytes\n  drawn: IBM VGA font\n  music: ANSI music, not drawn\n"),
+            std::string::npos);
+  EXPECT_NE(result.Out.find(", the VGA's font, compressed\n"), std::string::npos);
+  const RunResult json = folder.Run({"info", "--json", "true.ans", "tune.ans", "packed.xb"});
+  EXPECT_NE(json.Out.find("\"colours\": \"24-bit\", \"music\": false"), std::string::npos) << json.Out;
+  EXPECT_NE(json.Out.find("\"colours\": \"16\", \"music\": true"), std::string::npos);
+  EXPECT_NE(json.Out.find("\"compressed\": true"), std::string::npos);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ int StartRows = pcscreen::kScreenRows;
 terminal::TerminalFeatures Features = {false, false};
 terminal::ScrollFeatures ScrollWays = {false, false, false};
 int64_t MidnightOffset = 0;
+std::string Answer = kSteadyBlockAnswer;
+int64_t AnswerDelayNs = 0;
 uint64_t SpinLimit = kDefaultSpinLimit;
 std::vector<ScheduledItem> Schedule;
 int64_t OutputRate = 0;  // bytes per ms; 0: no limit
@@ -61,6 +63,7 @@ bool IsRestored = false;
 bool IsOutputWritten = false;
 bool IsRestoredAtOutput = false;
 std::vector<Frame> FrameRecord;
+std::vector<std::string> QueryRecord;
 std::string OutputText;
 std::string ErrorText;
 // The link: bytes written and not yet taken, as of LinkNs.
@@ -78,6 +81,8 @@ void ClearScript() {
   Features = {false, false};
   ScrollWays = {false, false, false};
   MidnightOffset = 0;
+  Answer = kSteadyBlockAnswer;
+  AnswerDelayNs = 0;
   SpinLimit = kDefaultSpinLimit;
   Schedule.clear();
   OutputRate = 0;
@@ -180,6 +185,7 @@ void ResetRecord() {
   IsOutputWritten = false;
   IsRestoredAtOutput = false;
   FrameRecord.clear();
+  QueryRecord.clear();
   OutputText.clear();
   ErrorText.clear();
   QueuedBytes = 0;
@@ -286,6 +292,11 @@ void SetTerminalFeatures(terminal::TerminalFeatures features, terminal::ScrollFe
 
 void SetMidnightOffset(int64_t timeOfDayNs) { MidnightOffset = timeOfDayNs; }
 
+void SetTerminalAnswer(std::string_view answer, int64_t delayNs) {
+  Answer = std::string(answer);
+  AnswerDelayNs = delayNs;
+}
+
 void SetSpinLimit(uint64_t hostCalls) { SpinLimit = hostCalls; }
 
 void SetOutputRate(int64_t bytesPerMs) { OutputRate = bytesPerMs > 0 ? bytesPerMs : 0; }
@@ -325,6 +336,8 @@ RunResult RunMainRoutine(MainRoutine mainRoutine) {
 }
 
 const std::vector<Frame>& Frames() { return FrameRecord; }
+
+const std::vector<std::string>& Queries() { return QueryRecord; }
 
 const std::string& StandardOutput() { return OutputText; }
 
@@ -401,6 +414,14 @@ void WriteTerminal(const char* bytes, size_t count) {
   UpdateLink();
   QueuedBytes += count;
   UpdateLink();
+}
+
+void AskTerminal(const char* query, size_t count) {
+  using namespace scripted;
+  CountCall();
+  QueryRecord.emplace_back(query, count);
+  // The terminal answers as it reads the query; the answer arrives as key bytes do.
+  if (!Answer.empty()) AddItem(ItemKind::Keys, At(VirtualNs + AnswerDelayNs), Answer, 0, 0);
 }
 
 bool IsOutputPending() {

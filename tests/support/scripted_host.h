@@ -42,7 +42,6 @@
 #include <vector>
 
 #include "pcscreen/cell_store.h"
-#include "terminal/grid_renderer.h"
 #include "terminal/renderer.h"
 
 namespace scripted {
@@ -68,6 +67,11 @@ void SetTerminal(terminal::ColourDepth depth, int columns = pcscreen::kScreenCol
 // the scroll of a band of rows its terminfo entry offers (default: none).
 void SetTerminalFeatures(terminal::TerminalFeatures features);
 void SetTerminalFeatures(terminal::TerminalFeatures features, terminal::ScrollFeatures scroll);
+// What the terminal answers to a query (AskTerminal), and how long after it;
+// an empty answer: none. By default it reports a steady block cursor (style 2)
+// and its device attributes at once, as xterm does.
+void SetTerminalAnswer(std::string_view answer, int64_t delayNs = 0);
+constexpr char kSteadyBlockAnswer[] = "\x1bP1$r2 q\x1b\\\x1b[?62;22c";
 // Standard input or output is no terminal: StartHost fails.
 void SetNoTerminal();
 // The time of day (ns since midnight) at virtual time 0 (default 0: midnight).
@@ -145,6 +149,8 @@ struct Frame {
 };
 
 const std::vector<Frame>& Frames();
+// The queries the program sent (AskTerminal), apart from the frames.
+const std::vector<std::string>& Queries();
 const std::string& StandardOutput();
 const std::string& StandardError();
 int64_t NowNs();           // the virtual clock

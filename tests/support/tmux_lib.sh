@@ -201,7 +201,8 @@ check_terminal_bytes() {
     pos($bytes) = 0;
     while (pos($bytes) < length $bytes) {
       next if $bytes =~ /\G\e\[[0-9;?]*[mHJABCDGdhlbX]/gc;
-      next if $bytes =~ /\G\e\[[03] q/gc;              # the cursor shape: underline, or back to the default
+      next if $bytes =~ /\G\e\[[0-6] q/gc;             # the cursor shape: underline, or back to the user style
+      next if $bytes =~ /\G\eP\$q q\e\\\e\[c/gc;        # the question for the user style, and the device attributes
       next if $bytes =~ /\G\e\[8;[0-9]+;[0-9]+t/gc;    # a small terminal asked to grow, its size given back
       next if $bytes =~ /\G[\x20-\x7e\r\n]+/gc;
       next if $bytes =~ /\G(?:\xc2[\xa0-\xbf]|[\xc3-\xdf][\x80-\xbf]|\xe0[\xa0-\xbf][\x80-\xbf]|[\xe1-\xec\xee\xef][\x80-\xbf]{2}|\xed[\x80-\x9f][\x80-\xbf]|\xf0[\x90-\xbf][\x80-\xbf]{2}|[\xf1-\xf3][\x80-\xbf]{3}|\xf4[\x80-\x8f][\x80-\xbf]{2})+/gc;

@@ -947,4 +947,135 @@ TEST(RendererTest, RandomFrameOverRandomFrameAtEveryDepthAndFeatureSet) {
   }
 }
 
+// Screens as the console's frames bring them: art-like runs of shades and
+// blocks in a few colours, text, blanks, blinking cells, scrolls by a row,
+// with the cursor moving; from a fixed seed, so the bytes are the same on
+// every run. The frames' bytes, all of them, are summed up in one FNV-1a hash.
+uint64_t HashConsoleFrames(ColourDepth depth, terminal::TerminalFeatures features, int columns, int rows) {
+  std::mt19937 random(20270103u);
+  std::vector<uint8_t> store(pcscreen::kScreenBytes, 0);
+  terminal::ResetRenderer(depth, columns, rows, features);
+  std::vector<char> out(terminal::kFrameCapacity);
+  uint64_t hash = 14695981039346656037ull;
+  constexpr uint8_t kCodes[] = {' ', 0xB0, 0xB1, 0xB2, 0xDB, 0xDC, 0xDF, 'A', 'r', '.', 0x00, 0xFF, 0xC4, 0x10};
+  for (int frame = 0; frame < 24; ++frame) {
+    const uint32_t kind = random() % 4;
+    if (kind == 3) {
+      // A scroll by a row, as text output past row 25 does.
+      std::copy(store.begin() + pcscreen::kRowBytes, store.end(), store.begin());
+      std::fill(store.end() - pcscreen::kRowBytes, store.end(), 0x07);
+    }
+    const int runs = kind == 0 ? 400 : 1 + static_cast<int>(random() % 40);
+    for (int run = 0; run < runs; ++run) {
+      const int at = static_cast<int>(random() % pcscreen::kScreenCells);
+      const int length = 1 + static_cast<int>(random() % 24);
+      const uint8_t code = kCodes[random() % sizeof kCodes];
+      const uint32_t colours = random();
+      const uint8_t attribute = static_cast<uint8_t>((colours & 0x7F) | ((colours >> 8) % 7 == 0 ? 0x80 : 0));
+      for (int cell = at; cell < at + length && cell < pcscreen::kScreenCells; ++cell) {
+        store[cell * 2] = code == 'A' ? static_cast<uint8_t>('A' + cell % 26) : code;
+        store[cell * 2 + 1] = attribute;
+      }
+    }
+    const int cursorColumn = static_cast<int>(random() % 81) - (frame % 5 == 4 ? 81 : 0);
+    const int cursorRow = static_cast<int>(random() % 25);
+    const size_t count = terminal::RenderFrame(store.data(), cursorColumn, cursorRow, out.data(), out.size());
+    for (size_t i = 0; i < count; ++i) hash = (hash ^ static_cast<uint8_t>(out[i])) * 1099511628211ull;
+    hash = (hash ^ 0xFF) * 1099511628211ull;  // a frame's end, so that frames cannot trade bytes
+  }
+  return hash;
+}
+
+// The console's frames come out of the one renderer byte for byte as they
+// did from the screen's own renderer before the pager's grids joined it: the
+// hashes are of that renderer's bytes for the same frames, at every depth,
+// with and without repeat and erase and rxvt's blink, on terminals larger
+// and smaller than the screen. The terminal's own cursor style is known
+// (Se), as every terminal's was taken to be then, so the underline is set.
+TEST(Renderer, TheScreensFramesAreTheBytesTheyWere) {
+  struct Case {
+    ColourDepth Depth;
+    terminal::TerminalFeatures Features;
+    int Columns;
+    int Rows;
+    uint64_t Hash;
+  };
+  const Case cases[] = {
+    {ColourDepth::Monochrome, {false, false}, 80, 25, 0xbe3b47b0d15ab930ull},
+    {ColourDepth::Monochrome, {false, false}, 100, 30, 0x283a6c917380d0bbull},
+    {ColourDepth::Monochrome, {false, false}, 60, 20, 0xec58e51c57012165ull},
+    {ColourDepth::Monochrome, {true, true}, 80, 25, 0xdb468ebe704c3747ull},
+    {ColourDepth::Monochrome, {true, true}, 100, 30, 0x1f221231dd496c62ull},
+    {ColourDepth::Monochrome, {true, true}, 60, 20, 0x83ad0a35a7286463ull},
+    {ColourDepth::Monochrome, {false, true, true}, 80, 25, 0x92b284d712640181ull},
+    {ColourDepth::Monochrome, {false, true, true}, 100, 30, 0xaced1f64cb368589ull},
+    {ColourDepth::Monochrome, {false, true, true}, 60, 20, 0xb68f187eea0d0a60ull},
+    {ColourDepth::Ansi16, {false, false}, 80, 25, 0xbc2028516fa2737bull},
+    {ColourDepth::Ansi16, {false, false}, 100, 30, 0x264263b3da015f9eull},
+    {ColourDepth::Ansi16, {false, false}, 60, 20, 0x414fecbcf23aa158ull},
+    {ColourDepth::Ansi16, {true, true}, 80, 25, 0xe9cd4a88bad5518bull},
+    {ColourDepth::Ansi16, {true, true}, 100, 30, 0x00801641e31ab768ull},
+    {ColourDepth::Ansi16, {true, true}, 60, 20, 0xc1e6051c5d94728aull},
+    {ColourDepth::Ansi16, {false, true, true}, 80, 25, 0x4d9a61d148aca036ull},
+    {ColourDepth::Ansi16, {false, true, true}, 100, 30, 0xcd77a30a6e52a155ull},
+    {ColourDepth::Ansi16, {false, true, true}, 60, 20, 0x2d82ba2f8b4cad4cull},
+    {ColourDepth::Colour256, {false, false}, 80, 25, 0x12fce4a772be42bcull},
+    {ColourDepth::Colour256, {false, false}, 100, 30, 0x5dcc990e7862cbdbull},
+    {ColourDepth::Colour256, {false, false}, 60, 20, 0xe3bca9d042e92057ull},
+    {ColourDepth::Colour256, {true, true}, 80, 25, 0x504e1fb9861790ccull},
+    {ColourDepth::Colour256, {true, true}, 100, 30, 0x8bfefc25396c40d5ull},
+    {ColourDepth::Colour256, {true, true}, 60, 20, 0x03e3297045540b79ull},
+    {ColourDepth::Colour256, {false, true, true}, 80, 25, 0x0506c8aad8414669ull},
+    {ColourDepth::Colour256, {false, true, true}, 100, 30, 0x60e3b76f888216c0ull},
+    {ColourDepth::Colour256, {false, true, true}, 60, 20, 0x2595c0237794df46ull},
+    {ColourDepth::TrueColour, {false, false}, 80, 25, 0xe5347a21eb565953ull},
+    {ColourDepth::TrueColour, {false, false}, 100, 30, 0x015d8897e81ce982ull},
+    {ColourDepth::TrueColour, {false, false}, 60, 20, 0x0a106b7db3b3e23bull},
+    {ColourDepth::TrueColour, {true, true}, 80, 25, 0xa72341cd3cf43761ull},
+    {ColourDepth::TrueColour, {true, true}, 100, 30, 0x41fb3869ad0f2c2cull},
+    {ColourDepth::TrueColour, {true, true}, 60, 20, 0x9e78c6da91aabfb3ull},
+    {ColourDepth::TrueColour, {false, true, true}, 80, 25, 0x4c371d9b55cf8316ull},
+    {ColourDepth::TrueColour, {false, true, true}, 100, 30, 0x623fee5c5b773e21ull},
+    {ColourDepth::TrueColour, {false, true, true}, 60, 20, 0x7d2f18f5dd857c54ull},
+  };
+  for (const Case& c : cases) {
+    terminal::TerminalFeatures features = c.Features;
+    features.CursorStyle = 0;
+    EXPECT_EQ(HashConsoleFrames(c.Depth, features, c.Columns, c.Rows), c.Hash)
+        << NameDepth(c.Depth) << " repeat " << c.Features.HasRepeat << " erase " << c.Features.HasErase << " rxvt "
+        << c.Features.IsBlinkBrightBackground << " " << c.Columns << "x" << c.Rows;
+  }
+}
+
+// One renderer: the screen with its cursor hidden and a grid of 80 x 25 of
+// the same cells send the same bytes, frame after frame.
+TEST(Renderer, TheScreenAndAGridOfItsSizeAreDrawnAlike) {
+  std::mt19937 random(32u);
+  Store store{};
+  std::vector<char> screenBytes(terminal::kFrameCapacity);
+  std::vector<char> gridBytes(terminal::kFrameCapacity);
+  for (ColourDepth depth : {ColourDepth::Monochrome, ColourDepth::Ansi16, ColourDepth::Colour256, ColourDepth::TrueColour}) {
+    for (int frame = 0; frame < 20; ++frame) {
+      for (int run = 0; run < 30; ++run) {
+        const int at = static_cast<int>(random() % pcscreen::kScreenCells);
+        const uint8_t code = static_cast<uint8_t>(random() % 4 == 0 ? ' ' : 0xB0 + random() % 3);
+        const uint8_t attribute = static_cast<uint8_t>(random());
+        for (int cell = at; cell < std::min(at + 9, pcscreen::kScreenCells); ++cell) {
+          store[cell * 2] = code;
+          store[cell * 2 + 1] = attribute;
+        }
+      }
+      terminal::ResetRenderer(depth, kColumns, kRows, {true, true});
+      if (frame > 0) terminal::RenderFrame(store.data(), -1, -1, screenBytes.data(), screenBytes.size());
+      const size_t screenCount = terminal::RenderFrame(store.data(), -1, -1, screenBytes.data(), screenBytes.size());
+      terminal::ResetRenderer(depth, kColumns, kRows, {true, true});
+      const terminal::GridFrame grid = {store.data(), kColumns, kRows, false, nullptr};
+      if (frame > 0) terminal::RenderGrid(grid, nullptr, gridBytes.data(), gridBytes.size());
+      const size_t gridCount = terminal::RenderGrid(grid, nullptr, gridBytes.data(), gridBytes.size());
+      ASSERT_EQ(std::string(screenBytes.data(), screenCount), std::string(gridBytes.data(), gridCount))
+          << NameDepth(depth) << " frame " << frame;
+    }
+  }
+}
+
 }  // namespace

@@ -66,27 +66,31 @@ TEST(DetectTerminalFeatures, RepeatAndEraseAsTerminfoOffersThem) {
     bool HasRepeat;
     bool HasErase;  // ech and bce both
     bool IsBlinkBrightBackground;
+    int CursorStyle;  // Se, where it is a plain DECSCUSR
   };
+  constexpr int kNone = terminal::kNoCursorStyle;
   constexpr Case kCases[] = {
-      {"xterm-256color", nullptr, nullptr, true, true, false},
-      {"xterm", nullptr, nullptr, true, true, false},
-      {"rxvt-unicode-256color", nullptr, nullptr, false, true, true},
-      {"linux", nullptr, nullptr, false, true, false},
-      {"tmux-256color", nullptr, "/tmp/tmux-0/default,1,0", false, false, false},
-      {"screen-256color", "1234.pts-0.host", nullptr, false, false, false},
+      {"xterm-256color", nullptr, nullptr, true, true, false, 2},
+      {"xterm", nullptr, nullptr, true, true, false, 2},
+      {"rxvt-unicode-256color", nullptr, nullptr, false, true, true, kNone},
+      {"linux", nullptr, nullptr, false, true, false, kNone},
+      {"tmux-256color", nullptr, "/tmp/tmux-0/default,1,0", false, false, false, 2},
+      {"screen-256color", "1234.pts-0.host", nullptr, false, false, false, kNone},
+      {"alacritty", nullptr, nullptr, true, true, false, 0},
+      {"vte-256color", nullptr, nullptr, true, true, false, 1},
       // A multiplexer under the outer terminal's name: no repeat, erase as terminfo says.
-      {"xterm-256color", nullptr, "/tmp/tmux-0/default,1,0", false, true, false},
-      {"xterm-256color", "1234.pts-0.host", nullptr, false, true, false},
-      {"xterm-256color", "", "", true, true, false},
-      {"xterm-mono", nullptr, nullptr, false, false, false},
-      {"no-such-terminal-here", nullptr, nullptr, false, false, false},
-      {nullptr, nullptr, nullptr, false, false, false},
+      {"xterm-256color", nullptr, "/tmp/tmux-0/default,1,0", false, true, false, 2},
+      {"xterm-256color", "1234.pts-0.host", nullptr, false, true, false, 2},
+      {"xterm-256color", "", "", true, true, false, 2},
+      {"xterm-mono", nullptr, nullptr, false, false, false, kNone},
+      {"no-such-terminal-here", nullptr, nullptr, false, false, false, kNone},
+      {nullptr, nullptr, nullptr, false, false, false, kNone},
       // The rxvt family by its name, whether terminfo knows the entry or not.
-      {"rxvt-unicode", nullptr, nullptr, false, true, true},
-      {"rxvt", nullptr, nullptr, false, false, true},
-      {"rxvt-no-such-variant", nullptr, nullptr, false, false, true},
-      {"xterm-rxvt", nullptr, nullptr, false, false, false},
-      {"", nullptr, nullptr, false, false, false},
+      {"rxvt-unicode", nullptr, nullptr, false, true, true, kNone},
+      {"rxvt", nullptr, nullptr, false, false, true, kNone},
+      {"rxvt-no-such-variant", nullptr, nullptr, false, false, true, kNone},
+      {"xterm-rxvt", nullptr, nullptr, false, false, false, kNone},
+      {"", nullptr, nullptr, false, false, false, kNone},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << ShowValue(c.Term) << " " << ShowValue(c.Sty) << " " << ShowValue(c.Tmux));
@@ -95,6 +99,7 @@ TEST(DetectTerminalFeatures, RepeatAndEraseAsTerminfoOffersThem) {
     EXPECT_EQ(features.HasRepeat, c.HasRepeat);
     EXPECT_EQ(features.HasErase, c.HasErase);
     EXPECT_EQ(features.IsBlinkBrightBackground, c.IsBlinkBrightBackground);
+    EXPECT_EQ(features.CursorStyle, c.CursorStyle);
   }
 }
 

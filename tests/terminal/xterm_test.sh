@@ -97,8 +97,11 @@ start_terminal() {
         -xrm 'XTerm*allowWindowOps: false' "$@" -e sh "$work/inside.sh" 2>"$work/terminal.log" &
       ;;
     urxvt)
+      # urxvt neither reports its cursor style nor has a reset for it in its
+      # terminfo entry, so the program leaves its cursor as the user has it:
+      # here an underline, which leaves the cell under it to be seen.
       LC_ALL=C.UTF-8 urxvt -geometry 80x25+0+0 -b 0 -bw 0 -fn "$unicode_fixed" +sb -sl 0 -tn "$term" "$@" \
-        -e sh "$work/inside.sh" 2>"$work/terminal.log" &
+        -xrm 'URxvt.cursorUnderline: true' -e sh "$work/inside.sh" 2>"$work/terminal.log" &
       ;;
     mlterm)
       mkdir -p "$work/.mlterm"

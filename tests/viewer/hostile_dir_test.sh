@@ -193,8 +193,10 @@ run_case() {
   [ -s "$record" ] || fail "nothing of the terminal's bytes was recorded"
   local problem
   problem=$(check_terminal_bytes "$record" "${forbidden[@]}") || fail "the terminal received $problem"
-  # The underline cursor while it ran, and the terminal's own shape after the last of it.
-  perl -0777 -ne 'exit !(/\e\[3 q/ && /\e\[0 q(?:(?!\e\[3 q).)*\z/s)' "$record" ||
+  # The underline cursor while it ran, and the terminal's own shape after the
+  # last of it (terminfo's Se of xterm-256color, a steady block, where tmux
+  # does not report the style).
+  perl -0777 -ne 'exit !(/\e\[3 q/ && /\e\[([0-6]) q(?:(?!\e\[[0-6] q).)*\z/s && $1 ne "3")' "$record" ||
     fail "the cursor's shape was not set, or not given back at the end"
   snapshot "$folder" >"$work/cases/$name.after"
   remembered "$before" >"$before.kept"

@@ -16,19 +16,29 @@
 
 namespace art {
 
-// The largest art kept whole; a taller or wider piece is refused unless a
-// window of rows is asked for.
-constexpr int kMaxColumns = 1000;
-constexpr int kMaxRows = 10000;
+// The largest art kept whole: any width up to kMaxColumns, and as many rows
+// as kMaxCells holds at that width (a Canvas with its colours stays under
+// 300 MB); a taller piece is refused unless a window of rows is asked for.
+constexpr int kMaxColumns = 4096;
+constexpr size_t kMaxCells = static_cast<size_t>(4096) * 4096;
+constexpr int kMaxRows = 1000000;
+
+// The rows a Canvas holds of art `width` columns wide (1 to kMaxColumns).
+constexpr int MaxHeldRows(int width) {
+  const size_t rows = kMaxCells / static_cast<size_t>(width < 1 ? 1 : width);
+  return rows < static_cast<size_t>(kMaxRows) ? static_cast<int>(rows) : kMaxRows;
+}
 
 // What a file was found to be, by DetectFileKind's rules in order.
 enum class FileKind : uint8_t {
   Unknown,
   ScreenImage,  // the programs' own format: a tagged image or a raw screen
   Ansi,         // code page 437 text with ANSI escape sequences
-  PlainText,    // code page 437 text without them (SAUCE's ASCII type, .asc, .diz, .nfo)
+  PlainText,    // code page 437 text without them (SAUCE's ASCII type, .asc, .diz, .nfo, .txt)
   BinaryText,   // character and attribute bytes row by row
   XBin,         // the XBin format: header, optional palette and font, cells
+  TundraDraw,   // TundraDraw's .tnd: characters, cursor moves and 24-bit colours
+  PcBoard,      // text with PCBoard's @X colour codes (.pcb)
 };
 
 // The kind's name as info and view show it: "screen image", "ANSI", ...
@@ -82,20 +92,41 @@ struct CanvasFont {
   uint8_t Glyphs[kMaxOwnGlyphs][kMaxOwnGlyphHeight];
 };
 
+// A cell's own colours, where the art gives them as RGB (24-bit colour, or
+// one of xterm's 256); its attribute then holds the nearest of the 16, for
+// what can show only those. OwnColours[cell] says which of the two it has.
+struct CellRgb {
+  pcscreen::Rgb Foreground;
+  pcscreen::Rgb Background;
+};
+constexpr uint8_t kOwnForeground = 0x01;
+constexpr uint8_t kOwnBackground = 0x02;
+
+// How far a canvas's colours go past the 16 of its palette, as info tells it.
+enum class ColourReach : uint8_t {
+  Palette,    // the attribute's colours only
+  Xterm256,   // some of xterm's 256 colours (38;5 / 48;5), none of 24-bit
+  TrueColour, // some 24-bit colours (PabloDraw's ESC [ 0/1 ; R ; G ; B t, 38;2 / 48;2, TundraDraw)
+};
+
 // A picture, read whole. Cell (column, row) is Cells[(row * Width + column) * 2]
-// (character) and the byte after it (attribute).
+// (character) and the byte after it (attribute); with Reach past Palette,
+// OwnColours and Colours at row * Width + column give the cell's own RGB.
 //
-// 20 MB: keep a Canvas in static storage, never on the stack.
+// 150 MB: keep a Canvas in static storage, never on the stack.
 struct Canvas {
   FileKind Kind;
   int Width;   // columns, 1 to kMaxColumns: 80 for screen images
-  int Height;  // rows held, 1 to kMaxRows: 25 for screen images; the window's rows that the art reaches,
+  int Height;  // rows held, 1 to MaxHeldRows(Width): 25 for screen images; the window's rows that the art reaches,
                // trailing empty rows of ANSI art dropped (empty: spaces, NULs or 0xFF on black)
   // The rows are the art's from FirstRow (0 unless a window was asked for);
   // the whole art is ArtHeight rows tall, which may be more than is held.
   int FirstRow;
   int ArtHeight;
   int XBinFontHeight;  // the XBin header's font height, 0 for other kinds
+  bool IsXBinCompressed;  // the XBin header's compression flag
+  bool HasMusic;          // ANSI music (ESC [ M or ESC [ N, up to 0x0E) was met and not drawn
+  ColourReach Reach;      // whether OwnColours and Colours hold anything
   uint64_t ByteCount;  // the bytes read: the file's length
   uint64_t ArtByteCount;  // the bytes before the SAUCE trailer (all of them without one): what a line plays
   // The first kMaxImageBytes of the file, as the programs read a screen
@@ -110,7 +141,9 @@ struct Canvas {
   pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
   CanvasFont Font;
   SauceRecord Sauce;
-  uint8_t Cells[static_cast<size_t>(kMaxColumns) * kMaxRows * 2];
+  uint8_t Cells[kMaxCells * 2];
+  uint8_t OwnColours[kMaxCells];  // kOwnForeground | kOwnBackground, valid for held cells when Reach is past Palette
+  CellRgb Colours[kMaxCells];
 };
 
 // The character of cell (column, row), 0-based.
@@ -123,13 +156,26 @@ inline uint8_t AttrAt(const Canvas& canvas, int column, int row) {
   return canvas.Cells[(static_cast<size_t>(row) * canvas.Width + column) * 2 + 1];
 }
 
-// Which reader to use: the detected one, or one an option forces.
-enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin };
+// Which of cell (column, row)'s colours are its own RGB (kOwnForeground,
+// kOwnBackground), 0 when both are its attribute's.
+inline uint8_t OwnColoursAt(const Canvas& canvas, int column, int row) {
+  if (canvas.Reach == ColourReach::Palette) return 0;
+  return canvas.OwnColours[static_cast<size_t>(row) * canvas.Width + column];
+}
+
+// The own RGB colours of cell (column, row), meaningful where OwnColoursAt says so.
+inline const CellRgb& ColoursAt(const Canvas& canvas, int column, int row) {
+  return canvas.Colours[static_cast<size_t>(row) * canvas.Width + column];
+}
+
+// Which reader to use: the detected one, or one an option forces (--ansi,
+// --bin, --xbin; Text and PcBoard for a part of a file already known so).
+enum class ReaderChoice : uint8_t { Detect, Ansi, BinaryText, XBin, Text, PcBoard };
 
 // What a command asks of the reading.
 struct LoadRequest {
   ReaderChoice Reader = ReaderChoice::Detect;
-  int BinaryTextWidth = 0;    // --width for BinaryText, 0 when not given
+  int Width = 0;              // --width: the columns of ANSI art, text or BinaryText that has no width of its own; 0 when not given
   bool HasRowWindow = false;  // --rows FIRST,COUNT (or --from-row: COUNT 25)
   int FirstRow = 0;           // 0-based, below kMaxCursorRow
   int RowCount = 0;           // 1 to kMaxRows
@@ -153,6 +199,8 @@ struct LoadReport {
   authoring::Diagnostic Problem;  // set when reading fails
   bool IsRead;                    // the bytes were read: the file opened, and within kMaxArtFileBytes
   bool IsUnknownKind;             // the bytes were read but no rule knew them
+  bool IsTextByContent;           // text by the last rule only: lines of printable characters, nothing else known
+  bool IsOptionRefused;           // the problem is an option the file's kind cannot use (--width of an XBin)
   bool IsOverReadLimit;           // the file is longer than the loader reads: nothing was read
   int WarningCount;               // past kMaxLoadWarnings, warnings are dropped
   authoring::Diagnostic Warnings[kMaxLoadWarnings];

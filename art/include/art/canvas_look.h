@@ -82,10 +82,15 @@ DrawnCell DrawCell(const CanvasLook& look, uint8_t code, uint8_t attribute, bool
 
 // Cell (column, row) of `canvas` under `look`, as DrawCell draws it. The
 // one place a writer takes a canvas cell's colours: a cell that carries its
-// own 24-bit colours is to give them here, as RGB with kOutsidePalette, and
-// every writer then has them.
-inline DrawnCell DrawCanvasCell(const CanvasLook& look, const Canvas& canvas, int column, int row, bool isBlinkOn) {
-  return DrawCell(look, CharAt(canvas, column, row), AttrAt(canvas, column, row), isBlinkOn);
+// own colours (24-bit, or one of xterm's 256) gives them here, as RGB with
+// kOutsidePalette, and every writer then has them; in monochrome the
+// adapter's looks stand, from the attribute.
+DrawnCell DrawCanvasCell(const CanvasLook& look, const Canvas& canvas, int column, int row, bool isBlinkOn);
+
+// Whether any cell of `canvas` has a colour of its own under `look`: a
+// writer of sixteen colours cannot draw it exactly.
+inline bool HasOwnColours(const Canvas& canvas, const CanvasLook& look) {
+  return canvas.Reach != ColourReach::Palette && !look.IsMonochrome;
 }
 
 // Whether any cell of `canvas` blinks under `look`.

@@ -38,10 +38,13 @@ constexpr uint8_t kSauceCharacter = 1;  // text: ASCII, ANSi, ANSiMation, ...
 constexpr uint8_t kSauceBinaryText = 5;
 constexpr uint8_t kSauceXBin = 6;
 
-// SAUCE's file types of character data whose TInfo1 is a width.
+// SAUCE's file types of character data that this reader knows.
 constexpr uint8_t kSauceAsciiFile = 0;
 constexpr uint8_t kSauceAnsiFile = 1;
 constexpr uint8_t kSauceAnsiMationFile = 2;
+constexpr uint8_t kSaucePcBoardFile = 4;
+constexpr uint8_t kSauceAvatarFile = 5;
+constexpr uint8_t kSauceTundraDrawFile = 8;
 
 // The flags byte: bit 0 iCE, bits 1-2 letter spacing (2: nine pixels), bits 3-4 aspect ratio.
 constexpr uint8_t kSauceIceFlag = 0x01;
@@ -67,6 +70,11 @@ int FindSauceWidth(const SauceRecord& record);
 // Whether the record sets iCE colours (character, BinaryText and XBin art),
 // or nine-pixel letter spacing (character and BinaryText art: XBin has its own font).
 bool IsSauceIce(const SauceRecord& record);
+
+// Whether the record's aspect ratio (flags bits 3-4, 01) says the piece was
+// made for a legacy device, to be stretched on square pixels (character and
+// BinaryText art).
+bool IsSauceLegacyAspect(const SauceRecord& record);
 bool IsSauceNinePixel(const SauceRecord& record);
 
 }  // namespace art

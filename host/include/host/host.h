@@ -8,7 +8,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "terminal/grid_renderer.h"
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
 
@@ -70,6 +69,10 @@ const char* ProgramName();
 // dropped: only when the queue has no room for them does this wait, as
 // DrainOutput does, until it has.
 void WriteTerminal(const char* bytes, size_t count);
+
+// Sends a query to the terminal, apart from the frames; its answer comes in
+// among the key bytes.
+void AskTerminal(const char* query, size_t count);
 
 // Whether queued bytes have not yet reached the terminal (a slow or stalled
 // link); it also sends what the terminal takes now.

@@ -52,6 +52,10 @@ const FileEntry& FileAt(int index);
 // The name to show for entry `index`: its last path part.
 const char* ShownName(int index);
 
+// What every file's reading asks (a reader, a width): the command line's, or
+// the default request until it is set.
+void SetLoadRequest(const art::LoadRequest& request);
+
 // Reads entry `index` whole into `canvas` and notes what the list shows of
 // it; false when it cannot be shown (FileAt(index).Problem says why).
 bool LoadFile(int index, art::Canvas& canvas);

@@ -52,11 +52,12 @@ constexpr char kGalleryIndexName[] = "index.html";
 struct PageSettings {
   PageFont Font;        // FindPageFont of the look
   int Scale;            // every pixel Scale x Scale, 1 to 8 as for PNG
+  bool IsDosAspect;     // stretched as a DOS monitor showed it: the picture, under text set in rows as tall
   int FirstRow;         // the rows shown: FirstRow (0-based) to FirstRow + RowCount - 1 of the canvas
   int RowCount;
   const char* Name;     // the file's name, the title where SAUCE gives none
   const char* FontUrl;  // where the page finds its font; null embeds it as a data URL
-  // For a font that is not exact: the PNG picture of the page at its scale,
+  // For a font that is not exact, or the DOS aspect: the PNG picture of the page at its scale,
   // and where cells blink, the animated PNG of the two phases (null for none).
   const uint8_t* Picture;
   size_t PictureLength;

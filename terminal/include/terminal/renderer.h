@@ -1,6 +1,7 @@
-// Turns the 80 x 25 cell store into terminal bytes: code page 437 glyphs in
-// UTF-8, the VGA palette at the terminal's colour depth, and only the cells
-// that changed since the last frame.
+// Turns cells into terminal bytes: code page 437 glyphs in UTF-8, the VGA
+// palette (or a file's own) at the terminal's colour depth, and only the
+// cells that changed since the last frame. One renderer draws the console's
+// 80 x 25 screen and the pager's frames of any size.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,11 @@ enum class ColourDepth : uint8_t {
 // Sequences beyond cursor moves and SGR that the terminal carries out, as
 // its terminfo entry says (without them a frame keeps to glyphs, moves and
 // SGR), and what it makes of SGR where that is known to differ.
+// TerminalFeatures::CursorStyle when the terminal's own style is not known.
+constexpr int kNoCursorStyle = -1;
+// The highest style DECSCUSR defines (6: a steady bar).
+constexpr int kMaxCursorStyle = 6;
+
 struct TerminalFeatures {
   bool HasRepeat;  // REP, CSI n b: the glyph just written, n times more (terminfo rep)
   bool HasErase;   // ECH, CSI n X, in the current background (terminfo ech and bce)
@@ -27,6 +33,18 @@ struct TerminalFeatures {
   // blinks (rxvt): at 16 colours blinking cells go out steady in their colours.
   // False unless named, so that a terminal given as {repeat, erase} has none of it.
   bool IsBlinkBrightBackground = false;
+  // The cursor style (DECSCUSR, CSI n SP q) that gives the terminal its own
+  // cursor back: terminfo's Se, or the style the terminal reported. Only
+  // where it is known does a program change the style, so that a user's
+  // cursor never comes back in a style the user did not have.
+  int CursorStyle = kNoCursorStyle;
+};
+
+// How a terminal scrolls a band of rows, as its terminfo entry says.
+struct ScrollFeatures {
+  bool HasScrollRegion;  // csr: CSI top;bottom r
+  bool HasScrollCount;   // indn and rin: CSI n S and CSI n T
+  bool HasIndex;         // ind and ri: ESC D and ESC M, a row at a time
 };
 
 // Sixteen colours in attribute order that stand in for the VGA's (an XBin's
@@ -41,34 +59,79 @@ struct PenPalette {
 // entries of FindNearestXterm256.
 PenPalette MakePenPalette(const pcscreen::Rgb* colours);
 
-// Room for a frame in which every cell changes colour: no frame is larger.
-// With less room a frame that does not fit gives 0 bytes, and the next one
-// clears the terminal and draws it whole.
+// Room for a screen frame in which every cell changes colour: no frame of
+// the 80 x 25 screen is larger. With less room a frame that does not fit
+// gives 0 bytes, and the next one clears the terminal and draws it whole.
 constexpr size_t kFrameCapacity = 96 * 1024;
 
-// Forgets what the terminal shows, so the next frame is sent whole and begins
-// by clearing the terminal; the depth, the terminal's size and its features
-// take effect.
-void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features = {});
+// The largest grid of cells drawn; a larger terminal shows it in its top-left corner.
+constexpr int kMaxGridColumns = 512;
+constexpr int kMaxGridRows = 256;
 
-// Bytes that bring the terminal from the last frame rendered to `cells`
-// (pcscreen::kScreenBytes, character then attribute) with the cursor at 0-based
-// `cursorColumn`, `cursorRow`. Returns the number written to `out` (0 when
-// nothing changed). Cells beyond the terminal's size are not sent; no byte
-// of `cells` ever goes out as a control byte. The cursor is hidden while the
-// frame draws and shown at the end, unless it lies outside the terminal.
-// A whole frame also sets the cursor's shape to the PC's blinking underline.
+// Room for a frame of the largest grid in which every cell changes colour.
+constexpr size_t kGridFrameCapacity = static_cast<size_t>(kMaxGridColumns) * kMaxGridRows * 44 + 64 * 1024;
+
+// A grid of cells to draw: Columns x Rows cells row by row, character then
+// attribute, in the colours it names.
+struct GridFrame {
+  const uint8_t* Cells;
+  int Columns;
+  int Rows;
+  bool IsIce;                 // attribute bit 7 is a bright background, not blink
+  const PenPalette* Palette;  // the colours, or null for the VGA's
+};
+
+// Rows Top to Bottom (0-based, inclusive) now show what they showed
+// Amount rows further down (Amount > 0: the picture moved up) or up (< 0).
+struct GridScroll {
+  int Top;
+  int Bottom;
+  int Amount;
+};
+
+// Forgets what the terminal shows, so the next frame is sent whole and begins
+// by clearing the terminal; the depth, the terminal's size, its features and
+// its scroll take effect.
+void ResetRenderer(ColourDepth depth, int terminalColumns, int terminalRows, TerminalFeatures features = {},
+                   ScrollFeatures scroll = {false, false, false});
+
+// Bytes that bring the terminal from the last frame rendered to the 80 x 25
+// screen `cells` (pcscreen::kScreenBytes, character then attribute) with the
+// cursor at 0-based `cursorColumn`, `cursorRow`: RenderGrid of the screen,
+// with the cursor shown at the end unless it lies outside the terminal. A
+// whole frame also sets the cursor's shape to the PC's blinking underline,
+// where the terminal's own style is known (TerminalFeatures::CursorStyle).
 size_t RenderFrame(const uint8_t* cells, int cursorColumn, int cursorRow, char* out, size_t capacity);
 
-// The terminal's reset: plain attributes, and the cursor shown in the
-// terminal's own shape. Every way out sends it: RenderExit, and the host's
-// signal handlers, which is why it is a plain array that they can write as it is.
-constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h\x1b[0 q";
+// Bytes that bring the terminal from the last frame rendered to `frame`.
+// Returns the number written to `out` (0 when nothing changed, or when
+// `capacity` is too small: then the next frame draws whole). Cells beyond
+// the terminal's size are not sent; no byte of a cell ever goes out as a
+// control byte. A frame of another size or in other colours (palette,
+// iCE) than the last is drawn whole. With `scroll`, the terminal's own
+// scroll of the band is tried too, and the shorter of the two ways is sent.
+// The cursor stays hidden.
+size_t RenderGrid(const GridFrame& frame, const GridScroll* scroll, char* out, size_t capacity);
 
-// Bytes that leave the terminal tidy at exit: kResetBytes, then the cursor
-// at column 1 of row 26 when the terminal has more than 25 rows; else on its
-// last row followed by CR LF, so the picture scrolls up by one and the shell's
-// prompt does not overwrite its bottom row. The next frame redraws whole.
+// The terminal's reset: plain attributes, and the cursor shown. Every way
+// out sends it: RenderExit, and the host's signal handlers, which is why it
+// is a plain array that they can write as it is. The cursor's style is given
+// back apart (AppendCursorStyleReset), where it was changed.
+constexpr char kResetBytes[] = "\x1b[0m\x1b[?25h";
+
+// Room for the sequence that gives the cursor style back.
+constexpr size_t kCursorStyleResetRoom = 8;
+
+// Writes to `out` the sequence that gives the terminal back cursor style
+// `style` (a TerminalFeatures::CursorStyle); nothing for kNoCursorStyle.
+// Returns its length.
+size_t MakeCursorStyleReset(int style, char* out);
+
+// Bytes that leave the terminal tidy at exit: kResetBytes and the cursor's
+// own style where the frames changed it, then the cursor at column 1 of row
+// 26 when the terminal has more than 25 rows; else on its last row followed
+// by CR LF, so the picture scrolls up by one and the shell's prompt does not
+// overwrite its bottom row. The next frame redraws whole.
 size_t RenderExit(char* out, size_t capacity);
 
 // Writes `cells` as one standalone picture (scrtool ansi): every row in full,

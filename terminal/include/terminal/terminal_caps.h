@@ -2,7 +2,6 @@
 // decided by pure functions, so tests can give other values.
 #pragma once
 
-#include "terminal/grid_renderer.h"
 #include "terminal/renderer.h"
 
 namespace terminal {
@@ -28,7 +27,8 @@ terminal::ColourDepth DetectColourDepth(const TerminalEnvironment& environment);
 // and erase (ech) in the current background (bce). An unknown terminal, or
 // none, offers neither; inside tmux or GNU screen (TMUX or STY set) there is
 // no repeat, whatever TERM says. A TERM of the rxvt family (known to terminfo
-// or not) draws blink as a bright background.
+// or not) draws blink as a bright background. The cursor style is terminfo's
+// Se where that is a plain DECSCUSR (CSI n SP q), else not known.
 terminal::TerminalFeatures DetectTerminalFeatures(const TerminalEnvironment& environment);
 
 // How terminfo's entry for TERM scrolls a band of rows: a scroll region

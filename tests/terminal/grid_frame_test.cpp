@@ -1,8 +1,8 @@
-// The grid renderer's bytes fed into libvterm: what the terminal shows must
+// The renderer's grids of any size fed into libvterm: what the terminal shows must
 // be the grid, after any run of frames, at every depth, with and without
 // repeat, erase and the terminal's scroll; and a scroll must cost the new
 // rows only.
-#include "terminal/grid_renderer.h"
+#include "terminal/renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -107,12 +107,12 @@ const WayCase kWayCases[] = {
 
 // Scrolling down a row at a time, then a page back up, then to the top: the
 // terminal always shows the grid, and only the checked sequences go out.
-TEST(GridRendererTest, ScrollingShowsEveryFrameExactly) {
+TEST(GridFrame, ScrollingShowsEveryFrameExactly) {
   constexpr int kColumns = 50;
   constexpr int kRows = 12;
   const std::vector<pcscreen::Rgb> vga = VgaPalette();
   for (const WayCase& way : kWayCases) {
-    terminal::ResetGrid(ColourDepth::TrueColour, kColumns, kRows, way.Features, way.Scroll);
+    terminal::ResetRenderer(ColourDepth::TrueColour, kColumns, kRows, way.Features, way.Scroll);
     auto emulator = testing_terminal::OpenEmulator(kColumns, kRows);
     int top = 0;
     const int steps[] = {0, 1, 1, 1, 2, 5, -11, -1, 3, 30, -40, 0};
@@ -131,12 +131,12 @@ TEST(GridRendererTest, ScrollingShowsEveryFrameExactly) {
 
 // A row's scroll with a status line below the band: the band moves with the
 // terminal's scroll, the new row and the status line are sent, nothing else.
-TEST(GridRendererTest, ScrollOfARowSendsTheNewRowOnly) {
+TEST(GridFrame, ScrollOfARowSendsTheNewRowOnly) {
   constexpr int kColumns = 80;
   constexpr int kRows = 25;
   const WayCase ways[] = {{"counted", {true, true}, {true, true, false}}, {"index", {true, true}, {true, false, true}}};
   for (const WayCase& way : ways) {
-    terminal::ResetGrid(ColourDepth::Colour256, kColumns, kRows, way.Features, way.Scroll);
+    terminal::ResetRenderer(ColourDepth::Colour256, kColumns, kRows, way.Features, way.Scroll);
     Grid before = MakePicture(kColumns, kRows, 0);
     for (int column = 0; column < kColumns; ++column) SetCell(before, column, kRows - 1, 'S', 0x70);
     Render(before);
@@ -149,7 +149,7 @@ TEST(GridRendererTest, ScrollOfARowSendsTheNewRowOnly) {
     EXPECT_NE(scrolled.find(way.Scroll.HasScrollCount ? "\x1b[S" : "\x1b" "D"), std::string::npos) << way.Name;
     EXPECT_NE(scrolled.find("\x1b[r"), std::string::npos) << way.Name << ": the whole screen again";
     // The plain frame sends 24 changed rows; the scroll, one row and a cell.
-    terminal::ResetGrid(ColourDepth::Colour256, kColumns, kRows, way.Features, way.Scroll);
+    terminal::ResetRenderer(ColourDepth::Colour256, kColumns, kRows, way.Features, way.Scroll);
     Render(before);
     const std::string plain = Render(after);
     EXPECT_LT(scrolled.size() * 10, plain.size()) << way.Name << ": " << scrolled.size() << " against " << plain.size();
@@ -159,8 +159,8 @@ TEST(GridRendererTest, ScrollOfARowSendsTheNewRowOnly) {
 
 // Where a scroll is dearer than the changes (a page moved by most of its
 // height), the changes go out alone.
-TEST(GridRendererTest, ScrollIsLeftOutWhereTheChangesAreShorter) {
-  terminal::ResetGrid(ColourDepth::TrueColour, 40, 10, {true, true}, {true, true, false});
+TEST(GridFrame, ScrollIsLeftOutWhereTheChangesAreShorter) {
+  terminal::ResetRenderer(ColourDepth::TrueColour, 40, 10, {true, true}, {true, true, false});
   Grid blank = MakeGrid(40, 10);
   for (int row = 0; row < 10; ++row) {
     for (int column = 0; column < 40; ++column) SetCell(blank, column, row, ' ', 0x07);
@@ -176,14 +176,14 @@ TEST(GridRendererTest, ScrollIsLeftOutWhereTheChangesAreShorter) {
 
 // Frames of random cells, with random scroll hints, at every depth: the
 // terminal at 24-bit colour shows each exactly; at the others the bytes stay well formed.
-TEST(GridRendererTest, RandomFramesShowExactly) {
+TEST(GridFrame, RandomFramesShowExactly) {
   std::mt19937 random(22);
   const std::vector<pcscreen::Rgb> vga = VgaPalette();
   for (const WayCase& way : kWayCases) {
     for (ColourDepth depth : {ColourDepth::Monochrome, ColourDepth::Ansi16, ColourDepth::Colour256, ColourDepth::TrueColour}) {
       const int columns = 20 + static_cast<int>(random() % 40);
       const int rows = 3 + static_cast<int>(random() % 10);
-      terminal::ResetGrid(depth, columns, rows, way.Features, way.Scroll);
+      terminal::ResetRenderer(depth, columns, rows, way.Features, way.Scroll);
       auto emulator = testing_terminal::OpenEmulator(columns, rows);
       Grid grid = MakeGrid(columns, rows);
       for (int frame = 0; frame < 30; ++frame) {
@@ -206,7 +206,7 @@ TEST(GridRendererTest, RandomFramesShowExactly) {
 }
 
 // An XBin's own palette: exact at 24-bit colour, and the nearest entries at 256.
-TEST(GridRendererTest, OwnPaletteIsExactAt24BitAndNearestAt256) {
+TEST(GridFrame, OwnPaletteIsExactAt24BitAndNearestAt256) {
   std::vector<pcscreen::Rgb> own;
   for (int colour = 0; colour < 16; ++colour) {
     own.push_back(pcscreen::Rgb{static_cast<uint8_t>(colour * 16 + 3), static_cast<uint8_t>(250 - colour * 9),
@@ -218,12 +218,12 @@ TEST(GridRendererTest, OwnPaletteIsExactAt24BitAndNearestAt256) {
     SetCell(grid, colour, 0, 'A', static_cast<uint8_t>(colour | (colour % 8) << 4));
     SetCell(grid, colour, 1, 'B', static_cast<uint8_t>(15 - colour));
   }
-  terminal::ResetGrid(ColourDepth::TrueColour, 16, 2, {false, false}, {false, false, false});
+  terminal::ResetRenderer(ColourDepth::TrueColour, 16, 2, {false, false}, {false, false, false});
   auto emulator = testing_terminal::OpenEmulator(16, 2);
   testing_terminal::FeedEmulator(*emulator, Render(grid, nullptr, false, &palette));
   EXPECT_EQ(FindDifference(*emulator, grid, own.data()), "");
 
-  terminal::ResetGrid(ColourDepth::Colour256, 16, 2, {false, false}, {false, false, false});
+  terminal::ResetRenderer(ColourDepth::Colour256, 16, 2, {false, false}, {false, false, false});
   const std::string bytes = Render(grid, nullptr, false, &palette);
   for (int colour = 0; colour < 16; ++colour) {
     const std::string sgr = "38;5;" + std::to_string(terminal::FindNearestXterm256(own[colour]));
@@ -232,7 +232,7 @@ TEST(GridRendererTest, OwnPaletteIsExactAt24BitAndNearestAt256) {
 }
 
 // The same cells in other colours are drawn again: from an own palette back to the VGA's.
-TEST(GridRendererTest, ChangeOfPaletteRedrawsTheCells) {
+TEST(GridFrame, ChangeOfPaletteRedrawsTheCells) {
   std::vector<pcscreen::Rgb> own(16, pcscreen::Rgb{1, 2, 3});
   const terminal::PenPalette palette = terminal::MakePenPalette(own.data());
   Grid grid = MakeGrid(8, 2);
@@ -240,7 +240,7 @@ TEST(GridRendererTest, ChangeOfPaletteRedrawsTheCells) {
     SetCell(grid, column, 0, 'A', 0x1E);
     SetCell(grid, column, 1, 'B', 0x4F);
   }
-  terminal::ResetGrid(ColourDepth::TrueColour, 8, 2, {true, true}, {false, false, false});
+  terminal::ResetRenderer(ColourDepth::TrueColour, 8, 2, {true, true}, {false, false, false});
   auto emulator = testing_terminal::OpenEmulator(8, 2);
   testing_terminal::FeedEmulator(*emulator, Render(grid, nullptr, false, &palette));
   EXPECT_EQ(FindDifference(*emulator, grid, own.data()), "");
@@ -252,17 +252,17 @@ TEST(GridRendererTest, ChangeOfPaletteRedrawsTheCells) {
 }
 
 // The nearest-entry search gives the VGA's own stand-ins, which were chosen by hand.
-TEST(GridRendererTest, NearestXtermEntriesOfTheVgaColoursAreTheTable) {
+TEST(GridFrame, NearestXtermEntriesOfTheVgaColoursAreTheTable) {
   for (const pcscreen::VgaColour& colour : pcscreen::kVgaColours) {
     EXPECT_EQ(terminal::FindNearestXterm256(colour.Exact), colour.Xterm256) << colour.Name;
   }
 }
 
 // iCE: bit 7 is a bright background, never blink; without iCE it blinks.
-TEST(GridRendererTest, IceDrawsBit7AsABrightBackground) {
+TEST(GridFrame, IceDrawsBit7AsABrightBackground) {
   Grid grid = MakeGrid(4, 1);
   for (int column = 0; column < 4; ++column) SetCell(grid, column, 0, 'x', 0x9E);  // yellow on blue, bit 7
-  terminal::ResetGrid(ColourDepth::TrueColour, 4, 1, {false, false}, {false, false, false});
+  terminal::ResetRenderer(ColourDepth::TrueColour, 4, 1, {false, false}, {false, false, false});
   auto ice = testing_terminal::OpenEmulator(4, 1);
   testing_terminal::FeedEmulator(*ice, Render(grid, nullptr, true));
   VTermScreenCell cell = testing_terminal::ReadCell(*ice, 0, 0);
@@ -271,7 +271,7 @@ TEST(GridRendererTest, IceDrawsBit7AsABrightBackground) {
   EXPECT_EQ(cell.bg.rgb.blue, 0xFF) << "bright blue";
   EXPECT_EQ(cell.bg.rgb.red, 0x55);
 
-  terminal::ResetGrid(ColourDepth::TrueColour, 4, 1, {false, false}, {false, false, false});
+  terminal::ResetRenderer(ColourDepth::TrueColour, 4, 1, {false, false}, {false, false, false});
   auto blink = testing_terminal::OpenEmulator(4, 1);
   testing_terminal::FeedEmulator(*blink, Render(grid));
   cell = testing_terminal::ReadCell(*blink, 0, 0);
