@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
                       terminal::DetectScrollFeatures(environment));
   pager::PagerState state = pager::StartState(1, false);
   const pager::PagerMetrics metrics = {Canvas.Width, Canvas.Height, kColumns, kRows - 1};
-  const pager::ScreenFacts facts = {&Canvas, 0, 0, 0};
+  const pager::ScreenFacts facts = {&Canvas, 0, 0, 0, false, 0};
   size_t total = 0;
   size_t floor = 0;
   int previousTop = 0;

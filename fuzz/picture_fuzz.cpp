@@ -2,9 +2,12 @@
 // picks the name and the window), then drawn as png and ansi draw them: the
 // first, a middle and the last pixel rows in the canvas's own font (or a
 // stand-in for a ROM face, which fuzzing does not load from files), 8 and 9
-// pixels wide, and the first and last rows as terminal lines in its palette.
+// pixels wide, and the first and last rows as terminal lines in its palette;
+// and the first rows as sixel and kitty pictures, as view and ansi send them.
 // Every pixel is a palette index, the packed rows are the pixels two a byte,
-// and a terminal line holds no control byte but its final line feed.
+// a terminal line holds no control byte but its final line feed, and the
+// sixel and kitty bytes read back (tests/support/graphics_reader.h) into the
+// pixels drawn, or are refused only where the picture is too wide for them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,7 +16,9 @@
 #include "fuzz/fuzz_canvas_input.h"
 #include "picture/canvas_font.h"
 #include "picture/screen_pixels.h"
+#include "terminal/pixel_image.h"
 #include "terminal/renderer.h"
+#include "tests/support/graphics_reader.h"
 
 namespace {
 
@@ -22,7 +27,10 @@ art::LoadReport Report;
 picture::CellFont Font;
 uint8_t Pixels[picture::kMaxPictureWidth];
 uint8_t Packed[picture::kMaxPictureWidth / 2 + 1];
+uint8_t Rgb[picture::kMaxPictureWidth * 3];
 char Line[art::kMaxColumns * terminal::kPictureRowCellBytes + 16];
+char Graphics[8 * 1024 * 1024];
+const picture::CanvasPicture* Drawn;  // what the encoders' row source draws
 
 // A stand-in for a ROM font: a pattern per code, the canvas's glyph height.
 void MakeStandInFont() {
@@ -34,11 +42,24 @@ void MakeStandInFont() {
   }
 }
 
-// Draws pixel row `y` both ways and checks them against each other.
+// Draws pixel row `y` every way and checks them against each other: as
+// palette entries and packed, or, where cells have colours of their own, as
+// RGB, whose pixels in the palette must be the palette's colours.
 void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
   picture::DrawPixelRow(picture, isBlinkOn, y, Pixels);
-  picture::DrawPackedPixelRow(picture, isBlinkOn, y, Packed);
   const int width = picture::PictureWidth(picture);
+  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
+    picture::DrawRgbPixelRow(picture, isBlinkOn, y, Rgb);
+    for (int x = 0; x < width; ++x) {
+      if (Pixels[x] == art::kOutsidePalette) continue;
+      if (Pixels[x] > 15) std::abort();
+      const pcscreen::Rgb& colour = picture.Look.Palette[Pixels[x]];
+      const uint8_t* drawn = Rgb + static_cast<size_t>(x) * 3;
+      if (drawn[0] != colour.Red || drawn[1] != colour.Green || drawn[2] != colour.Blue) std::abort();
+    }
+    return;
+  }
+  picture::DrawPackedPixelRow(picture, isBlinkOn, y, Packed);
   for (int x = 0; x < width; ++x) {
     if (Pixels[x] > 15) std::abort();
     const int packed = x % 2 == 0 ? Packed[x / 2] >> 4 : Packed[x / 2] & 0x0F;
@@ -67,6 +88,39 @@ void CheckTerminalLine(int row, terminal::ColourDepth depth, bool isIce) {
   }
 }
 
+void DrawGraphicsRow(const void* /*context*/, int y, uint8_t* indices) { picture::DrawPixelRow(*Drawn, true, y, indices); }
+
+// Sends the first rows (at most two) at `scale` as sixel and as kitty, and
+// reads each back into the pixels drawn.
+void CheckGraphics(int scale) {
+  const picture::CanvasPicture picture = {&Canvas, &Font, art::ResolveLook(Canvas, {}), 0,
+                                          Canvas.Height < 2 ? Canvas.Height : 2, false};
+  Drawn = &picture;
+  const terminal::PixelImage image = {picture::PictureWidth(picture), picture::PictureHeight(picture), scale,
+                                      picture.Look.Palette, 16, DrawGraphicsRow, nullptr};
+  const bool isSendable = image.Width * scale <= terminal::kMaxImageWidth;
+  terminal::ByteSink sixel = {Graphics, sizeof Graphics, 0, false};
+  if (terminal::AppendSixelImage(image, sixel) != isSendable) std::abort();
+  terminal::ByteSink kitty = {Graphics + sixel.Count, sizeof Graphics - sixel.Count, 0, false};
+  if (terminal::AppendKittyImage(image, {1, 0, 0, false}, kitty) != isSendable) std::abort();
+  if (!isSendable) return;
+  const auto sixelPicture = graphics_reader::ReadSixel(std::string_view(Graphics, sixel.Count));
+  const auto kittyPicture = graphics_reader::ReadKitty(std::string_view(Graphics + sixel.Count, kitty.Count));
+  if (!sixelPicture.IsValid || !kittyPicture.IsValid) std::abort();
+  const int width = image.Width * scale;
+  if (sixelPicture.Width != width || kittyPicture.Width != width) std::abort();
+  for (int y = 0; y < image.Height * scale; ++y) {
+    if (y % scale == 0) picture::DrawPixelRow(picture, true, y / scale, Pixels);
+    for (int x = 0; x < width; ++x) {
+      const int index = Pixels[x / scale];
+      if (sixelPicture.Pixels[static_cast<size_t>(y) * width + x] != index) std::abort();
+      const pcscreen::Rgb& colour = picture.Look.Palette[index & 0x0F];
+      const uint8_t* rgb = &kittyPicture.Rgb[(static_cast<size_t>(y) * width + x) * 3];
+      if (rgb[0] != colour.Red || rgb[1] != colour.Green || rgb[2] != colour.Blue) std::abort();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -87,5 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                            : terminal::ColourDepth::Colour256;
   CheckTerminalLine(0, depth, isIce);
   CheckTerminalLine(Canvas.Height - 1, depth, isIce);
+  CheckGraphics((choice & 0x10) != 0 ? 2 : 1);
   return 0;
 }

@@ -22,6 +22,7 @@ each target starts from inputs that reach each branch of its reader:
                text, text by its content and at the width of its lines
   key_fuzz     the terminals' key sequences
   alias_fuzz   short, long, hidden and hostile file names
+  graphics_answer_fuzz  the graphics query's answers, garbled and cut, among keys
 
 Usage: seeds.py CORPUS-FOLDER [SAMPLES-FOLDER]; the samples (built images)
 are added to image_fuzz when the folder exists.
@@ -190,6 +191,20 @@ def art_seeds():
     yield "sauce-only", sauce(1, 1)[1:]
 
 
+# The graphics query's answers as terminals give them, garbled and cut, among keys:
+# each branch of the answer filter.
+GRAPHICS_ANSWER_SEEDS = [
+    b"\x1b[?63;1;2;4;6;9;15;16;22;28c",                          # xterm as a VT340
+    b"\x1b[6;19;10t\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c",  # mlterm
+    b"\x1b_Gi=31;OK\x1b\\\x1b[6;18;9t\x1b[4;396;639t\x1b[?62;c",    # kitty
+    b"j\x1b[Bk\x1b[?62;4cq",                                     # keys around an answer
+    b"\x1b[?62;4x",                                               # a garbled final
+    b"\x1b_Gi=31;OK\x1b[?62c",                                    # an answer cut by another
+    b"\x1b_x\x1b\x1b[A\x1b",                                      # Alt-_, Esc Esc, a lone Esc
+    b"\x1b[6;99999999999;10t",                                    # a giant number
+    b"\x1b[" + b"1" * 600 + b"A",                                  # longer than any answer
+]
+
 KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b"\x1b[1;5C", b"\x1b[[A",
              b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1b[<64;10;5M", b"\x1b[<65;1;1M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
              b"\x1b[11^", b"\x1b]0;t\x07", b"\x1b[3;2~", b"\x1bOA\x1bOB", b"\xe2\x82\xac", b"\x1b[24;5~"]
@@ -237,7 +252,8 @@ def write(folder, name, data):
 def main():
     corpus = sys.argv[1]
     samples = sys.argv[2] if len(sys.argv) > 2 else ""
-    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "canvas_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz"):
+    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "canvas_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz",
+                   "graphics_answer_fuzz"):
         os.makedirs(os.path.join(corpus, target), exist_ok=True)
     images = dict(image_seeds())
     if samples and os.path.isdir(samples):
@@ -266,6 +282,8 @@ def main():
         write(corpus + "/answer_fuzz", "seed%d-released" % i, b"\x83" + answer)
     for i, name in enumerate(ALIAS_SEEDS):
         write(corpus + "/alias_fuzz", "seed%d" % i, b"\x05" + name)
+    for i, answer in enumerate(GRAPHICS_ANSWER_SEEDS):
+        write(corpus + "/graphics_answer_fuzz", "seed%d" % i, bytes([i * 7 % 256]) + answer)
 
 
 main()

@@ -546,6 +546,13 @@ void QueryTerminalSize(int& columns, int& rows) {
   rows = isKnown ? size.ws_row : kDefaultRows;
 }
 
+void QueryTerminalPixels(int& width, int& height) {
+  winsize size{};
+  const bool isKnown = ioctl(kOutputFd, TIOCGWINSZ, &size) == 0;
+  width = isKnown ? size.ws_xpixel : 0;
+  height = isKnown ? size.ws_ypixel : 0;
+}
+
 void SuspendHost() {
   // Stop with the default action, so that our own SIGTSTP handler does not
   // write its reset line over the picture the console has just tidied.

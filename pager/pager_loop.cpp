@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "art/canvas_look.h"
+#include "host/graphics_query.h"
 #include "host/host.h"
 #include "pager/pager_files.h"
+#include "pager/pager_pixels.h"
 #include "pager/pager_screen.h"
 #include "pager/pager_state.h"
 #include "terminal/renderer.h"
@@ -57,6 +59,23 @@ struct DrawnView {
 DrawnView LastDrawn;
 bool IsDirty = true;
 
+// The picture as pixels: how the open file shows, and the image on the terminal.
+PixelView Pixels;
+bool IsImagePlaced = false;   // an image may be on the terminal
+bool IsImageCurrent = false;  // it shows ImageTopRow of the open file, over the cells as they are
+int ImageTopRow = 0;
+char ImageBytes[kPixelPictureCapacity];
+
+// The terminal's answers to the graphics query, picked out of the key bytes
+// once it has been asked (a late answer too); the keys typed during the
+// query, applied before the first frame.
+bool IsFilteringAnswers = false;
+int64_t AnswerByteNs = 0;  // when the filter last took a byte, for the key timeout
+uint8_t QueryKeys[host::kMaxQueryKeyBytes];
+size_t QueryKeyCount = 0;
+uint8_t FilteredBytes[kReadChunk + terminal::kMaxHeldGraphicsBytes];
+terminal::InputEvent KeyEvents[(kReadChunk + terminal::kMaxHeldGraphicsBytes) * terminal::kMaxEventsPerByte];
+
 // Sends `text` to the terminal.
 void SendText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
 
@@ -65,8 +84,16 @@ ViewEnd MakeEnd(int code, const char* subject, const char* message) {
   return {code, authoring::MakeDiagnostic(subject, message)};
 }
 
+// Whether the open file's picture shows as pixels now: in the picture, not
+// during playback, nor under a panel or on the list, which are cells.
+bool IsPixelShown() { return Pixels.IsShown && IsCanvasShown && State.Shown == Mode::Art; }
+
 PagerMetrics MeasureView() {
   const bool hasArt = IsCanvasShown && State.Shown != Mode::List;
+  // Under a panel the art keeps the pixel view's rows, which the panel's closing shows again.
+  if (hasArt && Pixels.IsShown && State.Shown != Mode::Playback) {
+    return PagerMetrics{Canvas.Width, Canvas.Height, Canvas.Width, Pixels.ViewRows};
+  }
   return PagerMetrics{hasArt ? Canvas.Width : 0, hasArt ? Canvas.Height : 0, Columns, Rows - 1};
 }
 
@@ -78,6 +105,15 @@ void ResetTerminalView() {
   terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
   LastDrawn.IsValid = false;
   IsDirty = true;
+  IsImageCurrent = false;
+  ForgetPixelImage();
+  if (IsCanvasShown) Pixels = MeasurePixelView(Canvas, Columns, Rows);
+}
+
+// Works out how the file just read shows: as pixels where it can.
+void PrepareFilePixels() {
+  PreparePixelCanvas(IsCanvasShown ? &Canvas : nullptr, Look);
+  Pixels = IsCanvasShown ? MeasurePixelView(Canvas, Columns, Rows) : PixelView{false, 0, 0};
 }
 
 // The rows of the art shown during playback: those around the last row drawn.
@@ -103,6 +139,8 @@ void AdvancePlayback(int64_t nowNs) {
   if (count >= total) {
     // The whole file has arrived: the art as a whole, as without playback.
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);
+    PrepareFilePixels();
+    ClampView(State, MeasureView());
     State.Shown = Mode::Art;
     IsDirty = true;
   }
@@ -114,11 +152,13 @@ void OpenChosenFile() {
   // A line's playback reads the file's first bytes with its SAUCE record, so the look holds throughout.
   Look = art::ResolveLook(Canvas, {});
   Palette = terminal::MakePenPalette(Look.Palette);
+  PrepareFilePixels();
   State.TopRow = 0;
   State.LeftColumn = 0;
   LastDrawn.IsValid = false;
   terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
   IsDirty = true;
+  IsImageCurrent = false;
   if (IsCanvasShown && BaudRate > 0) {
     State.Shown = Mode::Playback;
     PlaybackStartNs = host::NowNs();
@@ -127,10 +167,41 @@ void OpenChosenFile() {
   }
 }
 
+// Takes the image away before cells take its place: kitty keeps it apart
+// from the cells, and the cells of a sixel picture are drawn whole again.
+void RemoveImage() {
+  const size_t count = FormatPixelRemoval(ImageBytes, sizeof ImageBytes);
+  if (count > 0) host::WriteTerminal(ImageBytes, count);
+  terminal::ResetRenderer(Terminal.Depth, Columns, Rows, Terminal.Features, ScrollWays);
+  LastDrawn.IsValid = false;
+  IsImagePlaced = false;
+  IsImageCurrent = false;
+}
+
+// Sends the image of the rows shown, unless the terminal shows it already.
+void DrawImage() {
+  if (IsImageCurrent && ImageTopRow == State.TopRow) return;
+  const size_t count = FormatPixelPicture(Canvas, Pixels, State.TopRow, true, ImageBytes, sizeof ImageBytes);
+  if (count == 0) {
+    // Too large to send after all: cells, from now on for this file.
+    Pixels.IsShown = false;
+    ClampView(State, MeasureView());
+    IsDirty = true;
+    return;
+  }
+  host::WriteTerminal(ImageBytes, count);
+  IsImagePlaced = true;
+  IsImageCurrent = true;
+  ImageTopRow = State.TopRow;
+}
+
 // Sends the frame of the state, with the terminal's scroll where only the top row moved.
 void DrawFrame() {
-  const bool isArt = State.Shown == Mode::Art || State.Shown == Mode::Playback;
-  ScreenFacts facts = {IsCanvasShown ? &Canvas : nullptr, BaudRate, PlayedBytes, FindPlayedLength()};
+  const bool isPixel = IsPixelShown();
+  if (!isPixel && IsImagePlaced) RemoveImage();
+  const bool isArt = (State.Shown == Mode::Art || State.Shown == Mode::Playback) && !isPixel;
+  ScreenFacts facts = {IsCanvasShown ? &Canvas : nullptr, BaudRate, PlayedBytes, FindPlayedLength(), isPixel,
+                       isPixel ? Pixels.ViewRows : 0};
   LayOutScreen(State, facts, GridCells, Columns, Rows);
   terminal::GridScroll scroll = {0, Rows - 2, State.TopRow - LastDrawn.TopRow};
   const bool isScroll = LastDrawn.IsValid && isArt && LastDrawn.Shown == State.Shown &&
@@ -146,13 +217,27 @@ void DrawFrame() {
   if (count > 0) host::WriteTerminal(FrameBytes, count);
   LastDrawn = {true, State.Shown, State.FileIndex, State.TopRow, State.LeftColumn};
   IsDirty = false;
+  if (isPixel) DrawImage();
 }
 
-// Gives the terminal back: the normal screen, mouse reports off, the cursor shown.
+// Gives the terminal back: the image taken away, the normal screen, mouse reports off, the cursor shown.
 void LeaveTerminal() {
+  const size_t count = IsImagePlaced ? FormatPixelRemoval(ImageBytes, sizeof ImageBytes) : 0;
+  if (count > 0) host::WriteTerminal(ImageBytes, count);
+  IsImagePlaced = false;
   SendText(kLeaveBytes);
   host::DrainOutput();
   host::RestoreHost();
+}
+
+// The bytes a signal's handler writes: the image taken away where it must
+// be, then the leave bytes.
+void SetLeaveBytes() {
+  char bytes[host::kMaxLeaveBytes];
+  size_t count = FormatPixelRemoval(bytes, sizeof bytes - (sizeof kLeaveBytes - 1));
+  std::memcpy(bytes + count, kLeaveBytes, sizeof kLeaveBytes - 1);
+  count += sizeof kLeaveBytes - 1;
+  host::SetLeaveBytes(bytes, count);
 }
 
 // Takes the terminal again after a suspension.
@@ -163,6 +248,9 @@ void EnterTerminal() {
 
 // Ctrl-Z: the terminal given back, the process stopped; on fg the whole frame again.
 void Suspend() {
+  const size_t count = IsImagePlaced ? FormatPixelRemoval(ImageBytes, sizeof ImageBytes) : 0;
+  if (count > 0) host::WriteTerminal(ImageBytes, count);
+  IsImagePlaced = false;
   SendText(kLeaveBytes);
   host::DrainOutput();
   host::SuspendHost();  // gives the terminal back, and takes it again on fg
@@ -177,6 +265,7 @@ void Carry(Command command) {
     FollowPlayback();
   }
   if (effect.IsFileChanged) OpenChosenFile();
+  if (effect.IsPlaybackEnded || effect.IsFileChanged) ClampView(State, MeasureView());
   IsDirty = true;
 }
 
@@ -217,12 +306,27 @@ bool TakeInput(int& code) {
   terminal::InputEvent hostEvents[host::kMaxHostEvents];
   if (!ActOnEvents(hostEvents, host::TakeInputEvents(hostEvents), code)) return false;
   uint8_t bytes[kReadChunk];
-  terminal::InputEvent events[kReadChunk * terminal::kMaxEventsPerByte];
+  terminal::InputEvent* events = KeyEvents;
+  terminal::GraphicsAnswers lateAnswers = {};  // an answer after the query's wait is dropped unheard
   for (int read = 0; read < kMaxReadsPerTurn; ++read) {
     const size_t count = host::ReadKeyBytes(bytes, sizeof bytes);
     if (count == 0) break;
     KeyByteNs = host::NowNs();
-    if (!ActOnEvents(events, terminal::FeedKeyBytes(bytes, count, events), code)) return false;
+    const uint8_t* keys = bytes;
+    size_t keyCount = count;
+    if (IsFilteringAnswers) {
+      keyCount = terminal::FilterGraphicsAnswers(bytes, count, lateAnswers, FilteredBytes);
+      keys = FilteredBytes;
+      AnswerByteNs = KeyByteNs;
+    }
+    if (!ActOnEvents(events, terminal::FeedKeyBytes(keys, keyCount, events), code)) return false;
+  }
+  // What the filter held and no answer came of: a key (a lone Esc), once the rest has not come in time.
+  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() &&
+      host::NowNs() >= AnswerByteNs + terminal::kSequenceTimeoutNs) {
+    const size_t count = terminal::FlushGraphicsAnswers(FilteredBytes);
+    if (!ActOnEvents(events, terminal::FeedKeyBytes(FilteredBytes, count, events), code)) return false;
+    if (!ActOnEvents(events, terminal::FlushKeyDecoder(events), code)) return false;
   }
   // A lone Esc is Esc once the rest of a sequence has not come in time.
   if (host::NowNs() >= host::FindKeySequenceDeadlineNs(KeyByteNs)) {
@@ -234,6 +338,9 @@ bool TakeInput(int& code) {
 // The next moment the loop must wake at without input.
 int64_t FindDeadline() {
   int64_t deadline = host::FindKeySequenceDeadlineNs(KeyByteNs);
+  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() && AnswerByteNs + terminal::kSequenceTimeoutNs < deadline) {
+    deadline = AnswerByteNs + terminal::kSequenceTimeoutNs;
+  }
   if (State.Shown == Mode::Playback) {
     const int64_t next = host::NowNs() + kPlaybackFrameNs;
     if (next < deadline) deadline = next;
@@ -269,6 +376,38 @@ bool CollectFiles(const ViewRequest& request, ViewEnd& end) {
   return true;
 }
 
+// Asks the terminal whether it shows pixels, where the request and the
+// environment allow it, and sets the way pictures go out.
+void StartGraphics(const ViewRequest& request) {
+  IsFilteringAnswers = false;
+  QueryKeyCount = 0;
+  IsImagePlaced = false;
+  IsImageCurrent = false;
+  Pixels = {false, 0, 0};
+  terminal::GraphicsWay way = terminal::GraphicsWay::Cells;
+  terminal::CellPixels cell = {0, 0};
+  if (request.Drawing != nullptr && terminal::IsGraphicsQueryWanted(request.Environment, request.Graphics)) {
+    terminal::GraphicsAnswers answers = {};
+    host::QueryGraphics(answers, QueryKeys, QueryKeyCount);
+    IsFilteringAnswers = true;
+    AnswerByteNs = host::NowNs();
+    int windowWidth = 0;
+    int windowHeight = 0;
+    host::QueryTerminalPixels(windowWidth, windowHeight);
+    way = terminal::ChooseGraphicsWay(answers, Terminal.Columns, Terminal.Rows, windowWidth, windowHeight, cell);
+  }
+  StartPixels(way, cell, request.Drawing);
+}
+
+// Applies the keys typed while the terminal was asked; false when the pager is to end.
+bool ActOnQueryKeys(int& code) {
+  if (QueryKeyCount == 0) return true;
+  KeyByteNs = host::NowNs();
+  const size_t count = QueryKeyCount;
+  QueryKeyCount = 0;
+  return ActOnEvents(KeyEvents, terminal::FeedKeyBytes(QueryKeys, count, KeyEvents), code);
+}
+
 }  // namespace
 
 ViewEnd RunPager(const ViewRequest& request) {
@@ -277,22 +416,24 @@ ViewEnd RunPager(const ViewRequest& request) {
   if (!host::StartHost(Terminal)) return MakeEnd(host::kNoTerminalExitCode, nullptr, host::kNoTerminalText);
   int code = 0;
   ScrollWays = Terminal.Scroll;
-  host::SetLeaveBytes(kLeaveBytes, sizeof kLeaveBytes - 1);
   // A SIGINT that a stalled terminal holds up ends the pager as Ctrl-C does.
   host::SetInterruptExitCode(kInterruptExitCode);
   terminal::ResetKeyDecoder();
+  StartGraphics(request);
+  SetLeaveBytes();
   BaudRate = request.BaudRate;
   State = StartState(CountFiles(), request.IsFolder);
   LastDrawn = {};
   SendText(kEnterBytes);
   ResetTerminalView();
   if (!request.IsFolder) OpenChosenFile();
-  for (;;) {
+  bool isRunning = ActOnQueryKeys(code);
+  while (isRunning) {
     if (State.Shown == Mode::Playback) AdvancePlayback(host::NowNs());
     // While a frame is on its way the state moves on; the next frame shows where it got to.
     if (IsDirty && !host::IsOutputPending()) DrawFrame();
     host::WaitForInput(FindDeadline());
-    if (!TakeInput(code)) break;
+    isRunning = TakeInput(code);
   }
   LeaveTerminal();
   end.Code = code;

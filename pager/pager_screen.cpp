@@ -219,11 +219,11 @@ void LayOutStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts,
                   facts.PlayedBytes, facts.TotalBytes);
     AppendStatus(line, sizeof line, length, part);
   } else {
-    const int viewRows = grid.Rows - 1;
+    const int viewRows = facts.ViewRows > 0 ? facts.ViewRows : grid.Rows - 1;
     const int lastShown = std::min(state.TopRow + viewRows, facts.Canvas->Height);
     std::snprintf(part, sizeof part, "  rows %d-%d of %d", state.TopRow + 1, lastShown, facts.Canvas->Height);
     AppendStatus(line, sizeof line, length, part);
-    if (facts.Canvas->Width > grid.Columns) {
+    if (facts.Canvas->Width > grid.Columns && !facts.IsPixelPicture) {
       std::snprintf(part, sizeof part, ", columns %d-%d of %d", state.LeftColumn + 1,
                     std::min(state.LeftColumn + grid.Columns, facts.Canvas->Width), facts.Canvas->Width);
       AppendStatus(line, sizeof line, length, part);
@@ -249,6 +249,8 @@ void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* ce
   const bool isList = state.Shown == Mode::List || (state.Shown == Mode::Help && state.Beneath == Mode::List);
   if (isList) {
     LayOutList(grid, state, viewRows);
+  } else if (facts.IsPixelPicture && state.Shown == Mode::Art) {
+    for (int row = 0; row < viewRows; ++row) FillRow(grid, row, 0, grid.Columns, kPlainAttribute);
   } else {
     LayOutArt(grid, state, facts.Canvas, viewRows);
   }

@@ -148,6 +148,15 @@ int StoreSauceOption(const char*& field, const char* name, const char* value) {
   return -1;
 }
 
+// Stores --cells or --pixels; the two together contradict each other.
+int TakeGraphicsChoice(CommandLine& line, terminal::GraphicsChoice choice) {
+  if (line.Graphics != terminal::GraphicsChoice::Detect && line.Graphics != choice) {
+    return FailUsage("--cells and --pixels: give one of them");
+  }
+  line.Graphics = choice;
+  return -1;
+}
+
 // Stores -o's file name, given once.
 int TakeOutput(CommandLine& line, const char* value) {
   if (line.Output != nullptr) return FailUsage("-o given twice");
@@ -296,6 +305,11 @@ constexpr OptionInfo kOptions[] = {
     {Option::Loop, {"--loop", nullptr, nullptr}, &CommandLine::IsLooping, nullptr},
     {Option::Gif, {"--gif", nullptr, nullptr}, &CommandLine::IsGif, nullptr},
     {Option::Cursor, {"--cursor", nullptr, nullptr}, &CommandLine::IsCursorShown, nullptr},
+    // --cells and --pixels: one way or the other, once.
+    {Option::Cells, {"--cells", nullptr, nullptr}, nullptr,
+     [](CommandLine& line, const char*) { return TakeGraphicsChoice(line, terminal::GraphicsChoice::Cells); }},
+    {Option::Pixels, {"--pixels", nullptr, nullptr}, nullptr,
+     [](CommandLine& line, const char*) { return TakeGraphicsChoice(line, terminal::GraphicsChoice::Pixels); }},
     // -o PAGE: as -o, but optional.
     {Option::PageOutput, {"-o", "PAGE", nullptr}, nullptr, TakeOutput},
 };

@@ -16,6 +16,8 @@
 #include "authoring/image_encoder.h"
 #include "authoring/image_file.h"
 #include "pcscreen/cell_store.h"
+#include "pager/pager.h"
+#include "terminal/graphics_query.h"
 #include "terminal/renderer.h"
 
 namespace scrtool {
@@ -78,6 +80,7 @@ struct CommandLine {
   bool IsLooping;       // png --loop
   bool IsGif;           // png --gif, or -o NAME.gif
   bool IsCursorShown;   // png --cursor
+  terminal::GraphicsChoice Graphics;  // --cells or --pixels; Detect when neither
 };
 
 // A command's work once its command line is checked; returns the exit code.
@@ -115,6 +118,8 @@ enum class Option : uint8_t {
   Loop,
   Gif,
   Cursor,
+  Cells,   // view and ansi: text cells, the terminal not asked for pixels
+  Pixels,  // view and ansi: pixels where the terminal answers, also inside tmux or screen
   PageOutput,  // -o for html, where standard output is the default
   Aspect,
 };
@@ -253,6 +258,9 @@ int WriteOutput(const CommandLine& line, const void* bytes, size_t length);
 
 // Writes `length` bytes to standard output, past stdio; returns the exit code.
 int WriteAllToStandardOutput(const char* bytes, size_t length);
+
+// A canvas drawn as pixels for the terminal, as png draws it in colour: view's pictures, and ansi's.
+extern const pager::PixelDrawing kPixelDrawing;  // view_command.cpp
 
 // Flushes standard output at the end of a command: a failed write turns
 // `code` into the exit code of a bad file, with the reason printed; a closed

@@ -6,8 +6,16 @@
 #include <cstdio>
 #include <ctime>
 
+#include <unistd.h>
+
 #include "art/ansi_writer.h"
+#include "host/graphics_query.h"
+#include "host/host.h"
+#include "pager/pager_pixels.h"
 #include "pcscreen/cp437.h"
+#include "picture/screen_pixels.h"
+#include "terminal/byte_sink.h"
+#include "terminal/pixel_image.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
 
@@ -21,14 +29,19 @@ int RunAnsi(const CommandLine& line);
 // ansi: the screen on a terminal, or as ANSI art.
 const CommandEntry kAnsiCommand = {
     .Name = "ansi",
-    .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] FILE...", "show images or art on the terminal"},
+    .Forms = {{"scrtool ansi [--mono] [--depth DEPTH] [--ice] [--cells | --pixels] FILE...",
+               "show images or art on the terminal"},
               {"scrtool ansi [--mono] [--ice] --cp437 [--title T] [--author A] [--group G] [--date YYYYMMDD] FILE...",
                "ANSI art for the DOS editors"}},
     .About = "Composes the images as decode does and shows the screen on standard output with\n"
              "terminal colours, then a reset and a line break: scrtool ansi pic.scr | less -R\n"
              "A piece of art is shown on its own and whole, a line per row at its own width,\n"
              "with iCE colours when the file says so, and an XBin's own palette at 24-bit\n"
-             "colour (its nearest entries at 256): scrtool ansi piece.ans | less -RS\n",
+             "colour (its nearest entries at 256): scrtool ansi piece.ans | less -RS\n"
+             "On a terminal that shows pixels (sixel, or kitty's graphics protocol), the\n"
+             "picture is drawn as png draws it instead: whole at the largest whole scale at\n"
+             "which it fits, or, taller, at the largest at which its width fits, in bands\n"
+             "of the window's height; the cursor is left below it.\n",
     .Options = {{Option::Mono, "a monochrome display, as for decode"},
                 {Option::Depth, "mono, 16, 256 or truecolor; by default from NO_COLOR,\n"
                                 "COLORTERM and the terminal's description, as the\n"
@@ -45,7 +58,11 @@ const CommandEntry kAnsiCommand = {
                                 "code page 437"},
                 {Option::Author, "with --cp437, SAUCE's author: at most 20 characters"},
                 {Option::Group, "with --cp437, SAUCE's group: at most 20 characters"},
-                {Option::Date, "with --cp437, SAUCE's date; today's by default"}},
+                {Option::Date, "with --cp437, SAUCE's date; today's by default"},
+                {Option::Cells, "text cells whatever the terminal shows: the terminal is not\n"
+                                "asked whether it shows pixels"},
+                {Option::Pixels, "pixels where the terminal answers that it shows them, also\n"
+                                 "inside tmux or GNU screen and over SCRTOOL_GRAPHICS=cells"}},
     .Notes = nullptr,
     .IsSingleFile = false,
     .IsImageOutput = false,
@@ -155,6 +172,107 @@ int ShowArt(const art::CanvasLook& look, terminal::ColourDepth depth) {
   return WriteAllToStandardOutput(RowBatch, batched);
 }
 
+char PixelBytes[pager::kPixelPictureCapacity];
+
+// Asks the terminal on standard output how it shows pixels, where the command
+// line and the environment allow it; Cells when it shows none or cannot be
+// asked. The keys typed meanwhile are dropped: no program is there to read them.
+terminal::GraphicsWay AskGraphicsWay(const CommandLine& line, host::TerminalInfo& info, terminal::CellPixels& cell) {
+  const terminal::GraphicsEnvironment environment = terminal::ReadGraphicsEnvironment();
+  if (isatty(STDOUT_FILENO) == 0 || !terminal::IsGraphicsQueryWanted(environment, line.Graphics)) {
+    return terminal::GraphicsWay::Cells;
+  }
+  if (!host::StartHost(info)) return terminal::GraphicsWay::Cells;
+  terminal::GraphicsAnswers answers = {};
+  static uint8_t keys[host::kMaxQueryKeyBytes];
+  size_t keyCount = 0;
+  host::QueryGraphics(answers, keys, keyCount);
+  int windowWidth = 0;
+  int windowHeight = 0;
+  host::QueryTerminalPixels(windowWidth, windowHeight);
+  host::RestoreHost();
+  return terminal::ChooseGraphicsWay(answers, info.Columns, info.Rows, windowWidth, windowHeight, cell);
+}
+
+// A band of the picture at its scale, for the encoders: pixel rows
+// FirstPixelRow on, each pixel already Scale x Scale.
+struct PictureBand {
+  int FirstPixelRow;
+  int Scale;
+  int Width;  // unscaled
+};
+uint8_t UnscaledRow[picture::kMaxPictureWidth];
+
+void DrawBandRow(const void* context, int y, uint8_t* indices) {
+  const auto& band = *static_cast<const PictureBand*>(context);
+  kPixelDrawing.DrawRow(0, Canvas.Height, (band.FirstPixelRow + y) / band.Scale, UnscaledRow);
+  for (int x = 0; x < band.Width * band.Scale; ++x) indices[x] = UnscaledRow[x / band.Scale];
+}
+
+// Appends a band of `height` pixel rows from `top` as a picture below the
+// cursor: room made first (the screen scrolls as it must), the picture
+// drawn there with the cursor kept, then the cursor below it. False when
+// it does not fit.
+bool AppendBand(terminal::GraphicsWay way, const pager::PixelLook& look, const pager::PixelView& view, int top,
+                int height, int cellHeight, terminal::ByteSink& sink) {
+  static PictureBand band;
+  band = {top, view.Scale, Canvas.Width * look.CellWidth};
+  const terminal::PixelImage image = {band.Width * view.Scale, height, 1, look.Palette, 16, DrawBandRow, &band};
+  const int cellRows = (height + cellHeight - 1) / cellHeight;
+  char move[32];
+  terminal::AppendBytes(sink, "\r", 1);
+  for (int i = 0; i < cellRows; ++i) terminal::AppendBytes(sink, "\n", 1);
+  int length = std::snprintf(move, sizeof move, "\x1b[%dA\x1b" "7", cellRows);
+  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
+  // Each band a kitty image of its own number, which no later one replaces.
+  const bool isEncoded = way == terminal::GraphicsWay::Kitty
+                             ? terminal::AppendKittyImage(image, {1, 0, 0, false, true}, sink)
+                             : terminal::AppendSixelImage(image, sink);
+  length = std::snprintf(move, sizeof move, "\x1b" "8\x1b[%dB\r", cellRows);
+  terminal::AppendBytes(sink, move, static_cast<size_t>(length));
+  return isEncoded && !sink.IsFull;
+}
+
+// Shows Canvas as pixels where the terminal can and its width fits the
+// window at scale 1 at least: a piece that fits whole at the largest scale
+// at which it does, a taller one at the largest at which its width fits, in
+// bands of the window's height above a line for the prompt; false (nothing
+// written) to show it as cells. `code` is the exit code when true.
+bool ShowPixels(const CommandLine& line, const art::CanvasLook& canvasLook, int& code) {
+  if (line.IsMono) return false;  // the pixels are drawn in colour; the monochrome looks are the cells'
+  host::TerminalInfo info = {};
+  terminal::CellPixels cell = {};
+  const terminal::GraphicsWay way = AskGraphicsWay(line, info, cell);
+  if (way == terminal::GraphicsWay::Cells) return false;
+  pager::StartPixels(way, cell, &kPixelDrawing);
+  pager::PreparePixelCanvas(&Canvas, canvasLook);
+  const pager::PixelView view = pager::MeasurePixelView(Canvas, info.Columns, info.Rows);
+  pager::PixelLook look = {};
+  if (!view.IsShown || !kPixelDrawing.Prepare(Canvas, canvasLook, look)) return false;
+  // Bands of whole cell rows, so that each begins where the one before ended:
+  // the window's rows above the prompt's, within xterm's largest sixel picture.
+  int bandRows = info.Rows - 1;
+  if (way == terminal::GraphicsWay::Sixel && bandRows * cell.Height > pager::kMaxSixelSide) {
+    bandRows = pager::kMaxSixelSide / cell.Height;
+  }
+  const int bandHeight = bandRows * cell.Height;
+  const int height = Canvas.Height * look.CellHeight * view.Scale;
+  terminal::ByteSink sink = {PixelBytes, sizeof PixelBytes, 0, false};
+  for (int top = 0; top < height; top += bandHeight) {
+    const int rows = height - top < bandHeight ? height - top : bandHeight;
+    if (!AppendBand(way, look, view, top, rows, cell.Height, sink)) {
+      if (top == 0) return false;  // nothing written yet: cells instead
+      code = FailFile("standard output", "a band of the picture does not fit in its buffer");
+      return true;
+    }
+    // Each band goes out as it is made; the buffer holds one.
+    code = WriteAllToStandardOutput(PixelBytes, sink.Count);
+    if (code != kExitSuccess) return true;
+    sink.Count = 0;
+  }
+  return true;
+}
+
 // scrtool ansi: the composed screen, or one piece of art, as terminal text.
 int RunAnsi(const CommandLine& line) {
   if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
@@ -163,12 +281,14 @@ int RunAnsi(const CommandLine& line) {
     if (Canvas.Kind != art::FileKind::ScreenImage) return FailFile(line.Files[0], "not a screen image");
     return RunAnsiArt(line);
   }
-  const terminal::ColourDepth depth =
-      line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
   // --mono composes a screen on the monochrome display (the reading's); the
   // terminal draws the folded attributes in its own colours.
   const art::LookRequest request = {.IsIceForced = line.IsIce};
   const art::CanvasLook look = art::ResolveLook(Canvas, request);
+  int code = kExitSuccess;
+  if (ShowPixels(line, look, code)) return code;
+  const terminal::ColourDepth depth =
+      line.HasDepth ? line.Depth : terminal::DetectColourDepth(terminal::ReadTerminalEnvironment());
   if (Canvas.Kind != art::FileKind::ScreenImage) return ShowArt(look, depth);
   // Every row of the picture, the last too, ends in a reset and a line break.
   const size_t length = terminal::RenderIcePicture(Canvas.Cells, depth, look.IsIce, ScreenText, sizeof ScreenText);

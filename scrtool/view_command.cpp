@@ -12,6 +12,8 @@
 
 #include "pager/pager.h"
 #include "pager/pager_files.h"
+#include "picture/canvas_font.h"
+#include "picture/screen_pixels.h"
 
 namespace scrtool {
 namespace {
@@ -23,8 +25,9 @@ int RunView(const CommandLine& line);
 // view: art and screen images read full screen, with the folder's list.
 const CommandEntry kViewCommand = {
     .Name = "view",
-    .Forms = {{"scrtool view [--baud N] [--ansi|--bin|--xbin] [--width N] FILE...", "read art and images full screen"},
-              {"scrtool view [--baud N] [--width N] [DIR]", "a folder's art as a list, then each piece"}},
+    .Forms = {{"scrtool view [--baud N] [--ansi|--bin|--xbin] [--width N] [--cells|--pixels] FILE...",
+               "read art and images full screen"},
+              {"scrtool view [--baud N] [--width N] [--cells|--pixels] [DIR]", "a folder's art as a list, then each piece"}},
     .About = "Shows each file full screen at its own width and height, with a status line:\n"
              "the name, n/N, the rows shown and SAUCE's title and author. Given a folder (or\n"
              "nothing: the current folder), first a list of its art and screen images with\n"
@@ -32,19 +35,58 @@ const CommandEntry kViewCommand = {
              "input; keys come from the terminal. Keys: Down/j, Up/k a row; Space/PgDn,\n"
              "b/PgUp a screen; g/Home, G/End the top and the bottom; Left, Right sideways;\n"
              "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
-             "the list, or quit. The mouse wheel scrolls three rows.\n",
+             "the list, or quit. The mouse wheel scrolls three rows.\n"
+             "Where the terminal shows pixels (sixel, or kitty's graphics protocol), the\n"
+             "art is drawn as png draws it, at the largest whole scale that fits (all of it\n"
+             "where it fits whole, else its width); elsewhere, inside tmux or GNU screen,\n"
+             "and with SCRTOOL_GRAPHICS=cells, cells.\n",
     .Options = {{Option::Baud, "play each file at N baud (300 to 115200) as a BBS showed\n"
                                "it, N / 10 bytes a second; any key shows the final picture"},
                 {Option::AnsiArt, "read every FILE as ANSI art"},
                 {Option::BinaryText, "read every FILE as BinaryText"},
                 {Option::XBin, "read every FILE as XBin"},
-                {Option::Width}},
+                {Option::Width},
+                {Option::Cells, "text cells in the terminal's font: the terminal is not asked\n"
+                                "whether it shows pixels"},
+                {Option::Pixels, "pixels where the terminal answers that it shows them, also\n"
+                                 "inside tmux or GNU screen and over SCRTOOL_GRAPHICS=cells"}},
     .Notes = nullptr,
     .IsSingleFile = false,
     .IsImageOutput = false,
     .Run = RunView,
     .IsFileOptional = true,
 };
+
+namespace {
+
+// The pager's pictures as pixels, drawn as png draws them: the canvas's own
+// font and palette, nine-pixel cells, the blink's visible phase.
+picture::CellFont PixelFont;
+picture::CanvasPicture PixelPicture;
+
+bool PreparePixels(const art::Canvas& canvas, const art::CanvasLook& look, pager::PixelLook& pixels) {
+  // The sixel and kitty pictures hold the look's sixteen colours; art with colours of its own stays cells.
+  if (art::HasOwnColours(canvas, look)) return false;
+  authoring::Diagnostic problem;
+  if (!picture::LoadLookFont(look, canvas, picture::kPcFontDirectory, PixelFont, problem)) return false;
+  // Square pixels: the DOS monitor's stretch that png gives SAUCE's legacy aspect is not drawn here.
+  PixelPicture = {.Canvas = &canvas, .Font = &PixelFont, .Look = look, .FirstRow = 0, .RowCount = 1, .IsDosAspect = false};
+  pixels.CellWidth = PixelFont.Width;
+  pixels.CellHeight = PixelFont.Height;
+  for (int i = 0; i < 16; ++i) pixels.Palette[i] = look.Palette[i];
+  return true;
+}
+
+void DrawPixelRow(int firstRow, int rowCount, int y, uint8_t* indices) {
+  PixelPicture.FirstRow = firstRow;
+  PixelPicture.RowCount = rowCount;
+  picture::DrawPixelRow(PixelPicture, true, y, indices);
+}
+
+
+}  // namespace
+
+const pager::PixelDrawing kPixelDrawing = {PreparePixels, DrawPixelRow};
 
 // Every file a command line names fits in the pager's list.
 static_assert(kMaxCommandFiles <= pager::kMaxFiles);
@@ -63,6 +105,7 @@ bool TakeTerminalAsInput() {
   close(terminal);
   return isMoved;
 }
+
 
 bool IsFolder(const char* path) {
   struct stat status = {};
@@ -89,10 +132,14 @@ int RunView(const CommandLine& line) {
   const bool hasReadingOption = line.ArtWidth > 0 || line.IsAnsiArt || line.IsBinaryText || line.IsXBin;
   if (hasReadingOption && !CheckNamedFiles(line, load)) return kExitBadFile;
   pager::SetLoadRequest(load);
-  pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0};
+  const terminal::GraphicsEnvironment environment = terminal::ReadGraphicsEnvironment();
+  pager::ViewRequest request = {line.Files, line.FileCount, false, line.BaudRate, nullptr, 0,
+                                line.Graphics, environment, &kPixelDrawing};
   static const char* const kCurrentFolder[] = {"."};
   if (line.FileCount == 0) {
-    request = {kCurrentFolder, 1, true, line.BaudRate, nullptr, 0};
+    request.Paths = kCurrentFolder;
+    request.PathCount = 1;
+    request.IsFolder = true;
   } else if (line.FileCount == 1 && IsFolder(line.Files[0])) {
     request.IsFolder = true;
   }

@@ -127,7 +127,8 @@ struct PagerRun {
 
 inline PagerRun RunScriptedPager(const std::vector<const char*>& paths, bool isFolder, int baudRate = 0) {
   PagerRun run = {};
-  const pager::ViewRequest request = {paths.data(), static_cast<int>(paths.size()), isFolder, baudRate, nullptr, 0};
+  const pager::ViewRequest request = {paths.data(), static_cast<int>(paths.size()), isFolder, baudRate, nullptr, 0,
+                                      terminal::GraphicsChoice::Detect, {}, nullptr};
   pager::ViewEnd* end = &run.End;
   const pager::ViewRequest* asked = &request;
   run.Result = scripted::RunProgram([end, asked] { *end = pager::RunPager(*asked); });

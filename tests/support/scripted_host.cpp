@@ -34,6 +34,8 @@ bool HasTerminal = true;
 terminal::ColourDepth Depth = terminal::ColourDepth::TrueColour;
 int StartColumns = pcscreen::kScreenColumns;
 int StartRows = pcscreen::kScreenRows;
+int WindowWidth = 0;  // the window's pixels; 0 x 0: not told
+int WindowHeight = 0;
 terminal::TerminalFeatures Features = {false, false};
 terminal::ScrollFeatures ScrollWays = {false, false, false};
 int64_t MidnightOffset = 0;
@@ -78,6 +80,8 @@ void ClearScript() {
   Depth = terminal::ColourDepth::TrueColour;
   StartColumns = pcscreen::kScreenColumns;
   StartRows = pcscreen::kScreenRows;
+  WindowWidth = 0;
+  WindowHeight = 0;
   Features = {false, false};
   ScrollWays = {false, false, false};
   MidnightOffset = 0;
@@ -282,6 +286,11 @@ void SetTerminal(terminal::ColourDepth depth, int columns, int rows) {
 }
 
 void SetTerminalFeatures(terminal::TerminalFeatures features) { Features = features; }
+
+void SetTerminalPixels(int width, int height) {
+  WindowWidth = width;
+  WindowHeight = height;
+}
 
 void SetNoTerminal() { HasTerminal = false; }
 
@@ -508,6 +517,12 @@ void QueryTerminalSize(int& columns, int& rows) {
   scripted::CountCall();
   columns = scripted::Columns;
   rows = scripted::Rows;
+}
+
+void QueryTerminalPixels(int& width, int& height) {
+  scripted::CountCall();
+  width = scripted::WindowWidth;
+  height = scripted::WindowHeight;
 }
 
 void SetLeaveBytes(const char* /*bytes*/, size_t /*count*/) { scripted::CountCall(); }

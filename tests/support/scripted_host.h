@@ -67,6 +67,8 @@ void SetTerminal(terminal::ColourDepth depth, int columns = pcscreen::kScreenCol
 // the scroll of a band of rows its terminfo entry offers (default: none).
 void SetTerminalFeatures(terminal::TerminalFeatures features);
 void SetTerminalFeatures(terminal::TerminalFeatures features, terminal::ScrollFeatures scroll);
+// The window's size in pixels that the system reports (default 0 x 0: not told).
+void SetTerminalPixels(int width, int height);
 // What the terminal answers to a query (AskTerminal), and how long after it;
 // an empty answer: none. By default it reports a steady block cursor (style 2)
 // and its device attributes at once, as xterm does.

@@ -137,6 +137,11 @@ inline int64_t FindKeySequenceDeadlineNs(int64_t lastKeyByteNs) {
 // The terminal's current size (after a resize event).
 void QueryTerminalSize(int& columns, int& rows);
 
+// The terminal's window in pixels, as the terminal told the system (0 x 0
+// where it did not): what the cell's size is worked out from when the
+// terminal answers no query for it.
+void QueryTerminalPixels(int& width, int& height);
+
 // Stops the process as Ctrl-Z does, with the terminal restored; returns when
 // the process is resumed, with the terminal taken again.
 void SuspendHost();

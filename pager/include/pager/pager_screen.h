@@ -17,6 +17,10 @@ struct ScreenFacts {
   int BaudRate;               // during playback
   size_t PlayedBytes;
   size_t TotalBytes;
+  // The picture goes out as an image over its rows, which are left blank;
+  // ViewRows canvas rows show at a time (0: the rows above the status line).
+  bool IsPixelPicture;
+  int ViewRows;
 };
 
 // Looks of the pager's own rows.
