@@ -20,6 +20,15 @@
 //     tick (the demo looks at the keyboard once a tick), or of the pause of
 //     PAUSE_MS that began with the last frame (the viewer's pauses, chained).
 //     prints: keys ... and beyond <median ms> <min ms> <max ms> <keys answered>
+//   pty_probe frame RUNS TEXT PROGRAM [ARGUMENT...]
+//     start to the output that holds TEXT (a piece's name on the status
+//     line: its first frame, however long the file took to read).
+//     prints: frame <median ms> <min ms> <max ms> <runs>
+//   pty_probe quit RUNS q|ctrl-c PROGRAM [ARGUMENT...]
+//     types the key as the first byte comes (scrtool view has taken the
+//     terminal and starts reading its file), and times it to the program's end.
+//     prints: quit <median ms> <min ms> <max ms> <runs> <exit code, -1 when the runs differ>
+#include <sys/wait.h>
 #include <time.h>
 
 #include <algorithm>
@@ -38,6 +47,7 @@ constexpr int64_t kKeyAnswerWaitNs = 2'000 * kNsPerMs;
 constexpr int64_t kPromptWaitNs = 10'000 * kNsPerMs;
 constexpr int64_t kPromptQuietNs = 100 * kNsPerMs;
 constexpr int64_t kLongQuietWaitNs = 30'000 * kNsPerMs;
+constexpr int64_t kEndWaitNs = 10'000 * kNsPerMs;
 constexpr int64_t kPauseChainSlackNs = 1 * kNsPerMs;  // the console's: a pause this soon after one continues it
 
 // Times noted by a probe, in milliseconds.
@@ -84,6 +94,46 @@ int ProbeStartup(int runs, char* const* argv) {
     bench::EndSession(session);
   }
   PrintSamples("startup", samples);
+  return samples.Count == runs ? 0 : 1;
+}
+
+// Start to the output holding `text`, `runs` times.
+int ProbeFrame(int runs, const char* text, char* const* argv) {
+  Samples samples{{}, 0};
+  for (int run = 0; run < runs; ++run) {
+    bench::PtySession session{};
+    int64_t startNs = 0;
+    if (!bench::StartProgram(argv, session, startNs)) return 1;
+    const int64_t frameNs = bench::AwaitText(session, text, startNs + kFirstFrameWaitNs);
+    if (frameNs >= 0) AddSample(samples, frameNs - startNs);
+    bench::EndSession(session);
+  }
+  PrintSamples("frame", samples);
+  return samples.Count == runs ? 0 : 1;
+}
+
+// `key` typed at the first byte, to the program's end, `runs` times; the
+// exit code the runs shared is printed after the times.
+int ProbeQuit(int runs, const char* key, char* const* argv) {
+  Samples samples{{}, 0};
+  int sharedCode = -2;  // none yet
+  for (int run = 0; run < runs; ++run) {
+    bench::PtySession session{};
+    int64_t startNs = 0;
+    if (!bench::StartProgram(argv, session, startNs)) return 1;
+    if (bench::AwaitOutput(session, startNs + kFirstFrameWaitNs) >= 0) {
+      const int64_t sentNs = bench::NowNs();
+      const int64_t endNs = bench::SendKeys(session, key, std::strlen(key))
+                                ? bench::AwaitEnd(session, sentNs + kEndWaitNs)
+                                : -1;
+      if (endNs >= 0) AddSample(samples, endNs - sentNs);
+    }
+    const int status = bench::EndSession(session);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    sharedCode = sharedCode == -2 || sharedCode == code ? code : -1;
+  }
+  PrintSamples("quit", samples);
+  std::printf("quit_code %d\n", sharedCode);
   return samples.Count == runs ? 0 : 1;
 }
 
@@ -204,7 +254,9 @@ int ShowUsage() {
                "usage: pty_probe startup RUNS PROGRAM [ARGUMENT...]\n"
                "       pty_probe keys COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]\n"
                "       pty_probe prompt PROGRAM [ARGUMENT...]\n"
-               "       pty_probe beyond ticks|PAUSE_MS COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]\n");
+               "       pty_probe beyond ticks|PAUSE_MS COUNT QUIET_MS SPREAD_MS PROGRAM [ARGUMENT...]\n"
+               "       pty_probe frame RUNS TEXT PROGRAM [ARGUMENT...]\n"
+               "       pty_probe quit RUNS q|ctrl-c PROGRAM [ARGUMENT...]\n");
   return 2;
 }
 
@@ -228,6 +280,16 @@ int main(int argc, char** argv) {
     const int spreadMs = ReadCount(argv[4], 60'000);
     if (count == 0 || quietMs == 0 || spreadMs == 0) return ShowUsage();
     return ProbeKeys(count, quietMs * kNsPerMs, spreadMs * kNsPerMs, argv + 5);
+  }
+  if (argc >= 5 && std::strcmp(argv[1], "frame") == 0) {
+    const int runs = ReadCount(argv[2], kMaxSamples);
+    return runs > 0 && argv[3][0] != '\0' ? ProbeFrame(runs, argv[3], argv + 4) : ShowUsage();
+  }
+  if (argc >= 5 && std::strcmp(argv[1], "quit") == 0) {
+    const int runs = ReadCount(argv[2], kMaxSamples);
+    const bool isCtrlC = std::strcmp(argv[3], "ctrl-c") == 0;
+    if (runs == 0 || (!isCtrlC && std::strcmp(argv[3], "q") != 0)) return ShowUsage();
+    return ProbeQuit(runs, isCtrlC ? "\x03" : "q", argv + 4);
   }
   if (argc >= 3 && std::strcmp(argv[1], "prompt") == 0) return ProbePrompt(argv + 2);
   if (argc >= 7 && std::strcmp(argv[1], "beyond") == 0) {

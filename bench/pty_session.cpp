@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@ constexpr unsigned short kRows = 30;
 constexpr int64_t kNsPerMs = 1'000'000;
 constexpr int64_t kEndGraceNs = 500 * kNsPerMs;
 constexpr long kPollStepNs = 5 * kNsPerMs;
+constexpr size_t kMaxAwaitedText = 256;
 
 // Forks a child on a new pty of the tests' size; the child's terminal is
 // xterm-256color without other colour settings. Returns the child's pid (0
@@ -41,16 +43,22 @@ pid_t ForkOnPty(PtySession& session) {
   return child;
 }
 
+// Reads what waits on the pty, noting an end; returns the count read (0 at
+// an end or with nothing there). The bytes stay in `bytes` for the caller.
+size_t ReadOnce(PtySession& session, char* bytes, size_t capacity) {
+  const ssize_t count = read(session.Master, bytes, capacity);
+  if (count > 0) {
+    session.BytesRead += static_cast<uint64_t>(count);
+    return static_cast<size_t>(count);
+  }
+  if (count == 0 || (errno != EINTR && errno != EAGAIN)) session.IsEnded = true;  // EIO: the slave side is closed
+  return 0;
+}
+
 // Reads and drops what waits on the pty, noting an end; true when bytes came.
 bool DrainOnce(PtySession& session) {
   char bytes[4096];
-  const ssize_t count = read(session.Master, bytes, sizeof bytes);
-  if (count > 0) {
-    session.BytesRead += static_cast<uint64_t>(count);
-    return true;
-  }
-  if (count == 0 || (errno != EINTR && errno != EAGAIN)) session.IsEnded = true;  // EIO: the slave side is closed
-  return false;
+  return ReadOnce(session, bytes, sizeof bytes) > 0;
 }
 
 // Waits for output until `deadlineNs`; true when there is some to read.
@@ -112,6 +120,28 @@ int64_t AwaitQuiet(PtySession& session, int64_t quietNs, int64_t deadlineNs) {
     lastNs = arrivedNs;
   }
   return lastNs;
+}
+
+int64_t AwaitText(PtySession& session, const char* text, int64_t deadlineNs) {
+  const size_t length = strlen(text);
+  if (length == 0 || length > kMaxAwaitedText) return -1;
+  // The last bytes of the read before, so that text split over two reads is found.
+  char window[kMaxAwaitedText + 4096];
+  size_t kept = 0;
+  while (!session.IsEnded && WaitReadable(session, deadlineNs)) {
+    const int64_t arrivedNs = NowNs();
+    const size_t count = ReadOnce(session, window + kept, sizeof window - kept);
+    const size_t filled = kept + count;
+    if (memmem(window, filled, text, length) != nullptr) return arrivedNs;
+    kept = filled < length - 1 ? filled : length - 1;
+    memmove(window, window + filled - kept, kept);
+  }
+  return -1;
+}
+
+int64_t AwaitEnd(PtySession& session, int64_t deadlineNs) {
+  while (!session.IsEnded && WaitReadable(session, deadlineNs)) DrainOnce(session);
+  return session.IsEnded ? NowNs() : -1;
 }
 
 bool SendKeys(PtySession& session, const char* keys, size_t count) {

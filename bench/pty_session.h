@@ -34,6 +34,14 @@ int64_t AwaitOutput(PtySession& session, int64_t deadlineNs);
 // or until `deadlineNs`; returns the moment of the last byte read, or -1.
 int64_t AwaitQuiet(PtySession& session, int64_t quietNs, int64_t deadlineNs);
 
+// Reads what the program writes until the bytes `text` have come (across
+// reads) or `deadlineNs`; returns the moment of the read that completed them, or -1.
+int64_t AwaitText(PtySession& session, const char* text, int64_t deadlineNs);
+
+// Reads what the program writes until it closes the terminal or `deadlineNs`;
+// returns the moment the end was seen, or -1.
+int64_t AwaitEnd(PtySession& session, int64_t deadlineNs);
+
 // Sends `count` bytes as typed keys.
 bool SendKeys(PtySession& session, const char* keys, size_t count);
 

@@ -27,7 +27,7 @@ art::LoadReport Report;
 picture::CellFont Font;
 uint8_t Pixels[picture::kMaxPictureWidth];
 uint8_t Packed[picture::kMaxPictureWidth / 2 + 1];
-uint8_t Rgb[picture::kMaxPictureWidth * 3];
+uint8_t RgbPixels[picture::kMaxPictureWidth * 3];
 char Line[art::kMaxColumns * terminal::kPictureRowCellBytes + 16];
 char Graphics[8 * 1024 * 1024];
 const picture::CanvasPicture* Drawn;  // what the encoders' row source draws
@@ -42,24 +42,29 @@ void MakeStandInFont() {
   }
 }
 
-// Draws pixel row `y` every way and checks them against each other: as
-// palette entries and packed, or, where cells have colours of their own, as
-// RGB, whose pixels in the palette must be the palette's colours.
-void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
-  picture::DrawPixelRow(picture, isBlinkOn, y, Pixels);
-  const int width = picture::PictureWidth(picture);
-  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
-    picture::DrawRgbPixelRow(picture, isBlinkOn, y, Rgb);
-    for (int x = 0; x < width; ++x) {
-      if (Pixels[x] == art::kOutsidePalette) continue;
-      if (Pixels[x] > 15) std::abort();
-      const pcscreen::Rgb& colour = picture.Look.Palette[Pixels[x]];
-      const uint8_t* drawn = Rgb + static_cast<size_t>(x) * 3;
-      if (drawn[0] != colour.Red || drawn[1] != colour.Green || drawn[2] != colour.Blue) std::abort();
+// Draws pixel row `y` of a picture of the art's own colours as RGB: each
+// pixel is its cell's foreground or background as the look draws the cell.
+void CheckRgbPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
+  picture::DrawRgbPixelRow(picture, isBlinkOn, y, RgbPixels);
+  const int row = picture.FirstRow + y / picture.Font->Height;
+  for (int column = 0; column < Canvas.Width; ++column) {
+    const art::DrawnCell cell = art::DrawCanvasCell(picture.Look, Canvas, column, row, isBlinkOn);
+    for (int x = 0; x < picture.Font->Width; ++x) {
+      const uint8_t* pixel = RgbPixels + (column * picture.Font->Width + x) * 3;
+      const auto isColour = [pixel](const pcscreen::Rgb& colour) {
+        return pixel[0] == colour.Red && pixel[1] == colour.Green && pixel[2] == colour.Blue;
+      };
+      if (!isColour(cell.Foreground.Rgb) && !isColour(cell.Background.Rgb)) std::abort();
     }
-    return;
   }
+}
+
+// Draws pixel row `y` both ways and checks them against each other.
+void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
+  if (art::HasOwnColours(Canvas, picture.Look)) CheckRgbPixelRow(picture, isBlinkOn, y);
+  picture::DrawPixelRow(picture, isBlinkOn, y, Pixels);
   picture::DrawPackedPixelRow(picture, isBlinkOn, y, Packed);
+  const int width = picture::PictureWidth(picture);
   for (int x = 0; x < width; ++x) {
     if (Pixels[x] > 15) std::abort();
     const int packed = x % 2 == 0 ? Packed[x / 2] >> 4 : Packed[x / 2] & 0x0F;

@@ -257,12 +257,60 @@ void Suspend() {
   EnterTerminal();
 }
 
+// On the list, opens the chosen archive as a folder, or goes back up out of
+// one; true when it did. The loop decides it, not the key table: only the
+// list knows which entries are archives.
+bool TakeArchiveCommand(Command command) {
+  if (State.Shown != Mode::List) return false;
+  const bool isOpen = command == Command::Open && State.FileIndex < CountFiles() && FileAt(State.FileIndex).IsArchive;
+  if (isOpen) {
+    // An archive that cannot be listed, or holds no art, keeps its row, with the reason on it.
+    if (EnterArchive(State.FileIndex, Canvas)) {
+      State.FileCount = CountFiles();
+      State.FileIndex = 0;
+      State.ListTop = 0;
+    }
+    return true;
+  }
+  if ((command == Command::Back || command == Command::Quit) && IsInArchive()) {
+    State.FileIndex = LeaveArchive();
+    State.FileCount = CountFiles();
+    ClampView(State, MeasureView());
+    return true;
+  }
+  return false;
+}
+
+// n and p from a piece pass over the list's archives, which open only as
+// folders, in the direction they went; false (the piece at `fromIndex` kept
+// open) when only archives lie that way.
+bool PassArchives(int fromIndex) {
+  const int step = State.FileIndex > fromIndex ? 1 : -1;
+  int index = State.FileIndex;
+  while (index >= 0 && index < CountFiles() && FileAt(index).IsArchive) index += step;
+  if (index >= 0 && index < CountFiles()) {
+    State.FileIndex = index;
+    return true;
+  }
+  State.FileIndex = fromIndex;
+  return false;
+}
+
 // Carries out a command; with a file changed, reads it.
 void Carry(Command command) {
+  if (TakeArchiveCommand(command)) {
+    IsDirty = true;
+    return;
+  }
+  const int fromIndex = State.FileIndex;
   const CommandEffect effect = ApplyCommand(State, command, MeasureView());
   if (effect.IsPlaybackEnded) {
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);
     FollowPlayback();
+  }
+  if (effect.IsFileChanged && !PassArchives(fromIndex)) {
+    IsDirty = true;
+    return;
   }
   if (effect.IsFileChanged) OpenChosenFile();
   if (effect.IsPlaybackEnded || effect.IsFileChanged) ClampView(State, MeasureView());

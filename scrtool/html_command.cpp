@@ -111,7 +111,7 @@ picture::PageSettings MakePageSettings(const CommandLine& line, const char* path
           .IsDosAspect = IsDosAspectAsked(line, Canvas),
           .FirstRow = 0,
           .RowCount = Canvas.Height,
-          .Name = path,
+          .Name = FindShownName(path),
           .FontUrl = nullptr,
           .Picture = nullptr,
           .PictureLength = 0,
@@ -374,8 +374,9 @@ void AppendIndexEntry(const CommandLine& line, int index) {
   if (shown.Length > 0) {
     picture::AppendRaw(text, shown.Bytes, shown.Length);
   } else {
-    const char* slash = std::strrchr(line.Files[index], '/');
-    picture::AppendNameHtml(text, slash != nullptr ? slash + 1 : line.Files[index]);
+    const char* shown = FindShownName(line.Files[index]);
+    const char* slash = std::strrchr(shown, '/');
+    picture::AppendNameHtml(text, slash != nullptr ? slash + 1 : shown);
   }
   picture::AppendRaw(text, "</span>");
   // Author, group and date, each where SAUCE has it.
@@ -402,7 +403,7 @@ void AppendIndexEntry(const CommandLine& line, int index) {
 constexpr char kIndexHead[] =
     "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
     "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
-    "<meta name=\"generator\" content=\"scrtool\">\n<title>Gallery</title>\n<style>\n"
+    "<meta name=\"generator\" content=\"scrtool\">\n<style>\n"
     "body{margin:0;padding:1em;background:#111;color:#ddd;font:16px/1.4 sans-serif}\n"
     "h1{font-size:1.5em;margin:0 0 0.8em}\n"
     "ul{list-style:none;margin:0;padding:0;display:grid;"
@@ -414,7 +415,7 @@ constexpr char kIndexHead[] =
     ".title{display:block;margin-top:0.4em;color:#fff;font-weight:bold;overflow-wrap:anywhere}\n"
     ".author,.group,.date,.kind{display:inline-block;margin-right:0.8em;color:#aaa;font-size:0.9em}\n"
     ".kind{color:#fc6}\n"
-    "</style>\n</head>\n<body>\n<h1>Gallery</h1>\n<ul class=\"pieces\">\n";
+    "</style>\n";
 
 // The index's arrow keys: from one piece to the next or the one before.
 constexpr char kIndexTail[] =
@@ -431,11 +432,25 @@ constexpr char kIndexTail[] =
     "</script>\n</body>\n</html>\n";
 
 // Makes the index page in Page: the written pieces in a grid, by name.
+// Appends the gallery's title: "Gallery", or the name of the one archive
+// whose members the pages are.
+void AppendGalleryTitle(picture::HtmlText& text, const CommandLine& line) {
+  if (line.OpenedArchive == nullptr) return picture::AppendRaw(text, "Gallery");
+  const char* slash = std::strrchr(line.OpenedArchive, '/');
+  picture::AppendNameHtml(text, slash != nullptr && slash[1] != '\0' ? slash + 1 : line.OpenedArchive);
+}
+
+// Makes the index page in Page: the written pieces in a grid, by name.
 void FormatIndex(const CommandLine& line) {
   picture::HtmlText& text = Page;
   text.Length = 0;
   text.IsFull = false;
   picture::AppendRaw(text, kIndexHead);
+  picture::AppendRaw(text, "<title>");
+  AppendGalleryTitle(text, line);
+  picture::AppendRaw(text, "</title>\n</head>\n<body>\n<h1>");
+  AppendGalleryTitle(text, line);
+  picture::AppendRaw(text, "</h1>\n<ul class=\"pieces\">\n");
   for (int i = 0; i < OrderCount; ++i) {
     if (Pieces[Order[i]].IsWritten) AppendIndexEntry(line, Order[i]);
   }
@@ -499,7 +514,7 @@ int RunPageEach(const CommandLine& line) {
     CopyCanvas(Incoming, Canvas);
     Look = ResolveCommandLook(line, Canvas);
     KeepPiece(Pieces[index]);
-    Gallery = {.FileName = line.Files[index], .PreviousPage = nullptr, .NextPage = nullptr,
+    Gallery = {.FileName = FindShownName(line.Files[index]), .PreviousPage = nullptr, .NextPage = nullptr,
                .AnimationPicture = nullptr, .AnimationWidth = 0, .AnimationHeight = 0, .BaudRate = 0};
     if (!WritePiecePictures(line, index, MakePageSettings(line, line.Files[index]), Gallery)) code = kExitBadFile;
     waiting = index;

@@ -2,8 +2,11 @@
 // line, resizes, bad files, and every way out giving the terminal back.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -346,6 +349,113 @@ TEST(PagerTest, FolderListsEveryPieceInNameOrderAndSaysWhereItStops) {
     TypeKeys({});
     RunScriptedPager({folder.Path.c_str()}, true);
     EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), 120, kRows))[1].substr(0, c.FirstRow.size()), c.FirstRow);
+  }
+}
+
+// A file over the loader's read limit is refused as every command refuses
+// it, the size and the limit on the status line; n, p and q still work and
+// q ends with 0, as for any file that cannot be shown. A folder's list
+// leaves such a file out, as it leaves out every file it cannot show.
+TEST(PagerTest, FileOverTheReadLimitIsNamedAndAFolderLeavesItOut) {
+  testsupport::TempFolder folder;
+  const std::string big = folder.Path + "/big.ans";
+  const std::string good = folder.Path + "/good.ans";
+  pagertest::WriteFile(big, "x");
+  ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(art::kMaxArtFileBytes) + 1), 0);
+  pagertest::WriteFile(good, pagertest::MakeTallArt(5));
+  constexpr int kWide = 120;
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kWide, kRows);
+  TypeKeys({"q"});
+  pagertest::PagerRun run = RunScriptedPager({big.c_str(), good.c_str()}, false);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned);
+  EXPECT_EQ(run.End.Code, 0);
+  std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kWide, kRows));
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[kRows - 1], " big.ans  1/2  " + std::to_string(art::kMaxArtFileBytes + 1) + " bytes, more than the " +
+                                 std::to_string(art::kMaxArtFileBytes) + " bytes (32 MiB) a file may have");
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kWide, kRows);
+  TypeKeys({"n"});
+  RunScriptedPager({big.c_str(), good.c_str()}, false);
+  rows = TextRows(*ShowBytes(SentBytes(), kWide, kRows));
+  EXPECT_EQ(rows[0], "Row 000") << "n after the refused file";
+  EXPECT_EQ(rows[kRows - 1], " good.ans  2/2  rows 1-5 of 5");
+
+  // The folder holding both lists good.ans alone.
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kWide, kRows);
+  TypeKeys({});
+  run = RunScriptedPager({folder.Path.c_str()}, true);
+  EXPECT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted);
+  rows = TextRows(*ShowBytes(SentBytes(), kWide, kRows));
+  EXPECT_EQ(rows[1].substr(0, 9), " good.ans");
+  EXPECT_EQ(rows[2], "");
+  EXPECT_EQ(rows[kRows - 1], " good.ans  1/1  Enter opens, ? help, q quits");
+
+  // Holding it alone, the folder has no art: said, and 0, the terminal not taken.
+  ASSERT_EQ(unlink(good.c_str()), 0);
+  run = RunScriptedPager({folder.Path.c_str()}, true);
+  EXPECT_EQ(run.End.Code, 0);
+  EXPECT_STREQ(run.End.Problem.Text, "no art or screen images here");
+  EXPECT_TRUE(scripted::Frames().empty());
+}
+
+// The erase and clear patterns of the bench, 1 MB each.
+struct HostilePattern {
+  const char* Name;
+  const char* Unit;
+};
+const HostilePattern kHostilePatterns[] = {
+    {"below", "\x1b[J"},
+    {"above", "\x1b[13;40H\x1b[1J"},
+    {"clear", "\x1b[2J"},
+    {"tall_clear", "\x1b[9999Bx\x1b[2J"},
+    {"below_in_blue", "\x1b[44m\x1b[J"},
+    {"below_then_above", "\x1b[13;40H\x1b[J\x1b[1J"},
+    {"lines", "\x1b[K\x1b[1K\x1b[2K"},
+};
+
+// `unit` over and over, up to 1 MB.
+std::string RepeatToAMegabyte(const std::string& unit) {
+  std::string bytes;
+  while (bytes.size() + unit.size() <= 1'000'000) bytes += unit;
+  return bytes;
+}
+
+// q and Ctrl-C typed before a hostile file's load begins wait for it and
+// are answered at once after it: the piece's one frame, then the terminal
+// given back, with 0 for q and 130 for Ctrl-C. The load is bounded by the
+// cells it writes, no more than the bytes and the canvas (the art's 80
+// columns by at most the rows read), where erases of 25 rows each once
+// wrote 2,000 cells an `ESC [ J`. (The load takes no virtual time; bench/run
+// times it, and a key's answer during it, on a real terminal.)
+TEST(PagerTest, QAndCtrlCTypedDuringAHostileLoadEndThePager) {
+  testsupport::TempFolder folder;
+  struct Key {
+    const char* Bytes;
+    int Code;
+  };
+  const Key keys[] = {{"q", 0}, {"\x03", pager::kInterruptExitCode}};
+  for (const HostilePattern& pattern : kHostilePatterns) {
+    const std::string path = folder.Path + "/" + pattern.Name + ".ans";
+    pagertest::WriteFile(path, RepeatToAMegabyte(pattern.Unit));
+    for (const Key& key : keys) {
+      SCOPED_TRACE(std::string(pattern.Name) + (key.Code == 0 ? ", q" : ", Ctrl-C"));
+      scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+      scripted::Type(scripted::At(0), key.Bytes);
+      const pagertest::PagerRun run = RunScriptedPager({path.c_str()}, false);
+      EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned);
+      EXPECT_EQ(run.End.Code, key.Code);
+      EXPECT_TRUE(scripted::IsTerminalRestored());
+      EXPECT_EQ(run.Result.EndNs, 0) << "answered without waiting";
+      EXPECT_LE(art::CountLastArtCellWrites(), uint64_t{1'000'000} + uint64_t{kColumns} * art::kMaxRows);
+      const std::string bytes = SentBytes();
+      const size_t status = bytes.find(std::string(pattern.Name) + ".ans  1/1  ");
+      const size_t leave = bytes.find(kLeaveAlternateScreen);
+      ASSERT_NE(status, std::string::npos) << "the piece's frame";
+      ASSERT_NE(leave, std::string::npos);
+      EXPECT_LT(status, leave) << "the frame, then the way out";
+      EXPECT_EQ(bytes.size() - leave, std::strlen(kLeaveAlternateScreen)) << "nothing after the way out";
+    }
   }
 }
 
@@ -778,6 +888,48 @@ TEST(PagerTest, ChosenRowStandsOutInColourAndMonochrome) {
         EXPECT_EQ(cell.bg.rgb.red, isChosen ? 0xAA : 0x00) << row;
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// view opens what png opens: 1.5 MB of ANSI art and a piece 4,000 columns wide, and G reaches the last row.
+TEST(PagerTest, LargeAndWidePiecesOpen) {
+  testsupport::TempFolder folder;
+  const std::string large = folder.Path + "/large.ans";
+  std::string art;
+  int rowCount = 0;
+  for (; art.size() < 1500 * 1000; ++rowCount) {
+    char row[32];
+    std::snprintf(row, sizeof row, "Row %06d", rowCount);
+    art += std::string(row) + std::string(60, '.') + "\r\n";
+  }
+  pagertest::WriteFile(large, art);
+  const std::string wide = folder.Path + "/wide.ans";
+  std::string record(128, '\0');
+  record.replace(0, 7, "SAUCE00");
+  record[94] = 1;
+  record[95] = 1;
+  record[96] = static_cast<char>(4000 & 0xFF);
+  record[97] = static_cast<char>(4000 >> 8);
+  pagertest::WriteFile(wide, "wide\x1b[1;3995Hend\x1a" + record);
+  struct Case {
+    std::string Path;
+    std::string Status;
+  };
+  char status[96];
+  std::snprintf(status, sizeof status, " large.ans  1/1  rows %d-%d of %d", rowCount - 8, rowCount, rowCount);
+  const Case cases[] = {{large, status}, {wide, " wide.ans  1/1  rows 1-1 of 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    TypeKeys({"G"});
+    const pagertest::PagerRun run = RunScriptedPager({c.Path.c_str()}, false);
+    ASSERT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted);
+    const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+    EXPECT_EQ(rows[kRows - 1].substr(0, c.Status.size()), c.Status);
   }
 }
 
