@@ -47,6 +47,7 @@ void CopyText(char* out, size_t capacity, const char* text) { std::snprintf(out,
 // Notes what the list shows of entry `index` from `canvas`.
 void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
   entry.Kind = canvas.Kind;
+  entry.IsAnsimation = canvas.IsAnsimation;
   entry.Columns = canvas.Width;
   entry.Rows = canvas.Height;
   CopyText(entry.Title, sizeof entry.Title, canvas.Sauce.IsPresent ? canvas.Sauce.Title : "");

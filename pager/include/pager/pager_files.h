@@ -22,6 +22,7 @@ struct FileEntry {
   bool IsKnown;  // read once: the fields below hold
   bool IsReadable;
   art::FileKind Kind;
+  bool IsAnsimation;  // ANSI art that draws over its screen
   int Columns;
   int Rows;
   char Title[sizeof art::SauceRecord::Title];
