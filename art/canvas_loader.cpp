@@ -11,6 +11,7 @@
 #include "art/art_text.h"
 #include "art/canvas.h"
 #include "art/sauce.h"
+#include "archives/member_name.h"
 #include "art_internal.h"
 #include "authoring/image_file.h"
 #include "authoring/screen_composer.h"
@@ -265,21 +266,98 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
   return true;
 }
 
+namespace {
+
+// The archive of the last ARCHIVE:MEMBER path read, its members, and the
+// file it was when listed: a command reading its members one by one lists
+// it once.
+char ArchivePath[4096];
+archives::ArchiveListing Listing;
+struct stat ListedIdentity;
+char ListedPath[sizeof ArchivePath];
+
+// Lists the archive at source.Path into Listing, or keeps the listing of
+// the same file unchanged; false with the report's problem set.
+bool ListArchiveOnce(const archives::ArchiveSource& source, LoadReport& report) {
+  struct stat status {};
+  const bool isKnown = stat(source.Path, &status) == 0;
+  if (isKnown && std::strcmp(ListedPath, source.Path) == 0 && status.st_dev == ListedIdentity.st_dev &&
+      status.st_ino == ListedIdentity.st_ino && status.st_size == ListedIdentity.st_size &&
+      status.st_mtim.tv_sec == ListedIdentity.st_mtim.tv_sec &&
+      status.st_mtim.tv_nsec == ListedIdentity.st_mtim.tv_nsec) {
+    return true;
+  }
+  ListedPath[0] = '\0';
+  if (!archives::ListArchive(source, Listing)) return Fail(report, "%s", Listing.Problem.Text);
+  if (isKnown) {
+    ListedIdentity = status;
+    std::memcpy(ListedPath, source.Path, std::strlen(source.Path) + 1);
+  }
+  return true;
+}
+
+// Reads member `index` into `input`, held to a file's limit, kMaxArtFileBytes;
+// an archive inside it is not opened. False with the report's problem set.
+bool ReadMemberInput(const archives::ArchiveSource& source, const archives::ArchiveListing& listing, int index,
+                     InputBytes& input, LoadReport& report) {
+  archives::ArchiveProblem problem;
+  if (!archives::ReadMember(source, listing, index, input.Bytes, kMaxArtFileBytes, input.Length, problem)) {
+    return Fail(report, "%s", problem.Text);
+  }
+  if (archives::IsArchiveStart(report.Problem.File, input.Bytes, input.Length)) {
+    input.Length = 0;
+    return Fail(report, "an archive inside the archive, which is not opened");
+  }
+  return true;
+}
+
+// Reads the member that the path ARCHIVE:MEMBER names into `input`.
+bool ReadNamedMember(const char* member, InputBytes& input, LoadReport& report) {
+  const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
+  if (!ListArchiveOnce(source, report)) return false;
+  const int index = archives::FindMember(Listing, member);
+  if (index < 0) {
+    // A member past the damage or the cut is not there to be read.
+    if (Listing.Problem.Fault != archives::ArchiveFault::None) return Fail(report, "%s", Listing.Problem.Text);
+    return Fail(report, "the archive has no member of that name");
+  }
+  return ReadMemberInput(source, Listing, index, input, report);
+}
+
+}  // namespace
+
 bool ReadInput(const char* path, InputBytes& input, LoadReport& report) {
   StartReport(report, path);
   input.Length = 0;
+  const bool isFile = std::strcmp(path, "-") != 0;
+  const char* member = nullptr;
+  if (isFile && archives::SplitMemberPath(path, ArchivePath, sizeof ArchivePath, member)) {
+    return ReadNamedMember(member, input, report);
+  }
   if (!authoring::ReadWholeFile(path, input.Bytes, sizeof input.Bytes, input.Length, report.Problem)) return false;
-  if (input.Length <= kMaxArtFileBytes) return true;
+  if (input.Length <= kMaxArtFileBytes) {
+    if (!isFile || !archives::IsArchiveStart(path, input.Bytes, input.Length)) return true;
+    input.Length = 0;
+    return Fail(report, "an archive: name one of its members as ARCHIVE%cNAME, or read them all with info, "
+                "--each or view", archives::kMemberSeparator);
+  }
   input.Length = 0;
   report.IsOverReadLimit = true;
   // A file's size names how far over it is; a pipe's is not known.
   struct stat status {};
-  if (std::strcmp(path, "-") != 0 && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
+  if (isFile && stat(path, &status) == 0 && S_ISREG(status.st_mode)) {
     return Fail(report, "%lld bytes, more than the %zu bytes (%zu MiB) a file may have",
                 static_cast<long long>(status.st_size), kMaxArtFileBytes, kMaxArtFileBytes >> 20);
   }
   return Fail(report, "more than the %zu bytes (%zu MiB) a file may have", kMaxArtFileBytes,
               kMaxArtFileBytes >> 20);
+}
+
+bool ReadArchiveMember(const char* name, const archives::ArchiveSource& source,
+                       const archives::ArchiveListing& listing, int index, InputBytes& input, LoadReport& report) {
+  StartReport(report, name);
+  input.Length = 0;
+  return ReadMemberInput(source, listing, index, input, report);
 }
 
 bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,
@@ -289,6 +367,16 @@ bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input,
     return false;
   }
   return ReadCanvas(path, input.Bytes, input.Length, request, canvas, report);
+}
+
+bool LoadArchiveMember(const char* name, const archives::ArchiveSource& source,
+                       const archives::ArchiveListing& listing, int index, const LoadRequest& request,
+                       InputBytes& input, Canvas& canvas, LoadReport& report) {
+  if (!ReadArchiveMember(name, source, listing, index, input, report)) {
+    StartCanvas(canvas, FileKind::Unknown);
+    return false;
+  }
+  return ReadCanvas(name, input.Bytes, input.Length, request, canvas, report);
 }
 
 }  // namespace art

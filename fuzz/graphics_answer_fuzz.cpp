@@ -13,7 +13,7 @@
 namespace {
 
 uint8_t Keys[1 << 16];
-uint8_t Piece[256 + terminal::kMaxHeldAnswerBytes];
+uint8_t Piece[256 + terminal::kMaxHeldGraphicsBytes];
 
 // Whether Keys[0, count) is a subsequence of data[0, size).
 bool IsSubsequence(const uint8_t* data, size_t size, size_t count) {
@@ -27,22 +27,22 @@ bool IsSubsequence(const uint8_t* data, size_t size, size_t count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > sizeof Keys - terminal::kMaxHeldAnswerBytes) return 0;
+  if (size < 1 || size > sizeof Keys - terminal::kMaxHeldGraphicsBytes) return 0;
   const size_t readLength = data[0] % 255 + 1;
   ++data;
   --size;
-  terminal::ResetAnswerFilter();
+  terminal::ResetGraphicsAnswers();
   terminal::GraphicsAnswers answers = {};
   size_t count = 0;
   for (size_t at = 0; at < size; at += readLength) {
     const size_t length = size - at < readLength ? size - at : readLength;
-    const size_t kept = terminal::FilterAnswers(data + at, length, answers, Piece);
-    if (kept > length + terminal::kMaxHeldAnswerBytes) std::abort();
+    const size_t kept = terminal::FilterGraphicsAnswers(data + at, length, answers, Piece);
+    if (kept > length + terminal::kMaxHeldGraphicsBytes) std::abort();
     std::memcpy(Keys + count, Piece, kept);
     count += kept;
   }
-  count += terminal::FlushAnswerFilter(Keys + count);
-  if (terminal::IsAnswerPending()) std::abort();
+  count += terminal::FlushGraphicsAnswers(Keys + count);
+  if (terminal::IsGraphicsAnswerPending()) std::abort();
   if (!IsSubsequence(data, size, count)) std::abort();
   if (answers.CellWidth < 0 || answers.CellHeight < 0 || answers.AreaWidth < 0 || answers.AreaHeight < 0) {
     std::abort();
@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Once flushed, whatever came before, answers that come whole between keys vanish whole.
   static const uint8_t kBetweenKeys[] = "j\x1b_Gi=31;OK\x1b\\\x1b[6;16;8tk";
   terminal::GraphicsAnswers after = {};
-  const size_t between = terminal::FilterAnswers(kBetweenKeys, sizeof kBetweenKeys - 1, after, Piece);
+  const size_t between = terminal::FilterGraphicsAnswers(kBetweenKeys, sizeof kBetweenKeys - 1, after, Piece);
   if (between != 2 || Piece[0] != 'j' || Piece[1] != 'k' || !after.HasKitty || after.CellWidth != 8) std::abort();
-  terminal::ResetAnswerFilter();
+  terminal::ResetGraphicsAnswers();
   terminal::GraphicsAnswers fresh = {};
   static const uint8_t kArrow[] = "\x1b[A";
-  if (terminal::FilterAnswers(kArrow, 3, fresh, Piece) != 3 || std::memcmp(Piece, kArrow, 3) != 0) std::abort();
+  if (terminal::FilterGraphicsAnswers(kArrow, 3, fresh, Piece) != 3 || std::memcmp(Piece, kArrow, 3) != 0) std::abort();
   static const uint8_t kVt340[] = "\x1b[?63;1;2;4;6c";
-  if (terminal::FilterAnswers(kVt340, sizeof kVt340 - 1, fresh, Piece) != 0 || !fresh.HasSixel || !fresh.IsComplete) {
+  if (terminal::FilterGraphicsAnswers(kVt340, sizeof kVt340 - 1, fresh, Piece) != 0 || !fresh.HasSixel || !fresh.IsComplete) {
     std::abort();
   }
   return 0;

@@ -27,6 +27,7 @@ art::LoadReport Report;
 picture::CellFont Font;
 uint8_t Pixels[picture::kMaxPictureWidth];
 uint8_t Packed[picture::kMaxPictureWidth / 2 + 1];
+uint8_t RgbPixels[picture::kMaxPictureWidth * 3];
 char Line[art::kMaxColumns * terminal::kPictureRowCellBytes + 16];
 char Graphics[8 * 1024 * 1024];
 const picture::CanvasPicture* Drawn;  // what the encoders' row source draws
@@ -41,8 +42,26 @@ void MakeStandInFont() {
   }
 }
 
+// Draws pixel row `y` of a picture of the art's own colours as RGB: each
+// pixel is its cell's foreground or background as the look draws the cell.
+void CheckRgbPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
+  picture::DrawRgbPixelRow(picture, isBlinkOn, y, RgbPixels);
+  const int row = picture.FirstRow + y / picture.Font->Height;
+  for (int column = 0; column < Canvas.Width; ++column) {
+    const art::DrawnCell cell = art::DrawCanvasCell(picture.Look, Canvas, column, row, isBlinkOn);
+    for (int x = 0; x < picture.Font->Width; ++x) {
+      const uint8_t* pixel = RgbPixels + (column * picture.Font->Width + x) * 3;
+      const auto isColour = [pixel](const pcscreen::Rgb& colour) {
+        return pixel[0] == colour.Red && pixel[1] == colour.Green && pixel[2] == colour.Blue;
+      };
+      if (!isColour(cell.Foreground.Rgb) && !isColour(cell.Background.Rgb)) std::abort();
+    }
+  }
+}
+
 // Draws pixel row `y` both ways and checks them against each other.
 void CheckPixelRow(const picture::CanvasPicture& picture, bool isBlinkOn, int y) {
+  if (art::HasOwnColours(Canvas, picture.Look)) CheckRgbPixelRow(picture, isBlinkOn, y);
   picture::DrawPixelRow(picture, isBlinkOn, y, Pixels);
   picture::DrawPackedPixelRow(picture, isBlinkOn, y, Packed);
   const int width = picture::PictureWidth(picture);

@@ -23,12 +23,30 @@ each target starts from inputs that reach each branch of its reader:
   key_fuzz     the terminals' key sequences
   alias_fuzz   short, long, hidden and hostile file names
   graphics_answer_fuzz  the graphics query's answers, garbled and cut, among keys
+  archive_fuzz archives of each format: ZIP stored and deflated (with a
+               data descriptor, UTF-8 names, a comment), tar plain and in
+               gzip, bzip2 and xz, RAR 4 and LHA written here by hand, 7z and
+               LHA by their tools where they are installed; and damaged and
+               hostile ones: cut short, a bad checksum, PKZIP 1's methods, an
+               encrypted flag, a member expanding past the limit or stating a
+               size it does not have, names with ../, roots, control
+               characters and duplicates, an archive inside an archive, many
+               empty members
 
 Usage: seeds.py CORPUS-FOLDER [SAMPLES-FOLDER]; the samples (built images)
 are added to image_fuzz when the folder exists.
 """
+import io
 import os
+import shutil
+import struct
+import subprocess
 import sys
+import tarfile
+import tempfile
+import zipfile
+import warnings
+import zlib
 
 PLAIN = bytes([0x24, 0x9C, 0x9C, 0x24])
 ROTATED = bytes([0x9C, 0x24, 0x24, 0x9C])
@@ -216,6 +234,165 @@ ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr
                b"verylongname.extension", b"*.scr", b"?????.blk", b"*.*"]
 
 
+PIECE = b"\x1b[1;33;44mPack\xdb\xb1\x1b[0m\r\nline two\r\n"
+TEXT = b"FILE_ID.DIZ of the pack\r\n"
+
+
+def zip_of(members, method=zipfile.ZIP_STORED, comment=b""):
+    """A ZIP of (name, bytes) members, by python's zipfile."""
+    out = io.BytesIO()
+    warnings.simplefilter("ignore")  # a duplicate name is the point of one seed
+    with zipfile.ZipFile(out, "w", method) as z:
+        z.comment = comment
+        for name, data in members:
+            z.writestr(zipfile.ZipInfo(name), data)
+    return out.getvalue()
+
+
+def zip_set(data, offsets_of, value, width=2):
+    """The ZIP with the field at each header's offset set: offsets_of gives
+    (signature, offset) pairs, such as the method at 8 of a local header."""
+    data = bytearray(data)
+    for signature, offset in offsets_of:
+        at = data.find(signature)
+        while at >= 0:
+            struct.pack_into("<H" if width == 2 else "<I", data, at + offset, value)
+            at = data.find(signature, at + 4)
+    return bytes(data)
+
+
+def zip_streamed(name, data):
+    """One deflated member whose sizes follow it in a data descriptor."""
+    packed = zlib.compressobj(9, zlib.DEFLATED, -15)
+    body = packed.compress(data) + packed.flush()
+    crc = zlib.crc32(data)
+    local = struct.pack("<IHHHIIIIHH", 0x04034B50, 20, 8, 8, 0, 0, 0, 0, len(name), 0) + name
+    descriptor = struct.pack("<IIII", 0x08074B50, crc, len(body), len(data))
+    central = struct.pack("<IHHHHIIIIHHHHHII", 0x02014B50, 20, 20, 8, 8, 0, crc, len(body), len(data), len(name),
+                          0, 0, 0, 0, 0, 0) + name
+    offset = len(local) + len(body) + len(descriptor)
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 1, 1, len(central), offset, 0)
+    return local + body + descriptor + central + end
+
+
+def tar_of(members, mode="w"):
+    out = io.BytesIO()
+    with tarfile.open(fileobj=out, mode=mode) as t:
+        for name, data in members:
+            info = tarfile.TarInfo(name)
+            info.size = len(data)
+            t.addfile(info, io.BytesIO(data))
+        folder = tarfile.TarInfo("dir")
+        folder.type = tarfile.DIRTYPE
+        t.addfile(folder)
+        link = tarfile.TarInfo("dir/link.ans")
+        link.type = tarfile.SYMTYPE
+        link.linkname = "../a.ans"
+        t.addfile(link)
+    return out.getvalue()
+
+
+def rar4_of(members):
+    """A RAR 4 archive of stored members, each header's CRC the low half of its CRC-32."""
+    def block(body):
+        return struct.pack("<H", zlib.crc32(body) & 0xFFFF) + body
+    out = b"Rar!\x1a\x07\x00" + block(struct.pack("<BHHHI", 0x73, 0, 13, 0, 0))
+    for name, data in members:
+        header = struct.pack("<BHHIIBIIBBHI", 0x74, 0x8000, 32 + len(name), len(data), len(data), 0,
+                             zlib.crc32(data), 0x21, 20, 0x30, len(name), 0x20) + name
+        out += block(header) + data
+    return out + block(struct.pack("<BHH", 0x7B, 0x4000, 7))
+
+
+def crc16(data):
+    """LHA's CRC-16 (polynomial 0xA001, reflected)."""
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
+
+
+def lha0_of(members):
+    """An LHA archive of -lh0- (stored) members with level 0 headers."""
+    out = b""
+    for name, data in members:
+        body = (b"-lh0-" + struct.pack("<IIIBB", len(data), len(data), 0x21, 0x20, 0) + bytes([len(name)]) + name
+                + struct.pack("<H", crc16(data)))
+        out += bytes([len(body), sum(body) & 0xFF]) + body + data
+    return out + b"\x00"
+
+
+def tool_archive(suffix, command, members):
+    """An archive made by a tool (7z, lha) of our members, or None without it."""
+    if shutil.which(command[0]) is None:
+        return None
+    with tempfile.TemporaryDirectory() as folder:
+        names = []
+        for name, data in members:
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(data)
+            names.append(name)
+        archive = os.path.join(folder, "out" + suffix)
+        done = subprocess.run(command + [archive] + names, cwd=folder, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+        if done.returncode != 0 or not os.path.exists(archive):
+            return None
+        with open(archive, "rb") as made:
+            return made.read()
+
+
+def archive_seeds():
+    members = [("a.ans", PIECE), ("file_id.diz", TEXT), ("logo.bin", bytes(range(256)) * 2)]
+    plain = zip_of(members)
+    deflated = zip_of(members, zipfile.ZIP_DEFLATED, b"a pack's comment")
+    yield "zip-stored", plain
+    yield "zip-deflated", deflated
+    yield "zip-streamed", zip_streamed(b"a.ans", PIECE)
+    yield "zip-utf8-names", zip_of([("caf\u00e9.ans", PIECE), ("\u00c4rger.diz", TEXT)])
+    yield "zip-empty", zip_of([])
+    yield "zip-folders", zip_of([("PACK/", b""), ("PACK/A.ANS", PIECE), ("PACK\\B.DIZ", TEXT)])
+    # PKZIP 1's methods and others libarchive lacks, set in both headers.
+    for method in (1, 2, 5, 6, 9, 99):
+        yield "zip-method-%d" % method, zip_set(plain, [(b"PK\x03\x04", 8), (b"PK\x01\x02", 10)], method)
+    yield "zip-encrypted-flag", zip_set(plain, [(b"PK\x03\x04", 6), (b"PK\x01\x02", 8)], 1)
+    yield "zip-bad-crc", zip_set(plain, [(b"PK\x03\x04", 14), (b"PK\x01\x02", 16)], 0x12345678, 4)
+    yield "zip-cut", deflated[: len(deflated) // 2]
+    yield "zip-cut-directory", deflated[:-30]
+    bomb = zip_of([("bomb.asc", b" " * (1 << 20)), ("a.ans", PIECE)], zipfile.ZIP_DEFLATED)
+    yield "zip-bomb", bomb
+    yield "zip-bomb-states-less", zip_set(bomb, [(b"PK\x03\x04", 22), (b"PK\x01\x02", 24)], 10, 4)
+    yield "zip-states-more", zip_set(plain, [(b"PK\x03\x04", 22), (b"PK\x01\x02", 24)], 0xFFFFFFF0, 4)
+    yield "zip-hostile-names", zip_of([("../../escape.ans", PIECE), ("/root/rooted.ans", PIECE),
+                                       ("ctl\x1b[2J\x07.ans", PIECE), ("..", PIECE), ("-rf", PIECE),
+                                       ("rtl\u202esna.exe", PIECE), ("d1/dup.ans", PIECE),
+                                       ("d2/dup.ans", PIECE), ("d1/dup.ans", TEXT)])
+    yield "zip-nested", zip_of([("inner.zip", plain), ("a.ans", PIECE)])
+    yield "zip-many", zip_of([("m%04d.ans" % i, b"") for i in range(archive_member_room() + 10)])
+    yield "tar", tar_of(members)
+    yield "tar-gz", tar_of(members, "w:gz")
+    yield "tar-bz2", tar_of(members, "w:bz2")
+    yield "tar-xz", tar_of(members, "w:xz")
+    yield "tar-cut", tar_of(members)[:700]
+    yield "tar-hostile", tar_of([("../escape.ans", PIECE), ("/rooted.ans", PIECE), ("a\x1b[2J.ans", PIECE)])
+    yield "rar4-stored", rar4_of([(b"a.ans", PIECE), (b"SUB\\B.DIZ", TEXT)])
+    yield "rar4-cut", rar4_of([(b"a.ans", PIECE)])[:40]
+    yield "lha-lh0", lha0_of([(b"a.ans", PIECE), (b"file_id.diz", TEXT)])
+    yield "lha-lh0-cut", lha0_of([(b"a.ans", PIECE)])[:30]
+    for name, suffix, command in (("7z", ".7z", ["7z", "a", "-bd"]), ("7z-stored", ".7z", ["7z", "a", "-bd", "-mx0"]),
+                                  ("7z-encrypted", ".7z", ["7z", "a", "-bd", "-ppw"]),
+                                  ("7z-encrypted-header", ".7z", ["7z", "a", "-bd", "-ppw", "-mhe=on"]),
+                                  ("lha-lh5", ".lzh", ["lha", "-aq"])):
+        made = tool_archive(suffix, command, members)
+        if made is not None:
+            yield name, made
+            yield name + "-cut", made[: len(made) * 2 // 3]
+
+
+def archive_member_room():
+    """The most members listed (archives::kMaxMembers): a seed goes past it."""
+    return 4096
 def tundra(body):
     return bytes([24]) + b"TUNDRA24" + body
 
@@ -247,6 +424,7 @@ def write(folder, name, data):
 def main():
     corpus = sys.argv[1]
     samples = sys.argv[2] if len(sys.argv) > 2 else ""
+    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz", "archive_fuzz"):
     for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "canvas_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz",
                    "graphics_answer_fuzz"):
         os.makedirs(os.path.join(corpus, target), exist_ok=True)
@@ -277,6 +455,8 @@ def main():
         write(corpus + "/answer_fuzz", "seed%d-released" % i, b"\x83" + answer)
     for i, name in enumerate(ALIAS_SEEDS):
         write(corpus + "/alias_fuzz", "seed%d" % i, b"\x05" + name)
+    for name, archive in archive_seeds():
+        write(corpus + "/archive_fuzz", name, archive)
     for i, answer in enumerate(GRAPHICS_ANSWER_SEEDS):
         write(corpus + "/graphics_answer_fuzz", "seed%d" % i, bytes([i * 7 % 256]) + answer)
 

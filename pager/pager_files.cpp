@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archives/archive_members.h"
+#include "archives/member_name.h"
 
 namespace pager {
 namespace {
@@ -17,6 +19,13 @@ namespace {
 FileEntry Entries[kMaxFiles + 1];
 int EntryCount = 0;
 bool IsFolderCut = false;  // the folder held more pieces than the list
+
+// The folder's list while an archive's is shown, and the archive's listing.
+FileEntry FolderEntries[kMaxFiles];
+int FolderEntryCount = 0;
+int ArchiveEntryIndex = -1;  // the archive's entry in the folder's list; -1 on the folder's own list
+char ArchivePath[kMaxPathLength + 1];
+archives::ArchiveListing Listing;
 
 art::InputBytes Input;  // the file last read, read once by the loader
 // The bytes of the file last loaded: Input's, or standard input's.
@@ -47,25 +56,75 @@ void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
 // Orders entries by path, as bytes.
 bool IsPathBefore(const FileEntry& left, const FileEntry& right) { return std::strcmp(left.Path, right.Path) < 0; }
 
-// Adds the folder's file at `path` when it reads as a screen image or art.
+// Whether the folder's entry `index` takes a place in the list: an archive
+// (named as one), to be opened as a folder, or a file that reads as a
+// screen image or art.
+bool TakeFolderPiece(int index, art::Canvas& canvas) {
+  FileEntry& entry = Entries[index];
+  if (!archives::IsArchiveNamedFile(entry.Path)) return LoadFile(index, canvas);
+  entry.IsArchive = true;
+  entry.IsKnown = true;
+  entry.IsReadable = true;
+  return true;
+}
+
+// Adds the folder's file at `path` when it is an archive or reads as a screen image or art.
 // A full list keeps the pieces first by name: a piece before the last one
 // takes its place, so the directory's own order never decides what is
 // listed. `firstEntry` is the folder's first slot.
 void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
   if (EntryCount < kMaxFiles) {
-    if (AddFile(path) && !LoadFile(EntryCount - 1, canvas)) --EntryCount;
+    if (AddFile(path) && !TakeFolderPiece(EntryCount - 1, canvas)) --EntryCount;
     if (EntryCount == kMaxFiles) std::make_heap(Entries + firstEntry, Entries + EntryCount, IsPathBefore);
     return;
   }
   FileEntry& spare = Entries[kMaxFiles];
   spare = FileEntry{};
   CopyText(spare.Path, sizeof spare.Path, path);
-  if (!LoadFile(kMaxFiles, canvas)) return;
+  if (!TakeFolderPiece(kMaxFiles, canvas)) return;
   IsFolderCut = true;
   if (!IsPathBefore(spare, Entries[firstEntry])) return;
   std::pop_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
   Entries[kMaxFiles - 1] = spare;
   std::push_heap(Entries + firstEntry, Entries + kMaxFiles, IsPathBefore);
+}
+
+// Adds the members of the archive at ArchivePath (listed in Listing) that
+// read as art or a screen image, or that cannot be read for a reason of
+// their own, in name order.
+void AddMembers(art::Canvas& canvas) {
+  static int order[archives::kMaxMembers];
+  for (int i = 0; i < Listing.MemberCount; ++i) order[i] = i;
+  std::sort(order, order + Listing.MemberCount,
+            [](int a, int b) { return std::strcmp(Listing.Members[a].Path, Listing.Members[b].Path) < 0; });
+  const size_t archiveLength = std::strlen(ArchivePath);
+  for (int at = 0; at < Listing.MemberCount; ++at) {
+    const archives::ArchiveMember& member = Listing.Members[order[at]];
+    if (member.IsPathCut || EntryCount >= kMaxFiles) continue;
+    char path[kMaxPathLength + 1];
+    const int length = std::snprintf(path, sizeof path, "%s%c%s", ArchivePath, archives::kMemberSeparator, member.Path);
+    if (length < 0 || length > kMaxPathLength) continue;
+    AddFile(path);
+    FileEntry& entry = Entries[EntryCount - 1];
+    entry.MemberIndex = order[at];
+    entry.NameStart = static_cast<int>(archiveLength) + 1;
+    // A member that is no art goes, as a folder's file does; one that could
+    // not be read stays, its reason on its row.
+    if (!LoadFile(EntryCount - 1, canvas) && Report.IsUnknownKind) --EntryCount;
+  }
+  LoadedIndex = -1;
+}
+
+// Lists the archive at `path` into the list; false with `problem` set when it is no archive that can be listed.
+bool ListArchiveInto(const char* path, art::Canvas& canvas, char* problem, size_t capacity) {
+  CopyText(ArchivePath, sizeof ArchivePath, path);
+  const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
+  if (!archives::ListArchive(source, Listing)) {
+    CopyText(problem, capacity, Listing.Problem.Text);
+    return false;
+  }
+  AddMembers(canvas);
+  return true;
 }
 
 }  // namespace
@@ -74,6 +133,7 @@ void SetLoadRequest(const art::LoadRequest& request) { Request = request; }
 
 void ClearFiles() {
   EntryCount = 0;
+  ArchiveEntryIndex = -1;
   IsFolderCut = false;
   LoadedIndex = -1;
   FileBytes = nullptr;
@@ -94,6 +154,10 @@ void SetStandardInput(const uint8_t* bytes, size_t length) {
 }
 
 bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem) {
+  if (archives::IsArchiveNamedFile(folder)) {
+    problem = authoring::MakeDiagnostic(folder, "");
+    return ListArchiveInto(folder, canvas, problem.Text, sizeof problem.Text);
+  }
   DIR* directory = opendir(folder);
   if (directory == nullptr) {
     problem = authoring::MakeDiagnostic(folder, std::strerror(errno));
@@ -123,7 +187,39 @@ int CountFiles() { return EntryCount; }
 
 const FileEntry& FileAt(int index) { return Entries[index]; }
 
+bool EnterArchive(int index, art::Canvas& canvas) {
+  if (ArchiveEntryIndex >= 0 || index < 0 || index >= EntryCount || !Entries[index].IsArchive) return false;
+  std::copy(Entries, Entries + EntryCount, FolderEntries);
+  FolderEntryCount = EntryCount;
+  EntryCount = 0;
+  LoadedIndex = -1;
+  char problem[authoring::kDiagnosticTextCapacity] = "";
+  const bool isListed = ListArchiveInto(FolderEntries[index].Path, canvas, problem, sizeof problem);
+  if (isListed && EntryCount > 0) {
+    ArchiveEntryIndex = index;
+    return true;
+  }
+  std::copy(FolderEntries, FolderEntries + FolderEntryCount, Entries);
+  EntryCount = FolderEntryCount;
+  CopyText(Entries[index].Problem, sizeof Entries[index].Problem, isListed ? "no art or screen images in it" : problem);
+  Entries[index].IsReadable = false;
+  return false;
+}
+
+bool IsInArchive() { return ArchiveEntryIndex >= 0; }
+
+int LeaveArchive() {
+  if (ArchiveEntryIndex < 0) return 0;
+  std::copy(FolderEntries, FolderEntries + FolderEntryCount, Entries);
+  EntryCount = FolderEntryCount;
+  LoadedIndex = -1;
+  const int index = ArchiveEntryIndex;
+  ArchiveEntryIndex = -1;
+  return index;
+}
+
 const char* ShownName(int index) {
+  if (Entries[index].MemberIndex >= 0) return Entries[index].Path + Entries[index].NameStart;
   const char* path = Entries[index].Path;
   if (std::strcmp(path, "-") == 0) return "standard input";
   const char* last = std::strrchr(path, '/');
@@ -141,6 +237,12 @@ bool LoadFile(int index, art::Canvas& canvas) {
     FileBytes = StandardInputBytes != nullptr ? StandardInputBytes : Input.Bytes;
     FileLength = StandardInputBytes != nullptr ? StandardInputLength : 0;
     isRead = art::ReadCanvas(entry.Path, FileBytes, FileLength, Request, canvas, Report);
+  } else if (entry.MemberIndex >= 0) {
+    // A member of the archive open as a folder, read from the listing kept.
+    const archives::ArchiveSource source = {ArchivePath, nullptr, 0};
+    isRead = art::LoadArchiveMember(entry.Path, source, Listing, entry.MemberIndex, Request, Input, canvas, Report);
+    FileBytes = Input.Bytes;
+    FileLength = Input.Length;
   } else {
     isRead = art::LoadCanvas(entry.Path, Request, Input, canvas, Report);
     FileBytes = Input.Bytes;

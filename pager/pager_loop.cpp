@@ -73,8 +73,8 @@ bool IsFilteringAnswers = false;
 int64_t AnswerByteNs = 0;  // when the filter last took a byte, for the key timeout
 uint8_t QueryKeys[host::kMaxQueryKeyBytes];
 size_t QueryKeyCount = 0;
-uint8_t FilteredBytes[kReadChunk + terminal::kMaxHeldAnswerBytes];
-terminal::InputEvent KeyEvents[(kReadChunk + terminal::kMaxHeldAnswerBytes) * terminal::kMaxEventsPerByte];
+uint8_t FilteredBytes[kReadChunk + terminal::kMaxHeldGraphicsBytes];
+terminal::InputEvent KeyEvents[(kReadChunk + terminal::kMaxHeldGraphicsBytes) * terminal::kMaxEventsPerByte];
 
 // Sends `text` to the terminal.
 void SendText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
@@ -257,12 +257,60 @@ void Suspend() {
   EnterTerminal();
 }
 
+// On the list, opens the chosen archive as a folder, or goes back up out of
+// one; true when it did. The loop decides it, not the key table: only the
+// list knows which entries are archives.
+bool TakeArchiveCommand(Command command) {
+  if (State.Shown != Mode::List) return false;
+  const bool isOpen = command == Command::Open && State.FileIndex < CountFiles() && FileAt(State.FileIndex).IsArchive;
+  if (isOpen) {
+    // An archive that cannot be listed, or holds no art, keeps its row, with the reason on it.
+    if (EnterArchive(State.FileIndex, Canvas)) {
+      State.FileCount = CountFiles();
+      State.FileIndex = 0;
+      State.ListTop = 0;
+    }
+    return true;
+  }
+  if ((command == Command::Back || command == Command::Quit) && IsInArchive()) {
+    State.FileIndex = LeaveArchive();
+    State.FileCount = CountFiles();
+    ClampView(State, MeasureView());
+    return true;
+  }
+  return false;
+}
+
+// n and p from a piece pass over the list's archives, which open only as
+// folders, in the direction they went; false (the piece at `fromIndex` kept
+// open) when only archives lie that way.
+bool PassArchives(int fromIndex) {
+  const int step = State.FileIndex > fromIndex ? 1 : -1;
+  int index = State.FileIndex;
+  while (index >= 0 && index < CountFiles() && FileAt(index).IsArchive) index += step;
+  if (index >= 0 && index < CountFiles()) {
+    State.FileIndex = index;
+    return true;
+  }
+  State.FileIndex = fromIndex;
+  return false;
+}
+
 // Carries out a command; with a file changed, reads it.
 void Carry(Command command) {
+  if (TakeArchiveCommand(command)) {
+    IsDirty = true;
+    return;
+  }
+  const int fromIndex = State.FileIndex;
   const CommandEffect effect = ApplyCommand(State, command, MeasureView());
   if (effect.IsPlaybackEnded) {
     IsCanvasShown = LoadFile(State.FileIndex, Canvas);
     FollowPlayback();
+  }
+  if (effect.IsFileChanged && !PassArchives(fromIndex)) {
+    IsDirty = true;
+    return;
   }
   if (effect.IsFileChanged) OpenChosenFile();
   if (effect.IsPlaybackEnded || effect.IsFileChanged) ClampView(State, MeasureView());
@@ -315,16 +363,16 @@ bool TakeInput(int& code) {
     const uint8_t* keys = bytes;
     size_t keyCount = count;
     if (IsFilteringAnswers) {
-      keyCount = terminal::FilterAnswers(bytes, count, lateAnswers, FilteredBytes);
+      keyCount = terminal::FilterGraphicsAnswers(bytes, count, lateAnswers, FilteredBytes);
       keys = FilteredBytes;
       AnswerByteNs = KeyByteNs;
     }
     if (!ActOnEvents(events, terminal::FeedKeyBytes(keys, keyCount, events), code)) return false;
   }
   // What the filter held and no answer came of: a key (a lone Esc), once the rest has not come in time.
-  if (IsFilteringAnswers && terminal::IsAnswerPending() &&
+  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() &&
       host::NowNs() >= AnswerByteNs + terminal::kSequenceTimeoutNs) {
-    const size_t count = terminal::FlushAnswerFilter(FilteredBytes);
+    const size_t count = terminal::FlushGraphicsAnswers(FilteredBytes);
     if (!ActOnEvents(events, terminal::FeedKeyBytes(FilteredBytes, count, events), code)) return false;
     if (!ActOnEvents(events, terminal::FlushKeyDecoder(events), code)) return false;
   }
@@ -338,7 +386,7 @@ bool TakeInput(int& code) {
 // The next moment the loop must wake at without input.
 int64_t FindDeadline() {
   int64_t deadline = host::FindKeySequenceDeadlineNs(KeyByteNs);
-  if (IsFilteringAnswers && terminal::IsAnswerPending() && AnswerByteNs + terminal::kSequenceTimeoutNs < deadline) {
+  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() && AnswerByteNs + terminal::kSequenceTimeoutNs < deadline) {
     deadline = AnswerByteNs + terminal::kSequenceTimeoutNs;
   }
   if (State.Shown == Mode::Playback) {

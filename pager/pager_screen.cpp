@@ -38,6 +38,7 @@ constexpr const char* kHelpLines[] = {
     "n               the next file         p              the previous file",
     "i               the SAUCE record      ?              this help",
     "Enter           open (in the list)    q, Esc         back to the list, or quit",
+    "Backspace       up out of an archive, or back to the list",
     "",
     "Any key closes this panel.",
 };
@@ -114,6 +115,10 @@ void LayOutList(Grid& grid, const PagerState& state, int viewRows) {
     PutText(grid, kListColumns[0].Start, row, name, attribute, kListColumns[1].Start - kListColumns[0].Start - 1);
     if (!entry.IsReadable) {
       PutText(grid, kListColumns[1].Start, row, entry.Problem, attribute);
+      continue;
+    }
+    if (entry.IsArchive) {
+      PutText(grid, kListColumns[1].Start, row, "archive", attribute, 12);  // Enter opens it as a folder
       continue;
     }
     PutText(grid, kListColumns[1].Start, row, art::FileKindName(entry.Kind), attribute, 12);
@@ -206,7 +211,8 @@ void LayOutStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts,
   AppendStatus(line, sizeof line, length, part);
   const FileEntry& entry = FileAt(index);
   if (state.Shown == Mode::List || (state.Shown == Mode::Help && state.Beneath == Mode::List)) {
-    AppendStatus(line, sizeof line, length, "  Enter opens, ? help, q quits");
+    AppendStatus(line, sizeof line, length,
+                 IsInArchive() ? "  Enter opens, ? help, Backspace or q goes back up" : "  Enter opens, ? help, q quits");
   } else if (facts.Canvas == nullptr) {
     AppendStatus(line, sizeof line, length, "  ");
     AppendStatus(line, sizeof line, length, entry.Problem);

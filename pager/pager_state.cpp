@@ -17,6 +17,7 @@ constexpr uint8_t kScanHome = 71;
 constexpr uint8_t kScanEnd = 79;
 constexpr uint8_t kEnter = 13;
 constexpr uint8_t kEscKey = 27;  // the Esc key's ASCII code
+constexpr uint8_t kBackspace = 8;  // the decoder's Backspace, for DEL and BS alike
 
 // A key and its command: an ordinary key by its byte (Scan 0), an extended
 // key by its scan code (Ascii 0).
@@ -38,6 +39,7 @@ constexpr KeyBinding kKeyBindings[] = {
     {kEnter, 0, Command::Open},       // the list's chosen file
     {'i', 0, Command::Info},          {'?', 0, Command::Help},
     {'q', 0, Command::Quit},          {kEscKey, 0, Command::Quit},
+    {kBackspace, 0, Command::Back},   // up a level: the loop takes it on an archive's list
 };
 
 // Moves `value` by `step` within 0 to `last`.
@@ -120,10 +122,11 @@ CommandEffect ApplyArtCommand(PagerState& state, Command command, const PagerMet
       state.Shown = command == Command::Info ? Mode::Info : Mode::Help;
       break;
     case Command::Quit:
+    case Command::Back:
       if (state.HasList) {
         state.Shown = Mode::List;
         FollowChoice(state, metrics.ViewRows);
-      } else {
+      } else if (command == Command::Quit) {
         state.IsQuit = true;
       }
       break;

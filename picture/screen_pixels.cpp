@@ -65,9 +65,15 @@ void DrawCellRow(const CanvasPicture& picture, int row, bool isBlinkOn) {
   const art::Canvas& canvas = *picture.Canvas;
   for (int column = 0; column < canvas.Width; ++column) {
     const art::DrawnCell cell = art::DrawCanvasCell(picture.Look, canvas, column, row, isBlinkOn);
+    // A colour of the art's own has no palette entry: rows of palette entries
+    // (the pixels a terminal's sixel or kitty image takes) show its nearest, the attribute's.
+    const bool isOutside = cell.Foreground.Index == art::kOutsidePalette || cell.Background.Index == art::kOutsidePalette;
+    const art::DrawnCell nearest =
+        isOutside ? art::DrawCell(picture.Look, art::CharAt(canvas, column, row), art::AttrAt(canvas, column, row), isBlinkOn)
+                  : cell;
     Row.Glyph[column] = static_cast<uint16_t>(cell.Glyph);
-    Row.Foreground[column] = cell.Foreground.Index * kEveryByte;
-    Row.Background[column] = cell.Background.Index * kEveryByte;
+    Row.Foreground[column] = nearest.Foreground.Index * kEveryByte;
+    Row.Background[column] = nearest.Background.Index * kEveryByte;
     Row.IsUnderlined[column] = cell.IsUnderlined;
     Row.ForegroundRgb[column] = cell.Foreground.Rgb;
     Row.BackgroundRgb[column] = cell.Background.Rgb;

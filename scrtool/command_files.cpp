@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archives/archive_members.h"
+#include "archives/member_name.h"
 #include "authoring/image_decoder.h"
 #include "authoring/image_file.h"
 #include "authoring/output_file.h"
@@ -21,6 +23,58 @@ namespace {
 
 art::InputBytes Input;  // the file being read: every input is read once, whole, by the loader
 art::LoadReport Report;  // what the loader said of the last file
+
+// The paths OpenArchives puts on the command line, ARCHIVE:NAME each, end
+// to end; and the listing of the archive being opened.
+char MemberPaths[4 * 1024 * 1024];
+size_t MemberPathsUsed;
+const char* OpenedFiles[kMaxCommandFiles];
+archives::ArchiveListing Listing;  // 4.7 MB
+
+// The archive part of `path` when it names an archive's member, in `archive`;
+// else `path` itself.
+const char* FindInputFile(const char* path, char* archive, size_t capacity) {
+  const char* member = nullptr;
+  return std::strcmp(path, "-") != 0 && archives::SplitMemberPath(path, archive, capacity, member) ? archive : path;
+}
+
+// Appends ARCHIVE:MEMBER to MemberPaths; null when they are full.
+const char* KeepMemberPath(const char* archive, const char* member) {
+  const size_t room = sizeof MemberPaths - MemberPathsUsed;
+  const int length = std::snprintf(MemberPaths + MemberPathsUsed, room, "%s%c%s", archive, archives::kMemberSeparator,
+                                   member);
+  if (length < 0 || static_cast<size_t>(length) >= room) return nullptr;
+  const char* kept = MemberPaths + MemberPathsUsed;
+  MemberPathsUsed += static_cast<size_t>(length) + 1;
+  return kept;
+}
+
+// Puts the members of the archive at `path` (listed in Listing) after
+// `count` of OpenedFiles, by their names; false when they do not fit.
+bool AddMembers(const char* path, int& count, bool& isAnyBad) {
+  static int order[archives::kMaxMembers];
+  for (int i = 0; i < Listing.MemberCount; ++i) order[i] = i;
+  std::sort(order, order + Listing.MemberCount,
+            [](int a, int b) { return std::strcmp(Listing.Members[a].Path, Listing.Members[b].Path) < 0; });
+  for (int at = 0; at < Listing.MemberCount; ++at) {
+    const archives::ArchiveMember& member = Listing.Members[order[at]];
+    const char* kept = KeepMemberPath(path, member.Path);
+    if (kept == nullptr || count == kMaxCommandFiles) return false;
+    if (member.IsPathCut) {
+      isAnyBad = true;
+      FailFile(kept, "the member's name is longer than can be held; it is not read");
+      continue;
+    }
+    // Sorted, a second member of one name follows the first.
+    if (at > 0 && std::strcmp(member.Path, Listing.Members[order[at - 1]].Path) == 0) {
+      isAnyBad = true;
+      FailFile(kept, "a second member of this name; only the first is read");
+      continue;
+    }
+    OpenedFiles[count++] = kept;
+  }
+  return true;
+}
 
 // The screen images of a command line, kept as read until they are composed over each other.
 authoring::ImageBytes Images[kMaxCommandFiles];
@@ -145,6 +199,46 @@ int FinishStandardOutput(int code) {
   return kExitBadFile;
 }
 
+int OpenArchives(const CommandEntry& command, CommandLine& line, bool& isAnyBad) {
+  isAnyBad = false;
+  line.OpenedArchive = nullptr;
+  if (!command.IsArchiveOpened && !line.IsEach) return -1;
+  MemberPathsUsed = 0;
+  int count = 0;
+  for (int i = 0; i < line.FileCount; ++i) {
+    const char* path = line.Files[i];
+    if (std::strcmp(path, "-") == 0 || !archives::IsArchiveNamedFile(path)) {
+      OpenedFiles[count++] = path;  // never more than before
+      continue;
+    }
+    if (line.FileCount == 1) line.OpenedArchive = path;
+    const archives::ArchiveSource source = {path, nullptr, 0};
+    if (!archives::ListArchive(source, Listing)) {
+      isAnyBad = true;
+      FailFile(path, Listing.Problem.Text);
+      continue;
+    }
+    // Damage or a cut is named once, for the archive; the members before it are read.
+    if (Listing.Problem.Fault != archives::ArchiveFault::None) {
+      isAnyBad = true;
+      FailFile(path, Listing.Problem.Text);
+    }
+    if (!AddMembers(path, count, isAnyBad)) {
+      return FailFile(path, "its members with the other files are more than one command line takes");
+    }
+  }
+  for (int i = 0; i < count; ++i) line.Files[i] = OpenedFiles[i];
+  line.FileCount = count;
+  return -1;
+}
+
+const char* FindShownName(const char* path) {
+  char archive[4096];
+  const char* member = nullptr;
+  return std::strcmp(path, "-") != 0 && archives::SplitMemberPath(path, archive, sizeof archive, member) ? member
+                                                                                                         : path;
+}
+
 bool IsAnInput(const CommandLine& line, const char* output) {
   authoring::FileIdentity written;
   if (!authoring::FindFileIdentity(output, written)) return false;  // a new file is no input
@@ -152,9 +246,11 @@ bool IsAnInput(const CommandLine& line, const char* output) {
   if (std::strcmp(output, "-") == 0 && !written.IsRegular) return false;
   for (int i = 0; i < line.FileCount; ++i) {
     if (std::strcmp(line.Files[i], "-") == 0) continue;  // standard input, read whole before anything is written
+    // A member's archive is the file read.
+    char archive[4096];
     authoring::FileIdentity read;
-    if (authoring::FindFileIdentity(line.Files[i], read) && read.Device == written.Device &&
-        read.Inode == written.Inode) {
+    if (authoring::FindFileIdentity(FindInputFile(line.Files[i], archive, sizeof archive), read) &&
+        read.Device == written.Device && read.Inode == written.Inode) {
       FailFile(line.Files[i], "is both input and output");
       return true;
     }
@@ -292,8 +388,19 @@ bool FindOutputName(const char* path, const char* extension, bool isWhole, char*
 bool FindEachOutputNames(const CommandLine& line, const char* extension, const char* what, char* names,
                          size_t capacity) {
   const auto nameOf = [&](int index) { return names + static_cast<size_t>(index) * capacity; };
+  // A member's output is named by its plain name alone: no folder of the
+  // archive's, no "..", no control character reaches the output's path.
+  static char plainNames[kMaxCommandFiles][archives::kMaxPlainNameBytes];
+  static const char* namedPaths[kMaxCommandFiles];
   for (int i = 0; i < line.FileCount; ++i) {
-    if (!FindOutputName(line.Files[i], extension, false, nameOf(i), capacity)) {
+    const char* shown = FindShownName(line.Files[i]);
+    namedPaths[i] = line.Files[i];
+    if (shown == line.Files[i]) continue;
+    archives::ReducePlainName(shown, i, plainNames[i], sizeof plainNames[i]);
+    namedPaths[i] = plainNames[i];
+  }
+  for (int i = 0; i < line.FileCount; ++i) {
+    if (!FindOutputName(namedPaths[i], extension, false, nameOf(i), capacity)) {
       FailFile(line.Files[i], "names no file");
       return false;
     }
@@ -305,7 +412,7 @@ bool FindEachOutputNames(const CommandLine& line, const char* extension, const c
     for (int j = 0; j < line.FileCount; ++j) isShared[i] = isShared[i] || (j != i && std::strcmp(nameOf(i), nameOf(j)) == 0);
   }
   for (int i = 0; i < line.FileCount; ++i) {
-    if (isShared[i] && !FindOutputName(line.Files[i], extension, true, nameOf(i), capacity)) {
+    if (isShared[i] && !FindOutputName(namedPaths[i], extension, true, nameOf(i), capacity)) {
       FailFile(line.Files[i], "names no file");
       return false;
     }

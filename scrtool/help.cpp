@@ -2,7 +2,10 @@
 // printed from the commands' rows, so that neither can disagree with what
 // the parsing takes.
 #include <cstdio>
+#include <cstring>
 
+#include "archives/archive_members.h"
+#include "authoring/safe_text.h"
 #include "scrtool_internal.h"
 
 namespace scrtool {
@@ -13,6 +16,8 @@ constexpr char kToolNotes[] =
     "'scrtool COMMAND --help' describes a command; 'scrtool --version' names the\n"
     "version. A FILE of '-' is standard input, and -o - standard output; --opt=VALUE\n"
     "is --opt VALUE, and -- ends the options. Messages read 'scrtool: FILE: message'.\n"
+    "An archive (ZIP, 7z, LHA, RAR, tar) is read as a folder: ARCHIVE:NAME is one of\n"
+    "its members; info, view and --each take the whole archive.\n"
     "Exit codes: 0 success, 1 a file that cannot be used, 2 wrong usage.\n";
 
 // Where the summaries of the top-level help and the options' help start.
@@ -85,6 +90,26 @@ void PrintCompletionTable() {
       }
     }
     std::printf(" --help\n");
+  }
+}
+
+namespace {
+
+archives::ArchiveListing Listing;  // 4.7 MB
+
+}  // namespace
+
+// Only names that are the same made safe are offered: the completion types
+// them into the user's command line, where a control character would act.
+void PrintMemberCompletion(const char* archive) {
+  if (!archives::IsArchiveFile(archive)) return;
+  const archives::ArchiveSource source = {archive, nullptr, 0};
+  if (!archives::ListArchive(source, Listing)) return;
+  for (int i = 0; i < Listing.MemberCount; ++i) {
+    const char* path = Listing.Members[i].Path;
+    char shown[authoring::kSafeNameCapacity];
+    authoring::FormatSafeText(path, shown, sizeof shown);
+    if (!Listing.Members[i].IsPathCut && std::strcmp(shown, path) == 0) std::printf("%s\n", path);
   }
 }
 

@@ -120,7 +120,7 @@ picture::PageSettings MakePageSettings(const CommandLine& line, const char* path
           .IsDosAspect = IsDosAspectAsked(line, Canvas),
           .FirstRow = 0,
           .RowCount = Canvas.Height,
-          .Name = path,
+          .Name = FindShownName(path),
           .FontUrl = nullptr,
           .Picture = nullptr,
           .PictureLength = 0,
@@ -307,27 +307,40 @@ void AppendFieldCell(picture::HtmlText& text, const char* field) {
   picture::AppendRaw(text, "</td>");
 }
 
+// Appends the gallery's title: "Gallery", or the name of the one archive
+// whose members the pages are.
+void AppendGalleryTitle(picture::HtmlText& text, const CommandLine& line) {
+  if (line.OpenedArchive == nullptr) return picture::AppendRaw(text, "Gallery");
+  const char* slash = std::strrchr(line.OpenedArchive, '/');
+  picture::AppendNameHtml(text, slash != nullptr && slash[1] != '\0' ? slash + 1 : line.OpenedArchive);
+}
+
 // Makes the index page in Page: a table of the pages written, each name a link.
 void FormatIndex(const CommandLine& line) {
   picture::HtmlText& text = Page;
   text.Length = 0;
   text.IsFull = false;
   picture::AppendRaw(text,
-                     "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Gallery</title>\n"
+                     "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+  AppendGalleryTitle(text, line);
+  picture::AppendRaw(text, "</title>\n"
                      "<style>\nbody{font-family:sans-serif;margin:1em}\n"
                      "table{border-collapse:collapse}\nth,td{text-align:left;padding:0.2em 0.8em;white-space:nowrap}\n"
                      "td.size{text-align:right}\ntr:nth-child(even){background:#eee}\n</style>\n"
-                     "</head>\n<body>\n<h1>Gallery</h1>\n<table>\n"
+                     "</head>\n<body>\n<h1>");
+  AppendGalleryTitle(text, line);
+  picture::AppendRaw(text, "</h1>\n<table>\n"
                      "<thead><tr><th>Name</th><th>Kind</th><th>Size in cells</th><th>Title</th><th>Author</th>"
                      "<th>Group</th><th>Date</th></tr></thead>\n<tbody>\n");
   for (int i = 0; i < line.FileCount; ++i) {
     const IndexRow& row = IndexRows[i];
     if (!row.IsWritten) continue;
-    const char* slash = std::strrchr(line.Files[i], '/');
+    const char* shown = FindShownName(line.Files[i]);
+    const char* slash = std::strrchr(shown, '/');
     picture::AppendRaw(text, "<tr><td><a href=\"");
     AppendUrlSegment(text, PageNames[i]);
     picture::AppendRaw(text, "\">");
-    picture::AppendNameHtml(text, slash != nullptr ? slash + 1 : line.Files[i]);
+    picture::AppendNameHtml(text, slash != nullptr ? slash + 1 : shown);
     picture::AppendRaw(text, "</a></td><td>");
     picture::AppendRaw(text, art::FileKindName(row.Kind));
     char size[80];

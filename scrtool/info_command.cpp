@@ -48,6 +48,7 @@ const CommandEntry kInfoCommand = {
     .IsSingleFile = false,
     .IsImageOutput = false,
     .Run = RunInfo,
+    .IsArchiveOpened = true,
 };
 
 namespace {

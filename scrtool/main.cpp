@@ -33,6 +33,10 @@ int RunScrtool(int argc, char** argv) {
     PrintCompletionTable();
     return FinishStandardOutput(kExitSuccess);
   }
+  if (name == "--complete-members" && argc == 3) {
+    PrintMemberCompletion(argv[2]);
+    return FinishStandardOutput(kExitSuccess);
+  }
   if (name == "--version") {
     std::printf("scrtool %s\n", SCREENSHOW_VERSION);
     return FinishStandardOutput(kExitSuccess);
@@ -51,11 +55,16 @@ int RunScrtool(int argc, char** argv) {
   if (usage >= 0) return usage;
   const int check = CheckArguments(*command, Arguments);
   if (check >= 0) return check;
-  // A batch over a folder's files (info *, png --each *) passes over folders.
+  // A batch over a folder's files (info *, png --each *) passes over folders,
+  // and takes an archive as its members.
   if (Arguments.IsEach || command == &kInfoCommand) SkipFolderInputs(Arguments);
+  bool isArchiveBad = false;
+  const int opened = OpenArchives(*command, Arguments, isArchiveBad);
+  if (opened >= 0) return opened;
   const int overlap = CheckOutputIsNoInput(Arguments);
   if (overlap >= 0) return overlap;
-  return FinishCommand(command->Run(Arguments));
+  const int code = FinishCommand(command->Run(Arguments));
+  return isArchiveBad && code == kExitSuccess ? kExitBadFile : code;
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ struct CommandLine {
   const char* Date;  // YYYYMMDD
   int BaudRate;        // --baud, 0 when not given
   terminal::GraphicsChoice Graphics;  // --cells or --pixels; Detect when neither
+  // The archive whose members are the files, when the command line named
+  // that one archive alone (OpenArchives); null otherwise. html's gallery is named for it.
+  const char* OpenedArchive;
 };
 
 // A command's work once its command line is checked; returns the exit code.
@@ -146,6 +149,7 @@ struct CommandEntry {
   CommandHandler Run;
   bool IsFileOptional = false;  // no FILE is a command of its own (view: the current folder)
   bool IsAnyHeight = false;     // --rows may ask for more than a screen's 25 rows (it draws them all)
+  bool IsArchiveOpened = false; // a whole archive stands for its members, as with --each (info)
 };
 
 // The commands' rows, each in its command's file.
@@ -207,6 +211,11 @@ void PrintCommandHelp(const CommandEntry& command);
 // the help): a line per command, its name and the options it takes.
 void PrintCompletionTable();
 
+// Prints the members of the archive at `archive`, a line each, for the bash
+// completion of ARCHIVE:NAME (not in the help); nothing for a file that is
+// no archive.
+void PrintMemberCompletion(const char* archive);
+
 // The texts of --ansi, --bin and --xbin for the commands that draw a file
 // (png, html): the reader they choose is used whatever the file's name and
 // content (picture_command.cpp).
@@ -236,6 +245,19 @@ int FailFile(const char* path, const char* problem);
 // Prints `problem` about `path`, at its line and column when it has them;
 // returns the exit code 1.
 int FailFile(const char* path, const authoring::Diagnostic& problem);
+
+// Puts each whole archive (named as one: archives::IsArchiveNamedFile) by
+// its members in its place among the files, as ARCHIVE:NAME in the order of
+// their names, when the command reads an archive as a folder
+// (IsArchiveOpened, or --each). An archive that cannot
+// be listed, a listing cut short, a member whose name is too long or
+// stored twice are each named once and set `isAnyBad`; the rest go on.
+// Returns -1, or the exit code when the files no longer fit the command line.
+int OpenArchives(const CommandEntry& command, CommandLine& line, bool& isAnyBad);
+
+// The name an output shows for the file at `path`: the path, or for an
+// archive's member its path in the archive, as the file unpacked would show.
+const char* FindShownName(const char* path);
 
 // Reads the file at `path` once, with the loader, into `canvas`, as
 // art::LoadCanvas does; nothing is printed.

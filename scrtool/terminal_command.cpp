@@ -147,6 +147,21 @@ int RunAnsiArt(const CommandLine& line) {
   return WriteAllToStandardOutput(AnsiArt, length);
 }
 
+// The own colours of Canvas's row `row`, as the renderer takes them.
+static_assert(art::kOwnForeground == terminal::kOwnForegroundFlag && art::kOwnBackground == terminal::kOwnBackgroundFlag);
+uint8_t RowOwnFlags[art::kMaxColumns];
+pcscreen::Rgb RowForegrounds[art::kMaxColumns];
+pcscreen::Rgb RowBackgrounds[art::kMaxColumns];
+terminal::OwnCellColours TakeOwnColours(int row) {
+  for (int column = 0; column < Canvas.Width; ++column) {
+    RowOwnFlags[column] = art::OwnColoursAt(Canvas, column, row);
+    const art::CellRgb& colours = art::ColoursAt(Canvas, column, row);
+    RowForegrounds[column] = colours.Foreground;
+    RowBackgrounds[column] = colours.Background;
+  }
+  return {RowOwnFlags, RowForegrounds, RowBackgrounds};
+}
+
 // Canvas's art, whole, at its width: each row a line, in iCE colours when
 // the file or --ice says so, in the file's own palette where the depth can
 // show it.
@@ -154,17 +169,19 @@ int ShowArt(const art::CanvasLook& look, terminal::ColourDepth depth) {
   const bool isIce = look.IsIce;
   const pcscreen::Rgb* palette = look.HasOwnPalette ? look.Palette : nullptr;
   const size_t rowBytes = static_cast<size_t>(Canvas.Width) * 2;
+  const bool hasOwnColours = art::HasOwnColours(Canvas, look);
   size_t batched = 0;
   for (int row = 0; row < Canvas.Height; ++row) {
     const uint8_t* cells = Canvas.Cells + static_cast<size_t>(row) * rowBytes;
-    size_t length = terminal::RenderPictureRow(cells, Canvas.Width, depth, isIce, palette, row == 0,
-                                               RowBatch + batched, sizeof RowBatch - batched);
+    const terminal::OwnCellColours own = hasOwnColours ? TakeOwnColours(row) : terminal::OwnCellColours{};
+    size_t length = terminal::RenderOwnColourPictureRow(cells, own, Canvas.Width, depth, isIce, palette, row == 0,
+                                                        RowBatch + batched, sizeof RowBatch - batched);
     if (length == 0 && batched > 0) {
       const int code = WriteAllToStandardOutput(RowBatch, batched);
       if (code != kExitSuccess) return code;
       batched = 0;
-      length = terminal::RenderPictureRow(cells, Canvas.Width, depth, isIce, palette, row == 0, RowBatch,
-                                          sizeof RowBatch);
+      length = terminal::RenderOwnColourPictureRow(cells, own, Canvas.Width, depth, isIce, palette, row == 0, RowBatch,
+                                                   sizeof RowBatch);
     }
     if (length == 0) return FailFile("standard output", "a row of the picture does not fit in its buffer");
     batched += length;

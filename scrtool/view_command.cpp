@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archives/archive_members.h"
+#include "authoring/screen_source.h"
 #include "pager/pager.h"
 #include "pager/pager_files.h"
 #include "picture/canvas_font.h"
@@ -31,11 +33,13 @@ const CommandEntry kViewCommand = {
     .About = "Shows each file full screen at its own width and height, with a status line:\n"
              "the name, n/N, the rows shown and SAUCE's title and author. Given a folder (or\n"
              "nothing: the current folder), first a list of its art and screen images with\n"
-             "their kind, size and SAUCE title and author. '-' reads a piece from standard\n"
-             "input; keys come from the terminal. Keys: Down/j, Up/k a row; Space/PgDn,\n"
-             "b/PgUp a screen; g/Home, G/End the top and the bottom; Left, Right sideways;\n"
-             "n, p the next and previous file; i the SAUCE record; ? help; q/Esc back to\n"
-             "the list, or quit. The mouse wheel scrolls three rows.\n"
+             "their kind, size and SAUCE title and author, and its archives: Enter opens one\n"
+             "as a folder, Backspace or q goes back up; an archive named alone is listed so.\n"
+             "'-' reads a piece from standard input; keys come from the terminal. Keys:\n"
+             "Down/j, Up/k a row; Space/PgDn, b/PgUp a screen; g/Home, G/End the top and\n"
+             "the bottom; Left, Right sideways; n, p the next and previous file; i the SAUCE\n"
+             "record; ? help; q/Esc back to the list, or quit; Backspace up a level. The\n"
+             "mouse wheel scrolls three rows.\n"
              "Where the terminal shows pixels (sixel, or kitty's graphics protocol), the\n"
              "art is drawn as png draws it, at the largest whole scale that fits (all of it\n"
              "where it fits whole, else its width); elsewhere, inside tmux or GNU screen,\n"
@@ -65,8 +69,11 @@ picture::CellFont PixelFont;
 picture::CanvasPicture PixelPicture;
 
 bool PreparePixels(const art::Canvas& canvas, const art::CanvasLook& look, pager::PixelLook& pixels) {
+  // The sixel and kitty pictures hold the look's sixteen colours; art with colours of its own stays cells.
+  if (art::HasOwnColours(canvas, look)) return false;
   authoring::Diagnostic problem;
   if (!picture::LoadLookFont(look, canvas, picture::kPcFontDirectory, PixelFont, problem)) return false;
+  // Square pixels: the DOS monitor's stretch that png gives SAUCE's legacy aspect is not drawn here.
   PixelPicture = {.Canvas = &canvas, .Font = &PixelFont, .Look = look, .FirstRow = 0, .RowCount = 1, .IsDosAspect = false};
   pixels.CellWidth = PixelFont.Width;
   pixels.CellHeight = PixelFont.Height;
@@ -137,8 +144,8 @@ int RunView(const CommandLine& line) {
     request.Paths = kCurrentFolder;
     request.PathCount = 1;
     request.IsFolder = true;
-  } else if (line.FileCount == 1 && IsFolder(line.Files[0])) {
-    request.IsFolder = true;
+  } else if (line.FileCount == 1 && (IsFolder(line.Files[0]) || archives::IsArchiveNamedFile(line.Files[0]))) {
+    request.IsFolder = true;  // an archive is listed as a folder is
   }
   bool isStandardInputNamed = false;
   for (int i = 0; i < line.FileCount; ++i) isStandardInputNamed |= std::strcmp(line.Files[i], "-") == 0;

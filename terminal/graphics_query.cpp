@@ -24,13 +24,13 @@ enum class FilterState : uint8_t {
   ApcEscape,  // within the APC, an ESC: the string terminator if \ follows
 };
 
-struct AnswerFilter {
+struct GraphicsFilter {
   FilterState State;
-  uint8_t Held[kMaxHeldAnswerBytes];
+  uint8_t Held[kMaxHeldGraphicsBytes];
   size_t HeldCount;
 };
 
-AnswerFilter Filter;
+GraphicsFilter Filter;
 
 // Whether `value` is set and not empty.
 bool IsSet(const char* value) { return value != nullptr && value[0] != '\0'; }
@@ -199,20 +199,20 @@ bool IsGraphicsQueryWanted(const GraphicsEnvironment& environment, GraphicsChoic
   return !isMultiplexed;
 }
 
-void ResetAnswerFilter() {
+void ResetGraphicsAnswers() {
   Filter.State = FilterState::Ground;
   Filter.HeldCount = 0;
 }
 
-size_t FilterAnswers(const uint8_t* bytes, size_t count, GraphicsAnswers& answers, uint8_t* keys) {
+size_t FilterGraphicsAnswers(const uint8_t* bytes, size_t count, GraphicsAnswers& answers, uint8_t* keys) {
   size_t keyCount = 0;
   for (size_t i = 0; i < count; ++i) keyCount += TakeByte(bytes[i], answers, keys + keyCount);
   return keyCount;
 }
 
-bool IsAnswerPending() { return Filter.HeldCount > 0; }
+bool IsGraphicsAnswerPending() { return Filter.HeldCount > 0; }
 
-size_t FlushAnswerFilter(uint8_t* keys) {
+size_t FlushGraphicsAnswers(uint8_t* keys) {
   // An APC that began ESC _ G is no key; any other held bytes are.
   if (Filter.State == FilterState::Apc || Filter.State == FilterState::ApcEscape) {
     Filter.HeldCount = 0;

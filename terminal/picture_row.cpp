@@ -50,8 +50,31 @@ int FindNearestXterm256(const pcscreen::Rgb& colour) {
   return best;
 }
 
+// Appends the SGR that sets the foreground (38) or background (48) to
+// `colour`: by value at 24-bit colour, its nearest xterm entry at 256.
+void AppendOwnColour(ByteSink& sink, ColourDepth depth, bool isForeground, const pcscreen::Rgb& colour) {
+  AppendText(sink, isForeground ? ";38" : ";48");
+  if (depth == ColourDepth::TrueColour) {
+    AppendText(sink, ";2;");
+    AppendNumber(sink, colour.Red);
+    AppendText(sink, ";");
+    AppendNumber(sink, colour.Green);
+    AppendText(sink, ";");
+    AppendNumber(sink, colour.Blue);
+  } else {
+    AppendText(sink, ";5;");
+    AppendNumber(sink, FindNearestXterm256(colour));
+  }
+}
+
 size_t RenderPictureRow(const uint8_t* cells, int width, ColourDepth depth, bool isIce, const pcscreen::Rgb* palette,
                         bool isFirstRow, char* out, size_t capacity) {
+  return RenderOwnColourPictureRow(cells, {}, width, depth, isIce, palette, isFirstRow, out, capacity);
+}
+
+size_t RenderOwnColourPictureRow(const uint8_t* cells, const OwnCellColours& own, int width, ColourDepth depth,
+                                 bool isIce, const pcscreen::Rgb* palette, bool isFirstRow, char* out,
+                                 size_t capacity) {
   ByteSink sink = {out, capacity, 0, false};
   // A palette shows only where the terminal sets colours by value; the pen
   // writes its colours as it writes every frame's.
@@ -59,10 +82,45 @@ size_t RenderPictureRow(const uint8_t* cells, int width, ColourDepth depth, bool
   const PenPalette penPalette = isOwnPalette ? MakePenPalette(palette) : PenPalette{};
   // After the row before, the pen is the reset one; before the first it is not known.
   int pen = isFirstRow ? kPenUnknown : FindResetPen(depth);
+  // Only a terminal that sets colours by value shows a cell's own colours; the others show its attribute, their nearest.
+  const bool isOwnShown = own.Flags != nullptr && (depth == ColourDepth::TrueColour || depth == ColourDepth::Colour256);
+  // The own pen last written, so that a run of cells in it is written once.
+  bool isOwnPen = false;
+  pcscreen::Rgb ownForeground = {};
+  pcscreen::Rgb ownBackground = {};
+  bool isOwnBlinking = false;
+  const auto isSame = [](const pcscreen::Rgb& a, const pcscreen::Rgb& b) {
+    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+  };
   for (int column = 0; column < width; ++column) {
     const uint8_t code = cells[column * 2];
     const uint8_t attribute = cells[column * 2 + 1];
-    AppendPenChange(sink, depth, pen, FindAttributeLook(depth, attribute, isIce), isOwnPalette ? &penPalette : nullptr);
+    const uint8_t flags = isOwnShown ? own.Flags[column] : 0;
+    if (flags == 0) {
+      AppendPenChange(sink, depth, pen, FindAttributeLook(depth, attribute, isIce), isOwnPalette ? &penPalette : nullptr);
+      isOwnPen = false;
+    } else {
+      // A whole pen of its own, from the reset: the attribute's colour where the cell has none of its own.
+      const pcscreen::Rgb& foreground = (flags & kOwnForegroundFlag) != 0 ? own.Foregrounds[column]
+                                                                         : pcscreen::kVgaColours[pcscreen::ForegroundOf(attribute)].Exact;
+      const int background = isIce ? pcscreen::IceBackgroundOf(attribute) : pcscreen::BackgroundOf(attribute);
+      const pcscreen::Rgb& shownBackground = (flags & kOwnBackgroundFlag) != 0 ? own.Backgrounds[column]
+                                                                               : pcscreen::kVgaColours[background].Exact;
+      const bool isBlinking = !isIce && pcscreen::IsBlinking(attribute);
+      if (!isOwnPen || !isSame(foreground, ownForeground) || !isSame(shownBackground, ownBackground) ||
+          isBlinking != isOwnBlinking) {
+        AppendText(sink, "\x1b[0");
+        if (isBlinking) AppendText(sink, ";5");
+        AppendOwnColour(sink, depth, true, foreground);
+        AppendOwnColour(sink, depth, false, shownBackground);
+        AppendText(sink, "m");
+        isOwnPen = true;
+        ownForeground = foreground;
+        ownBackground = shownBackground;
+        isOwnBlinking = isBlinking;
+      }
+      pen = kPenUnknown;  // the pen's look is none of the attribute looks now
+    }
     AppendCellGlyph(sink, depth, code, attribute);
   }
   AppendText(sink, kResetAttributes);

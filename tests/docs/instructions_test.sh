@@ -156,7 +156,7 @@ check_document() {
 
 # The "$ " lines of a page's art-pack examples, run twice with the installed
 # programs on PATH from `folder`, which holds a pack: the samples and a piece
-# of ANSI art.
+# of ANSI art, and the pack as it came, pack.zip, holding intro.ans.
 check_pack_lines() {
   local document=$1 folder=$2 minimum=$3 count=0 line pass
   for pass in 1 2; do
@@ -173,6 +173,8 @@ make_pack() {
   mkdir -p "$1"
   cp "$build_dir"/samples/* "$1/"
   printf '\033[1;33;44mA piece\033[0m of art\r\n\033[31m\xdb\xdb\xb2\xb1\xb0\r\n' >"$1/piece.ans"
+  mkdir "$1.zipped" && cp "$1/piece.ans" "$1.zipped/intro.ans" && (cd "$1.zipped" && zip -q ../pack.zip intro.ans) &&
+    mv "$1/../pack.zip" "$1/" && rm -r "$1.zipped" || fail "make_pack: pack.zip was not made"
 }
 
 # The worked example's source, saved in the scratch folder as the page asks.

@@ -879,3 +879,45 @@ TEST(PagerTest, ChosenRowStandsOutInColourAndMonochrome) {
 }
 
 }  // namespace
+
+namespace {
+
+// view opens what png opens: 1.5 MB of ANSI art and a piece 4,000 columns wide, and G reaches the last row.
+TEST(PagerTest, LargeAndWidePiecesOpen) {
+  testsupport::TempFolder folder;
+  const std::string large = folder.Path + "/large.ans";
+  std::string art;
+  int rowCount = 0;
+  for (; art.size() < 1500 * 1000; ++rowCount) {
+    char row[32];
+    std::snprintf(row, sizeof row, "Row %06d", rowCount);
+    art += std::string(row) + std::string(60, '.') + "\r\n";
+  }
+  pagertest::WriteFile(large, art);
+  const std::string wide = folder.Path + "/wide.ans";
+  std::string record(128, '\0');
+  record.replace(0, 7, "SAUCE00");
+  record[94] = 1;
+  record[95] = 1;
+  record[96] = static_cast<char>(4000 & 0xFF);
+  record[97] = static_cast<char>(4000 >> 8);
+  pagertest::WriteFile(wide, "wide\x1b[1;3995Hend\x1a" + record);
+  struct Case {
+    std::string Path;
+    std::string Status;
+  };
+  char status[96];
+  std::snprintf(status, sizeof status, " large.ans  1/1  rows %d-%d of %d", rowCount - 8, rowCount, rowCount);
+  const Case cases[] = {{large, status}, {wide, " wide.ans  1/1  rows 1-1 of 1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+    TypeKeys({"G"});
+    const pagertest::PagerRun run = RunScriptedPager({c.Path.c_str()}, false);
+    ASSERT_EQ(run.Result.End, scripted::RunEnd::ScriptExhausted);
+    const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), kColumns, kRows));
+    EXPECT_EQ(rows[kRows - 1].substr(0, c.Status.size()), c.Status);
+  }
+}
+
+}  // namespace

@@ -4,7 +4,8 @@
 # terminal given back (settings, the normal screen, mouse reports off); a
 # piece on standard input with the keys from the terminal, and one over 1 MiB;
 # a file over the read limit; q and Ctrl-C while 32 MB of erases load;
-# SIGTERM and Ctrl-C.
+# SIGTERM and Ctrl-C; an archive listed beside a folder's files, entered as a
+# folder and left with q and Backspace, an archive named alone, and a member.
 # Usage: view_tmux_test.sh SCRTOOL. Exit 77 (skipped) without tmux.
 set -u
 scrtool=$1
@@ -134,6 +135,52 @@ screen | head -1 | grep -F -q "Line 001" || fail "fg did not draw the picture wh
 press q
 wait_for_text "prompt>" || fail "q after fg did not end view"
 [ "$(flag alternate_on)" = 0 ] || fail "q after fg left the alternate screen on"
+
+# An archive in a folder: listed beside the files, Enter opens it as a folder,
+# q and Backspace go back up to the folder's list, on the archive's row.
+mkdir "$work/packs"
+cp "$work/pack/b-short.ans" "$work/packs/"
+(cd "$work/pack" && zip -q "$work/packs/p.zip" a-tall.ans b-short.ans) || fail "zip failed"
+start_session archive "$work/packs" "$scrtool" view
+wait_for_text "p.zip                     archive" || fail "the archive is not listed"
+screen | grep -F -q "b-short.ans               ANSI         80x5" || fail "the folder's file is not listed beside it"
+press Enter
+wait_for_text "b-short.ans  1/2  rows 1-5 of 5" || fail "Enter did not open the folder's piece"
+press n
+sleep 0.3
+screen | grep -F -q "b-short.ans  1/2  rows 1-5 of 5" || fail "n opened the archive as a piece"
+press q
+wait_for_text "b-short.ans  1/2  Enter opens" || fail "q did not go back to the folder's list"
+press Down Enter
+wait_for_text "a-tall.ans  1/2  Enter opens, ? help, Backspace or q goes back up" || fail "Enter did not open the archive"
+screen | grep -F -q "b-short.ans               ANSI         80x5" || fail "the archive's second member is not listed"
+press Enter
+wait_for_text "a-tall.ans  1/2  rows 1-29 of 60" || fail "Enter did not open the archive's member"
+screen | head -1 | grep -F -q "Line 000" || fail "the member does not start at its top"
+press n
+wait_for_text "b-short.ans  2/2  rows 1-5 of 5" || fail "n did not open the archive's next member"
+press q
+wait_for_text "b-short.ans  2/2  Enter opens, ? help, Backspace or q goes back up" || fail "q did not go back to the archive's list"
+press BSpace
+wait_for_text "p.zip  2/2  Enter opens, ? help, q quits" || fail "Backspace did not go back up to the folder"
+press Enter
+wait_for_text "a-tall.ans  1/2  Enter opens, ? help, Backspace" || fail "Enter did not open the archive again"
+press q
+wait_for_text "p.zip  2/2  Enter opens, ? help, q quits" || fail "q did not go back up to the folder"
+press q
+expect_end 0
+
+# An archive named alone is listed as a folder; q quits.
+start_session archive-alone "$work/packs" "$scrtool" view p.zip
+wait_for_text "a-tall.ans  1/2  Enter opens, ? help, q quits" || fail "view p.zip does not list its members"
+press q
+expect_end 0
+
+# One member named as ARCHIVE:NAME.
+start_session archive-member "$work/packs" "$scrtool" view p.zip:a-tall.ans
+wait_for_text "a-tall.ans  1/1  rows 1-29 of 60" || fail "view p.zip:a-tall.ans does not show the member"
+press q
+expect_end 0
 
 # A folder without art says so and ends with 0, without taking the terminal.
 mkdir "$work/empty"

@@ -497,3 +497,30 @@ TEST(ScrtoolArtPng, OwnColoursExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// ansi of art sends a cell's own colours by value at 24-bit colour, the nearest xterm entry at 256, the nearest
+// of the 16 (its attribute) at 16 colours.
+TEST(ScrtoolArtAnsi, OwnColoursAtEachDepth) {
+  const ArtRun run;
+  WriteText(run.Folder / "rgb.ans", "\x1b[1;255;85;0t\x1b[0;0;40;80tStorm\x1b[0m plain");
+  struct Case {
+    const char* Depth;
+    std::string Expected;  // the start of the first line
+  };
+  const Case cases[] = {
+      {"truecolor", "\x1b[0;38;2;255;85;0;48;2;0;40;80mStorm\x1b["},
+      {"256", "\x1b[0;38;5;202;48;5;17mStorm\x1b["},
+      {"16", "\x1b[0;33;40mStorm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Depth);
+    const RunResult result = run.Run({"ansi", "--depth", c.Depth, "rgb.ans"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_EQ(result.Out.substr(0, c.Expected.size()), c.Expected);
+    EXPECT_NE(result.Out.find("plain"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -379,6 +379,31 @@ TEST(CanvasPicture, DosAspectRepeatsWholeRows) {
   }
 }
 
+// A cell of its own colours: exact in RGB rows, its attribute's entry (the nearest) in rows of palette entries.
+TEST(CanvasPicture, OwnColoursExactInRgbNearestInPaletteRows) {
+  StartCanvas(2, 1);
+  SetCell(0, 0, 0xDB, 0x0C);  // the nearest of (250, 10, 10): bright red
+  SetCell(1, 0, 0xDB, 0x07);
+  Canvas.Reach = art::ColourReach::TrueColour;
+  Canvas.OwnColours[0] = art::kOwnForeground;
+  Canvas.OwnColours[1] = 0;
+  Canvas.Colours[0] = {{250, 10, 10}, {0, 0, 0}};
+  const art::CanvasLook look = art::ResolveLook(Canvas, {});
+  authoring::Diagnostic problem{};
+  ASSERT_TRUE(picture::LoadLookFont(look, Canvas, picture::kPcFontDirectory, Font, problem)) << problem.Text;
+  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, 1, false};
+  uint8_t rgb[16 * 3];
+  picture::DrawRgbPixelRow(picture, true, 0, rgb);
+  EXPECT_EQ(rgb[0], 250);
+  EXPECT_EQ(rgb[1], 10);
+  EXPECT_EQ(rgb[8 * 3], 0xAA);  // the second cell's grey
+  uint8_t indices[16];
+  picture::DrawPixelRow(picture, true, 0, indices);
+  EXPECT_EQ(indices[0], 0x0C);
+  EXPECT_EQ(indices[8], 0x07);
+  Canvas.Reach = art::ColourReach::Palette;
+}
+
 TEST(CanvasPicture, GlyphLookupOf512GlyphFonts) {
   EXPECT_EQ(art::FindGlyph(256, 'A', 0x0F), 'A');
   EXPECT_EQ(art::FindGlyph(512, 'A', 0x07), 'A');

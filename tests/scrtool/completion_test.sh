@@ -2,7 +2,8 @@
 # The bash completion that the build makes offers, run in bash: every command
 # that scrtool --help names, every option that each command's --help names,
 # the names --depth and --font take, folders after -d, and file names, also
-# after --.
+# after --; an archive's members after ARCHIVE:, as bash splits the line at
+# ':', those with a control character in their name left out.
 # Usage: completion_test.sh BUILD_DIR
 set -u
 build=$1
@@ -65,6 +66,34 @@ expect_offers "pictures" png --each sunset.scr -d ""
 expect_offers "notice.blk" decode sunset.scr -o no
 expect_offers "-o.scr" info -- -
 expect_offers "--each" png --ea
+
+# An archive's members: bash splits "pack.zip:D" into pack.zip, ':' and D,
+# so the completion reads the word from the line and offers what follows its ':'.
+python3 -c '
+import zipfile
+with zipfile.ZipFile("pack.zip", "w") as z:
+    for name in ("a.ans", "DIR/b.ans", "evil\x1b[2J.ans", "DIR/c d.ans"):
+        z.writestr(name, "x")
+'
+member_offers() {
+  local line=$1
+  shift
+  COMP_LINE=$line
+  COMP_POINT=${#line}
+  COMP_WORDBREAKS=$' \t\n"'"'"'><=;|&(:'
+  COMP_WORDS=("$build/bin/scrtool" "$@")
+  COMP_CWORD=$(($# ))
+  COMPREPLY=()
+  _scrtool
+  printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | tr '\n' '|'
+  unset COMP_LINE COMP_POINT
+}
+got=$(member_offers "scrtool info pack.zip:" info pack.zip : "")
+[ "$got" = "DIR/b.ans|DIR/c d.ans|a.ans|" ] || fail "scrtool info pack.zip:<TAB> offers '$got'"
+got=$(member_offers "scrtool png pack.zip:DIR/b" png pack.zip : DIR/b)
+[ "$got" = "DIR/b.ans|" ] || fail "scrtool png pack.zip:DIR/b<TAB> offers '$got'"
+got=$(member_offers "scrtool info sunset.scr:" info sunset.scr : "")
+[ "$got" = "|" ] || fail "a file that is no archive offers members: '$got'"
 
 echo "completion_test: $failures failed"
 [ "$failures" -eq 0 ]

@@ -21,19 +21,19 @@ struct Filtered {
 
 // Feeds `pieces` one read each, then gives up what is held as keys.
 Filtered FilterPieces(const std::vector<std::string>& pieces, bool isFlushed = true) {
-  terminal::ResetAnswerFilter();
+  terminal::ResetGraphicsAnswers();
   Filtered result = {"", {}, false};
   std::vector<uint8_t> keys;
   for (const std::string& piece : pieces) {
-    keys.assign(piece.size() + terminal::kMaxHeldAnswerBytes, 0);
-    const size_t count = terminal::FilterAnswers(reinterpret_cast<const uint8_t*>(piece.data()), piece.size(),
+    keys.assign(piece.size() + terminal::kMaxHeldGraphicsBytes, 0);
+    const size_t count = terminal::FilterGraphicsAnswers(reinterpret_cast<const uint8_t*>(piece.data()), piece.size(),
                                                  result.Answers, keys.data());
     result.Keys.append(reinterpret_cast<const char*>(keys.data()), count);
   }
-  result.IsPending = terminal::IsAnswerPending();
+  result.IsPending = terminal::IsGraphicsAnswerPending();
   if (isFlushed) {
-    keys.assign(terminal::kMaxHeldAnswerBytes, 0);
-    result.Keys.append(reinterpret_cast<const char*>(keys.data()), terminal::FlushAnswerFilter(keys.data()));
+    keys.assign(terminal::kMaxHeldGraphicsBytes, 0);
+    result.Keys.append(reinterpret_cast<const char*>(keys.data()), terminal::FlushGraphicsAnswers(keys.data()));
   }
   return result;
 }
@@ -82,7 +82,7 @@ const FilterCase kFilterCases[] = {
      "\x1b[" + std::string(600, '1') + "A", false, false, false, 0, 0, 0, 0},
 };
 
-TEST(AnswerFilter, TakesAnswersAndKeepsKeysInOrder) {
+TEST(GraphicsAnswers, TakesAnswersAndKeepsKeysInOrder) {
   for (const FilterCase& c : kFilterCases) {
     SCOPED_TRACE(c.Name);
     const Filtered got = FilterPieces(c.Pieces);
@@ -97,7 +97,7 @@ TEST(AnswerFilter, TakesAnswersAndKeepsKeysInOrder) {
   }
 }
 
-TEST(AnswerFilter, HoldsOnlyWhatMayBeAnAnswer) {
+TEST(GraphicsAnswers, HoldsOnlyWhatMayBeAnAnswer) {
   EXPECT_TRUE(FilterPieces({"\x1b[?62"}, false).IsPending);
   EXPECT_TRUE(FilterPieces({"\x1b"}, false).IsPending);
   EXPECT_FALSE(FilterPieces({"\x1b[?62;4c"}, false).IsPending);

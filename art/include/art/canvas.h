@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "archives/archive_members.h"
 #include "authoring/diagnostic.h"
 #include "authoring/image_encoder.h"
 #include "pcscreen/pc_display.h"
@@ -240,13 +241,29 @@ struct InputBytes {
 // Reads the file at `path` ("-" for standard input) whole into `input`, the
 // one read of an input every command makes; false with the report's problem
 // set when it cannot be opened or read, or is longer than kMaxArtFileBytes
-// (IsOverReadLimit set then).
+// (IsOverReadLimit set then). A path ARCHIVE:MEMBER that names no file
+// itself reads that member of the archive (archives/member_name.h), under
+// the same limit however much it claims or expands; a whole archive is
+// refused, naming that form.
 bool ReadInput(const char* path, InputBytes& input, LoadReport& report);
+
+// Reads member `index` of the archive `listing` was made of into `input`,
+// as ReadInput reads a file: under the same limit, an archive inside it not
+// opened. `name` (ARCHIVE:MEMBER, as the user would name it) is what every
+// diagnostic names, and the name detection looks at; it must outlive the report.
+bool ReadArchiveMember(const char* name, const archives::ArchiveSource& source,
+                       const archives::ArchiveListing& listing, int index, InputBytes& input, LoadReport& report);
 
 // Reads the file at `path` into `input` (ReadInput), then its bytes into
 // `canvas` as ReadCanvas does. A caller that needs more of the bytes than
 // the canvas keeps (a text source, a line's playback) has them in `input`.
 bool LoadCanvas(const char* path, const LoadRequest& request, InputBytes& input, Canvas& canvas,
                 LoadReport& report);
+
+// Reads member `index` of the archive into `input` (ReadArchiveMember), then
+// its bytes into `canvas` as ReadCanvas does.
+bool LoadArchiveMember(const char* name, const archives::ArchiveSource& source,
+                       const archives::ArchiveListing& listing, int index, const LoadRequest& request,
+                       InputBytes& input, Canvas& canvas, LoadReport& report);
 
 }  // namespace art

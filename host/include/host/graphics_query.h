@@ -23,11 +23,11 @@ constexpr size_t kMaxQueryKeyBytes = 4096;
 inline void QueryGraphics(terminal::GraphicsAnswers& answers, uint8_t* keys, size_t& keyCount) {
   answers = {};
   keyCount = 0;
-  terminal::ResetAnswerFilter();
+  terminal::ResetGraphicsAnswers();
   WriteTerminal(terminal::kGraphicsQuery, sizeof terminal::kGraphicsQuery - 1);
   const int64_t deadlineNs = NowNs() + terminal::kGraphicsWaitNs;
   uint8_t bytes[256];
-  uint8_t filtered[sizeof bytes + terminal::kMaxHeldAnswerBytes];
+  uint8_t filtered[sizeof bytes + terminal::kMaxHeldGraphicsBytes];
   while (!answers.IsComplete && NowNs() < deadlineNs) {
     const bool isWaiting = WaitForInput(deadlineNs);
     size_t readCount = 0;
@@ -35,7 +35,7 @@ inline void QueryGraphics(terminal::GraphicsAnswers& answers, uint8_t* keys, siz
       const size_t count = ReadKeyBytes(bytes, sizeof bytes);
       if (count == 0) break;
       readCount += count;
-      const size_t kept = terminal::FilterAnswers(bytes, count, answers, filtered);
+      const size_t kept = terminal::FilterGraphicsAnswers(bytes, count, answers, filtered);
       for (size_t i = 0; i < kept && keyCount < kMaxQueryKeyBytes; ++i) keys[keyCount++] = filtered[i];
     }
     // An event (a resize, a signal) is waiting, which the program takes: waiting on would not wait.

@@ -15,7 +15,10 @@ constexpr int kMaxFiles = 32767;
 constexpr int kMaxPathLength = 1023;
 
 struct FileEntry {
-  char Path[kMaxPathLength + 1];
+  char Path[kMaxPathLength + 1];  // for an archive's member ARCHIVE:NAME
+  bool IsArchive;    // an archive in a folder: opened as a folder of its own, not shown
+  int MemberIndex = -1;  // an archive's member: its index in the open archive's listing; else -1
+  int NameStart;     // where the name the list shows starts in Path: an archive member's name in it
   bool IsKnown;  // read once: the fields below hold
   bool IsReadable;
   art::FileKind Kind;
@@ -37,18 +40,33 @@ bool AddFile(const char* path);
 void SetStandardInput(const uint8_t* bytes, size_t length);
 
 // Adds every regular file of `folder` that reads as art or a screen image
-// (each is read into `canvas` to see), in name order, hidden files left
-// out; past kMaxFiles pieces, the first kMaxFiles by name. False with
-// `problem` set, about `folder`, when it cannot be read.
+// (each is read into `canvas` to see), and every archive, in name order,
+// hidden files left out; past kMaxFiles pieces, the first kMaxFiles by
+// name. When `folder` is an archive, its members as EnterArchive lists
+// them. False with `problem` set, about `folder`, when it cannot be read.
 bool AddFolder(const char* folder, art::Canvas& canvas, authoring::Diagnostic& problem);
 
 // Whether the folder held more pieces than the list keeps.
 bool IsListCut();
 
+// Opens the archive of entry `index` as a folder: the list becomes its
+// members that read as art or a screen image, or that cannot be read for a
+// reason of their own (encrypted, a method that cannot be read, too large),
+// in name order. An archive inside it is not opened. False, the list as it
+// was and the entry's problem set, when it cannot be listed or holds none.
+bool EnterArchive(int index, art::Canvas& canvas);
+
+// Whether the list is an archive's, entered from a folder's list.
+bool IsInArchive();
+
+// Goes back up to the folder's list; returns the index of the archive's entry in it.
+int LeaveArchive();
+
 int CountFiles();
 const FileEntry& FileAt(int index);
 
-// The name to show for entry `index`: its last path part.
+// The name to show for entry `index`: its last path part, or an archive
+// member's name in the archive (outside bytes: shown only made printable).
 const char* ShownName(int index);
 
 // What every file's reading asks (a reader, a width): the command line's, or

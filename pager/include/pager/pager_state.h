@@ -55,6 +55,7 @@ enum class Command : uint8_t {
   Info,
   Help,
   Quit,
+  Back,  // Backspace: up out of an archive's list, or from a picture to its list
 };
 
 // Rows a wheel step scrolls, and columns a step sideways.

@@ -62,6 +62,9 @@ int FindSourcePixelRow(const CanvasPicture& picture, int row);
 // cells show their foreground when `isBlinkOn` and only their background when not.
 void DrawPixelRow(const CanvasPicture& picture, bool isBlinkOn, int y, uint8_t* pixels);
 
+// (A cell's colour of its own, which no palette entry holds, is drawn by
+// DrawPixelRow and DrawPackedPixelRow as its nearest: the attribute's entry.)
+//
 // Draws pixel row `y` as DrawPixelRow does, each pixel its colour as three
 // bytes, red, green and blue: for a picture whose cells have colours of their
 // own (art::HasOwnColours), which no palette of sixteen holds.

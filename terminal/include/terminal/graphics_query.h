@@ -61,21 +61,21 @@ struct GraphicsAnswers {
 };
 
 // Forgets what the filter holds.
-void ResetAnswerFilter();
+void ResetGraphicsAnswers();
 
 // Takes `count` bytes read from the terminal: the answers in them are noted
 // in `answers` and dropped; every other byte is copied to `keys`, in order.
 // Bytes that may begin an answer are held until they end one or cannot;
-// `keys` has room for count + kMaxHeldAnswerBytes. Returns the key bytes.
-constexpr size_t kMaxHeldAnswerBytes = 512;
-size_t FilterAnswers(const uint8_t* bytes, size_t count, GraphicsAnswers& answers, uint8_t* keys);
+// `keys` has room for count + kMaxHeldGraphicsBytes. Returns the key bytes.
+constexpr size_t kMaxHeldGraphicsBytes = 512;
+size_t FilterGraphicsAnswers(const uint8_t* bytes, size_t count, GraphicsAnswers& answers, uint8_t* keys);
 
 // Whether bytes are held that may still become an answer.
-bool IsAnswerPending();
+bool IsGraphicsAnswerPending();
 
 // Gives the held bytes up as keys (after the key sequence timeout: they
-// were a key, such as a lone Esc); returns their count, at most kMaxHeldAnswerBytes.
-size_t FlushAnswerFilter(uint8_t* keys);
+// were a key, such as a lone Esc); returns their count, at most kMaxHeldGraphicsBytes.
+size_t FlushGraphicsAnswers(uint8_t* keys);
 
 // The cell's size in pixels, as the terminal gave it.
 struct CellPixels {

@@ -156,6 +156,24 @@ constexpr size_t kPictureRowCellBytes = 64;
 size_t RenderPictureRow(const uint8_t* cells, int width, ColourDepth depth, bool isIce, const pcscreen::Rgb* palette,
                         bool isFirstRow, char* out, size_t capacity);
 
+// The colours of its own of each cell of a row (a piece's 24-bit or 256
+// colours): Flags[i] says which of cell i's two are Foregrounds[i] and
+// Backgrounds[i]; null Flags for a row without any.
+constexpr uint8_t kOwnForegroundFlag = 0x01;
+constexpr uint8_t kOwnBackgroundFlag = 0x02;
+struct OwnCellColours {
+  const uint8_t* Flags = nullptr;
+  const pcscreen::Rgb* Foregrounds = nullptr;
+  const pcscreen::Rgb* Backgrounds = nullptr;
+};
+
+// RenderPictureRow, where cells with colours of their own show them: by
+// value at 24-bit colour, the nearest xterm entries at 256 colours; at 16
+// colours and in monochrome, the cells' attributes (their nearest) as before.
+size_t RenderOwnColourPictureRow(const uint8_t* cells, const OwnCellColours& own, int width, ColourDepth depth,
+                                 bool isIce, const pcscreen::Rgb* palette, bool isFirstRow, char* out,
+                                 size_t capacity);
+
 // The xterm 256-colour entry nearest to `colour` from the fixed part of the
 // palette (the cube and the greys, 16-255; 0-15 follow the terminal's theme).
 int FindNearestXterm256(const pcscreen::Rgb& colour);
