@@ -53,7 +53,9 @@ void DrawRow(int firstRow, int rowCount, int y, uint8_t* indices) {
   picture::DrawPixelRow(Picture, true, y, indices);
 }
 
-constexpr pager::PixelDrawing kDrawing = {Prepare, DrawRow};
+int FindHeight(int rowCount) { return rowCount * Font.Height; }
+
+constexpr pager::PixelDrawing kDrawing = {Prepare, DrawRow, FindHeight};
 
 // Scrolls the piece in `way`; prints its figures. False when it cannot be shown so.
 bool MeasureWay(terminal::GraphicsWay way, const char* name) {

@@ -98,8 +98,10 @@ void DrawGraphicsRow(const void* /*context*/, int y, uint8_t* indices) { picture
 // Sends the first rows (at most two) at `scale` as sixel and as kitty, and
 // reads each back into the pixels drawn.
 void CheckGraphics(int scale) {
-  const picture::CanvasPicture picture = {&Canvas, &Font, art::ResolveLook(Canvas, {}), 0,
-                                          Canvas.Height < 2 ? Canvas.Height : 2, false};
+  const art::CanvasLook look = art::ResolveLook(Canvas, {});
+  // view and ansi keep art with colours of their own as cells: the pictures hold sixteen colours.
+  if (art::HasOwnColours(Canvas, look)) return;
+  const picture::CanvasPicture picture = {&Canvas, &Font, look, 0, Canvas.Height < 2 ? Canvas.Height : 2, false};
   Drawn = &picture;
   const terminal::PixelImage image = {picture::PictureWidth(picture), picture::PictureHeight(picture), scale,
                                       picture.Look.Palette, 16, DrawGraphicsRow, nullptr};

@@ -45,10 +45,16 @@ void DrawImageRow(const void* context, int y, uint8_t* indices) {
   Setup.Drawing->DrawRow(rows.FirstRow, rows.RowCount, y, indices);
 }
 
-// Whether kitty can keep the whole of `canvas` at the view's scale.
+// The height of the picture of `rowCount` canvas rows, as written.
+int FindHeight(int rowCount) { return Setup.Drawing->FindHeight(rowCount); }
+
+// Whether kitty can keep the whole of `canvas` at the view's scale. Not a
+// stretched picture: png stretches a window of rows from its own first row,
+// which a window of the whole stretched picture is not, row for row.
 bool IsKeptWhole(const art::Canvas& canvas, const PixelView& view) {
-  return canvas.Width * Setup.Look.CellWidth * view.Scale <= terminal::kMaxKittyImageSide &&
-         canvas.Height * Setup.Look.CellHeight * view.Scale <= terminal::kMaxKittyImageSide;
+  return FindHeight(canvas.Height) == canvas.Height * Setup.Look.CellHeight &&
+         canvas.Width * Setup.Look.CellWidth * view.Scale <= terminal::kMaxKittyImageSide &&
+         FindHeight(canvas.Height) * view.Scale <= terminal::kMaxKittyImageSide;
 }
 
 // Appends the whole picture, kept and not shown, unless kitty keeps it
@@ -58,13 +64,14 @@ bool AppendKeptPlacement(const art::Canvas& canvas, const PixelView& view, const
   static ImageRows wholeRows;
   wholeRows = {0, canvas.Height};
   if (!IsWholeImageKept) {
-    const terminal::PixelImage whole = {canvas.Width * Setup.Look.CellWidth, canvas.Height * Setup.Look.CellHeight,
-                                        view.Scale, Setup.Look.Palette, 16, DrawImageRow, &wholeRows};
+    const terminal::PixelImage whole = {canvas.Width * Setup.Look.CellWidth, FindHeight(canvas.Height), view.Scale,
+                                        Setup.Look.Palette, 16, DrawImageRow, &wholeRows};
     if (!terminal::AppendKittyImage(whole, {kImageId, 0, 0, true}, sink)) return false;
   }
-  const int rowPixels = Setup.Look.CellHeight * view.Scale;
-  terminal::AppendKittyPlace(kImageId, rows.FirstRow * rowPixels, canvas.Width * Setup.Look.CellWidth * view.Scale,
-                             rows.RowCount * rowPixels, sink);
+  // The rows' pixels in the whole picture, stretched or not as it was written.
+  const int top = FindHeight(rows.FirstRow) * view.Scale;
+  const int bottom = FindHeight(rows.FirstRow + rows.RowCount) * view.Scale;
+  terminal::AppendKittyPlace(kImageId, top, canvas.Width * Setup.Look.CellWidth * view.Scale, bottom - top, sink);
   return !sink.IsFull;
 }
 
@@ -96,19 +103,21 @@ PixelView MeasurePixelView(const art::Canvas& canvas, int columns, int rows) {
     if (areaHeight > kMaxSixelSide) areaHeight = kMaxSixelSide;
   }
   const int pictureWidth = canvas.Width * Setup.Look.CellWidth;
-  const int rowHeight = Setup.Look.CellHeight;
   if (pictureWidth > terminal::kMaxImageWidth || areaHeight > terminal::kMaxImageHeight) return cells;
   int scale = areaWidth / pictureWidth;
-  const bool isWholeHeight = canvas.Height * rowHeight <= areaHeight;
-  if (isWholeHeight) {
-    const int heightScale = areaHeight / (canvas.Height * rowHeight);
+  const int wholeHeight = FindHeight(canvas.Height);
+  if (wholeHeight <= areaHeight) {
+    const int heightScale = areaHeight / wholeHeight;
     if (heightScale < scale) scale = heightScale;
-  } else if (areaHeight / rowHeight < scale) {
-    scale = areaHeight / rowHeight;  // at least one canvas row
+  } else if (areaHeight / FindHeight(1) < scale) {
+    scale = areaHeight / FindHeight(1);  // at least one canvas row
   }
   if (scale > kMaxScale) scale = kMaxScale;
   if (scale < 1) return cells;
-  return {true, scale, areaHeight / (rowHeight * scale)};
+  // As many canvas rows as fit: at most as many as unstretched, fewer where stretched.
+  int viewRows = areaHeight / (Setup.Look.CellHeight * scale);
+  while (viewRows > 1 && FindHeight(viewRows) * scale > areaHeight) --viewRows;
+  return {true, scale, viewRows};
 }
 
 size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int topRow, bool isAtTopLeft, char* out,
@@ -116,7 +125,7 @@ size_t FormatPixelPicture(const art::Canvas& canvas, const PixelView& view, int 
   if (!view.IsShown || topRow < 0 || topRow >= canvas.Height) return 0;
   const ImageRows rows = {topRow, canvas.Height - topRow < view.ViewRows ? canvas.Height - topRow : view.ViewRows};
   const terminal::PixelImage image = {canvas.Width * Setup.Look.CellWidth,
-                                      rows.RowCount * Setup.Look.CellHeight,
+                                      FindHeight(rows.RowCount),
                                       view.Scale,
                                       Setup.Look.Palette,
                                       16,

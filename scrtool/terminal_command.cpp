@@ -273,7 +273,7 @@ bool ShowPixels(const CommandLine& line, const art::CanvasLook& canvasLook, int&
     bandRows = pager::kMaxSixelSide / cell.Height;
   }
   const int bandHeight = bandRows * cell.Height;
-  const int height = Canvas.Height * look.CellHeight * view.Scale;
+  const int height = kPixelDrawing.FindHeight(Canvas.Height) * view.Scale;
   terminal::ByteSink sink = {PixelBytes, sizeof PixelBytes, 0, false};
   for (int top = 0; top < height; top += bandHeight) {
     const int rows = height - top < bandHeight ? height - top : bandHeight;

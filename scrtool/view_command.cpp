@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "archives/archive_members.h"
+#include "art/sauce.h"
 #include "authoring/screen_source.h"
 #include "pager/pager.h"
 #include "pager/pager_files.h"
@@ -73,8 +74,13 @@ bool PreparePixels(const art::Canvas& canvas, const art::CanvasLook& look, pager
   if (art::HasOwnColours(canvas, look)) return false;
   authoring::Diagnostic problem;
   if (!picture::LoadLookFont(look, canvas, picture::kPcFontDirectory, PixelFont, problem)) return false;
-  // Square pixels: the DOS monitor's stretch that png gives SAUCE's legacy aspect is not drawn here.
-  PixelPicture = {.Canvas = &canvas, .Font = &PixelFont, .Look = look, .FirstRow = 0, .RowCount = 1, .IsDosAspect = false};
+  // Stretched as png draws it by default: where SAUCE asks for the legacy aspect ratio.
+  PixelPicture = {.Canvas = &canvas,
+                  .Font = &PixelFont,
+                  .Look = look,
+                  .FirstRow = 0,
+                  .RowCount = 1,
+                  .IsDosAspect = art::IsSauceLegacyAspect(canvas.Sauce)};
   pixels.CellWidth = PixelFont.Width;
   pixels.CellHeight = PixelFont.Height;
   for (int i = 0; i < 16; ++i) pixels.Palette[i] = look.Palette[i];
@@ -84,13 +90,19 @@ bool PreparePixels(const art::Canvas& canvas, const art::CanvasLook& look, pager
 void DrawPixelRow(int firstRow, int rowCount, int y, uint8_t* indices) {
   PixelPicture.FirstRow = firstRow;
   PixelPicture.RowCount = rowCount;
-  picture::DrawPixelRow(PixelPicture, true, y, indices);
+  picture::DrawPixelRow(PixelPicture, true, picture::FindSourcePixelRow(PixelPicture, y), indices);
+}
+
+int FindPixelHeight(int rowCount) {
+  PixelPicture.FirstRow = 0;
+  PixelPicture.RowCount = rowCount;
+  return picture::DosStretchedHeight(PixelPicture);
 }
 
 
 }  // namespace
 
-const pager::PixelDrawing kPixelDrawing = {PreparePixels, DrawPixelRow};
+const pager::PixelDrawing kPixelDrawing = {PreparePixels, DrawPixelRow, FindPixelHeight};
 
 // Every file a command line names fits in the pager's list.
 static_assert(kMaxCommandFiles <= pager::kMaxFiles);

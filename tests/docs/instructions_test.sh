@@ -184,7 +184,8 @@ awk '/^    # hello.screen/ { on = 1 } on && /^[^ ]/ { exit } on { sub(/^    /, "
 [ -s "$HOME/screens-try/hello.screen" ] || fail "docs/making-images.md: no hello.screen example found"
 check_document README.md 12
 make_pack "$work/pack-try/pack"
-check_pack_lines README.md "$work/pack-try" 4
+cp "$work/pack-try/pack/pack.zip" "$work/pack-try/"  # the archive beside its folder, as downloaded
+check_pack_lines README.md "$work/pack-try" 5
 make_pack "$work/art-try"
 check_pack_lines docs/art.md "$work/art-try" 2
 check_document docs/making-images.md 20

@@ -30,11 +30,17 @@ bool PrepareTestPixels(const art::Canvas& canvas, const art::CanvasLook& /*look*
 
 int TestPixel(int row, int x) { return art::CharAt(*DrawnCanvas, x / 8, row) & 0x0F; }
 
+// With IsStretched, as a DOS monitor's 6 / 5: written row y shows row y * 5 / 6.
+bool IsStretched = false;
+
 void DrawTestRow(int firstRow, int /*rowCount*/, int y, uint8_t* indices) {
-  for (int x = 0; x < DrawnCanvas->Width * 8; ++x) indices[x] = static_cast<uint8_t>(TestPixel(firstRow + y / 16, x));
+  const int source = IsStretched ? y * 5 / 6 : y;
+  for (int x = 0; x < DrawnCanvas->Width * 8; ++x) indices[x] = static_cast<uint8_t>(TestPixel(firstRow + source / 16, x));
 }
 
-constexpr pager::PixelDrawing kTestDrawing = {PrepareTestPixels, DrawTestRow};
+int FindTestHeight(int rowCount) { return IsStretched ? (rowCount * 16 * 6 + 2) / 5 : rowCount * 16; }
+
+constexpr pager::PixelDrawing kTestDrawing = {PrepareTestPixels, DrawTestRow, FindTestHeight};
 
 constexpr char kCell8x16[] = "\x1b[6;16;8t";
 
@@ -125,6 +131,46 @@ TEST_F(PagerPixels, SixelShowsTheRowsAndScrollsByWholeRows) {
   }
   const auto screen = pagertest::ShowBytes(beforeQuit, 80, 25);
   EXPECT_EQ(pagertest::TextRows(*screen)[24], " tall.ans  1/1  rows 3-26 of 100");
+}
+
+TEST_F(PagerPixels, AStretchedPictureShowsTheRowsThatFitAndKittyGetsWindows) {
+  for (const char* answer : {"\x1b[?63;1;4c", "\x1b_Gi=31;OK\x1b\\\x1b[?62c"}) {
+    SCOPED_TRACE(answer);
+    IsStretched = true;
+    // 384 pixels above the status line: 20 rows stretched (384; 24 unstretched), 21 would be 403.
+    scripted::Type(scripted::AfterFrames(1, scripted::Ms(2)), std::string(kCell8x16) + answer);
+    scripted::Type(scripted::At(scripted::Ms(400)), "j");
+    scripted::Type(scripted::At(scripted::Ms(500)), "q");
+    const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
+    IsStretched = false;
+    EXPECT_EQ(run.End.Code, 0);
+    const std::string all = pagertest::SentBytes();
+    const bool isKitty = answer[1] == '_';
+    if (isKitty) {
+      // No kept picture: each frame a window of its own, as png stretches a window.
+      EXPECT_EQ(CountOf(all, "\x1b_Ga=t,"), 0u);
+      EXPECT_EQ(CountOf(all, "\x1b_Ga=T,"), 2u);
+      const graphics_reader::KittyPicture picture = graphics_reader::ReadKitty(all);
+      ASSERT_TRUE(picture.IsValid) << picture.Problem;
+      EXPECT_EQ(picture.Height, 384);
+      continue;  // the test's terminal does not read kitty's strings: no status line to look at
+    }
+    {
+      const graphics_reader::SixelPicture picture = LastSixel(all);
+      ASSERT_TRUE(picture.IsValid) << picture.Problem;
+      EXPECT_EQ(picture.Height, 384);
+      // After j, written row 383 shows pixel row 319 of the window: canvas row 1 + 19.
+      for (int y : {0, 95, 96, 383}) {
+        EXPECT_EQ(picture.Pixels[static_cast<size_t>(y) * picture.Width + 6 * 8], TestPixel(1 + y * 5 / 6 / 16, 6 * 8))
+            << y;
+      }
+    }
+    std::string beforeQuit;
+    for (const scripted::Frame& frame : scripted::Frames()) {
+      if (frame.TimeNs < scripted::Ms(500)) beforeQuit += frame.Bytes;
+    }
+    EXPECT_EQ(pagertest::TextRows(*pagertest::ShowBytes(beforeQuit, 80, 25))[24], " tall.ans  1/1  rows 2-21 of 100");
+  }
 }
 
 TEST_F(PagerPixels, SixelStaysWithinXtermsLargestPicture) {

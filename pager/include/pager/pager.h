@@ -29,9 +29,12 @@ struct PixelDrawing {
   // too (its font rasterised, its colours); false when it cannot be drawn
   // (a font file is missing), and then it shows as cells.
   bool (*Prepare)(const art::Canvas& canvas, const art::CanvasLook& look, PixelLook& pixels);
-  // Draws pixel row `y` of the canvas's rows `firstRow` to `firstRow +
-  // rowCount - 1` as palette indices, one byte a pixel.
+  // Draws pixel row `y` of the picture of the canvas's rows `firstRow` to
+  // `firstRow + rowCount - 1`, as it is written (stretched where the look
+  // has DOS's aspect), as palette indices, one byte a pixel.
   void (*DrawRow)(int firstRow, int rowCount, int y, uint8_t* indices);
+  // The height in pixel rows, as written, of the picture of `rowCount` canvas rows.
+  int (*FindHeight)(int rowCount);
 };
 
 struct ViewRequest {
