@@ -429,9 +429,8 @@ def write(folder, name, data):
 def main():
     corpus = sys.argv[1]
     samples = sys.argv[2] if len(sys.argv) > 2 else ""
-    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz", "archive_fuzz"):
     for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "canvas_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz",
-                   "graphics_answer_fuzz"):
+                   "graphics_answer_fuzz", "archive_fuzz"):
         os.makedirs(os.path.join(corpus, target), exist_ok=True)
     images = dict(image_seeds())
     if samples and os.path.isdir(samples):
