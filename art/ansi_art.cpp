@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "art/ansi_playback.h"
 #include "art/sauce.h"
 #include "art_internal.h"
 #include "pcscreen/cell_store.h"
@@ -135,6 +136,10 @@ struct ArtReader {
   bool IsIgnored;          // a private or intermediate byte: the sequence does nothing
   bool IsMusicStart;       // the sequence just run was ESC [ M or ESC [ N
   int WidestColumn;        // one past the rightmost column a character was drawn in
+  bool IsEnded;            // the end-of-file byte was read: nothing after it is art
+  bool IsFollowing;        // a playback: the window follows the screen down, past the rows it holds
+  bool IsAnimated;         // the cursor went back up, or the screen was cleared, after it was filled
+  AnsiDialect Dialect;
 };
 
 ArtReader Reader;
@@ -383,11 +388,44 @@ void FinishRows(int height) {
   }
 }
 
+// Copies the cells of the window's row `from` to its row `to`.
+void CopyHeldRow(int from, int to) {
+  Canvas& canvas = *Reader.Target;
+  const size_t width = static_cast<size_t>(Reader.Width);
+  std::copy_n(canvas.Cells + from * width * 2, width * 2, canvas.Cells + to * width * 2);
+  std::copy_n(canvas.OwnColours + from * width, width, canvas.OwnColours + to * width);
+  std::copy_n(canvas.Colours + from * width, width, canvas.Colours + to * width);
+}
+
+// For a playback past the window's last row: drops the rows above the
+// screen the cursor is on, so that the window holds the screen again.
+void FollowScreen() {
+  const int top = Reader.LowestRow - (kScreenRows - 1);
+  const int dropped = top - Reader.Window.FirstRow;
+  const int kept = std::max(Reader.Window.RowCount - dropped, 0);
+  for (int held = 0; held < kept; ++held) {
+    Rows[held] = Rows[held + dropped];
+    CopyHeldRow(held + dropped, held);
+  }
+  // The rows below start blank, as rows of an earlier art do.
+  for (int held = kept; held < Reader.Window.RowCount; ++held) Rows[held].Generation = 0;
+  Reader.Window.FirstRow = top;
+}
+
 // Moves the cursor to (column, row), held inside the art's bounds.
 void MoveArtCursor(int column, int row) {
   Reader.Column = std::clamp(column, 0, Reader.Width - 1);
   Reader.Row = std::clamp(row, 0, kMaxCursorRow - 1);
   Reader.LowestRow = std::max(Reader.LowestRow, Reader.Row);
+  if (Reader.IsFollowing && Reader.LowestRow >= Reader.Window.FirstRow + Reader.Window.RowCount) FollowScreen();
+}
+
+// Moves the cursor as a sequence asks (to a place, up, or back to where it
+// was saved); a move up once the screen has been filled makes the art an
+// ansimation, drawn over what it drew.
+void JumpArtCursor(int column, int row) {
+  if (Reader.LowestRow >= kScreenRows - 1 && row < Reader.Row) Reader.IsAnimated = true;
+  MoveArtCursor(column, row);
 }
 
 // Draws a character at the cursor and moves on, to the next row at once
@@ -486,6 +524,8 @@ void ApplyPabloColour() {
 // in the pen's attribute and the cursor goes home. Every row takes the
 // clear when it is next used, so a clear costs nothing however tall the art.
 void ClearArt() {
+  // A playback's fresh screen is the art's first rows again; every held row is of an older generation.
+  if (Reader.IsFollowing) Reader.Window.FirstRow = 0;
   ++Reader.Generation;
   Reader.Pending = ErasedRows{};
   Reader.ClearFill = FindPenPaint(' ');
@@ -505,6 +545,7 @@ void EraseDisplay(int mode) {
     EraseRows(top, Reader.Row);
     EraseLine(Reader.Row, 0, Reader.Column);
   } else if (mode == 2) {
+    if (Reader.LowestRow >= kScreenRows - 1) Reader.IsAnimated = true;
     ClearArt();
   }
 }
@@ -521,8 +562,8 @@ void RunSequence(uint8_t final) {
   if (Reader.IsIgnored) return;
   switch (final) {
     case 'H':
-    case 'f': MoveArtCursor(TakeCount(1) - 1, TakeCount(0) - 1); break;
-    case 'A': MoveArtCursor(Reader.Column, Reader.Row - TakeCount(0)); break;
+    case 'f': JumpArtCursor(TakeCount(1) - 1, TakeCount(0) - 1); break;
+    case 'A': JumpArtCursor(Reader.Column, Reader.Row - TakeCount(0)); break;
     case 'B': MoveArtCursor(Reader.Column, Reader.Row + TakeCount(0)); break;
     case 'C': MoveArtCursor(Reader.Column + TakeCount(0), Reader.Row); break;
     case 'D': MoveArtCursor(Reader.Column - TakeCount(0), Reader.Row); break;
@@ -530,7 +571,7 @@ void RunSequence(uint8_t final) {
       Reader.SavedColumn = Reader.Column;
       Reader.SavedRow = Reader.Row;
       break;
-    case 'u': MoveArtCursor(Reader.SavedColumn, Reader.SavedRow); break;
+    case 'u': JumpArtCursor(Reader.SavedColumn, Reader.SavedRow); break;
     case 'J': EraseDisplay(TakeParam(0, 0)); break;
     case 'K': EraseInLine(TakeParam(0, 0)); break;
     case 'M':
@@ -692,8 +733,10 @@ bool IsBlankCell(uint8_t code, uint8_t attribute) {
   return isEmptyGlyph && (attribute & 0xF0) == 0;
 }
 
-void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window,
-                 const AnsiDialect& dialect, Canvas& canvas) {
+namespace {
+
+// Starts the reader on `canvas`, `width` columns wide, keeping the window's rows.
+void StartReader(int width, const RowWindow& window, const AnsiDialect& dialect, Canvas& canvas) {
   Reader = {};
   Reader.Target = &canvas;
   Reader.Width = std::clamp(width, 1, kMaxColumns);
@@ -703,10 +746,16 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
   Reader.Generation = ++LastGeneration;
   Reader.ClearFill = kBlankPaint;
   Reader.State = ParseState::Text;
+  Reader.Dialect = dialect;
   canvas.Reach = ColourReach::Palette;
   canvas.HasMusic = false;
   ResetPen();
-  for (size_t at = 0; at < length; ++at) {
+}
+
+// Reads the next `length` bytes of the art, up to the end-of-file byte.
+void ReadArtBytes(const uint8_t* bytes, size_t length) {
+  Canvas& canvas = *Reader.Target;
+  for (size_t at = 0; at < length && !Reader.IsEnded; ++at) {
     const uint8_t byte = bytes[at];
     if (Reader.State == ParseState::Sequence && ReadSequenceByte(byte)) {
       if (Reader.IsMusicStart) {
@@ -717,7 +766,7 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
       }
       continue;
     }
-    if (dialect.HasPcBoardCodes && Reader.State == ParseState::Text && byte == '@') {
+    if (Reader.Dialect.HasPcBoardCodes && Reader.State == ParseState::Text && byte == '@') {
       const size_t taken = RunPcBoardCode(bytes + at, length - at);
       if (taken > 0) {
         at += taken - 1;
@@ -732,10 +781,38 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
       }
       // A lone ESC is dropped; the byte after it is read as text.
     }
-    if (!ReadTextByte(byte)) break;
+    if (!ReadTextByte(byte)) Reader.IsEnded = true;
   }
+  LastGeneration = Reader.Generation;
+}
+
+// Writes the fill of the screen's 25 rows from art row `top` into the
+// canvas, so that their cells are what the screen shows. Not counted in the
+// bound on the work of reading: a playback shows its screen a frame at a time.
+void ShowScreenRows(int top) {
+  const uint64_t writes = Reader.CellWrites;
+  for (int row = top; row < top + kScreenRows; ++row) {
+    const RowState* state = TakeRow(row);
+    if (state == nullptr) continue;
+    if (state->SpanStart == state->SpanEnd) {
+      FillColumns(*state, 0, Reader.Width, state->Fill);
+      continue;
+    }
+    FillColumns(*state, 0, state->SpanStart, state->Fill);
+    FillColumns(*state, state->SpanEnd, Reader.Width, state->Fill);
+  }
+  Reader.CellWrites = writes;
+}
+
+}  // namespace
+
+void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window,
+                 const AnsiDialect& dialect, Canvas& canvas) {
+  StartReader(width, window, dialect, canvas);
+  ReadArtBytes(bytes, length);
   canvas.FirstRow = window.FirstRow;
   canvas.ArtHeight = Reader.ArtHeight;
+  canvas.IsAnsimation = Reader.IsAnimated;
   // The window's rows that the art reaches, at least one, each written whole.
   const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, Reader.Window.RowCount);
   FinishRows(height);
@@ -744,6 +821,24 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
   canvas.Width = Reader.Width;
   canvas.Height = height;
   LastCellWrites = Reader.CellWrites;
+}
+
+void StartAnsiPlayback(int width, Canvas& canvas) {
+  StartReader(width, RowWindow{0, kMaxRows}, AnsiDialect{}, canvas);
+  Reader.IsFollowing = true;
+  canvas.Width = Reader.Width;
+}
+
+PlaybackScreen PlayAnsiBytes(const uint8_t* bytes, size_t length) {
+  ReadArtBytes(bytes, length);
+  const int top = FindScreenTop();
+  ShowScreenRows(top);
+  Canvas& canvas = *Reader.Target;
+  canvas.FirstRow = Reader.Window.FirstRow;
+  canvas.ArtHeight = Reader.ArtHeight;
+  canvas.Height = top + kScreenRows - Reader.Window.FirstRow;  // the rows held down to the screen's bottom
+  canvas.IsAnsimation = Reader.IsAnimated;
+  return {.TopRow = top - Reader.Window.FirstRow, .CursorColumn = Reader.Column, .CursorRow = Reader.Row - top};
 }
 
 uint64_t CountLastArtCellWrites() { return LastCellWrites; }

@@ -173,6 +173,7 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.ArtByteCount = 0;
   canvas.Image.Length = 0;
   canvas.IsIce = false;
+  canvas.IsAnsimation = false;
   canvas.HasOwnPalette = false;
   for (int colour = 0; colour < 16; ++colour) canvas.Palette[colour] = pcscreen::kVgaColours[colour].Exact;
   canvas.Font.Face = FontFace::Vga;

@@ -1,16 +1,61 @@
 // Any bytes as art: ANSI art, text, PCBoard, BinaryText and XBin, each reader forced and
 // keeping a window of rows the first byte chooses. Whatever the bytes, the
-// canvas stays within its limits and a refusal says why.
+// canvas stays within its limits and a refusal says why. And the ANSI art
+// played a piece at a time (pieces the first byte sizes) ends on the screen
+// that the art read whole shows: its 25 rows at the screen's top.
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
 
+#include <cstring>
+
+#include "art/ansi_playback.h"
 #include "art/canvas.h"
+#include "art/sauce.h"
 
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static
+art::Canvas Played;  // the playback's
 art::LoadReport Report;
+uint8_t Screen[art::kMaxColumns * 25 * 2];
+
+// Plays the art in pieces of `piece` bytes and checks its last screen
+// against the art read whole (which the playback must not overlap: they
+// share the reader).
+void CheckPlayback(const uint8_t* data, size_t size, size_t piece) {
+  art::LoadRequest whole;
+  whole.Reader = art::ReaderChoice::Ansi;
+  if (!art::ReadCanvas("art", data, size, whole, Canvas, Report)) return;
+  const int width = Canvas.Width;
+  art::SauceRecord sauce;
+  const art::SauceLayout layout = art::ReadSauce(data, size, sauce);
+  const size_t length = layout.IsPresent ? layout.ContentLength : size;
+  art::StartAnsiPlayback(width, Played);
+  art::PlaybackScreen screen = art::PlayAnsiBytes(data, 0);
+  for (size_t at = 0; at < length; at += piece) {
+    screen = art::PlayAnsiBytes(data + at, at + piece < length ? piece : length - at);
+  }
+  if (screen.TopRow < 0 || screen.TopRow + 25 > art::kMaxRows || screen.CursorRow > 24) std::abort();
+  const int top = Played.FirstRow + screen.TopRow;  // in the art's rows
+  const size_t rowBytes = static_cast<size_t>(width) * 2;
+  std::memcpy(Screen, Played.Cells + static_cast<size_t>(screen.TopRow) * rowBytes, rowBytes * 25);
+  if (top + 25 > art::kMaxRows || !art::ReadCanvas("art", data, size, whole, Canvas, Report)) return;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const uint8_t* cell = Screen + row * rowBytes + column * 2;
+      if (top + row >= Canvas.Height) {
+        // Below where the art reaches, the screen shows nothing: spaces (or NULs, 0xFF) on black.
+        const bool isEmpty = cell[0] == ' ' || cell[0] == 0x00 || cell[0] == 0xFF;
+        if (!isEmpty || (cell[1] & 0xF0) != 0) std::abort();
+        continue;
+      }
+      if (cell[0] != art::CharAt(Canvas, column, top + row) || cell[1] != art::AttrAt(Canvas, column, top + row)) {
+        std::abort();
+      }
+    }
+  }
+}
 
 // The canvas of art that was read.
 void CheckCanvas() {
@@ -45,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();  // a refusal names its reason
     }
   }
+  CheckPlayback(data, size, size > 0 ? 1 + data[0] % 61 : 1);
   return 0;
 }

@@ -14,9 +14,9 @@ each target starts from inputs that reach each branch of its reader:
   ansi_fuzz    ANSI art with and without SAUCE (and its COMNT block), iCE,
                every sequence the reader knows (24-bit and 256 colours in
                each form, cut short, SGR 8, music ended and not, PCBoard's
-               codes); BinaryText of several widths; XBin raw and compressed
-               with each run type, with and without palette, font and 512
-               characters
+               codes), an ansimation and a playback past the canvas's rows;
+               BinaryText of several widths; XBin raw and compressed with each
+               run type, with and without palette, font and 512 characters
   canvas_fuzz  the kinds told by detection alone: TundraDraw with each command
                and one cut short, PCBoard by name, by SAUCE and by @X codes in
                text, text by its content and at the width of its lines
@@ -167,6 +167,11 @@ def art_seeds():
                                                                  font=b"IBM VGA50")
     yield "plain.asc", b"\x00" + b"plain text, no escapes\r\n" * 5 + sauce(1, 0)
     yield "tall.ans", b"\x05" + b"line\r\n" * 200
+    # An ansimation: the screen filled, then drawn over from the top and cleared, as it plays.
+    screen = b"".join(b"\x1b[%dmrow %02d\r\n" % (31 + r % 7, r) for r in range(25))
+    yield "ansimation.ans", b"\x00" + screen + b"\x1b[H\x1b[1;33mover\x1b[5A\x1b[u\x1b[2Jagain" + screen
+    # A playback past the rows a canvas holds: the screen follows the cursor.
+    yield "scroller.ans", b"\x07" + b"x\r\n" * 10050 + b"\x1b[Hhome"
     yield "wide.ans", b"\x00" + b"\x1b[999C*" + b"y" * 300
     # Erases over drawn rows: the pending range of erased rows replaced, one
     # it leaves rows of, a span narrowed from either end and in the middle,

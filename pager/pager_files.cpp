@@ -41,12 +41,20 @@ int LoadedIndex = -1;
 const uint8_t* StandardInputBytes = nullptr;
 size_t StandardInputLength = 0;
 
+// An entry of nothing read yet, and no archive's member.
+FileEntry MakeEmptyEntry() {
+  FileEntry entry = {};
+  entry.MemberIndex = -1;
+  return entry;
+}
+
 // Copies `text` into `out` of `capacity`, cut where it does not fit.
 void CopyText(char* out, size_t capacity, const char* text) { std::snprintf(out, capacity, "%s", text); }
 
 // Notes what the list shows of entry `index` from `canvas`.
 void NoteCanvas(FileEntry& entry, const art::Canvas& canvas) {
   entry.Kind = canvas.Kind;
+  entry.IsAnsimation = canvas.IsAnsimation;
   entry.Columns = canvas.Width;
   entry.Rows = canvas.Height;
   CopyText(entry.Title, sizeof entry.Title, canvas.Sauce.IsPresent ? canvas.Sauce.Title : "");
@@ -79,7 +87,7 @@ void AddFolderPiece(const char* path, int firstEntry, art::Canvas& canvas) {
     return;
   }
   FileEntry& spare = Entries[kMaxFiles];
-  spare = FileEntry{};
+  spare = MakeEmptyEntry();
   CopyText(spare.Path, sizeof spare.Path, path);
   if (!TakeFolderPiece(kMaxFiles, canvas)) return;
   IsFolderCut = true;
@@ -143,7 +151,7 @@ void ClearFiles() {
 bool AddFile(const char* path) {
   if (EntryCount >= kMaxFiles || std::strlen(path) > kMaxPathLength) return false;
   FileEntry& entry = Entries[EntryCount++];
-  entry = FileEntry{};
+  entry = MakeEmptyEntry();
   CopyText(entry.Path, sizeof entry.Path, path);
   return true;
 }

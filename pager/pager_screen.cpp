@@ -25,6 +25,7 @@ struct ListColumn {
   int Start;
   const char* Heading;
 };
+constexpr char kAnsimationKind[] = "ansimation";
 constexpr ListColumn kListColumns[] = {
     {1, "Name"}, {27, "Kind"}, {40, "Size"}, {52, "Title"}, {88, "Author"},
 };
@@ -137,7 +138,9 @@ void LayOutList(Grid& grid, const PagerState& state, int viewRows) {
       PutText(grid, kListColumns[1].Start, row, "archive", attribute, 12);  // Enter opens it as a folder
       continue;
     }
-    PutText(grid, kListColumns[1].Start, row, art::FileKindName(entry.Kind), attribute, 12);
+    // An ansimation is named so, to be watched with --baud rather than read.
+    PutText(grid, kListColumns[1].Start, row, entry.IsAnsimation ? kAnsimationKind : art::FileKindName(entry.Kind),
+            attribute, 12);
     char size[24];
     FormatSize(size, entry.Columns, entry.Rows);
     PutText(grid, kListColumns[2].Start, row, size, attribute, 11);
@@ -184,6 +187,7 @@ int MakeInfoLines(const art::Canvas& canvas) {
   char size[24];
   FormatSize(size, canvas.Width, canvas.Height);
   add("Kind", art::FileKindName(canvas.Kind));
+  if (canvas.IsAnsimation) add("Drawn", "an ansimation: it draws over its screen; --baud N plays it");
   add("Size", size);
   add("Colours", canvas.IsIce ? "iCE (bit 7 is a bright background)" : "blink");
   if (!canvas.Sauce.IsPresent) {

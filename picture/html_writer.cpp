@@ -193,6 +193,18 @@ void AppendPictureStyle(HtmlText& page, const PageSettings& settings) {
   AppendRaw(page, ")}}\n");
 }
 
+// The gallery page's own style: the caption and the ways on in a plain
+// font below the picture, which stays at the page's top-left, pixel for pixel.
+constexpr char kGalleryStyle[] =
+    ".gallery{font:16px/1.5 sans-serif;color:#ddd;padding:0.6em 1em 1.5em;max-width:46em}\n"
+    ".gallery h1{font-size:1.3em;margin:0.2em 0}\n"
+    ".gallery dl{display:grid;grid-template-columns:max-content auto;gap:0 1em;margin:0.6em 0}\n"
+    ".gallery dt{color:#999}.gallery dd{margin:0}\n"
+    ".gallery a{color:#8cf}.gallery a:focus-visible{outline:2px solid #fc6;outline-offset:2px}\n"
+    ".gallery nav{display:flex;flex-wrap:wrap;gap:0.5em 1.5em;margin-top:0.8em}\n"
+    ".animation{display:block}\n"
+    "@media (prefers-reduced-motion:reduce){.animation{display:none}}\n";
+
 // The stretch of the DOS aspect for `look`'s cells: 1 / 1 without it.
 AspectStretch FindPageStretch(const PageSettings& look) {
   return FindAspectStretch(look.Font.CellWidth, look.IsDosAspect);
@@ -256,6 +268,7 @@ bool AppendStyle(HtmlText& page, const art::Canvas& canvas, const art::CanvasLoo
   } else {
     AppendPictureStyle(page, settings);
   }
+  if (settings.Gallery != nullptr) AppendRaw(page, kGalleryStyle);
   AppendRaw(page, "</style>\n");
   return true;
 }
@@ -382,6 +395,175 @@ void AppendTitleHtml(HtmlText& text, const art::Canvas& canvas, const char* name
   AppendRaw(text, author.Bytes, author.Length);
 }
 
+bool IsSauceDate(const char* date) {
+  bool isDigits = std::strlen(date) == 8;
+  for (int i = 0; i < 8 && isDigits; ++i) isDigits = date[i] >= '0' && date[i] <= '9';
+  return isDigits;
+}
+
+void AppendDateHtml(HtmlText& text, const char* date) {
+  if (!IsSauceDate(date)) return AppendCp437Html(text, date);
+  char shown[11];
+  std::snprintf(shown, sizeof shown, "%.4s-%.2s-%.2s", date, date + 4, date + 6);
+  AppendRaw(text, shown);
+}
+
+namespace {
+
+// Appends <meta name="NAME" content="FIELD"> for a SAUCE field that is not blank.
+void AppendFieldMeta(HtmlText& page, const char* name, const char* field) {
+  char bytes[kSauceFieldHtmlCapacity];
+  HtmlText value = {bytes, sizeof bytes, 0, false};
+  AppendCp437Html(value, field);
+  if (value.Length == 0) return;
+  AppendRaw(page, "<meta name=\"");
+  AppendRaw(page, name);
+  AppendRaw(page, "\" content=\"");
+  AppendRaw(page, value.Bytes, value.Length);
+  AppendRaw(page, "\">\n");
+}
+
+// The page's <meta> of what SAUCE says of the piece, as a PNG's text chunks
+// say it: its title, author, group and date (Dublin Core's names where HTML
+// has none of its own), and the program that made the page.
+void AppendSauceMeta(HtmlText& page, const art::Canvas& canvas) {
+  const art::SauceRecord& sauce = canvas.Sauce;
+  if (sauce.IsPresent) {
+    AppendFieldMeta(page, "dcterms.title", sauce.Title);
+    AppendFieldMeta(page, "author", sauce.Author);
+    AppendFieldMeta(page, "dcterms.publisher", sauce.Group);
+    if (IsSauceDate(sauce.Date)) {
+      AppendRaw(page, "<meta name=\"dcterms.created\" content=\"");
+      AppendDateHtml(page, sauce.Date);
+      AppendRaw(page, "\">\n");
+    }
+  }
+  AppendRaw(page, "<meta name=\"generator\" content=\"scrtool\">\n");
+}
+
+}  // namespace
+
+void AppendUrlSegment(HtmlText& text, const char* name) {
+  for (const char* at = name; *at != '\0'; ++at) {
+    const auto byte = static_cast<unsigned char>(*at);
+    const bool isUnreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+                              (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
+                              byte == '~';
+    if (isUnreserved) {
+      AppendRaw(text, at, 1);
+      continue;
+    }
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
+    AppendRaw(text, escaped, 3);
+  }
+}
+
+void AppendPieceNameHtml(HtmlText& text, const art::Canvas& canvas, const char* name) {
+  char bytes[kSauceFieldHtmlCapacity];
+  HtmlText title = {bytes, sizeof bytes, 0, false};
+  if (canvas.Sauce.IsPresent) AppendCp437Html(title, canvas.Sauce.Title);
+  if (title.Length > 0) return AppendRaw(text, title.Bytes, title.Length);
+  const char* slash = std::strrchr(name, '/');
+  AppendNameHtml(text, slash != nullptr && slash[1] != '\0' ? slash + 1 : name);
+}
+
+namespace {
+
+// The arrow keys: left and right to the pages before and after, up to the
+// index, as the links rel=prev, rel=next and rel=index say. A page script,
+// from the page itself, and only in a gallery.
+constexpr char kPageKeysScript[] =
+    "<script>\n"
+    "document.addEventListener(\"keydown\",function(e){\n"
+    "if(e.altKey||e.ctrlKey||e.metaKey||e.shiftKey)return;\n"
+    "var rel={ArrowLeft:\"prev\",ArrowRight:\"next\",ArrowUp:\"index\"}[e.key];\n"
+    "var link=rel&&document.querySelector(\"link[rel=\"+rel+\"]\");\n"
+    "if(link){e.preventDefault();location.href=link.href;}\n"
+    "});\n"
+    "</script>\n";
+
+// Appends <link rel="REL" href="NAME">.
+void AppendRelLink(HtmlText& page, const char* rel, const char* name) {
+  AppendRaw(page, "<link rel=\"");
+  AppendRaw(page, rel);
+  AppendRaw(page, "\" href=\"");
+  AppendUrlSegment(page, name);
+  AppendRaw(page, "\">\n");
+}
+
+// Appends one line of the caption's list, for a SAUCE field that is not blank.
+void AppendCaptionField(HtmlText& page, const char* label, const char* field, bool isDate) {
+  char bytes[kSauceFieldHtmlCapacity];
+  HtmlText value = {bytes, sizeof bytes, 0, false};
+  if (isDate) {
+    AppendDateHtml(value, field);
+  } else {
+    AppendCp437Html(value, field);
+  }
+  if (value.Length == 0) return;
+  AppendRaw(page, "<dt>");
+  AppendRaw(page, label);
+  AppendRaw(page, "</dt><dd>");
+  AppendRaw(page, value.Bytes, value.Length);
+  AppendRaw(page, "</dd>\n");
+}
+
+// Appends the caption below the picture: the piece's name, SAUCE's fields,
+// its size and file, and the ways to the index and the neighbours.
+void AppendCaption(HtmlText& page, const art::Canvas& canvas, const PageSettings& settings) {
+  const PageGallery& gallery = *settings.Gallery;
+  AppendRaw(page, "<div class=\"gallery\">\n<h1>");
+  AppendPieceNameHtml(page, canvas, gallery.FileName);
+  AppendRaw(page, "</h1>\n<dl>\n");
+  const art::SauceRecord& sauce = canvas.Sauce;
+  if (sauce.IsPresent) {
+    AppendCaptionField(page, "Author", sauce.Author, false);
+    AppendCaptionField(page, "Group", sauce.Group, false);
+    AppendCaptionField(page, "Date", sauce.Date, true);
+  }
+  AppendRaw(page, "<dt>Size</dt><dd>");
+  AppendNumber(page, canvas.Width);
+  AppendRaw(page, " &times; ");
+  AppendNumber(page, canvas.ArtHeight > canvas.Height ? canvas.ArtHeight : canvas.Height);
+  AppendRaw(page, " cells</dd>\n<dt>File</dt><dd>");
+  const char* slash = std::strrchr(gallery.FileName, '/');
+  AppendNameHtml(page, slash != nullptr && slash[1] != '\0' ? slash + 1 : gallery.FileName);
+  AppendRaw(page, "</dd>\n</dl>\n<nav aria-label=\"gallery\">\n");
+  if (gallery.PreviousPage != nullptr) {
+    AppendRaw(page, "<a href=\"");
+    AppendUrlSegment(page, gallery.PreviousPage);
+    AppendRaw(page, "\" rel=\"prev\">&larr; previous</a>\n");
+  }
+  AppendRaw(page, "<a href=\"index.html\">the gallery</a>\n");
+  if (gallery.NextPage != nullptr) {
+    AppendRaw(page, "<a href=\"");
+    AppendUrlSegment(page, gallery.NextPage);
+    AppendRaw(page, "\" rel=\"next\">next &rarr;</a>\n");
+  }
+  if (gallery.AnimationPicture != nullptr) AppendRaw(page, "<a href=\"#still\">the still last screen</a>\n");
+  AppendRaw(page, "</nav>\n</div>\n");
+}
+
+// Appends an ansimation's animated picture, shown above the still one
+// unless the reader asks for reduced motion.
+void AppendAnimation(HtmlText& page, const art::Canvas& canvas, const PageSettings& settings) {
+  const PageGallery& gallery = *settings.Gallery;
+  AppendRaw(page, "<img class=\"animation\" src=\"");
+  AppendUrlSegment(page, gallery.AnimationPicture);
+  AppendRaw(page, "\" width=\"");
+  AppendNumber(page, gallery.AnimationWidth);
+  AppendRaw(page, "\" height=\"");
+  AppendNumber(page, gallery.AnimationHeight);
+  AppendRaw(page, "\" alt=\"");
+  AppendPieceNameHtml(page, canvas, gallery.FileName);
+  AppendRaw(page, ", arriving at ");
+  AppendNumber(page, gallery.BaudRate);
+  AppendRaw(page, " baud\">\n");
+}
+
+}  // namespace
+
 bool FormatCanvasPage(const art::Canvas& canvas, const art::CanvasLook& look, const PageSettings& settings,
                       HtmlText& page, authoring::Diagnostic& problem) {
   page.Length = 0;
@@ -389,15 +571,30 @@ bool FormatCanvasPage(const art::Canvas& canvas, const art::CanvasLook& look, co
   AppendRaw(page, "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
   AppendTitleHtml(page, canvas, settings.Name);
   AppendRaw(page, "</title>\n");
+  AppendSauceMeta(page, canvas);
+  if (settings.Gallery != nullptr) {
+    AppendRelLink(page, "index", kGalleryIndexName);
+    if (settings.Gallery->PreviousPage != nullptr) AppendRelLink(page, "prev", settings.Gallery->PreviousPage);
+    if (settings.Gallery->NextPage != nullptr) AppendRelLink(page, "next", settings.Gallery->NextPage);
+  }
   if (!AppendStyle(page, canvas, look, settings, problem)) return false;
   // The picture's name for a screen reader, which would otherwise read out
   // every box-drawing character; the text stays in the page for selection
   // and search.
-  AppendRaw(page, "</head>\n<body>\n<div class=\"art\" role=\"img\" aria-label=\"");
+  AppendRaw(page, "</head>\n<body>\n");
+  const bool isAnimated = settings.Gallery != nullptr && settings.Gallery->AnimationPicture != nullptr;
+  if (isAnimated) AppendAnimation(page, canvas, settings);
+  AppendRaw(page, isAnimated ? "<div class=\"art\" id=\"still\" role=\"img\" aria-label=\""
+                             : "<div class=\"art\" role=\"img\" aria-label=\"");
   AppendTitleHtml(page, canvas, settings.Name);
   AppendRaw(page, "\"><pre>");
   AppendRows(page, canvas, look, settings.FirstRow, settings.RowCount);
-  AppendRaw(page, "</pre></div>\n</body>\n</html>\n");
+  AppendRaw(page, "</pre></div>\n");
+  if (settings.Gallery != nullptr) {
+    AppendCaption(page, canvas, settings);
+    AppendRaw(page, kPageKeysScript);
+  }
+  AppendRaw(page, "</body>\n</html>\n");
   if (!page.IsFull) return true;
   std::snprintf(problem.Text, sizeof problem.Text,
                 "the page would be larger than %zu MB; --rows FIRST,COUNT makes a page of some of its rows",

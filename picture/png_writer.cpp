@@ -1,59 +1,66 @@
-// PNG with libpng: the header, palette and first frame through libpng, row
-// by row as they are drawn; for an animation the APNG chunks (acTL, fcTL, fdAT) written beside them, the later
-// frames compressed with zlib as libpng compresses its image data.
-//
-// libpng reports errors by longjmp to the setjmp in WriteFrames, so that
-// function holds only values set before the setjmp.
+// PNG written chunk by chunk: the signature, IHDR, PLTE, the text chunks,
+// then each frame's rows filtered (type None, which suits a palette image)
+// and compressed with libdeflate as one zlib stream into IDAT, or for a later
+// frame of an animation into fdAT beside its fcTL; IEND last. A picture too
+// large to hold its rows in memory is compressed row by row with zlib instead.
 #include "picture/png_writer.h"
 
-#include <png.h>
+#include "picture/animated_picture.h"
+
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 
+#include "pcscreen/cp437.h"
 #include "pcscreen/pc_display.h"
 
 namespace picture {
 namespace {
 
 constexpr int kBitDepth = 4;  // sixteen palette entries
+constexpr uint8_t kColourTypePalette = 3;
 // A row of sixteen colours packs two pixels a byte; one of the art's own colours takes three bytes a pixel.
 constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale * 3;
-// PNG's own limit on either side; libpng's default limit of a million is
-// lower than a tall piece at a large scale.
-constexpr uint32_t kMaxPngSide = 0x7FFFFFFF;
-constexpr size_t kChunkDataCapacity = 64 * 1024;  // compressed bytes per fdAT chunk
-// Art, often hundreds of rows, is compressed at zlib's level 3: about 2.5
-// times as fast as its default, for files about a quarter larger. A screen
-// is small either way and keeps the default, and with it the bytes it has
-// always had.
-constexpr int kArtCompressionLevel = 3;
+constexpr uint8_t kColourTypeRgb = 2;
+// libdeflate's levels, by the size of the filtered rows. A screen (144 KB
+// at 9 x 16) at level 8: 5 % smaller than at 7 and still about a
+// millisecond. Tall art at level 7: level 6 is a tenth
+// larger than ansilove's files, level 8 twice as slow for 2 % less.
+constexpr size_t kMaxSmallImageBytes = 256 * 1024;
+constexpr int kSmallImageLevel = 8;
+constexpr int kLargeImageLevel = 7;
+// The filtered rows of a frame held whole for libdeflate: tall art of 6000
+// rows at 8 x 16. A larger frame goes through zlib a row at a time.
+constexpr size_t kMaxHeldImageBytes = 32u * 1024 * 1024;
+constexpr size_t kChunkDataCapacity = 64 * 1024;  // compressed bytes per chunk on the zlib path
 constexpr int kFrameControlBytes = 26;
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kMaxTextChunkBytes = 80 + 1 + 256;  // keyword, its NUL, the text
 
-// Where the bytes go and what went wrong; reached from libpng's callbacks.
+// Where the bytes go and what went wrong.
 struct PngOutput {
-  authoring::OutputFile* File;
-  bool IsWriteFailed;
-  authoring::Diagnostic WriteProblem;  // why a write failed
-  char Message[128];                    // libpng's message, "" for none
-  size_t Buffered;                      // bytes in Buffer not yet written
+  PictureSink* Sink;
+  bool IsFailed;
+  authoring::Diagnostic Problem;  // why it failed
+  size_t Buffered;                // bytes in OutputBuffer not yet in the sink
+  uint32_t Sequence;              // the next fcTL or fdAT number
 };
 
-constexpr size_t kOutputBufferCapacity = 64 * 1024;  // libpng hands out chunks in small pieces
+constexpr size_t kOutputBufferCapacity = 64 * 1024;
 
 PngOutput Output;
+uint8_t OutputBuffer[kOutputBufferCapacity];
 uint8_t PixelRow[kMaxPictureWidth * 3];  // the unscaled pixel row being written at a scale
 authoring::OutputFile SingleOutput;  // the file WriteCanvasPng writes
-z_stream Deflater;  // the later frames' compressor, ended in WriteCanvasPngTo after an error too
-bool IsDeflating;
-uint8_t PackedRow[kMaxRowBytes];
+libdeflate_compressor* SmallCompressor;  // each made once, kept for every picture
+libdeflate_compressor* LargeCompressor;
+uint8_t HeldImage[kMaxHeldImageBytes];
+uint8_t DeflatedImage[4 + kMaxHeldImageBytes + kMaxHeldImageBytes / 100 + 4096];  // sequence, then the stream
 uint8_t FilteredRow[1 + kMaxRowBytes];              // filter type byte, then the row
 uint8_t ChunkData[4 + kChunkDataCapacity];          // sequence number, then compressed bytes
-uint8_t OutputBuffer[kOutputBufferCapacity];
 
 // Stores a big-endian 32-bit value, as PNG chunks hold numbers.
 void PutUint32(uint8_t* out, uint32_t value) {
@@ -69,30 +76,25 @@ void PutUint16(uint8_t* out, uint16_t value) {
   out[1] = static_cast<uint8_t>(value);
 }
 
-// libpng's error callback: keeps the message and returns to WriteFrames.
-[[noreturn]] void OnPngError(png_structp png, png_const_charp message) {
-  std::snprintf(Output.Message, sizeof Output.Message, "%s", message);
-  std::longjmp(png_jmpbuf(png), 1);
+// Fails the picture with `text`, unless it failed already.
+void FailPicture(const char* text) {
+  if (Output.IsFailed) return;
+  Output.IsFailed = true;
+  std::snprintf(Output.Problem.Text, sizeof Output.Problem.Text, "%s", text);
 }
 
-// libpng's warnings concern nothing this writer can get wrong at run time.
-void OnPngWarning(png_structp, png_const_charp) {}
-
-// Writes what is buffered; false once a write has failed.
+// Moves what is buffered into the sink; false once anything has failed.
 bool FlushBuffer() {
-  if (Output.IsWriteFailed) return false;
-  if (Output.Buffered > 0 &&
-      !authoring::WriteOutputFile(*Output.File, OutputBuffer, Output.Buffered, Output.WriteProblem)) {
-    Output.IsWriteFailed = true;
-  }
+  if (Output.IsFailed) return false;
+  Output.IsFailed = !WriteToSink(*Output.Sink, OutputBuffer, Output.Buffered, Output.Problem);
   Output.Buffered = 0;
-  return !Output.IsWriteFailed;
+  return !Output.IsFailed;
 }
 
-// libpng's write callback.
-void WriteData(png_structp png, png_bytep bytes, png_size_t length) {
-  while (length > 0) {
-    if (Output.Buffered == kOutputBufferCapacity && !FlushBuffer()) png_error(png, "write error");
+// Adds `length` bytes to the output.
+void Emit(const uint8_t* bytes, size_t length) {
+  while (length > 0 && !Output.IsFailed) {
+    if (Output.Buffered == kOutputBufferCapacity && !FlushBuffer()) return;
     const size_t taken = std::min(length, kOutputBufferCapacity - Output.Buffered);
     std::memcpy(OutputBuffer + Output.Buffered, bytes, taken);
     Output.Buffered += taken;
@@ -101,15 +103,26 @@ void WriteData(png_structp png, png_bytep bytes, png_size_t length) {
   }
 }
 
-// libpng's flush callback: the bytes go out at the end, in WriteCanvasPngTo.
-void FlushData(png_structp) {}
+// Writes one chunk: its length, its type, its data and the CRC of type and data.
+void WriteChunk(const char (&type)[5], const uint8_t* data, size_t length) {
+  uint8_t head[8];
+  PutUint32(head, static_cast<uint32_t>(length));
+  std::memcpy(head + 4, type, 4);
+  uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+  if (length > 0) crc = libdeflate_crc32(crc, data, length);
+  uint8_t tail[4];
+  PutUint32(tail, crc);
+  Emit(head, sizeof head);
+  if (length > 0) Emit(data, length);
+  Emit(tail, sizeof tail);
+}
 
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
-// phase) and packs it, each pixel `scale` times, two pixels a byte.
+// phase) and packs it, each pixel `scale` times, two pixels a byte (three
+// bytes a pixel where the art has its own colours).
 void PackScaledRow(const CanvasPicture& picture, int frame, int y, int scale, uint8_t* out) {
   y = FindSourcePixelRow(picture, y);
   if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
-    // The art's own colours: three bytes a pixel, each pixel `scale` times.
     DrawRgbPixelRow(picture, frame == 0, y, scale == 1 ? out : PixelRow);
     if (scale == 1) return;
     const int width = PictureWidth(picture) * scale;
@@ -136,37 +149,56 @@ bool IsNewSourceRow(const CanvasPicture& picture, int row, int scale) {
   return row == 0 || FindSourcePixelRow(picture, row / scale) != FindSourcePixelRow(picture, row / scale - 1);
 }
 
-// Writes an fcTL chunk: frame `sequence` covers the whole image for `delay`.
-void WriteFrameControl(png_structp png, uint32_t sequence, uint32_t width, uint32_t height, FrameDelay delay) {
+// The bytes of one written row of `picture` at `scale`, without its filter type byte.
+size_t FindRowBytes(const CanvasPicture& picture, int scale) {
+  const size_t pixels = static_cast<size_t>(PictureWidth(picture)) * scale;
+  return art::HasOwnColours(*picture.Canvas, picture.Look) ? pixels * 3 : (pixels + 1) / 2;
+}
+
+// Writes an fcTL chunk: the next frame covers `rect` for `delay`, drawn over what was there.
+void WriteFrameControl(const PixelRect& rect, FrameDelay delay) {
   uint8_t data[kFrameControlBytes] = {};
-  PutUint32(data, sequence);
-  PutUint32(data + 4, width);
-  PutUint32(data + 8, height);
-  // x and y offsets stay 0; data[24] and data[25] stay 0: dispose none, blend source.
+  PutUint32(data, Output.Sequence++);
+  PutUint32(data + 4, static_cast<uint32_t>(rect.Width));
+  PutUint32(data + 8, static_cast<uint32_t>(rect.Height));
+  PutUint32(data + 12, static_cast<uint32_t>(rect.Left));
+  PutUint32(data + 16, static_cast<uint32_t>(rect.Top));
+  // data[24] and data[25] stay 0: dispose none, blend source.
   PutUint16(data + 20, delay.Numerator);
   PutUint16(data + 22, delay.Denominator);
-  png_write_chunk(png, reinterpret_cast<png_const_bytep>("fcTL"), data, sizeof data);
+  WriteChunk("fcTL", data, sizeof data);
 }
 
-// The zlib level `picture` is compressed at.
-int FindCompressionLevel(const CanvasPicture& picture) {
-  return picture.Canvas->Kind == art::FileKind::ScreenImage ? Z_DEFAULT_COMPRESSION : kArtCompressionLevel;
+// Compresses `length` filtered bytes in HeldImage as the next frame's data:
+// IDAT for the first, fdAT after it.
+void WriteHeldImage(size_t length, bool isFirst) {
+  const bool isSmall = length <= kMaxSmallImageBytes;
+  libdeflate_compressor*& compressor = isSmall ? SmallCompressor : LargeCompressor;
+  if (compressor == nullptr) compressor = libdeflate_alloc_compressor(isSmall ? kSmallImageLevel : kLargeImageLevel);
+  if (compressor == nullptr) return FailPicture("libdeflate: out of memory");
+  const size_t deflated =
+      libdeflate_zlib_compress(compressor, HeldImage, length, DeflatedImage + 4, sizeof DeflatedImage - 4);
+  if (deflated == 0) return FailPicture("libdeflate cannot compress the picture");
+  if (isFirst) return WriteChunk("IDAT", DeflatedImage + 4, deflated);
+  PutUint32(DeflatedImage, Output.Sequence++);
+  WriteChunk("fdAT", DeflatedImage, 4 + deflated);
 }
 
-// Compresses frame `frame` of `picture` as fdAT chunks numbered from `sequence`; returns the next number.
-uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame, int scale, uint32_t sequence) {
-  z_stream& stream = Deflater;
-  stream = {};
-  if (deflateInit(&stream, FindCompressionLevel(picture)) != Z_OK) png_error(png, "zlib does not start");
-  IsDeflating = true;
-  const bool isRgb = art::HasOwnColours(*picture.Canvas, picture.Look);
-  const int rowBytes = isRgb ? PictureWidth(picture) * scale * 3 : (PictureWidth(picture) * scale + 1) / 2;
+// Compresses the frame's rows with zlib a row at a time into chunks of
+// kChunkDataCapacity: IDAT for the first frame, fdAT (with its number) after.
+void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
+  const bool isFirst = frame == 0;
+  uint8_t* const data = isFirst ? ChunkData + 4 : ChunkData;
+  z_stream stream = {};
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return FailPicture("zlib does not start");
+  const size_t rowBytes = FindRowBytes(picture, scale);
   FilteredRow[0] = 0;  // filter type None
   const auto flushChunk = [&]() {
     const size_t length = kChunkDataCapacity - stream.avail_out;
-    if (length > 0) {
-      PutUint32(ChunkData, sequence++);
-      png_write_chunk(png, reinterpret_cast<png_const_bytep>("fdAT"), ChunkData, 4 + length);
+    if (length > 0 && isFirst) WriteChunk("IDAT", data, length);
+    if (length > 0 && !isFirst) {
+      PutUint32(ChunkData, Output.Sequence++);
+      WriteChunk("fdAT", ChunkData, 4 + length);
     }
     stream.next_out = ChunkData + 4;
     stream.avail_out = kChunkDataCapacity;
@@ -174,7 +206,7 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
   stream.next_out = ChunkData + 4;
   stream.avail_out = kChunkDataCapacity;
   const int rowCount = DosStretchedHeight(picture) * scale;
-  for (int row = 0; row <= rowCount; ++row) {
+  for (int row = 0; row <= rowCount && !Output.IsFailed; ++row) {
     const bool isLast = row == rowCount;
     if (!isLast) {
       if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
@@ -184,99 +216,196 @@ uint32_t WriteFrameData(png_structp png, const CanvasPicture& picture, int frame
     int result = Z_OK;
     do {
       result = deflate(&stream, isLast ? Z_FINISH : Z_NO_FLUSH);
-      if (result != Z_OK && result != Z_STREAM_END) png_error(png, "zlib cannot compress the frame");
+      if (result != Z_OK && result != Z_STREAM_END) {
+        FailPicture("zlib cannot compress the picture");
+        break;
+      }
       if (stream.avail_out == 0 || result == Z_STREAM_END) flushChunk();
     } while (isLast ? result != Z_STREAM_END : stream.avail_in > 0);
   }
   deflateEnd(&stream);
-  IsDeflating = false;
-  return sequence;
 }
 
-// Writes the whole PNG through `png`; false with Output.Message set on a libpng error.
-bool WriteFrames(png_structp png, png_infop info, const CanvasPicture& picture, int frameCount, int scale,
+// Writes frame `frame` of `picture`: its rows filtered into HeldImage and
+// compressed whole, as IDAT for the first frame and fdAT after it.
+void WriteFrameData(const CanvasPicture& picture, int frame, int scale) {
+  const size_t rowBytes = FindRowBytes(picture, scale);
+  const size_t rowCount = static_cast<size_t>(DosStretchedHeight(picture)) * scale;
+  if ((1 + rowBytes) * rowCount > kMaxHeldImageBytes) return DeflateRowByRow(picture, frame, scale);
+  uint8_t* at = HeldImage;
+  for (size_t row = 0; row < rowCount; ++row) {
+    at[0] = 0;  // filter type None
+    if (IsNewSourceRow(picture, static_cast<int>(row), scale)) {
+      PackScaledRow(picture, frame, static_cast<int>(row / scale), scale, at + 1);
+    } else {
+      std::memcpy(at + 1, at - rowBytes, rowBytes);  // the row above, repeated at the scale or the stretch
+    }
+    at += 1 + rowBytes;
+  }
+  WriteHeldImage(static_cast<size_t>(at - HeldImage), frame == 0);
+}
+
+// Writes a tEXt chunk: the keyword, a NUL and the text as Latin-1 (a code
+// page 437 glyph that Latin-1 lacks becomes '?'), its trailing spaces dropped.
+void WriteTextChunk(const PngText& text) {
+  uint8_t data[kMaxTextChunkBytes];
+  size_t length = 0;
+  for (const char* at = text.Keyword; *at != '\0' && length < 79; ++at) data[length++] = static_cast<uint8_t>(*at);
+  data[length++] = 0;
+  const size_t textStart = length;
+  for (const char* at = text.Text; *at != '\0' && length < sizeof data; ++at) {
+    const auto code = static_cast<uint8_t>(*at);
+    const char32_t glyph = text.IsCp437 ? pcscreen::GlyphOf(code) : code;
+    // Latin-1 is U+0020-U+007E and U+00A0-U+00FF; controls are not text.
+    const bool isLatin1 = (glyph >= 0x20 && glyph <= 0x7E) || (glyph >= 0xA0 && glyph <= 0xFF);
+    data[length++] = isLatin1 ? static_cast<uint8_t>(glyph) : '?';
+  }
+  while (length > textStart && data[length - 1] == ' ') --length;
+  if (length == textStart) return;  // a field left blank says nothing
+  WriteChunk("tEXt", data, length);
+}
+
+// Writes the signature and the chunks before the image data: the header, the
+// palette, the text chunks and, for more than one frame, acTL.
+void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, const PngTextSet& texts,
+                 int frameCount, int playCount, bool isRgb = false) {
+  Emit(kSignature, sizeof kSignature);
+  uint8_t header[13] = {};
+  PutUint32(header, width);
+  PutUint32(header + 4, height);
+  // Sixteen colours as a 4-bit palette; the art's own colours as 8-bit RGB, without one.
+  header[8] = isRgb ? 8 : kBitDepth;
+  header[9] = isRgb ? kColourTypeRgb : kColourTypePalette;
+  // Compression, filter method and interlacing all 0: deflate, the five filters, none.
+  WriteChunk("IHDR", header, sizeof header);
+  uint8_t palette[16 * 3];
+  for (int i = 0; i < 16; ++i) {
+    palette[i * 3] = colours[i].Red;
+    palette[i * 3 + 1] = colours[i].Green;
+    palette[i * 3 + 2] = colours[i].Blue;
+  }
+  if (!isRgb) WriteChunk("PLTE", palette, sizeof palette);
+  for (int i = 0; i < texts.Count; ++i) WriteTextChunk(texts.Texts[i]);
+  if (frameCount > 1) {
+    uint8_t animation[8] = {};
+    PutUint32(animation, static_cast<uint32_t>(frameCount));
+    PutUint32(animation + 4, static_cast<uint32_t>(playCount));
+    WriteChunk("acTL", animation, sizeof animation);
+  }
+}
+
+// Writes the whole PNG of `picture`; Output.IsFailed says whether it failed.
+void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int frameCount, int scale,
                  FrameDelay delay) {
-  if (setjmp(png_jmpbuf(png)) != 0) return false;
   const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
   const auto height = static_cast<uint32_t>(DosStretchedHeight(picture) * scale);
-  png_set_write_fn(png, nullptr, WriteData, FlushData);
-  png_set_user_limits(png, kMaxPngSide, kMaxPngSide);
-  png_set_compression_level(png, FindCompressionLevel(picture));
-  if (art::HasOwnColours(*picture.Canvas, picture.Look)) {
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-  } else {
-    png_set_IHDR(png, info, width, height, kBitDepth, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_color palette[16];
-    for (int i = 0; i < 16; ++i) {
-      const pcscreen::Rgb& colour = picture.Look.Palette[i];
-      palette[i] = {colour.Red, colour.Green, colour.Blue};
-    }
-    png_set_PLTE(png, info, palette, 16);
-  }
-  png_write_info(png, info);
+  pcscreen::Rgb palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = picture.Look.Palette[i];
+  // An animation of the blink plays for ever.
+  WriteHeader(width, height, palette, texts, frameCount, 0, art::HasOwnColours(*picture.Canvas, picture.Look));
   const bool isAnimated = frameCount > 1;
-  uint32_t sequence = 0;
-  if (isAnimated) {
-    uint8_t animation[8] = {};
-    PutUint32(animation, static_cast<uint32_t>(frameCount));  // and 0 plays: for ever
-    png_write_chunk(png, reinterpret_cast<png_const_bytep>("acTL"), animation, sizeof animation);
-    WriteFrameControl(png, sequence++, width, height, delay);
-  }
   // The first frame is the image itself.
-  const int rowCount = DosStretchedHeight(picture) * scale;
-  for (int row = 0; row < rowCount; ++row) {
-    if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, 0, row / scale, scale, PackedRow);
-    png_write_row(png, PackedRow);
+  for (int i = 0; i < frameCount && !Output.IsFailed; ++i) {
+    if (isAnimated) WriteFrameControl({0, 0, static_cast<int>(width), static_cast<int>(height)}, delay);
+    WriteFrameData(picture, i, scale);
   }
-  for (int i = 1; i < frameCount; ++i) {
-    WriteFrameControl(png, sequence++, width, height, delay);
-    sequence = WriteFrameData(png, picture, i, scale, sequence);
-  }
-  png_write_end(png, info);
-  return true;
+  WriteChunk("IEND", nullptr, 0);
 }
 
+bool IsFirstAnimationFrame;  // the next AddPngFrame is the image itself
+bool IsAnimation;            // more than one frame: each has its fcTL
 }  // namespace
 
-bool WriteCanvasPngTo(authoring::OutputFile& file, const CanvasPicture& picture, int frameCount, int scale,
-                      FrameDelay delay, authoring::Diagnostic& problem) {
+void MakePngTexts(const art::Canvas& canvas, PngTextSet& texts) {
+  texts.Count = 0;
+  texts.CreationTime[0] = '\0';
+  const art::SauceRecord& sauce = canvas.Sauce;
+  if (sauce.IsPresent) {
+    texts.Texts[texts.Count++] = {"Title", sauce.Title, true};
+    texts.Texts[texts.Count++] = {"Author", sauce.Author, true};
+    texts.Texts[texts.Count++] = {"Group", sauce.Group, true};
+    // CCYYMMDD; a date that is not one is left out rather than guessed at.
+    static constexpr char kMonths[12][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* date = sauce.Date;
+    bool isDate = std::strlen(date) == 8;
+    for (int i = 0; i < 8 && isDate; ++i) isDate = date[i] >= '0' && date[i] <= '9';
+    const int month = isDate ? (date[4] - '0') * 10 + (date[5] - '0') : 0;
+    const int day = isDate ? (date[6] - '0') * 10 + (date[7] - '0') : 0;
+    if (month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+      std::snprintf(texts.CreationTime, sizeof texts.CreationTime, "%d %s %.4s", day, kMonths[month - 1], date);
+      texts.Texts[texts.Count++] = {"Creation Time", texts.CreationTime, false};
+    }
+  }
+  texts.Texts[texts.Count++] = {"Software", "scrtool", false};
+}
+
+bool WriteCanvasPngTo(PictureSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+                      int scale, FrameDelay delay, authoring::Diagnostic& problem) {
   if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
     std::snprintf(problem.Text, sizeof problem.Text, "cannot write %d frames at scale %d", frameCount, scale);
     return false;
   }
-  Output.File = &file;
-  Output.IsWriteFailed = false;
-  Output.Message[0] = '\0';
-  Output.Buffered = 0;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  bool isWritten = info != nullptr && WriteFrames(png, info, picture, frameCount, scale, delay);
-  png_destroy_write_struct(&png, &info);
-  if (IsDeflating) deflateEnd(&Deflater);
-  IsDeflating = false;
-  isWritten = isWritten && FlushBuffer();
-  if (!isWritten) {
-    if (Output.IsWriteFailed) {
-      problem = Output.WriteProblem;
-    } else {
-      std::snprintf(problem.Text, sizeof problem.Text, "cannot write: libpng: %s",
-                    Output.Message[0] != '\0' ? Output.Message : "out of memory");
-    }
+  Output = {};
+  Output.Sink = &sink;
+  WriteFrames(picture, texts, frameCount, scale, delay);
+  if (!FlushBuffer()) {
+    problem = Output.Problem;
+    return false;
   }
-  return isWritten;
+  return true;
 }
 
-bool WriteCanvasPng(const char* path, const CanvasPicture& picture, int frameCount, int scale, FrameDelay delay,
-                    authoring::Diagnostic& problem) {
+bool WriteCanvasPng(const char* path, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+                    int scale, FrameDelay delay, authoring::Diagnostic& problem) {
   authoring::OutputFile& file = SingleOutput;
   if (!authoring::OpenOutputFile(path, file, problem)) return false;
-  if (!WriteCanvasPngTo(file, picture, frameCount, scale, delay, problem)) {
+  PictureSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
+  if (!WriteCanvasPngTo(sink, picture, texts, frameCount, scale, delay, problem)) {
     authoring::AbandonOutputFile(file);
     return false;
   }
   return authoring::CommitOutputFile(file, problem);
+}
+
+bool StartAnimatedPng(PictureSink& sink, const AnimationHeader& header, authoring::Diagnostic& problem) {
+  Output = {};
+  Output.Sink = &sink;
+  IsFirstAnimationFrame = true;
+  IsAnimation = header.FrameCount > 1;
+  const PngTextSet noTexts = {};
+  WriteHeader(static_cast<uint32_t>(header.Width), static_cast<uint32_t>(header.Height), header.Palette,
+              header.Texts != nullptr ? *header.Texts : noTexts, header.FrameCount, header.PlayCount);
+  if (!Output.IsFailed) return true;
+  problem = Output.Problem;
+  return false;
+}
+
+void AddPngFrame(const PixelRect& rect, int centiseconds, const uint8_t* pixels) {
+  if (Output.IsFailed) return;
+  const size_t rowBytes = (static_cast<size_t>(rect.Width) + 1) / 2;
+  if ((1 + rowBytes) * static_cast<size_t>(rect.Height) > kMaxHeldImageBytes) {
+    return FailPicture("a frame of the animation is too large");
+  }
+  if (IsAnimation) WriteFrameControl(rect, {static_cast<uint16_t>(centiseconds), 100});
+  uint8_t* at = HeldImage;
+  for (int y = 0; y < rect.Height; ++y) {
+    const uint8_t* row = pixels + static_cast<size_t>(y) * rect.Width;
+    *at++ = 0;  // filter type None
+    for (int x = 0; x < rect.Width; x += 2) {
+      const int low = x + 1 < rect.Width ? row[x + 1] & 0x0F : 0;
+      *at++ = static_cast<uint8_t>(((row[x] & 0x0F) << 4) | low);
+    }
+  }
+  WriteHeldImage(static_cast<size_t>(at - HeldImage), IsFirstAnimationFrame);
+  IsFirstAnimationFrame = false;
+}
+
+bool FinishAnimatedPng(authoring::Diagnostic& problem) {
+  WriteChunk("IEND", nullptr, 0);
+  if (FlushBuffer()) return true;
+  problem = Output.Problem;
+  return false;
 }
 
 }  // namespace picture

@@ -199,6 +199,8 @@ int FinishStandardOutput(int code) {
   return kExitBadFile;
 }
 
+const art::InputBytes& LastInput() { return Input; }
+
 int OpenArchives(const CommandEntry& command, CommandLine& line, bool& isAnyBad) {
   isAnyBad = false;
   line.OpenedArchive = nullptr;

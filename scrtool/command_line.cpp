@@ -14,6 +14,7 @@
 #include "authoring/safe_text.h"
 #include "pager/pager.h"
 #include "pcscreen/cell_store.h"
+#include "picture/ansimation.h"
 #include "picture/font_raster.h"
 #include "picture/png_writer.h"
 #include "scrtool_internal.h"
@@ -294,6 +295,16 @@ constexpr OptionInfo kOptions[] = {
        }
        return -1;
      }},
+    {Option::Fps, {"--fps", "N", nullptr}, nullptr,
+     [](CommandLine& line, const char* value) {
+       if (value == nullptr || !ParseNumber(value, 1, picture::kMaxFramesPerSecond, line.FramesPerSecond)) {
+         return FailUsage("--fps needs a number of frames a second from 1 to %d", picture::kMaxFramesPerSecond);
+       }
+       return -1;
+     }},
+    {Option::Loop, {"--loop", nullptr, nullptr}, &CommandLine::IsLooping, nullptr},
+    {Option::Gif, {"--gif", nullptr, nullptr}, &CommandLine::IsGif, nullptr},
+    {Option::Cursor, {"--cursor", nullptr, nullptr}, &CommandLine::IsCursorShown, nullptr},
     // --cells and --pixels: one way or the other, once.
     {Option::Cells, {"--cells", nullptr, nullptr}, nullptr,
      [](CommandLine& line, const char*) { return TakeGraphicsChoice(line, terminal::GraphicsChoice::Cells); }},
@@ -414,6 +425,11 @@ int CheckArguments(const CommandEntry& command, const CommandLine& line) {
   if (HasOption(command, Option::Output) && !line.IsEach && line.Output == nullptr) return FailUsage("missing -o OUT");
   if (line.IsIce && line.IsMono) return FailUsage("--ice needs colour; no --mono");
   if (line.IsIce && line.IsBlink) return FailUsage("--ice draws bit 7 as a background, which does not blink; no --blink");
+  const bool isAnimating = line.FramesPerSecond > 0 || line.IsLooping || line.IsGif || line.IsCursorShown;
+  if (isAnimating && line.BaudRate == 0) return FailUsage("--fps, --loop, --gif and --cursor animate --baud N");
+  if (line.BaudRate > 0 && line.HasRows && HasOption(command, Option::Fps)) {
+    return FailUsage("--baud draws the screen as a terminal showed it; no --rows");
+  }
   const int inputKinds = line.IsRaw + line.IsAnsiArt + line.IsBinaryText + line.IsXBin;
   if (inputKinds > 1) return FailUsage("--raw, --ansi, --bin and --xbin exclude each other");
   if ((line.HasBlock || line.IsRotated) && inputKinds == 0) {

@@ -2,17 +2,15 @@
 // draws it, or with --each one page per file and an index of them all.
 #include "scrtool_internal.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "art/canvas.h"
 #include "authoring/image_file.h"
+#include "authoring/output_file.h"
+#include "picture/ansimation.h"
 #include "picture/canvas_font.h"
 #include "picture/html_writer.h"
 #include "picture/png_writer.h"
@@ -49,12 +47,18 @@ const CommandEntry kHtmlCommand = {
                               "blink (art flagged iCE is drawn so anyway)"},
                 {Option::PageOutput, "the page to write; by default, or with '-', standard\noutput"},
                 {Option::Aspect},
-                {Option::Each, "one page per FILE: DIR/NAME.html for FILE NAME.EXT (in\n"
-                               "any folder), as png --each names pictures, and\n"
-                               "DIR/index.html, a table of them with their kind, size\n"
-                               "and SAUCE fields; the pages share the font files in\n"
-                               "DIR. A bad FILE is named and the others still written"},
-                {Option::Folder}},
+                {Option::Each, "a gallery: one page per FILE, DIR/NAME.html for FILE\n"
+                               "NAME.EXT (in any folder), as png --each names pictures,\n"
+                               "with its caption, the ways to the index and the pieces\n"
+                               "before and after it (the arrow keys too), and beside it\n"
+                               "DIR/NAME.png, its top as a small picture; an\n"
+                               "ansimation's page shows DIR/NAME.apng, its animation,\n"
+                               "above the still. DIR/index.html shows the small\n"
+                               "pictures in a grid, by name, with SAUCE's title,\n"
+                               "author, group and date; the pages share the font files\n"
+                               "in DIR. A bad FILE is named and the others still written"},
+                {Option::Folder},
+                {Option::Baud, "the line speed of a gallery's animations (300 to\n115200; 9600)"}},
     .Notes = nullptr,
     .IsSingleFile = true,
     .IsImageOutput = false,
@@ -77,20 +81,7 @@ constexpr size_t kPageNameCapacity = 256 + 5;
 char PageNames[kMaxCommandFiles][kPageNameCapacity];
 char PagePath[4096 + kPageNameCapacity];
 
-constexpr char kIndexName[] = "index.html";
-
-// What the index says of one file, kept while the next ones are read.
-struct IndexRow {
-  bool IsWritten;
-  art::FileKind Kind;
-  int Width;
-  int Height;
-  char Title[sizeof art::SauceRecord::Title];
-  char Author[sizeof art::SauceRecord::Author];
-  char Group[sizeof art::SauceRecord::Group];
-  char Date[sizeof art::SauceRecord::Date];
-};
-IndexRow IndexRows[kMaxCommandFiles];
+constexpr const char* kIndexName = picture::kGalleryIndexName;
 
 // The fonts --each has written into the folder, or tried to, by file name.
 constexpr int kMaxFolderFonts = 8;
@@ -125,31 +116,22 @@ picture::PageSettings MakePageSettings(const CommandLine& line, const char* path
           .Picture = nullptr,
           .PictureLength = 0,
           .BlinkPicture = nullptr,
-          .BlinkPictureLength = 0};
+          .BlinkPictureLength = 0,
+          .Gallery = nullptr};
 }
 
 // Draws Picture as a PNG (frameCount 2: the blink's two phases) into
-// PictureBytes from `offset`, through a temporary file, since the PNG writer
-// writes files; false with the problem printed, naming `source`.
+// PictureBytes from `offset`; false with the problem printed, naming `source`.
 bool DrawPictureBytes(const char* source, int frameCount, int scale, size_t offset, size_t& length) {
-  const char* folder = std::getenv("TMPDIR");
-  char name[4096];
-  const int made = std::snprintf(name, sizeof name, "%s/scrtool-html-XXXXXX",
-                                 folder != nullptr && folder[0] != '\0' ? folder : "/tmp");
-  const int descriptor = made > 0 && static_cast<size_t>(made) < sizeof name ? mkstemp(name) : -1;
-  if (descriptor < 0) {
-    char problem[160];
-    std::snprintf(problem, sizeof problem, "cannot make a temporary file for the picture: %s", std::strerror(errno));
-    FailFile(source, problem);
-    return false;
-  }
-  close(descriptor);
+  picture::PictureSink sink = {
+      .File = nullptr, .Bytes = PictureBytes + offset, .Capacity = sizeof PictureBytes - offset, .Length = 0};
+  picture::PngTextSet texts;  // the picture is png's, text chunks and all
+  picture::MakePngTexts(Canvas, texts);
   authoring::Diagnostic problem;
-  const bool isDrawn = picture::WriteCanvasPng(name, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
-                       authoring::ReadWholeFile(name, PictureBytes + offset, sizeof PictureBytes - offset, length,
-                                                problem);
-  unlink(name);
-  if (isDrawn) return true;
+  if (picture::WriteCanvasPngTo(sink, Picture, texts, frameCount, scale, picture::kBlinkPhase, problem)) {
+    length = sink.Length;
+    return true;
+  }
   char message[sizeof problem.Text + 32];
   std::snprintf(message, sizeof message, "the page's picture: %s", problem.Text);
   FailFile(source, message);
@@ -241,8 +223,18 @@ bool WriteFolderFont(const CommandLine& line, const picture::PageFont& font) {
   return true;
 }
 
-// Checks the pages' names before anything is written: each names a file, no
-// two are the same, and none is the index's; false with the problem printed.
+// The names of a page's small picture and animation beside it: NAME.png and NAME.apng for NAME.html.
+char PictureNames[kMaxCommandFiles][kPageNameCapacity];
+char AnimationNames[kMaxCommandFiles][kPageNameCapacity];
+
+// Sets `out` to page name `page` with its ".html" replaced by `extension`.
+void ReplaceExtension(const char* page, const char* extension, char* out) {
+  std::snprintf(out, kPageNameCapacity, "%.*s%s", static_cast<int>(std::strlen(page) - 5), page, extension);
+}
+
+// Checks the gallery's names before anything is written: each page names a
+// file, no two are the same, and none is the index's; no page, picture,
+// animation nor the index is an input. False with the problem printed.
 bool CheckPageNames(const CommandLine& line) {
   if (!FindEachOutputNames(line, ".html", "page", &PageNames[0][0], kPageNameCapacity)) return false;
   for (int i = 0; i < line.FileCount; ++i) {
@@ -250,63 +242,196 @@ bool CheckPageNames(const CommandLine& line) {
       FailFile(line.Files[i], "would make a page named as the gallery's index.html; nothing written");
       return false;
     }
+    ReplaceExtension(PageNames[i], ".png", PictureNames[i]);
+    ReplaceExtension(PageNames[i], ".apng", AnimationNames[i]);
   }
-  // No page, nor the index, is an input: nothing is written otherwise.
-  for (int i = 0; i <= line.FileCount; ++i) {
-    if (!FindFolderPath(line.Folder, i < line.FileCount ? PageNames[i] : kIndexName)) return false;
-    if (IsAnInput(line, PagePath)) return false;
+  if (!FindFolderPath(line.Folder, kIndexName) || IsAnInput(line, PagePath)) return false;
+  for (int i = 0; i < line.FileCount; ++i) {
+    for (const char* name : {PageNames[i], PictureNames[i], AnimationNames[i]}) {
+      if (!FindFolderPath(line.Folder, name) || IsAnInput(line, PagePath)) return false;
+    }
   }
   return true;
 }
 
-// Keeps what the index says of Canvas in `row`.
-void KeepIndexRow(IndexRow& row) {
-  row.IsWritten = true;
-  row.Kind = Canvas.Kind;
-  row.Width = Canvas.Width;
-  row.Height = Canvas.Height;
+// What the index says of one file, and whether it could be read.
+struct GalleryPiece {
+  bool IsRead;
+  bool IsWritten;
+  bool IsAnsimation;
+  int Width;
+  int Height;
+  int PictureWidth;  // its small picture, in pixels
+  int PictureHeight;
+  char Title[sizeof art::SauceRecord::Title];
+  char Author[sizeof art::SauceRecord::Author];
+  char Group[sizeof art::SauceRecord::Group];
+  char Date[sizeof art::SauceRecord::Date];
+};
+GalleryPiece Pieces[kMaxCommandFiles];
+int Order[kMaxCommandFiles];  // the files by their pages' names
+int OrderCount;
+
+// The rows of a piece its small picture shows: its top, a screen's worth.
+constexpr int kPictureRows = 25;
+// A gallery's animations at 9600 baud unless --baud says otherwise: fast
+// enough that a long ansimation is minutes, not hours.
+constexpr int kGalleryBaudRate = 9600;
+authoring::OutputFile PictureFile;
+picture::PngTextSet PieceTexts;
+
+// Keeps what the index says of Canvas in `piece`.
+void KeepPiece(GalleryPiece& piece) {
+  piece.IsRead = true;
+  piece.IsAnsimation = Canvas.IsAnsimation;
+  piece.Width = Canvas.Width;
+  piece.Height = Canvas.Height;
   const art::SauceRecord& sauce = Canvas.Sauce;
-  std::snprintf(row.Title, sizeof row.Title, "%s", sauce.IsPresent ? sauce.Title : "");
-  std::snprintf(row.Author, sizeof row.Author, "%s", sauce.IsPresent ? sauce.Author : "");
-  std::snprintf(row.Group, sizeof row.Group, "%s", sauce.IsPresent ? sauce.Group : "");
-  std::snprintf(row.Date, sizeof row.Date, "%s", sauce.IsPresent ? sauce.Date : "");
+  std::snprintf(piece.Title, sizeof piece.Title, "%s", sauce.IsPresent ? sauce.Title : "");
+  std::snprintf(piece.Author, sizeof piece.Author, "%s", sauce.IsPresent ? sauce.Author : "");
+  std::snprintf(piece.Group, sizeof piece.Group, "%s", sauce.IsPresent ? sauce.Group : "");
+  std::snprintf(piece.Date, sizeof piece.Date, "%s", sauce.IsPresent ? sauce.Date : "");
 }
 
-// Appends `name` as a URL path segment: every byte but the unreserved ones
-// percent-encoded, so that no name can reach outside the folder or into the markup.
-void AppendUrlSegment(picture::HtmlText& text, const char* name) {
-  for (const char* at = name; *at != '\0'; ++at) {
-    const auto byte = static_cast<unsigned char>(*at);
-    const bool isUnreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                              (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                              byte == '~';
-    if (isUnreserved) {
-      picture::AppendRaw(text, at, 1);
-      continue;
-    }
-    char escaped[4];
-    std::snprintf(escaped, sizeof escaped, "%%%02X", byte);
-    picture::AppendRaw(text, escaped, 3);
+// Writes into the folder, at `name`, a picture `draw` makes into its sink;
+// false with the problem printed.
+template <typename Draw>
+bool WriteFolderPicture(const CommandLine& line, const char* name, Draw draw) {
+  authoring::Diagnostic problem;
+  if (!FindFolderPath(line.Folder, name)) return false;
+  // The name is scrtool's, not the user's: nothing is written through a link there.
+  bool isWritten = authoring::OpenOutputFile(PagePath, PictureFile, problem, authoring::OutputNaming::ByCommand);
+  if (isWritten) {
+    picture::PictureSink sink = {.File = &PictureFile, .Bytes = nullptr, .Capacity = 0, .Length = 0};
+    isWritten = draw(sink, problem);
+    if (!isWritten) authoring::AbandonOutputFile(PictureFile);
+    isWritten = isWritten && authoring::CommitOutputFile(PictureFile, problem);
   }
+  if (!isWritten) FailFile(PagePath, problem);
+  return isWritten;
 }
 
-// Appends SAUCE's date, CCYYMMDD, as YYYY-MM-DD; another value as it is.
-void AppendDate(picture::HtmlText& text, const char* date) {
-  bool isDigits = std::strlen(date) == 8;
-  for (int i = 0; i < 8 && isDigits; ++i) isDigits = date[i] >= '0' && date[i] <= '9';
-  if (!isDigits) return picture::AppendCp437Html(text, date);
-  char shown[11];
-  std::snprintf(shown, sizeof shown, "%.4s-%.2s-%.2s", date, date + 4, date + 6);
-  picture::AppendRaw(text, shown);
+// Writes file `index`'s small picture (its top, in png's font and colours)
+// and, for an ansimation, its animation; sets `gallery`'s animation. False
+// with the problem printed.
+bool WritePiecePictures(const CommandLine& line, int index, const picture::PageSettings& settings,
+                        picture::PageGallery& gallery) {
+  authoring::Diagnostic fontProblem;
+  if (!picture::LoadLookFont(Look, Canvas, picture::kPcFontDirectory, Font, fontProblem)) {
+    PrintMessage(fontProblem);  // its text names the font's file
+    return false;
+  }
+  const int rows = std::min(Canvas.Height, kPictureRows);
+  Picture = {&Canvas, &Font, Look, 0, rows, false};  // square pixels: a small picture, not the page
+  picture::MakePngTexts(Canvas, PieceTexts);
+  GalleryPiece& piece = Pieces[index];
+  piece.PictureWidth = picture::PictureWidth(Picture);
+  piece.PictureHeight = picture::PictureHeight(Picture);
+  const bool isDrawn = WriteFolderPicture(line, PictureNames[index], [](picture::PictureSink& sink,
+                                                                        authoring::Diagnostic& problem) {
+    return picture::WriteCanvasPngTo(sink, Picture, PieceTexts, 1, 1, picture::kBlinkPhase, problem);
+  });
+  // An animation draws sixteen colours: art with its own has its still page alone.
+  if (!isDrawn || !Canvas.IsAnsimation || art::HasOwnColours(Canvas, Look)) return isDrawn;
+  const int baud = line.BaudRate > 0 ? line.BaudRate : kGalleryBaudRate;
+  const picture::AnsimationRequest request = {.BaudRate = baud,
+                                              .FramesPerSecond = picture::kDefaultFramesPerSecond,
+                                              .IsLooping = true,
+                                              .IsCursorShown = false,
+                                              .IsBlinking = false,
+                                              .Scale = settings.Scale,
+                                              .Format = picture::AnimationFormat::Png};
+  gallery.AnimationPicture = AnimationNames[index];
+  gallery.AnimationWidth = Canvas.Width * Font.Width * settings.Scale;
+  gallery.AnimationHeight = pcscreen::kScreenRows * Font.Height * settings.Scale;
+  gallery.BaudRate = baud;
+  return WriteFolderPicture(line, AnimationNames[index], [&](picture::PictureSink& sink,
+                                                             authoring::Diagnostic& problem) {
+    const art::InputBytes& input = LastInput();
+    picture::AnsimationFacts facts;
+    return picture::WriteAnsimation(sink, Canvas, input.Bytes, input.Length, Font, Look, PieceTexts, request, facts,
+                                    problem);
+  });
 }
 
-// Appends one table cell of a code page 437 field.
-void AppendFieldCell(picture::HtmlText& text, const char* field) {
-  picture::AppendRaw(text, "<td>");
-  picture::AppendCp437Html(text, field);
-  picture::AppendRaw(text, "</td>");
+// Appends the index's entry for file `index`: its small picture and page
+// as one link, then SAUCE's fields.
+void AppendIndexEntry(const CommandLine& line, int index) {
+  picture::HtmlText& text = Page;
+  const GalleryPiece& piece = Pieces[index];
+  picture::AppendRaw(text, "<li><a href=\"");
+  picture::AppendUrlSegment(text, PageNames[index]);
+  picture::AppendRaw(text, "\"><img src=\"");
+  picture::AppendUrlSegment(text, PictureNames[index]);
+  char size[64];
+  std::snprintf(size, sizeof size, "\" width=\"%d\" height=\"%d\" alt=\"\">", piece.PictureWidth,
+                piece.PictureHeight);
+  picture::AppendRaw(text, size);
+  picture::AppendRaw(text, "<span class=\"title\">");
+  char title[picture::kSauceFieldHtmlCapacity];
+  picture::HtmlText shown = {title, sizeof title, 0, false};
+  picture::AppendCp437Html(shown, piece.Title);
+  if (shown.Length > 0) {
+    picture::AppendRaw(text, shown.Bytes, shown.Length);
+  } else {
+    const char* shown = FindShownName(line.Files[index]);
+    const char* slash = std::strrchr(shown, '/');
+    picture::AppendNameHtml(text, slash != nullptr ? slash + 1 : shown);
+  }
+  picture::AppendRaw(text, "</span>");
+  // Author, group and date, each where SAUCE has it.
+  const char* fields[] = {piece.Author, piece.Group, piece.Date};
+  for (int i = 0; i < 3; ++i) {
+    char bytes[picture::kSauceFieldHtmlCapacity];
+    picture::HtmlText field = {bytes, sizeof bytes, 0, false};
+    if (i == 2) {
+      picture::AppendDateHtml(field, fields[i]);
+    } else {
+      picture::AppendCp437Html(field, fields[i]);
+    }
+    if (field.Length == 0) continue;
+    picture::AppendRaw(text, i == 0 ? "<span class=\"author\">" : (i == 1 ? "<span class=\"group\">" : "<span class=\"date\">"));
+    picture::AppendRaw(text, field.Bytes, field.Length);
+    picture::AppendRaw(text, "</span>");
+  }
+  if (piece.IsAnsimation) picture::AppendRaw(text, "<span class=\"kind\">ansimation</span>");
+  picture::AppendRaw(text, "</a></li>\n");
 }
 
+// The index's style: a grid of the pictures that fits a phone's width as
+// well as a desktop's, the focused piece outlined.
+constexpr char kIndexHead[] =
+    "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">\n"
+    "<meta name=\"generator\" content=\"scrtool\">\n<style>\n"
+    "body{margin:0;padding:1em;background:#111;color:#ddd;font:16px/1.4 sans-serif}\n"
+    "h1{font-size:1.5em;margin:0 0 0.8em}\n"
+    "ul{list-style:none;margin:0;padding:0;display:grid;"
+    "grid-template-columns:repeat(auto-fill,minmax(min(100%,15em),1fr));gap:1.5em 1.2em}\n"
+    "li a{display:block;color:inherit;text-decoration:none;border-radius:3px}\n"
+    "li a:hover .title{text-decoration:underline}\n"
+    "li a:focus-visible{outline:3px solid #fc6;outline-offset:4px}\n"
+    "img{display:block;width:100%;height:auto;background:#000}\n"
+    ".title{display:block;margin-top:0.4em;color:#fff;font-weight:bold;overflow-wrap:anywhere}\n"
+    ".author,.group,.date,.kind{display:inline-block;margin-right:0.8em;color:#aaa;font-size:0.9em}\n"
+    ".kind{color:#fc6}\n"
+    "</style>\n";
+
+// The index's arrow keys: from one piece to the next or the one before.
+constexpr char kIndexTail[] =
+    "</ul>\n<script>\n"
+    "document.addEventListener(\"keydown\",function(e){\n"
+    "if(e.altKey||e.ctrlKey||e.metaKey||e.shiftKey)return;\n"
+    "var step={ArrowRight:1,ArrowDown:1,ArrowLeft:-1,ArrowUp:-1}[e.key];\n"
+    "var links=Array.prototype.slice.call(document.querySelectorAll(\"ul.pieces a\"));\n"
+    "if(!step||!links.length)return;\n"
+    "var at=links.indexOf(document.activeElement);\n"
+    "e.preventDefault();\n"
+    "links[at<0?0:Math.min(Math.max(at+step,0),links.length-1)].focus();\n"
+    "});\n"
+    "</script>\n</body>\n</html>\n";
+
+// Makes the index page in Page: the written pieces in a grid, by name.
 // Appends the gallery's title: "Gallery", or the name of the one archive
 // whose members the pages are.
 void AppendGalleryTitle(picture::HtmlText& text, const CommandLine& line) {
@@ -315,72 +440,84 @@ void AppendGalleryTitle(picture::HtmlText& text, const CommandLine& line) {
   picture::AppendNameHtml(text, slash != nullptr && slash[1] != '\0' ? slash + 1 : line.OpenedArchive);
 }
 
-// Makes the index page in Page: a table of the pages written, each name a link.
+// Makes the index page in Page: the written pieces in a grid, by name.
 void FormatIndex(const CommandLine& line) {
   picture::HtmlText& text = Page;
   text.Length = 0;
   text.IsFull = false;
-  picture::AppendRaw(text,
-                     "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>");
+  picture::AppendRaw(text, kIndexHead);
+  picture::AppendRaw(text, "<title>");
   AppendGalleryTitle(text, line);
-  picture::AppendRaw(text, "</title>\n"
-                     "<style>\nbody{font-family:sans-serif;margin:1em}\n"
-                     "table{border-collapse:collapse}\nth,td{text-align:left;padding:0.2em 0.8em;white-space:nowrap}\n"
-                     "td.size{text-align:right}\ntr:nth-child(even){background:#eee}\n</style>\n"
-                     "</head>\n<body>\n<h1>");
+  picture::AppendRaw(text, "</title>\n</head>\n<body>\n<h1>");
   AppendGalleryTitle(text, line);
-  picture::AppendRaw(text, "</h1>\n<table>\n"
-                     "<thead><tr><th>Name</th><th>Kind</th><th>Size in cells</th><th>Title</th><th>Author</th>"
-                     "<th>Group</th><th>Date</th></tr></thead>\n<tbody>\n");
-  for (int i = 0; i < line.FileCount; ++i) {
-    const IndexRow& row = IndexRows[i];
-    if (!row.IsWritten) continue;
-    const char* shown = FindShownName(line.Files[i]);
-    const char* slash = std::strrchr(shown, '/');
-    picture::AppendRaw(text, "<tr><td><a href=\"");
-    AppendUrlSegment(text, PageNames[i]);
-    picture::AppendRaw(text, "\">");
-    picture::AppendNameHtml(text, slash != nullptr ? slash + 1 : shown);
-    picture::AppendRaw(text, "</a></td><td>");
-    picture::AppendRaw(text, art::FileKindName(row.Kind));
-    char size[80];
-    std::snprintf(size, sizeof size, "</td><td class=\"size\">%d &times; %d</td>", row.Width, row.Height);
-    picture::AppendRaw(text, size);
-    AppendFieldCell(text, row.Title);
-    AppendFieldCell(text, row.Author);
-    AppendFieldCell(text, row.Group);
-    picture::AppendRaw(text, "<td>");
-    AppendDate(text, row.Date);
-    picture::AppendRaw(text, "</td></tr>\n");
+  picture::AppendRaw(text, "</h1>\n<ul class=\"pieces\">\n");
+  for (int i = 0; i < OrderCount; ++i) {
+    if (Pieces[Order[i]].IsWritten) AppendIndexEntry(line, Order[i]);
   }
-  picture::AppendRaw(text, "</tbody>\n</table>\n</body>\n</html>\n");
+  picture::AppendRaw(text, kIndexTail);
 }
 
-// Reads the file `index` of the command line and writes its page into the
-// folder, its font shared there; false with the problem printed.
-bool WriteFolderPage(const CommandLine& line, int index) {
+// Writes the page of file `index`, read into Canvas, into the folder, its
+// font shared there, with `gallery`'s caption and ways on; false with the
+// problem printed.
+bool WriteFolderPage(const CommandLine& line, int index, const picture::PageGallery& gallery) {
   const char* path = line.Files[index];
-  if (!LoadPageCanvas(line, path)) return false;
   picture::PageSettings settings = MakePageSettings(line, path);
   settings.FontUrl = settings.Font.FileName;  // beside the page
-  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) ||
-      !WriteFolderFont(line, settings.Font) || !FormatPage(settings, path)) {
+  settings.Gallery = &gallery;
+  if (!FindRows(line, path, settings) || !DrawPagePictures(path, settings) || !WriteFolderFont(line, settings.Font) ||
+      !FormatPage(settings, path)) {
     return false;
   }
-  if (!FindFolderPath(line.Folder, PageNames[index]) || !WritePage(PagePath, authoring::OutputNaming::ByCommand)) {
-    return false;
-  }
-  KeepIndexRow(IndexRows[index]);
-  return true;
+  return FindFolderPath(line.Folder, PageNames[index]) && WritePage(PagePath, authoring::OutputNaming::ByCommand);
 }
 
-// scrtool html --each: a page per file and the index, the fonts shared.
+art::Canvas Incoming;  // the next file, read while the page before it waits to learn its next page
+picture::PageGallery Gallery;  // the waiting page's
+
+// Copies what `from` holds into `to`: its fields and the cells it uses.
+void CopyCanvas(const art::Canvas& from, art::Canvas& to) {
+  std::memcpy(&to, &from, offsetof(art::Canvas, Cells));
+  std::memcpy(to.Cells, from.Cells, static_cast<size_t>(from.Width) * from.Height * 2);
+}
+
+// scrtool html --each: a page per file in the order of their names, and the
+// index, the fonts shared. Each file is read once: its pictures are written
+// at once, and its page once the next file that reads is known, so that a
+// page links only pages that are written.
 int RunPageEach(const CommandLine& line) {
   if (!CheckPageNames(line) || !MakeOutputFolder(line.Folder)) return kExitBadFile;
+  OrderCount = line.FileCount;
+  for (int i = 0; i < line.FileCount; ++i) Order[i] = i;
+  std::sort(Order, Order + OrderCount,
+            [](int left, int right) { return std::strcmp(PageNames[left], PageNames[right]) < 0; });
   int code = kExitSuccess;
-  for (int i = 0; i < line.FileCount; ++i) {
-    IndexRows[i].IsWritten = false;
-    if (!WriteFolderPage(line, i)) code = kExitBadFile;
+  int waiting = -1;  // the file whose page waits, in Canvas
+  const char* previous = nullptr;
+  for (int i = 0; i <= OrderCount; ++i) {
+    const int index = i < OrderCount ? Order[i] : -1;
+    if (index >= 0) {
+      Pieces[index] = {};
+      if (!LoadFileCanvas(line, line.Files[index], Incoming)) {
+        code = kExitBadFile;
+        continue;
+      }
+    }
+    if (waiting >= 0) {
+      Gallery.PreviousPage = previous;
+      Gallery.NextPage = index >= 0 ? PageNames[index] : nullptr;
+      Pieces[waiting].IsWritten = WriteFolderPage(line, waiting, Gallery);
+      if (!Pieces[waiting].IsWritten) code = kExitBadFile;
+      previous = PageNames[waiting];
+    }
+    if (index < 0) break;
+    CopyCanvas(Incoming, Canvas);
+    Look = ResolveCommandLook(line, Canvas);
+    KeepPiece(Pieces[index]);
+    Gallery = {.FileName = FindShownName(line.Files[index]), .PreviousPage = nullptr, .NextPage = nullptr,
+               .AnimationPicture = nullptr, .AnimationWidth = 0, .AnimationHeight = 0, .BaudRate = 0};
+    if (!WritePiecePictures(line, index, MakePageSettings(line, line.Files[index]), Gallery)) code = kExitBadFile;
+    waiting = index;
   }
   if (IsFolderFontMissing) code = kExitBadFile;
   FormatIndex(line);

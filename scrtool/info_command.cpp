@@ -246,6 +246,7 @@ void PrintArtLines(const char* path) {
               look.IsIce ? ", iCE colours" : "", look.HasOwnPalette ? ", its own palette" : "");
   if (Canvas.Reach != art::ColourReach::Palette) std::printf("  colours: %s\n", NameColourReach(Canvas.Reach));
   if (Canvas.HasMusic) std::printf("  music: ANSI music, not drawn\n");
+  if (Canvas.IsAnsimation) std::printf("  an ansimation: it draws over its screen; png --baud N animates it\n");
   if (Canvas.Kind == art::FileKind::XBin) {
     std::printf("  XBin: font %d pixels high, %s palette, %s, %s\n", Canvas.XBinFontHeight,
                 Canvas.HasOwnPalette ? "its own" : "the VGA's",
@@ -290,6 +291,7 @@ void PrintArtObject(const char* path) {
               Canvas.IsIce ? "true" : "false", Canvas.HasOwnPalette ? "true" : "false");
   std::printf(", \"colours\": \"%s\", \"music\": %s", JsonColourReach(Canvas.Reach),
               Canvas.HasMusic ? "true" : "false");
+  std::printf(", \"ansimation\": %s", Canvas.IsAnsimation ? "true" : "false");
   if (Canvas.Kind == art::FileKind::XBin) {
     const bool hasFont = Canvas.Font.Face == art::FontFace::Own;
     std::printf(", \"xbin\": {\"font_height\": %d, \"own_palette\": %s, \"own_font\": %s, \"glyphs\": %d, "

@@ -3,7 +3,13 @@
 // each file.
 #include "scrtool_internal.h"
 
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
 #include "authoring/output_file.h"
+#include "picture/ansimation.h"
 #include "picture/canvas_font.h"
 #include "picture/png_writer.h"
 #include "picture/screen_pixels.h"
@@ -59,7 +65,16 @@ const CommandEntry kPngCommand = {
                                "NAME.EXT (in any folder). An existing picture is\n"
                                "replaced; two FILEs of one NAME are refused before any\n"
                                "is written"},
-                {Option::Folder}},
+                {Option::Folder},
+                {Option::Baud, "an animation of ANSI art arriving at N bits a second\n"
+                               "(300 to 115200), as view --baud plays it, on a terminal\n"
+                               "of 25 rows: an animated PNG, or a GIF with --gif or an\n"
+                               "OUT ending in .gif; each frame holds what changed, the\n"
+                               "last screen stays 3 s. --blink blinks its cells"},
+                {Option::Fps, "the animation's frames a second (1 to 50; 10)"},
+                {Option::Loop, "the animation plays for ever, not once"},
+                {Option::Gif, "the animation as an animated GIF"},
+                {Option::Cursor, "the cursor drawn as the PC's underline"}},
     .Notes = nullptr,
     .IsSingleFile = false,
     .IsImageOutput = true,
@@ -72,6 +87,8 @@ namespace {
 art::Canvas Canvas;  // the file or files being drawn: 20 MB, so not on the stack
 picture::CellFont Font;
 picture::CanvasPicture Picture;
+picture::PngTextSet Texts;  // what SAUCE says of Canvas
+authoring::OutputFile SingleOutput;  // the file png without --each writes
 
 // The longest name --each gives a picture: a file name's, and ".png".
 constexpr size_t kPictureNameCapacity = 256 + 4;
@@ -92,39 +109,84 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
   int first = 0;
   int count = 0;
   if (!FindCanvasRows(line, Canvas, source, first, count)) return false;
+  if (line.BaudRate > 0 && Canvas.Kind != art::FileKind::Ansi && Canvas.Kind != art::FileKind::PlainText) {
+    char problem[96];
+    std::snprintf(problem, sizeof problem, "--baud plays ANSI art as it arrives; this is %s",
+                  art::FileKindName(Canvas.Kind));
+    FailFile(source, problem);
+    return false;
+  }
+  if (line.BaudRate > 0 && art::HasOwnColours(Canvas, look)) {
+    FailFile(source, "--baud draws sixteen colours; this art has colours of its own");
+    return false;
+  }
   Picture = {&Canvas, &Font, look, first, count, IsDosAspectAsked(line, Canvas)};
+  picture::MakePngTexts(Canvas, Texts);
   return true;
 }
 
-// Draws Canvas, read from `source`, still or blinking, as a PNG at `path`;
-// false with the problem printed.
+// Whether the command line asks for a GIF: --gif, or an output named NAME.gif.
+bool IsGifAsked(const CommandLine& line) {
+  if (line.IsGif) return true;
+  const size_t length = line.Output != nullptr ? std::strlen(line.Output) : 0;
+  return length > 4 && strcasecmp(line.Output + length - 4, ".gif") == 0;
+}
+
+// Draws Picture into `sink`: still, blinking, or with --baud the animation of
+// the bytes the loader read. False with `problem` set.
+bool DrawIntoSink(const CommandLine& line, picture::PictureSink& sink, authoring::Diagnostic& problem) {
+  const int scale = line.Scale > 0 ? line.Scale : 1;
+  if (line.BaudRate == 0) {
+    return picture::WriteCanvasPngTo(sink, Picture, Texts, line.IsBlink ? 2 : 1, scale, picture::kBlinkPhase,
+                                     problem);
+  }
+  const art::InputBytes& input = LastInput();
+  const picture::AnsimationRequest request = {
+      .BaudRate = line.BaudRate,
+      .FramesPerSecond = line.FramesPerSecond > 0 ? line.FramesPerSecond : picture::kDefaultFramesPerSecond,
+      .IsLooping = line.IsLooping,
+      .IsCursorShown = line.IsCursorShown,
+      .IsBlinking = line.IsBlink,
+      .Scale = scale,
+      .Format = IsGifAsked(line) ? picture::AnimationFormat::Gif : picture::AnimationFormat::Png};
+  picture::AnsimationFacts facts;
+  return picture::WriteAnsimation(sink, Canvas, input.Bytes, input.Length, Font, Picture.Look, Texts, request, facts,
+                                  problem);
+}
+
+// Draws Canvas, read from `source`, as a picture at `path`; false with the problem printed.
 bool WritePicture(const CommandLine& line, const char* source, const char* path) {
   if (!SetUpPicture(line, source)) return false;
-  const int frameCount = line.IsBlink ? 2 : 1;
+  authoring::OutputFile& file = SingleOutput;
   authoring::Diagnostic problem;
-  const int scale = line.Scale > 0 ? line.Scale : 1;
-  if (picture::WriteCanvasPng(path, Picture, frameCount, scale, picture::kBlinkPhase, problem)) return true;
+  if (!authoring::OpenOutputFile(path, file, problem)) {
+    FailOutput(path, problem);
+    return false;
+  }
+  picture::PictureSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
+  if (!DrawIntoSink(line, sink, problem)) {
+    authoring::AbandonOutputFile(file);
+    FailOutput(path, problem);
+    return false;
+  }
+  if (authoring::CommitOutputFile(file, problem)) return true;
   FailOutput(path, problem);
   return false;
 }
 
-// Draws Canvas, read from `source`, as a PNG into `file`, opened at `path`
-// and closed, not yet on disk nor renamed; false with the problem printed
-// and the file abandoned.
+// Draws Canvas, read from `source`, as a picture into `file`, opened at
+// `path` and closed, not yet on disk nor renamed; false with the problem
+// printed and the file abandoned.
 bool WriteBatchPicture(const CommandLine& line, const char* source, const char* path, authoring::OutputFile& file) {
   if (!SetUpPicture(line, source)) return false;
-  const int frameCount = line.IsBlink ? 2 : 1;
   authoring::Diagnostic problem;
-  const int scale = line.Scale > 0 ? line.Scale : 1;
   // The name is scrtool's, not the user's: nothing is written through a link there.
   if (!authoring::OpenOutputFile(path, file, problem, authoring::OutputNaming::ByCommand)) {
     FailFile(path, problem);
     return false;
   }
-  if (picture::WriteCanvasPngTo(file, Picture, frameCount, scale, picture::kBlinkPhase, problem) &&
-      authoring::CloseOutputFile(file, false, problem)) {
-    return true;
-  }
+  picture::PictureSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
+  if (DrawIntoSink(line, sink, problem) && authoring::CloseOutputFile(file, false, problem)) return true;
   authoring::AbandonOutputFile(file);
   FailFile(path, problem);
   return false;
@@ -132,6 +194,9 @@ bool WriteBatchPicture(const CommandLine& line, const char* source, const char* 
 
 // scrtool png: the composed screen, or one piece of art, drawn whole.
 int RunOnePicture(const CommandLine& line) {
+  if (line.BaudRate > 0 && line.FileCount > 1) {
+    return FailFile(line.Files[1], "--baud plays one file; give it alone, or one animation each with --each");
+  }
   if (!LoadInputCanvas(line, Canvas)) return kExitBadFile;
   return WritePicture(line, line.Files[0], line.Output) ? kExitSuccess : kExitBadFile;
 }
@@ -166,7 +231,8 @@ bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
 int RunPictureEach(const CommandLine& line) {
   const int count = line.FileCount;
-  if (!FindEachOutputNames(line, ".png", "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
+  const char* extension = line.BaudRate > 0 && line.IsGif ? ".gif" : ".png";
+  if (!FindEachOutputNames(line, extension, "picture", &PictureNames[0][0], kPictureNameCapacity)) return kExitBadFile;
   // Every picture's path, and none an input: nothing is written otherwise.
   for (int i = 0; i < count; ++i) {
     if (!FindPicturePath(line.Folder, PictureNames[i])) return kExitBadFile;

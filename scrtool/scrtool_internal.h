@@ -76,6 +76,10 @@ struct CommandLine {
   const char* Group;
   const char* Date;  // YYYYMMDD
   int BaudRate;        // --baud, 0 when not given
+  int FramesPerSecond;  // png --fps, 0 when not given
+  bool IsLooping;       // png --loop
+  bool IsGif;           // png --gif, or -o NAME.gif
+  bool IsCursorShown;   // png --cursor
   terminal::GraphicsChoice Graphics;  // --cells or --pixels; Detect when neither
   // The archive whose members are the files, when the command line named
   // that one archive alone (OpenArchives); null otherwise. html's gallery is named for it.
@@ -113,6 +117,10 @@ enum class Option : uint8_t {
   Group,
   Date,
   Baud,
+  Fps,
+  Loop,
+  Gif,
+  Cursor,
   Cells,   // view and ansi: text cells, the terminal not asked for pixels
   Pixels,  // view and ansi: pixels where the terminal answers, also inside tmux or screen
   PageOutput,  // -o for html, where standard output is the default
@@ -134,7 +142,7 @@ struct UsageForm {
 };
 
 constexpr int kMaxForms = 6;
-constexpr int kMaxCommandOptions = 16;
+constexpr int kMaxCommandOptions = 24;
 
 // A command's row: what parsing, the checks, the help, the completion and
 // dispatch need of it. Each command's file opens with its row.
@@ -329,6 +337,10 @@ art::CanvasLook ResolveCommandLook(const CommandLine& line, const art::Canvas& c
 // Loads the one file at `path` into `canvas` as LoadInputCanvas does, a
 // screen image on a fresh screen: what png --each takes for each file.
 bool LoadFileCanvas(const CommandLine& line, const char* path, art::Canvas& canvas, bool isWarningOfDamage = false);
+
+// The bytes of the file LoadFileCanvas or LoadInputCanvas read last, for a
+// command that needs more of them than the canvas keeps: png --baud plays them.
+const art::InputBytes& LastInput();
 
 // The rows of `canvas` that --rows asks for (all of them without it), as the
 // first held row and a count; false with the problem printed, naming `source`.

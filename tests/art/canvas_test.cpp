@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "art/ansi_playback.h"
 #include "art/canvas.h"
 #include "art_test_util.h"
 #include "pcscreen/cell_store.h"
@@ -535,6 +536,97 @@ TEST(Canvas, AnyBytesAreSafe) {
       ASSERT_LE(Canvas.Height, art::kMaxRows);
     }
   }
+}
+
+// ANSI art that draws over its screen once it has filled it is an
+// ansimation; art that only goes down the page, or clears before it has
+// filled a screen, or moves up within its first screen, is not.
+TEST(Canvas, AnsimationIsArtThatDrawsOverItsScreen) {
+  std::string rows;
+  for (int row = 0; row < 25; ++row) rows += "row " + std::to_string(row) + (row < 24 ? "\r\n" : "");
+  struct Case {
+    const char* Name;
+    std::string Art;
+    bool IsAnsimation;
+  };
+  const Case cases[] = {
+      {"a screen drawn once", rows, false},
+      {"tall art going down", rows + "\r\n" + rows, false},
+      {"cleared first", "\x1b[2J" + rows, false},
+      {"up within the first screen", "a\r\nb\r\n\x1b[2Ac" + rows, false},
+      {"home after the screen", rows + "\x1b[HX", true},
+      {"up after the screen", rows + "\x1b[3AX", true},
+      {"a place after the screen", rows + "\x1b[5;5fX", true},
+      {"back to a saved place", "\x1b[s" + rows + "\x1b[uX", true},
+      {"cleared after the screen", rows + "\x1b[2JX", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    art::LoadRequest request{};
+    request.Reader = art::ReaderChoice::Ansi;
+    ASSERT_TRUE(Read(c.Art, "x", request).IsRead);
+    EXPECT_EQ(Canvas.IsAnsimation, c.IsAnsimation);
+  }
+}
+
+art::Canvas Played;  // the playback's: 20 MB
+
+// A playback fed the bytes a piece at a time shows, at every point, the
+// screen of the art read whole from the bytes that have arrived.
+TEST(Canvas, PlaybackShowsWhatThePrefixDraws) {
+  std::mt19937 random(7);
+  std::string art = "\x1b[2J";
+  const char* pieces[] = {"\x1b[1;33m", "ab", "\r\n", "\x1b[H", "\x1b[5;10H", "\x1b[2A", "\x1b[K", "\x1b[2J",
+                          "\x1b[0;44m", "\t", "xyz", "\x1b[s", "\x1b[u", "\x1b[J"};
+  for (int i = 0; i < 400; ++i) art += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+  const auto* bytes = reinterpret_cast<const uint8_t*>(art.data());
+  // The playback first (the whole art's reading is the same reader, so the two cannot interleave).
+  struct Moment {
+    size_t Arrived;
+    std::string Cells;  // the screen's 25 rows
+  };
+  std::vector<Moment> moments;
+  art::StartAnsiPlayback(80, Played);
+  size_t played = 0;
+  for (size_t arrived = 0; arrived <= art.size(); arrived += 1 + random() % 7) {
+    const art::PlaybackScreen screen = art::PlayAnsiBytes(bytes + played, arrived - played);
+    played = arrived;
+    const char* top = reinterpret_cast<const char*>(Played.Cells) + screen.TopRow * 160;
+    moments.push_back({arrived, std::string(top, 25 * 160)});
+  }
+  for (const Moment& moment : moments) {
+    art::LoadRequest request{};
+    request.Reader = art::ReaderChoice::Ansi;
+    ASSERT_TRUE(Read(art.substr(0, moment.Arrived), "x", request).IsRead);
+    // The whole art's last 25 rows (the cursor stays in the first screen), blank below where it reaches.
+    std::string expected(reinterpret_cast<const char*>(Canvas.Cells), static_cast<size_t>(Canvas.Height) * 160);
+    for (int row = Canvas.Height; row < 25; ++row) {
+      for (int column = 0; column < 80; ++column) expected += " \x07";
+    }
+    ASSERT_EQ(Canvas.Height <= 25, true);
+    EXPECT_EQ(moment.Cells, expected) << "at " << moment.Arrived << " bytes";
+  }
+}
+
+// A playback runs past the rows a canvas holds: the screen follows the cursor down.
+TEST(Canvas, PlaybackScrollsPastTheCanvasRows) {
+  art::StartAnsiPlayback(80, Played);
+  std::string line;
+  art::PlaybackScreen screen{};
+  const int lines = art::MaxHeldRows(80) + 100;
+  for (int row = 0; row < lines; ++row) {
+    line = "line " + std::to_string(row) + "\r\n";
+    screen = art::PlayAnsiBytes(reinterpret_cast<const uint8_t*>(line.data()), line.size());
+  }
+  // The cursor is on the row after the last line, the screen's bottom.
+  EXPECT_EQ(screen.CursorRow, 24);
+  EXPECT_EQ(screen.CursorColumn, 0);
+  const std::string last = "line " + std::to_string(lines - 1);
+  std::string shown;
+  for (int column = 0; column < static_cast<int>(last.size()); ++column) {
+    shown += static_cast<char>(art::CharAt(Played, column, screen.TopRow + 23));
+  }
+  EXPECT_EQ(shown, last);
 }
 
 }  // namespace

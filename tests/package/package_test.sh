@@ -41,7 +41,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 field Maintainer | grep -q '^[^<]\+ <[^@>]\+@[^>]\+>$' || fail "Maintainer is '$(field Maintainer)'"
 [ -n "$(field Description)" ] || fail "no Description"
 depends=$(field Depends)
-for package in fonts-pc libc6 libstdc++6 libpng16-16 libfreetype6; do
+for package in fonts-pc libc6 libstdc++6 libdeflate0 libgif7 libfreetype6; do
   echo "$depends" | tr ',' '\n' | grep -q "^ *$package\( \|$\)" || fail "Depends lacks $package: $depends"
 done
 

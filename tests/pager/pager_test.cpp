@@ -296,6 +296,19 @@ TEST(PagerTest, ListShowsTheFolderAndEnterOpensQGoesBack) {
   EXPECT_EQ(rows, expected);
 }
 
+// The list names an ansimation so: art that draws over its screen, to be watched with --baud.
+TEST(PagerTest, ListMarksAnAnsimation) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a-plain.ans", pagertest::MakeTallArt(30));
+  pagertest::WriteFile(folder.Path + "/b-moving.ans", pagertest::MakeTallArt(30) + "\x1b[HAgain");
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 100, kRows);
+  TypeKeys({"q"});
+  RunScriptedPager({folder.Path.c_str()}, true);
+  const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
+  EXPECT_EQ(rows[1], " a-plain.ans               ANSI         80x30");
+  EXPECT_EQ(rows[2], " b-moving.ans              ansimation   80x30");
+}
+
 // A folder's list holds its pieces alone, in name order whatever order the
 // directory gives them in, up to the list's limit, and says when the folder
 // holds more: before, 1,024 files of any kind were taken in directory order

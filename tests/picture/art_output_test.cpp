@@ -384,6 +384,51 @@ TEST(ScrtoolArtPng, XBinOwnPaletteAndFonts) {
 
 namespace {
 
+// The tEXt chunks of a PNG file, keyword to text (checked by their CRCs, as a reader would).
+std::vector<std::pair<std::string, std::string>> ReadTextChunks(const Bytes& file) {
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const PngChunk& chunk : ReadPngChunks(file)) {
+    if (chunk.Type != "tEXt") continue;
+    const std::string data(chunk.Data.begin(), chunk.Data.end());
+    const size_t nul = data.find('\0');
+    texts.emplace_back(data.substr(0, nul), nul == std::string::npos ? "?" : data.substr(nul + 1));
+  }
+  return texts;
+}
+
+// What SAUCE says of a piece is in its PNG: Title, Author, Group, the date
+// as Creation Time, and Software, as Latin-1; a blank field writes no chunk.
+TEST(ScrtoolArtPng, SauceInTextChunks) {
+  using Texts = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* Name;
+    art_test::SauceFields Fields;
+    Texts Expected;
+  };
+  const Case cases[] = {
+      {"every field",
+       {.Width = 80, .Title = "Dusk \x82t\xE9", .Author = "Ann", .Group = "Grp", .Date = "19960704"},
+       {{"Title", "Dusk \xE9t?"}, {"Author", "Ann"}, {"Group", "Grp"}, {"Creation Time", "4 Jul 1996"},
+        {"Software", "scrtool"}}},
+      {"blank fields and no date", {.Width = 80, .Title = "Only", .Date = "1996xx04"},
+       {{"Title", "Only"}, {"Software", "scrtool"}}},
+      {"a month that is none", {.Width = 80, .Author = "A", .Date = "19961304"},
+       {{"Author", "A"}, {"Software", "scrtool"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ArtRun run;
+    WriteText(run.Folder / "art.ans", art_test::AppendSauce("\x1b[1;33mHi\r\n", c.Fields));
+    ASSERT_EQ(run.Run({"png", "art.ans", "-o", "out.png"}).ExitCode, 0);
+    EXPECT_EQ(ReadTextChunks(ReadBytes(run.Folder / "out.png")), c.Expected);
+  }
+  // Without SAUCE only the program is named.
+  const ArtRun run;
+  WriteText(run.Folder / "bare.ans", "Hi\r\n");
+  ASSERT_EQ(run.Run({"png", "bare.ans", "-o", "out.png"}).ExitCode, 0);
+  EXPECT_EQ(ReadTextChunks(ReadBytes(run.Folder / "out.png")), (Texts{{"Software", "scrtool"}}));
+}
+
 // SAUCE's legacy aspect flag stretches png and html; --aspect dos and square override it.
 TEST(ScrtoolArtPng, DosAspectBySauceAndTheOverrides) {
   const ArtRun run;

@@ -78,7 +78,9 @@ Bytes DrawCanvas(const DrawOptions& options = {}) {
   TempFolder folder;
   const std::string path = folder / "out.png";
   authoring::Diagnostic problem{};
-  EXPECT_TRUE(picture::WriteCanvasPng(path.c_str(), picture, options.FrameCount, options.Scale, {16, 70}, problem))
+  const picture::PngTextSet texts = {};
+  EXPECT_TRUE(picture::WriteCanvasPng(path.c_str(), picture, texts, options.FrameCount, options.Scale, {16, 70},
+                                      problem))
       << problem.Text;
   return ReadBytes(path);
 }

@@ -13,11 +13,13 @@ a failure.
 """
 import html.parser
 import os
+import re
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
+import urllib.parse
 
 SKIP = 77
 
@@ -409,14 +411,45 @@ def check_selection(browser, work, cases, failures):
     print(f"selection: {len(cases)} pages copied as text")
 
 
+def with_script(page, script, name):
+    """A copy of `page` beside it (so that its links hold) with `script` run at load."""
+    with open(page, encoding="utf-8") as source:
+        text = source.read()
+    copy = os.path.join(os.path.dirname(page), name)
+    with open(copy, "w", encoding="utf-8") as out:
+        out.write(text.replace("</body>", "<script>addEventListener('load',()=>{" + script + "})</script></body>", 1))
+    return copy
+
+
+def dom_result(dom):
+    """What an injected script left in <output id="result">."""
+    start = dom.find('<output id="result">')
+    return html.unescape(dom[start + len('<output id="result">'):dom.find("</output>", start)]) if start >= 0 else None
+
+
+RESULT = "const out=document.createElement('output');out.id='result';out.textContent=RESULT;document.body.appendChild(out);"
+
+
+def moving_art():
+    """An ansimation with SAUCE: a screen of rows, then drawn over from the top."""
+    art = b"".join(b"\x1b[%dmrow %02d\r\n" % (31 + row % 7, row) for row in range(24)) + b"row 24"
+    art += b"\x1b[H\x1b[1;33;44mOVER\x1b[0m"
+    return art + sauce(80, 25, title=b"Moving <on>", author=b"Ann", group=b"Grp", date=b"19960704")
+
+
 def check_gallery(browser, scrtool, work, failures):
     """html --each: a page per good file, the bad one named, exit 1, and an
-    index that links every page written, drawn as png draws it."""
+    index of small pictures that all load, by name, linking every page
+    written; each page with its caption, a way to its neighbours and the
+    index (the arrow keys too) and the picture drawn as png draws it; an
+    ansimation's page with its animation, and with reduced motion the still."""
     folder = os.path.join(work, "gallery")
     bad = os.path.join(work, "bad.scr")
     with open(bad, "wb") as out:
         out.write(b"not a picture\x01 at all\n")  # a control byte: not text
-    files = [os.path.join(work, f) for f in ("codes.scr", "block.blk", "tall.ans", "ega.ans")]
+    with open(os.path.join(work, "moving.ans"), "wb") as out:
+        out.write(moving_art())
+    files = [os.path.join(work, f) for f in ("codes.scr", "block.blk", "tall.ans", "ega.ans", "moving.ans")]
     result = subprocess.run([scrtool, "html", "--each"] + files[:2] + [bad] + files[2:] + ["-d", folder],
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
     if result.returncode != 1 or b"bad.scr" not in result.stderr:
@@ -426,18 +459,82 @@ def check_gallery(browser, scrtool, work, failures):
     if pages != want:
         failures.append(f"gallery pages {pages}, not {want}")
     index = os.path.join(folder, "index.html")
-    links = sorted(parse_page(browser.dump_dom(index)).links)
+    links = parse_page(browser.dump_dom(index)).links
     if links != want:
-        failures.append(f"the index links {links}, not {want}")
-    expected = os.path.join(work, "gallery-tall.png")
-    run([scrtool, "png", files[2], "-o", expected])
-    width, height = png_size(expected)
-    shot = os.path.join(work, "gallery-tall.shot.png")
-    browser.screenshot(os.path.join(folder, "tall.html"), width, height, shot)
-    difference = compare_pixels(expected, shot)
-    if difference:
-        failures.append(f"a gallery page with the shared font: {difference}")
-    print(f"gallery: {len(pages)} pages, index links {len(links)}")
+        failures.append(f"the index links {links}, not {want} in that order")
+    # Every picture of the index loads.
+    loaded = dom_result(browser.dump_dom(with_script(index, "const RESULT=Array.from(document.images).map("
+                                                            "i=>i.complete&&i.naturalWidth>0?'ok':i.src).join(' ');"
+                                                            + RESULT, "index-loaded.html")))
+    if loaded != " ".join(["ok"] * len(want)):
+        failures.append(f"the index's pictures do not all load: {loaded}")
+    # The arrow keys move from piece to piece.
+    keys = ("const press=k=>document.dispatchEvent(new KeyboardEvent('keydown',{key:k,bubbles:true}));"
+            "const at=()=>document.activeElement.getAttribute('href');"
+            "press('ArrowRight');const first=at();press('ArrowRight');press('ArrowRight');press('ArrowLeft');"
+            "const RESULT=first+' '+at();" + RESULT)
+    moved = dom_result(browser.dump_dom(with_script(index, keys, "index-keys.html")))
+    if moved != f"{want[0]} {want[1]}":
+        failures.append(f"the index's arrow keys reach {moved}, not {want[0]} {want[1]}")
+    # Every link of every page leads to a file of the gallery (or a place in the page).
+    for page in pages + ["index.html"]:
+        dom = browser.dump_dom(os.path.join(folder, page))
+        for target in re.findall(r'(?:href|src)="([^"]+)"', dom):
+            name = urllib.parse.unquote(target)
+            if name.startswith("#"):
+                if f'id="{name[1:]}"' not in dom:
+                    failures.append(f"{page}: no {name} for its link")
+            elif name.startswith("data:"):
+                continue
+            elif not os.path.isfile(os.path.join(folder, name)):
+                failures.append(f"{page}: {target} leads nowhere")
+    # Each page's neighbours, in the index's order, as links and as the arrow keys go.
+    for i, page in enumerate(want):
+        dom = browser.dump_dom(os.path.join(folder, page))
+        for rel, other in (("prev", want[i - 1] if i > 0 else None), ("next", want[i + 1] if i + 1 < len(want) else None),
+                           ("index", "index.html")):
+            found = re.search(r'<link rel="%s" href="([^"]+)">' % rel, dom)
+            if (found.group(1) if found else None) != other:
+                failures.append(f"{page}: rel={rel} is {found and found.group(1)}, not {other}")
+        if 'class="gallery"' not in dom or "<dt>File</dt><dd>" + page[:-5] not in dom:
+            failures.append(f"{page}: no caption naming its file")
+    # ArrowRight on a page goes to the next one: the page in a frame, its location read after the key.
+    frame = os.path.join(folder, "keys-frame.html")
+    with open(frame, "w", encoding="utf-8") as out:
+        out.write("<!DOCTYPE html><iframe id=f src='ega.html'></iframe><script>let loads=0;"
+                  "f.onload=()=>{loads++;const d=f.contentDocument;"
+                  "if(loads===1){d.dispatchEvent(new KeyboardEvent('keydown',{key:'ArrowRight',bubbles:true}));return;}"
+                  "const o=document.createElement('output');o.id='result';"
+                  "o.textContent=f.contentWindow.location.pathname.split('/').pop();document.body.appendChild(o);};"
+                  "</script>")
+    went = dom_result(run([browser.binary] + browser.flags + ["--allow-file-access-from-files",
+                                                               "--virtual-time-budget=10000", "--dump-dom",
+                                                               "file://" + frame]).decode("utf-8"))
+    if went != "moving.html":
+        failures.append(f"ArrowRight on ega.html goes to {went}, not moving.html")
+    # The caption of a piece with SAUCE.
+    dom = browser.dump_dom(os.path.join(folder, "moving.html"))
+    for part in ("<h1>Moving &lt;on&gt;</h1>", "<dt>Author</dt><dd>Ann</dd>", "<dt>Group</dt><dd>Grp</dd>",
+                 "<dt>Date</dt><dd>1996-07-04</dd>", "<dt>Size</dt><dd>80 × 25 cells</dd>",
+                 'src="moving.apng"', 'href="#still"'):
+        if part not in dom:
+            failures.append(f"moving.html lacks {part}")
+    # Pixel for pixel as png: a page, and the ansimation's still where motion is reduced.
+    for name, source in (("tall", files[2]), ("moving", files[4])):
+        expected = os.path.join(work, f"gallery-{name}.png")
+        run([scrtool, "png", source, "-o", expected])
+        width, height = png_size(expected)
+        shot = os.path.join(work, f"gallery-{name}.shot.png")
+        browser.screenshot(os.path.join(folder, name + ".html"), width, height, shot)
+        difference = compare_pixels(expected, shot)
+        if difference:
+            failures.append(f"the gallery's {name}.html: {difference}")
+    # With motion allowed, the animation is what shows first (its first frame: nothing has arrived).
+    shot = os.path.join(work, "gallery-moving-motion.shot.png")
+    browser.screenshot(os.path.join(folder, "moving.html"), width, height, shot, reduced_motion=False)
+    if compare_pixels(expected, shot) is None:
+        failures.append("moving.html shows the still where motion is allowed, not its animation")
+    print(f"gallery: {len(pages)} pages, index links {len(links)}, keys, captions and the ansimation")
 
 
 def check_page_size(browser, scrtool, work, failures):

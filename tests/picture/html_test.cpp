@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/art/art_test_util.h"
 #include "tests/authoring/authoring_test_util.h"
 
 namespace {
@@ -160,11 +161,26 @@ TEST(ScrtoolHtml, GalleryWithIndexAndSharedFont) {
   EXPECT_TRUE(Exists(run.Folder / "out/Px_IBM_VGA8.ttf"));
   const std::string page = run.Read("out/one.html");
   EXPECT_NE(page.find("src:url(Px_IBM_VGA8.ttf)"), std::string::npos);
+  // Each page's small picture beside it, and the index a grid of them by name, each a link to its page.
+  EXPECT_TRUE(Exists(run.Folder / "out/one.png"));
+  EXPECT_TRUE(Exists(run.Folder / "out/two #2.png"));
+  EXPECT_FALSE(Exists(run.Folder / "out/junk.png"));
   const std::string index = run.Read("out/index.html");
-  EXPECT_NE(index.find("<a href=\"one.html\">one.scr</a>"), std::string::npos);
-  EXPECT_NE(index.find("<a href=\"two%20%232.html\">two #2.scr</a>"), std::string::npos);
-  EXPECT_NE(index.find("<td>screen image</td><td class=\"size\">80 &times; 25</td>"), std::string::npos);
+  const size_t one = index.find("<li><a href=\"one.html\"><img src=\"one.png\" width=\"640\" height=\"400\" "
+                                "alt=\"\"><span class=\"title\">one.scr</span></a></li>");
+  const size_t two = index.find("<li><a href=\"two%20%232.html\"><img src=\"two%20%232.png\" width=\"640\" "
+                                "height=\"400\" alt=\"\"><span class=\"title\">two #2.scr</span></a></li>");
+  EXPECT_NE(one, std::string::npos);
+  EXPECT_NE(two, std::string::npos);
+  EXPECT_LT(one, two);
   EXPECT_EQ(CountOf(index, "<a href="), 2);
+  EXPECT_NE(index.find("<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\">"),
+            std::string::npos);
+  // The pages link each other in that order, and the index; none links the file that could not be read.
+  EXPECT_NE(page.find("<link rel=\"next\" href=\"two%20%232.html\">"), std::string::npos);
+  EXPECT_EQ(page.find("rel=\"prev\""), std::string::npos);
+  EXPECT_NE(run.Read("out/two #2.html").find("<link rel=\"prev\" href=\"one.html\">"), std::string::npos);
+  EXPECT_EQ(run.Read("out/two #2.html").find("rel=\"next\""), std::string::npos);
 }
 
 // Two inputs that would give one page both keep their whole name; the others stay as they are.
@@ -180,8 +196,10 @@ TEST(ScrtoolHtml, GalleryKeepsInputsSharingAName) {
   EXPECT_TRUE(Exists(run.Folder / "out/other.html"));
   EXPECT_FALSE(Exists(run.Folder / "out/piece.html"));
   const std::string index = run.Read("out/index.html");
-  EXPECT_NE(index.find("<a href=\"piece.bin.html\">piece.bin</a>"), std::string::npos) << index;
-  EXPECT_NE(index.find("<a href=\"piece.xb.html\">piece.xb</a>"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"piece.bin.html\"><img src=\"piece.bin.png\""), std::string::npos) << index;
+  EXPECT_NE(index.find("<a href=\"piece.xb.html\"><img src=\"piece.xb.png\""), std::string::npos);
+  EXPECT_TRUE(Exists(run.Folder / "out/piece.bin.png"));
+  EXPECT_TRUE(Exists(run.Folder / "out/piece.xb.png"));
   EXPECT_EQ(CountOf(index, "<a href="), 3);
 }
 
@@ -225,12 +243,68 @@ TEST(ScrtoolHtml, SauceFieldsInTitleAndIndex) {
   const HtmlRun run;
   run.Write("hello.ans", Bytes(art.begin(), art.end()));
   ExpectRun(run.Run({"html", "hello.ans", "-o", "hello.html"}), 0, "");
-  EXPECT_EQ(Between(run.Read("hello.html"), "<title>", "</title>"), "Dusk &amp; &lt;Dawn&gt; by Ann");
+  const std::string page = run.Read("hello.html");
+  EXPECT_EQ(Between(page, "<title>", "</title>"), "Dusk &amp; &lt;Dawn&gt; by Ann");
+  // The <meta> say what the PNG's text chunks say.
+  EXPECT_EQ(Between(page, "</title>\n", "<style>"),
+            "<meta name=\"dcterms.title\" content=\"Dusk &amp; &lt;Dawn&gt;\">\n"
+            "<meta name=\"author\" content=\"Ann\">\n"
+            "<meta name=\"dcterms.publisher\" content=\"Grp\">\n"
+            "<meta name=\"dcterms.created\" content=\"1996-07-04\">\n"
+            "<meta name=\"generator\" content=\"scrtool\">\n");
   ExpectRun(run.Run({"html", "--each", "hello.ans", "-d", "out"}), 0, "");
   EXPECT_NE(run.Read("out/index.html")
-                .find("<td>ANSI</td><td class=\"size\">80 &times; 1</td><td>Dusk &amp; &lt;Dawn&gt;</td><td>Ann</td>"
-                      "<td>Grp</td><td>1996-07-04</td>"),
+                .find("<span class=\"title\">Dusk &amp; &lt;Dawn&gt;</span><span class=\"author\">Ann</span>"
+                      "<span class=\"group\">Grp</span><span class=\"date\">1996-07-04</span></a></li>"),
             std::string::npos);
+  // The gallery's page: a caption below the picture.
+  EXPECT_NE(run.Read("out/hello.html")
+                .find("<div class=\"gallery\">\n<h1>Dusk &amp; &lt;Dawn&gt;</h1>\n<dl>\n<dt>Author</dt><dd>Ann</dd>\n"
+                      "<dt>Group</dt><dd>Grp</dd>\n<dt>Date</dt><dd>1996-07-04</dd>\n"
+                      "<dt>Size</dt><dd>80 &times; 1 cells</dd>\n<dt>File</dt><dd>hello.ans</dd>\n</dl>"),
+            std::string::npos);
+  // The PNG picture beside it says the same in its text chunks.
+  EXPECT_NE(run.Read("out/hello.png").find(std::string("tEXtAuthor\0Ann", 14)), std::string::npos);
+}
+
+// The bytes of standard base64 text (no line breaks).
+std::string DecodeBase64(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string bytes;
+  int bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    if (c == '=') break;
+    bits = (bits << 6) | static_cast<int>(alphabet.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes += static_cast<char>((bits >> count) & 0xFF);
+    }
+  }
+  return bytes;
+}
+
+// A page whose font no TrueType file holds carries png's picture, made in
+// memory: no temporary file, so a TMPDIR that cannot be written is no matter.
+TEST(ScrtoolHtml, OwnFontPictureWithoutATemporaryFolder) {
+  std::string font;
+  for (int glyph = 0; glyph < 256; ++glyph) {
+    for (int y = 0; y < 8; ++y) font += static_cast<char>(glyph == 'A' ? 0x81 << (y % 2) : 0);
+  }
+  const std::string cells = std::string("A\x1E") + "A\x9C";  // the second blinks
+  const std::string xbin = art_test::MakeXBinHeader(2, 1, 8, 0x02) + font + cells;
+  const HtmlRun run;
+  run.Write("own.xb", Bytes(xbin.begin(), xbin.end()));
+  const RunResult made = RunProgram("/usr/bin/env", {"TMPDIR=/nonexistent", ScrtoolPath(), "html",
+                                                     (run.Folder / "own.xb"), "-o", (run.Folder / "own.html")});
+  ExpectRun(made, 0, "");
+  ExpectRun(run.Run({"png", "own.xb", "-o", "own.png"}), 0, "");
+  ExpectRun(run.Run({"png", "--blink", "own.xb", "-o", "blink.png"}), 0, "");
+  const std::string page = run.Read("own.html");
+  EXPECT_EQ(DecodeBase64(Between(page, "url(data:image/png;base64,", ")")), run.Read("own.png"));
+  const std::string moving = Between(page, "prefers-reduced-motion:no-preference", "}");
+  EXPECT_EQ(DecodeBase64(Between(moving, "url(data:image/png;base64,", ")")), run.Read("blink.png"));
 }
 
 }  // namespace

@@ -86,7 +86,8 @@ picture::PageSettings MakeSettings(const art::Canvas& canvas, bool isIce) {
           .Picture = nullptr,
           .PictureLength = 0,
           .BlinkPicture = nullptr,
-          .BlinkPictureLength = 0};
+          .BlinkPictureLength = 0,
+          .Gallery = nullptr};
 }
 
 TEST(HtmlWriter, RandomCanvasesReadBackAsTheirCells) {

@@ -243,7 +243,8 @@ TEST(ScrtoolPng, BlinkAnimatesTheTwoPhases) {
   for (const PngChunk& chunk : chunks) {
     if (order.empty() || order.back() != chunk.Type) order.push_back(chunk.Type);
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"IHDR", "PLTE", "acTL", "fcTL", "IDAT", "fcTL", "fdAT", "IEND"}));
+  // The one text chunk: Software (a screen has no SAUCE).
+  EXPECT_EQ(order, (std::vector<std::string>{"IHDR", "PLTE", "tEXt", "acTL", "fcTL", "IDAT", "fcTL", "fdAT", "IEND"}));
   uint32_t sequence = 0;
   for (const PngChunk& chunk : chunks) {
     if (chunk.Type == "acTL") {

@@ -409,10 +409,15 @@ pack_group() {
   mkfifo pack/fifo.html
   ln -s ../outside/victim.txt pack/Px_IBM_VGA8.ttf
   run /dev/null html --each pack/dangling.ans pack/fifo.ans pack/link.ans pack/plain.ans -d pack
-  expect "html --each in a pack" 1 "pack/Px_IBM_VGA8.ttf: is a symbolic link" 4
+  # The gallery's small pictures (NAME.png) meet png's planted entries first, then the font and the pages.
+  expect "html --each in a pack" 1 "pack/dangling.png: is a symbolic link" 7
+  for planted in Px_IBM_VGA8.ttf dangling.html fifo.html link.html fifo.png link.png; do
+    grep -q -F "pack/$planted: is " err.txt || fail "html --each: pack/$planted not named"
+  done
   [ -L pack/Px_IBM_VGA8.ttf ] || fail "html --each: the link named as the font was replaced"
   [ -f pack/index.html ] || fail "html --each: no index"
   expect_pack_untouched "html --each" html
+  expect_pack_untouched "html --each's small pictures" png
   expect_no_temporary pack "html --each in a pack"
 
   # An input named like the shared font is an input: it is not replaced.

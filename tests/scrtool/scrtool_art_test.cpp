@@ -143,6 +143,25 @@ TEST(ScrtoolArt, InfoDescribesArt) {
             "raw.scr: binary screen, 4000 bytes\n");
 }
 
+// An ansimation is named so by info, in its lines and in JSON.
+TEST(ScrtoolArt, InfoNamesAnAnsimation) {
+  const ArtFolder folder;
+  std::string screen;
+  for (int row = 0; row < 25; ++row) screen += "row " + std::to_string(row) + "\r\n";
+  folder.Write("moving.ans", screen + "\x1b[HAgain");
+  const RunResult lines = folder.Run({"info", "moving.ans", "tall.ans"});
+  EXPECT_EQ(lines.ExitCode, 0) << lines.Err;
+  EXPECT_NE(lines.Out.find("moving.ans: ANSI, 80 x 25 cells, " + std::to_string(screen.size() + 8) +
+                           " bytes\n  drawn: IBM VGA font\n  an ansimation: it draws over its screen; png --baud N "
+                           "animates it\n  SAUCE: none\n"),
+            std::string::npos)
+      << lines.Out;
+  EXPECT_EQ(lines.Out.find("an ansimation", lines.Out.find("tall.ans")), std::string::npos);
+  const RunResult json = folder.Run({"info", "--json", "moving.ans", "tall.ans"});
+  EXPECT_NE(json.Out.find("\"ansimation\": true"), std::string::npos);
+  EXPECT_NE(json.Out.find("\"ansimation\": false"), std::string::npos);
+}
+
 TEST(ScrtoolArt, InfoJsonParses) {
   const ArtFolder folder;
   folder.Write("odd \"name\".ans", AppendSauce("x", {.FontName = "Amiga Topaz 1", .Title = "quote \" back \\ \x01"}));

@@ -135,6 +135,9 @@ struct Canvas {
   // command reads the file again.
   authoring::ImageBytes Image;
   bool IsIce;  // attribute bit 7 is a bright background, not blink
+  // ANSI art that moves its cursor back up, or clears the screen, once it
+  // has filled it: an ansimation, meant to be watched as it arrives.
+  bool IsAnsimation;
   bool HasOwnPalette;
   pcscreen::Rgb Palette[16];  // in attribute colour order; the VGA's colours unless the file has its own
   CanvasFont Font;

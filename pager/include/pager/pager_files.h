@@ -17,11 +17,15 @@ constexpr int kMaxPathLength = 1023;
 struct FileEntry {
   char Path[kMaxPathLength + 1];  // for an archive's member ARCHIVE:NAME
   bool IsArchive;    // an archive in a folder: opened as a folder of its own, not shown
-  int MemberIndex = -1;  // an archive's member: its index in the open archive's listing; else -1
+  // An archive's member: its index in the open archive's listing; else -1.
+  // No default here: it would make the lists' static arrays (about 100 MB)
+  // be written at every start of scrtool; pager_files.cpp sets it in each entry.
+  int MemberIndex;
   int NameStart;     // where the name the list shows starts in Path: an archive member's name in it
   bool IsKnown;  // read once: the fields below hold
   bool IsReadable;
   art::FileKind Kind;
+  bool IsAnsimation;  // ANSI art that draws over its screen
   int Columns;
   int Rows;
   char Title[sizeof art::SauceRecord::Title];

@@ -31,6 +31,23 @@ struct PageFont {
   bool IsExact;
 };
 
+// What a gallery's page holds besides the picture: a caption, the ways to
+// the index and to the pieces before and after it (the arrow keys too), and
+// for an ansimation its animation, with the still picture below it. Names
+// are of files beside the page.
+struct PageGallery {
+  const char* FileName;          // the piece's file, as the caption names it
+  const char* PreviousPage;      // null for none
+  const char* NextPage;          // null for none
+  const char* AnimationPicture;  // null unless the piece is an ansimation
+  int AnimationWidth;            // its size in pixels
+  int AnimationHeight;
+  int BaudRate;  // the line speed it is drawn at
+};
+
+// The gallery's index, beside its pages.
+constexpr char kGalleryIndexName[] = "index.html";
+
 // What a page holds besides its canvas and the canvas's look.
 struct PageSettings {
   PageFont Font;        // FindPageFont of the look
@@ -46,6 +63,7 @@ struct PageSettings {
   size_t PictureLength;
   const uint8_t* BlinkPicture;
   size_t BlinkPictureLength;
+  const PageGallery* Gallery;  // null for a page on its own
 };
 
 // Text being built in fixed storage; IsFull once something did not fit, and
@@ -84,6 +102,22 @@ void AppendCp437Html(HtmlText& text, const char* field);
 // Appends a file name as HTML-escaped UTF-8; bytes that are not valid UTF-8,
 // control characters and bidirectional controls become U+FFFD.
 void AppendNameHtml(HtmlText& text, const char* name);
+
+// Room for a SAUCE field (35 characters at most) escaped: six bytes a character ("&quot;").
+constexpr size_t kSauceFieldHtmlCapacity = art::kSauceTitleLength * 6 + 1;
+
+// Whether a SAUCE date is one: eight digits, CCYYMMDD.
+bool IsSauceDate(const char* date);
+
+// Appends SAUCE's date as YYYY-MM-DD, or a value that is not a date as it is, escaped.
+void AppendDateHtml(HtmlText& text, const char* date);
+
+// Appends `name` as a URL path segment: every byte but the unreserved ones
+// percent-encoded, so that no name can reach outside the folder or into the markup.
+void AppendUrlSegment(HtmlText& text, const char* name);
+
+// Appends the piece's name: SAUCE's title, or the last part of `name` where it has none, escaped.
+void AppendPieceNameHtml(HtmlText& text, const art::Canvas& canvas, const char* name);
 
 // Appends the page's title: SAUCE's title and author ("TITLE by AUTHOR"),
 // or the last part of `name` where SAUCE names neither, escaped.
