@@ -233,7 +233,8 @@ void CollectPendingCells(bool isWhole) {
     for (int column = 0; column < CountVisibleColumns(); ++column) {
       const uint32_t cell = static_cast<uint32_t>(row * Drawn->Columns + column);
       if (!isWhole && !IsCellChanged(static_cast<int>(cell))) continue;
-      const int look = FindOwnFlags(static_cast<int>(cell)) != 0 ? kOwnLook : FindViewLook(FrameCell(static_cast<int>(cell))[1]);
+      const int at = static_cast<int>(cell);
+      const int look = FindOwnFlags(at) != 0 ? kOwnLook : FindViewLook(FrameCell(at)[1]);
       if (Pending.First[look] == kNoCell) {
         Pending.First[look] = cell;
       } else {

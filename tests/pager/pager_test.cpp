@@ -976,7 +976,8 @@ void ExpectColour(const testing_terminal::Emulator& emulator, VTermColor shown, 
     return;
   }
   ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown));
-  EXPECT_EQ(shown.indexed.idx, depth == terminal::ColourDepth::Colour256 ? terminal::FindNearestXterm256(wanted) : ansi);
+  const int entry = depth == terminal::ColourDepth::Colour256 ? terminal::FindNearestXterm256(wanted) : ansi;
+  EXPECT_EQ(shown.indexed.idx, entry);
 }
 
 // Checks the picture rows of `emulator` against the art from row `top` on:
@@ -1048,7 +1049,9 @@ TEST(PagerTest, OwnColoursShowAtEachDepthAndScrollRight) {
       const std::string first = SentBytes();
       for (const std::string& sgr : c.Sgrs) EXPECT_NE(first.find(sgr), std::string::npos) << sgr;
       if (c.Depth == terminal::ColourDepth::Ansi16) {
-        for (const char* extended : {"38;2", "48;2", "38;5", "48;5"}) EXPECT_EQ(first.find(extended), std::string::npos);
+        for (const char* extended : {"38;2", "48;2", "38;5", "48;5"}) {
+          EXPECT_EQ(first.find(extended), std::string::npos) << extended;
+        }
       }
       ExpectOwnColourRows(*ShowBytes(first, kColumns, kRows), canvas, c.Depth, 0);
 
