@@ -65,11 +65,16 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kTab = 0x09;
 constexpr int kTabStop = 8;
 constexpr uint8_t kMusicEnd = 0x0E;
+// Notes held before the 0x0E; longer music than this is taken for text.
+// The same bound holds for a whole file and a playback fed a byte at a
+// time, so that both draw alike.
+constexpr int kMaxMusicBytes = 4096;
 
 enum class ParseState : uint8_t {
   Text,      // characters and the control bytes CR, LF, SUB and ESC
   Escape,    // after ESC: '[' starts a sequence
   Sequence,  // after ESC [: parameters, then the final byte
+  Music,     // after ESC [ M or ESC [ N: notes held until the 0x0E that makes them music
 };
 
 // What a cell is filled with: a character in an attribute, and the colours
@@ -135,6 +140,7 @@ struct ArtReader {
   int ParamIndex;          // the parameter being read
   bool IsIgnored;          // a private or intermediate byte: the sequence does nothing
   bool IsMusicStart;       // the sequence just run was ESC [ M or ESC [ N
+  int MusicLength;         // the notes held in MusicBytes, not yet known to be music
   int WidestColumn;        // one past the rightmost column a character was drawn in
   bool IsEnded;            // the end-of-file byte was read: nothing after it is art
   bool IsFollowing;        // a playback: the window follows the screen down, past the rows it holds
@@ -143,6 +149,8 @@ struct ArtReader {
 };
 
 ArtReader Reader;
+// Held apart from the reader, which StartReader resets by value.
+uint8_t MusicBytes[kMaxMusicBytes];
 RowState Rows[kMaxRows];  // the window's rows, by their place in it
 uint64_t LastCellWrites;  // Reader.CellWrites of the last art read
 uint32_t LastGeneration;  // the last art's last generation: every row's is at most this, so none is the next art's
@@ -686,16 +694,6 @@ size_t RunPcBoardCode(const uint8_t* bytes, size_t length) {
   return 0;
 }
 
-// The bytes ANSI music takes after ESC [ M at `bytes`: its text and the
-// 0x0E that ends it; 0 when a byte that music cannot hold comes first.
-size_t MeasureMusic(const uint8_t* bytes, size_t length) {
-  for (size_t at = 0; at < length; ++at) {
-    if (bytes[at] == kMusicEnd) return at + 1;
-    if (bytes[at] < 0x20 || bytes[at] > 0x7E) return 0;
-  }
-  return 0;
-}
-
 // Narrows the held rows from the reader's width to `width`, keeping each
 // row's first `width` cells: text drawn at 80 columns kept at its lines' width.
 void NarrowRows(Canvas& canvas, int width, int rows) {
@@ -752,17 +750,44 @@ void StartReader(int width, const RowWindow& window, const AnsiDialect& dialect,
   ResetPen();
 }
 
+void ReadArtBytes(const uint8_t* bytes, size_t length);
+
+// The notes held after ESC [ M were no music (a byte that music cannot hold
+// came first, or the end of the art): only the sequence is skipped, and the
+// notes are read as the text they are.
+void ReleaseHeldNotes() {
+  static uint8_t held[kMaxMusicBytes];
+  const int count = Reader.MusicLength;
+  std::memcpy(held, MusicBytes, static_cast<size_t>(count));
+  Reader.MusicLength = 0;
+  Reader.State = ParseState::Text;
+  ReadArtBytes(held, static_cast<size_t>(count));  // printable bytes: no music starts again
+}
+
 // Reads the next `length` bytes of the art, up to the end-of-file byte.
 void ReadArtBytes(const uint8_t* bytes, size_t length) {
   Canvas& canvas = *Reader.Target;
   for (size_t at = 0; at < length && !Reader.IsEnded; ++at) {
     const uint8_t byte = bytes[at];
+    if (Reader.State == ParseState::Music) {
+      if (byte == kMusicEnd) {
+        canvas.HasMusic = true;
+        Reader.MusicLength = 0;
+        Reader.State = ParseState::Text;
+        continue;
+      }
+      if (byte >= 0x20 && byte <= 0x7E && Reader.MusicLength < kMaxMusicBytes) {
+        MusicBytes[Reader.MusicLength++] = byte;
+        continue;
+      }
+      ReleaseHeldNotes();
+      if (Reader.IsEnded) break;
+    }
     if (Reader.State == ParseState::Sequence && ReadSequenceByte(byte)) {
       if (Reader.IsMusicStart) {
         Reader.IsMusicStart = false;
-        const size_t music = MeasureMusic(bytes + at + 1, length - at - 1);
-        canvas.HasMusic = canvas.HasMusic || music > 0;
-        at += music;
+        Reader.State = ParseState::Music;
+        Reader.MusicLength = 0;
       }
       continue;
     }
@@ -810,6 +835,7 @@ void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow
                  const AnsiDialect& dialect, Canvas& canvas) {
   StartReader(width, window, dialect, canvas);
   ReadArtBytes(bytes, length);
+  if (Reader.State == ParseState::Music) ReleaseHeldNotes();
   canvas.FirstRow = window.FirstRow;
   canvas.ArtHeight = Reader.ArtHeight;
   canvas.IsAnsimation = Reader.IsAnimated;
@@ -839,6 +865,11 @@ PlaybackScreen PlayAnsiBytes(const uint8_t* bytes, size_t length) {
   canvas.Height = top + kScreenRows - Reader.Window.FirstRow;  // the rows held down to the screen's bottom
   canvas.IsAnsimation = Reader.IsAnimated;
   return {.TopRow = top - Reader.Window.FirstRow, .CursorColumn = Reader.Column, .CursorRow = Reader.Row - top};
+}
+
+PlaybackScreen EndAnsiPlayback() {
+  if (Reader.State == ParseState::Music) ReleaseHeldNotes();
+  return PlayAnsiBytes(nullptr, 0);
 }
 
 uint64_t CountLastArtCellWrites() { return LastCellWrites; }

@@ -225,6 +225,7 @@ int ProbeKeys(int count, int64_t quietNs, int64_t spreadNs, char* const* argv) {
 // First frame to the next, then a key to the frame after it.
 int ProbePrompt(char* const* argv) {
   bench::PtySession session{};
+  session.IsAnsweringDeviceAttributes = true;
   int64_t startNs = 0;
   if (!bench::StartProgram(argv, session, startNs)) return 1;
   const int64_t firstNs = bench::AwaitOutput(session, startNs + kFirstFrameWaitNs);

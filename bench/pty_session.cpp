@@ -25,7 +25,9 @@ constexpr size_t kMaxAwaitedText = 256;
 // xterm-256color without other colour settings. Returns the child's pid (0
 // in the child) or -1.
 pid_t ForkOnPty(PtySession& session) {
-  session = PtySession{-1, -1, false, 0};
+  const bool isAnswering = session.IsAnsweringDeviceAttributes;
+  session = PtySession{.Master = -1, .Child = -1, .IsEnded = false, .BytesRead = 0,
+                       .IsAnsweringDeviceAttributes = isAnswering};
   winsize size{};
   size.ws_col = kColumns;
   size.ws_row = kRows;
@@ -43,12 +45,25 @@ pid_t ForkOnPty(PtySession& session) {
   return child;
 }
 
+// Answers the device attributes query (CSI c) as a terminal does, as xterm
+// (a VT220 without sixel) answers it: the programs ask it at start, last of
+// their questions, and wait for the answer a tenth of a second at most, which
+// the prompt's probe would otherwise time instead of the first frame.
+void AnswerDeviceAttributes(PtySession& session, const char* bytes, size_t count) {
+  static const char kQuery[] = "\x1b[c";
+  static const char kAnswer[] = "\x1b[?62;22c";
+  for (size_t at = 0; at + 3 <= count; ++at) {
+    if (memcmp(bytes + at, kQuery, 3) == 0 && write(session.Master, kAnswer, sizeof kAnswer - 1) < 0) return;
+  }
+}
+
 // Reads what waits on the pty, noting an end; returns the count read (0 at
 // an end or with nothing there). The bytes stay in `bytes` for the caller.
 size_t ReadOnce(PtySession& session, char* bytes, size_t capacity) {
   const ssize_t count = read(session.Master, bytes, capacity);
   if (count > 0) {
     session.BytesRead += static_cast<uint64_t>(count);
+    if (session.IsAnsweringDeviceAttributes) AnswerDeviceAttributes(session, bytes, static_cast<size_t>(count));
     return static_cast<size_t>(count);
   }
   if (count == 0 || (errno != EINTR && errno != EAGAIN)) session.IsEnded = true;  // EIO: the slave side is closed

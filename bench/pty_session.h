@@ -14,6 +14,7 @@ struct PtySession {
   pid_t Child;
   bool IsEnded;   // the program closed the terminal or ended
   uint64_t BytesRead;
+  bool IsAnsweringDeviceAttributes;  // the pty answers CSI c as a terminal would
 };
 
 // Monotonic nanoseconds.

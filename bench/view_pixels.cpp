@@ -40,7 +40,7 @@ char Bytes[pager::kPixelPictureCapacity];
 bool Prepare(const art::Canvas& canvas, const art::CanvasLook& look, pager::PixelLook& pixels) {
   authoring::Diagnostic problem;
   if (!picture::LoadLookFont(look, canvas, picture::kPcFontDirectory, Font, problem)) return false;
-  Picture = {&canvas, &Font, look, 0, 1, false};
+  Picture = {.Canvas = &canvas, .Font = &Font, .Look = look, .FirstRow = 0, .RowCount = 1, .IsDosAspect = false};
   pixels.CellWidth = Font.Width;
   pixels.CellHeight = Font.Height;
   for (int i = 0; i < 16; ++i) pixels.Palette[i] = look.Palette[i];

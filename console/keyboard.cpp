@@ -6,6 +6,8 @@
 #include "console/console.h"
 #include "console_internal.h"
 #include "host/host.h"
+#include "host/terminal_query.h"
+#include "terminal/answer_filter.h"
 #include "terminal/cursor_style.h"
 #include "terminal/key_decoder.h"
 
@@ -27,7 +29,8 @@ int64_t LastKeyByteNs = 0;  // when the decoder was last fed, for its timeout
 // The answers to the cursor-style query, while they may still come.
 terminal::AnswerFilter Answers = terminal::MakeAnswerFilter();
 bool IsAnswerAwaited = false;
-// Keys typed while the program waited for the answers, for the decoder once it starts.
+// Keys typed while the program waited for the answers, for the decoder once it
+// starts; beyond the room they are dropped, as a full BIOS buffer drops keys.
 constexpr size_t kEarlyKeyCapacity = 256;
 uint8_t EarlyKeys[kEarlyKeyCapacity];
 size_t EarlyKeyCount = 0;
@@ -40,15 +43,10 @@ size_t TakeOutAnswers(uint8_t* bytes, size_t count, bool isReadEnd) {
   if (!IsAnswerAwaited) return count;
   uint8_t keys[kReadChunk + terminal::kMaxAnswerBytes];
   size_t keyCount = terminal::FilterAnswerBytes(Answers, bytes, count, keys);
-  if (Answers.IsDone) IsAnswerAwaited = false;
+  if (Answers.Answers.IsComplete) IsAnswerAwaited = false;
   if (isReadEnd) keyCount += terminal::ReleaseHeldKeys(Answers, keys + keyCount);
   for (size_t i = 0; i < keyCount; ++i) bytes[i] = keys[i];
   return keyCount;
-}
-
-// Keeps key bytes that came while AskCursorStyle waited; beyond the room they are dropped, as a full BIOS buffer drops keys.
-void KeepEarlyKeys(const uint8_t* bytes, size_t count) {
-  for (size_t i = 0; i < count && EarlyKeyCount < kEarlyKeyCapacity; ++i) EarlyKeys[EarlyKeyCount++] = bytes[i];
 }
 
 // Decodes key bytes and acts on their events.
@@ -83,31 +81,12 @@ void ResetKeyboard() {
 }
 
 int AskCursorStyle() {
-  Answers = terminal::MakeAnswerFilter();
-  IsAnswerAwaited = true;
-  EarlyKeyCount = 0;
-  EarlyEvents = 0;
-  host::AskTerminal(terminal::kCursorStyleQuery, sizeof terminal::kCursorStyleQuery - 1);
-  const int64_t deadlineNs = host::NowNs() + terminal::kCursorStyleWaitNs;
   // Read until the answers are in; what comes after them is read as keys always are.
-  while (IsAnswerAwaited) {
-    uint8_t bytes[kReadChunk + terminal::kMaxAnswerBytes];
-    // Within the wait an answer may come in pieces: nothing held is let go yet.
-    const size_t count = host::ReadKeyBytes(bytes, kReadChunk);
-    if (count > 0) {
-      KeepEarlyKeys(bytes, TakeOutAnswers(bytes, count, false));
-      if (!IsAnswerAwaited) break;
-    }
-    // A flood of bytes ends the wait at its time too.
-    if (host::NowNs() >= deadlineNs) break;
-    if (count > 0) continue;
-    // Events are kept for later too, so that a pending one does not end every wait at once.
-    EarlyEvents |= host::TakeEvents();
-    host::WaitForInput(deadlineNs);
-  }
-  uint8_t held[terminal::kMaxAnswerBytes];
-  KeepEarlyKeys(held, terminal::ReleaseHeldKeys(Answers, held));
-  return Answers.Style;
+  host::AskTerminalAnswers(terminal::kCursorStyleQuery, sizeof terminal::kCursorStyleQuery - 1,
+                           terminal::kCursorStyleWaitNs, Answers, EarlyKeys, kEarlyKeyCapacity, EarlyKeyCount,
+                           EarlyEvents);
+  IsAnswerAwaited = !Answers.Answers.IsComplete;
+  return Answers.Answers.Style;
 }
 
 void AwaitLateAnswers() {

@@ -36,6 +36,7 @@ void CheckPlayback(const uint8_t* data, size_t size, size_t piece) {
   for (size_t at = 0; at < length; at += piece) {
     screen = art::PlayAnsiBytes(data + at, at + piece < length ? piece : length - at);
   }
+  screen = art::EndAnsiPlayback();
   if (screen.TopRow < 0 || screen.TopRow + 25 > art::kMaxRows || screen.CursorRow > 24) std::abort();
   const int top = Played.FirstRow + screen.TopRow;  // in the art's rows
   const size_t rowBytes = static_cast<size_t>(width) * 2;

@@ -22,7 +22,6 @@ each target starts from inputs that reach each branch of its reader:
                text, text by its content and at the width of its lines
   key_fuzz     the terminals' key sequences
   alias_fuzz   short, long, hidden and hostile file names
-  graphics_answer_fuzz  the graphics query's answers, garbled and cut, among keys
   archive_fuzz archives of each format: ZIP stored and deflated (with a
                data descriptor, UTF-8 names, a comment), tar plain and in
                gzip, bzip2 and xz, RAR 4 and LHA written here by hand, 7z and
@@ -209,8 +208,8 @@ def art_seeds():
     yield "sauce-only", sauce(1, 1)[1:]
 
 
-# The graphics query's answers as terminals give them, garbled and cut, among keys:
-# each branch of the answer filter.
+# The graphics query's answers as terminals give them, garbled and cut, among keys,
+# in reads of several lengths.
 GRAPHICS_ANSWER_SEEDS = [
     b"\x1b[?63;1;2;4;6;9;15;16;22;28c",                          # xterm as a VT340
     b"\x1b[6;19;10t\x1b[4;456;800t\x1b[?63;1;2;3;4;6;7;15;18;22;29c",  # mlterm
@@ -227,12 +226,18 @@ KEY_SEEDS = [b"a", b"\r", b"\x7f", b"\x1b", b"\x1b[A", b"\x1bOP", b"\x1b[15~", b
              b"\x1b[200~x\x1b[201~", b"\x1b[M !!", b"\x1b[<0;10;5M", b"\x1b[<64;10;5M", b"\x1b[<65;1;1M", b"\xc3\xa9", b"\x03", b"\x1a", b"\x1bx",
              b"\x1b[11^", b"\x1b]0;t\x07", b"\x1b[3;2~", b"\x1bOA\x1bOB", b"\xe2\x82\xac", b"\x1b[24;5~"]
 
-# Each branch of the answer filter: both answers whole, in pieces, refused,
-# garbled, broken off, too long, among keys, and keys that begin alike.
+# The cursor-style query's answers: both whole, in pieces, refused,
+# garbled, broken off, too long, among keys, and keys that begin alike;
+# then the other answers the one filter takes.
 ANSWER_SEEDS = [b"\x1bP1$r2 q\x1b\\\x1b[?64;1;2c", b"\x1bP0$r4 q\x1b\\\x1b[?62c", b"\x1b[?1;2c",
                 b"\x1bP0$r\x1b\\\x1b[?62c", b"\x1bP1$r9 q\x1b\\", b"\x1bP1$r2 q\x1b[A",
                 b"\x1bP1$r" + b"2" * 40 + b" q\x1b\\", b"ab\x1bP1$r6 q\x1b\\cd\x1b[?62cef",
-                b"\x1b[A\x1bOP\x1b", b"\x1b[?x", b"\x1b[<64;10;3M", b"\x03\x1a", b"\x1bP\x01\x1b\\"]
+                b"\x1b[A\x1bOP\x1b", b"\x1b[?x", b"\x1b[<64;10;3M", b"\x03\x1a", b"\x1bP\x01\x1b\\",
+                # The one filter's other answers beside the style's: all four kinds at once, strings
+                # cut by the room, unended at a flush, and key starts cut at a read's end.
+                b"\x1b[6;16;8t\x1b[4;400;640t\x1b_Gi=31;OK\x1b\\\x1bP1$r2 q\x1b\\\x1b[?62;4c",
+                b"\x1bP1$r" + b"2" * 600 + b" q\x1b\\", b"\x1b_Gi=31;" + b"x" * 600, b"\x1bP1$r2",
+                b"\x1b_x\x1b[<0;10;5M\x1b[1;5", b"\x1b_Gi=31;OK\x1b"]
 
 ALIAS_SEEDS = [b"A.SCR", b"sunset over the sea.scr", b".hidden.scr", b"a.b.c.scr", b"x.scrx", b"name.",
                b"~1.scr", b"\x1b[2Jevil.scr", b"caf\xc3\xa9.blk", b"\xff\xfe.scr", b"+,;=[].scr",
@@ -429,9 +434,8 @@ def write(folder, name, data):
 def main():
     corpus = sys.argv[1]
     samples = sys.argv[2] if len(sys.argv) > 2 else ""
-    for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz", "archive_fuzz"):
     for target in ("image_fuzz", "source_fuzz", "ansi_fuzz", "canvas_fuzz", "key_fuzz", "answer_fuzz", "alias_fuzz",
-                   "graphics_answer_fuzz"):
+                   "archive_fuzz"):
         os.makedirs(os.path.join(corpus, target), exist_ok=True)
     images = dict(image_seeds())
     if samples and os.path.isdir(samples):
@@ -463,7 +467,8 @@ def main():
     for name, archive in archive_seeds():
         write(corpus + "/archive_fuzz", name, archive)
     for i, answer in enumerate(GRAPHICS_ANSWER_SEEDS):
-        write(corpus + "/graphics_answer_fuzz", "seed%d" % i, bytes([i * 7 % 256]) + answer)
+        # Reads of 1 to 57 bytes, nothing let go at a read's end: the pager's way.
+        write(corpus + "/answer_fuzz", "graphics%d" % i, bytes([i * 7 % 128]) + answer)
 
 
 main()

@@ -7,13 +7,14 @@
 #include <cstring>
 
 #include "art/canvas_look.h"
-#include "host/graphics_query.h"
 #include "host/host.h"
+#include "host/terminal_query.h"
 #include "pager/pager_files.h"
 #include "pager/pager_pixels.h"
 #include "pager/pager_screen.h"
 #include "pager/pager_state.h"
 #include "terminal/renderer.h"
+#include "terminal/graphics_query.h"
 #include "terminal/key_decoder.h"
 
 namespace pager {
@@ -74,11 +75,13 @@ char ImageBytes[kPixelPictureCapacity];
 // once it has been asked (a late answer too); the keys typed during the
 // query, applied before the first frame.
 bool IsFilteringAnswers = false;
+terminal::AnswerFilter Answers = terminal::MakeAnswerFilter();  // the query's, kept on for late answers
 int64_t AnswerByteNs = 0;  // when the filter last took a byte, for the key timeout
 uint8_t QueryKeys[host::kMaxQueryKeyBytes];
 size_t QueryKeyCount = 0;
-uint8_t FilteredBytes[kReadChunk + terminal::kMaxHeldGraphicsBytes];
-terminal::InputEvent KeyEvents[(kReadChunk + terminal::kMaxHeldGraphicsBytes) * terminal::kMaxEventsPerByte];
+uint32_t QueryEvents = 0;  // the host events that came during the query
+uint8_t FilteredBytes[kReadChunk + terminal::kMaxAnswerBytes];
+terminal::InputEvent KeyEvents[(kReadChunk + terminal::kMaxAnswerBytes) * terminal::kMaxEventsPerByte];
 
 // Sends `text` to the terminal.
 void SendText(const char* text) { host::WriteTerminal(text, std::strlen(text)); }
@@ -363,7 +366,6 @@ bool TakeInput(int& code) {
   if (!ActOnEvents(hostEvents, host::TakeInputEvents(hostEvents), code)) return false;
   uint8_t bytes[kReadChunk];
   terminal::InputEvent* events = KeyEvents;
-  terminal::GraphicsAnswers lateAnswers = {};  // an answer after the query's wait is dropped unheard
   for (int read = 0; read < kMaxReadsPerTurn; ++read) {
     const size_t count = host::ReadKeyBytes(bytes, sizeof bytes);
     if (count == 0) break;
@@ -371,16 +373,16 @@ bool TakeInput(int& code) {
     const uint8_t* keys = bytes;
     size_t keyCount = count;
     if (IsFilteringAnswers) {
-      keyCount = terminal::FilterGraphicsAnswers(bytes, count, lateAnswers, FilteredBytes);
+      keyCount = terminal::FilterAnswerBytes(Answers, bytes, count, FilteredBytes);  // a late answer is dropped unheard
       keys = FilteredBytes;
       AnswerByteNs = KeyByteNs;
     }
     if (!ActOnEvents(events, terminal::FeedKeyBytes(keys, keyCount, events), code)) return false;
   }
   // What the filter held and no answer came of: a key (a lone Esc), once the rest has not come in time.
-  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() &&
+  if (IsFilteringAnswers && terminal::IsAnswerPending(Answers) &&
       host::NowNs() >= AnswerByteNs + terminal::kSequenceTimeoutNs) {
-    const size_t count = terminal::FlushGraphicsAnswers(FilteredBytes);
+    const size_t count = terminal::FlushHeldAnswerBytes(Answers, FilteredBytes);
     if (!ActOnEvents(events, terminal::FeedKeyBytes(FilteredBytes, count, events), code)) return false;
     if (!ActOnEvents(events, terminal::FlushKeyDecoder(events), code)) return false;
   }
@@ -394,7 +396,7 @@ bool TakeInput(int& code) {
 // The next moment the loop must wake at without input.
 int64_t FindDeadline() {
   int64_t deadline = host::FindKeySequenceDeadlineNs(KeyByteNs);
-  if (IsFilteringAnswers && terminal::IsGraphicsAnswerPending() && AnswerByteNs + terminal::kSequenceTimeoutNs < deadline) {
+  if (IsFilteringAnswers && terminal::IsAnswerPending(Answers) && AnswerByteNs + terminal::kSequenceTimeoutNs < deadline) {
     deadline = AnswerByteNs + terminal::kSequenceTimeoutNs;
   }
   if (State.Shown == Mode::Playback) {
@@ -437,26 +439,32 @@ bool CollectFiles(const ViewRequest& request, ViewEnd& end) {
 void StartGraphics(const ViewRequest& request) {
   IsFilteringAnswers = false;
   QueryKeyCount = 0;
+  QueryEvents = 0;
   IsImagePlaced = false;
   IsImageCurrent = false;
   Pixels = {false, 0, 0};
   terminal::GraphicsWay way = terminal::GraphicsWay::Cells;
   terminal::CellPixels cell = {0, 0};
   if (request.Drawing != nullptr && terminal::IsGraphicsQueryWanted(request.Environment, request.Graphics)) {
-    terminal::GraphicsAnswers answers = {};
-    host::QueryGraphics(answers, QueryKeys, QueryKeyCount);
+    host::AskTerminalAnswers(terminal::kGraphicsQuery, sizeof terminal::kGraphicsQuery - 1, terminal::kGraphicsWaitNs,
+                             Answers, QueryKeys, host::kMaxQueryKeyBytes, QueryKeyCount, QueryEvents);
     IsFilteringAnswers = true;
     AnswerByteNs = host::NowNs();
     int windowWidth = 0;
     int windowHeight = 0;
     host::QueryTerminalPixels(windowWidth, windowHeight);
-    way = terminal::ChooseGraphicsWay(answers, Terminal.Columns, Terminal.Rows, windowWidth, windowHeight, cell);
+    way = terminal::ChooseGraphicsWay(Answers.Answers, Terminal.Columns, Terminal.Rows, windowWidth, windowHeight, cell);
   }
   StartPixels(way, cell, request.Drawing);
 }
 
-// Applies the keys typed while the terminal was asked; false when the pager is to end.
+// Acts on the events and then the keys that came while the terminal was
+// asked; false when the pager is to end.
 bool ActOnQueryKeys(int& code) {
+  terminal::InputEvent hostEvents[host::kMaxHostEvents];
+  const size_t eventCount = host::MakeInputEvents(QueryEvents, hostEvents);
+  QueryEvents = 0;
+  if (!ActOnEvents(hostEvents, eventCount, code)) return false;
   if (QueryKeyCount == 0) return true;
   KeyByteNs = host::NowNs();
   const size_t count = QueryKeyCount;

@@ -99,6 +99,7 @@ void ShowSample(int64_t sample) {
   if (arrived > Run.Played) {
     Run.Screen = art::PlayAnsiBytes(Run.Bytes + Run.Played, arrived - Run.Played);
     Run.Played = arrived;
+    if (arrived == Run.Length) Run.Screen = art::EndAnsiPlayback();
   }
   const bool isBlinkOn = IsBlinkOnAt(sample);
   const art::PlaybackScreen& screen = Run.Screen;

@@ -9,12 +9,13 @@
 #include <unistd.h>
 
 #include "art/ansi_writer.h"
-#include "host/graphics_query.h"
 #include "host/host.h"
+#include "host/terminal_query.h"
 #include "pager/pager_pixels.h"
 #include "pcscreen/cp437.h"
 #include "picture/screen_pixels.h"
 #include "terminal/byte_sink.h"
+#include "terminal/graphics_query.h"
 #include "terminal/pixel_image.h"
 #include "terminal/renderer.h"
 #include "terminal/terminal_caps.h"
@@ -200,15 +201,17 @@ terminal::GraphicsWay AskGraphicsWay(const CommandLine& line, host::TerminalInfo
     return terminal::GraphicsWay::Cells;
   }
   if (!host::StartHost(info)) return terminal::GraphicsWay::Cells;
-  terminal::GraphicsAnswers answers = {};
+  static terminal::AnswerFilter filter;
   static uint8_t keys[host::kMaxQueryKeyBytes];
   size_t keyCount = 0;
-  host::QueryGraphics(answers, keys, keyCount);
+  uint32_t events = 0;
+  host::AskTerminalAnswers(terminal::kGraphicsQuery, sizeof terminal::kGraphicsQuery - 1, terminal::kGraphicsWaitNs,
+                           filter, keys, sizeof keys, keyCount, events);
   int windowWidth = 0;
   int windowHeight = 0;
   host::QueryTerminalPixels(windowWidth, windowHeight);
   host::RestoreHost();
-  return terminal::ChooseGraphicsWay(answers, info.Columns, info.Rows, windowWidth, windowHeight, cell);
+  return terminal::ChooseGraphicsWay(filter.Answers, info.Columns, info.Rows, windowWidth, windowHeight, cell);
 }
 
 // A band of the picture at its scale, for the encoders: pixel rows

@@ -608,6 +608,41 @@ TEST(Canvas, PlaybackShowsWhatThePrefixDraws) {
   }
 }
 
+// ANSI music split between the pieces of a playback: notes held until the
+// 0x0E that makes them music, or drawn as text when a line end, an escape or
+// the end of the art comes first; fed a byte at a time, the last screen is
+// the art read whole.
+TEST(Canvas, PlaybackHoldsNotesUntilTheyAreMusicOrText) {
+  const std::string cases[] = {
+      std::string("by putting \x1b[MF T200 L8 O4 C#D\x0etwo"),  // music, not drawn
+      std::string("a\x1b[MT1\r\nb"),                          // a line end first: text
+      std::string("a\x1b[NMB C\x1b[2Mx"),                      // an escape first: text, then the sequence
+      std::string("a\x1b[MT120 L4"),                            // the end of the art first: text
+  };
+  for (const std::string& art : cases) {
+    SCOPED_TRACE(art);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(art.data());
+    art::StartAnsiPlayback(80, Played);
+    art::PlaybackScreen screen = art::PlayAnsiBytes(bytes, 0);
+    for (size_t at = 0; at < art.size(); ++at) screen = art::PlayAnsiBytes(bytes + at, 1);
+    screen = art::EndAnsiPlayback();
+    const std::string shown(reinterpret_cast<const char*>(Played.Cells) + screen.TopRow * 160, 160);
+    art::LoadRequest request{};
+    request.Reader = art::ReaderChoice::Ansi;
+    ASSERT_TRUE(Read(art, "x", request).IsRead);
+    EXPECT_EQ(shown, std::string(reinterpret_cast<const char*>(Canvas.Cells), 160));
+  }
+  // What the whole reading gives: the notes of the first case are not drawn, those of the others are.
+  art::LoadRequest request{};
+  request.Reader = art::ReaderChoice::Ansi;
+  ASSERT_TRUE(Read(cases[0], "x", request).IsRead);
+  EXPECT_EQ(art::CharAt(Canvas, 11, 0), 't');
+  EXPECT_TRUE(Canvas.HasMusic);
+  ASSERT_TRUE(Read(cases[3], "x", request).IsRead);
+  EXPECT_EQ(art::CharAt(Canvas, 1, 0), 'T');
+  EXPECT_FALSE(Canvas.HasMusic);
+}
+
 // A playback runs past the rows a canvas holds: the screen follows the cursor down.
 TEST(Canvas, PlaybackScrollsPastTheCanvasRows) {
   art::StartAnsiPlayback(80, Played);

@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "host/graphics_query.h"
+#include "host/terminal_query.h"
+#include "terminal/graphics_query.h"
 #include "tests/support/scripted_host.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct QueryCase {
   int64_t EndNs;  // when the query returned
 };
 
-TEST(QueryGraphics, WaitsForTheAttributesAtMostTheWaitAndKeepsTheKeys) {
+TEST(AskTerminalAnswers, WaitsForTheAttributesAtMostTheWaitAndKeepsTheKeys) {
   const int64_t wait = terminal::kGraphicsWaitNs;
   const QueryCase kCases[] = {
       {"sixel at once", {{scripted::Ms(3), "\x1b[?63;1;2;4;6c"}}, true, true, false, "", scripted::Ms(3)},
@@ -45,27 +46,32 @@ TEST(QueryGraphics, WaitsForTheAttributesAtMostTheWaitAndKeepsTheKeys) {
   };
   for (const QueryCase& c : kCases) {
     SCOPED_TRACE(c.Name);
-    for (const Arrival& arrival : c.Arrivals) scripted::Type(scripted::AfterFrames(1, arrival.DelayNs), arrival.Bytes);
-    terminal::GraphicsAnswers answers = {};
+    // The terminal's answers come as the case types them, the query sent at 0.
+    scripted::SetTerminalAnswer("");
+    for (const Arrival& arrival : c.Arrivals) scripted::Type(scripted::At(arrival.DelayNs), arrival.Bytes);
+    terminal::AnswerFilter filter = terminal::MakeAnswerFilter();
     uint8_t keys[host::kMaxQueryKeyBytes];
     size_t keyCount = 0;
+    uint32_t events = 0;
     int64_t endNs = 0;
     bool isStarted = false;
     const scripted::RunResult result = scripted::RunProgram([&] {
       host::TerminalInfo info;
       isStarted = host::StartHost(info);
-      host::QueryGraphics(answers, keys, keyCount);
+      host::AskTerminalAnswers(terminal::kGraphicsQuery, sizeof terminal::kGraphicsQuery - 1, terminal::kGraphicsWaitNs,
+                               filter, keys, sizeof keys, keyCount, events);
       endNs = host::NowNs();
     });
     ASSERT_TRUE(isStarted);
     EXPECT_EQ(result.End, scripted::RunEnd::Returned);
+    const terminal::TerminalAnswers& answers = filter.Answers;
     EXPECT_EQ(answers.IsComplete, c.IsComplete);
     EXPECT_EQ(answers.HasSixel, c.HasSixel);
     EXPECT_EQ(answers.HasKitty, c.HasKitty);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(keys), keyCount), c.Keys);
     EXPECT_EQ(endNs, c.EndNs);
-    ASSERT_EQ(scripted::Frames().size(), 1u);
-    EXPECT_EQ(scripted::Frames()[0].Bytes, terminal::kGraphicsQuery);
+    EXPECT_TRUE(scripted::Frames().empty());
+    EXPECT_EQ(scripted::Queries(), std::vector<std::string>{terminal::kGraphicsQuery});
   }
 }
 

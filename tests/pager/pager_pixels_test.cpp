@@ -51,6 +51,8 @@ pagertest::PagerRun RunPixelPager(const char* path, terminal::GraphicsEnvironmen
                                       &kTestDrawing};
   pager::ViewEnd* end = &run.End;
   const pager::ViewRequest* asked = &request;
+  // The terminal's answers come as each test types them, the query sent at 0.
+  scripted::SetTerminalAnswer("");
   run.Result = scripted::RunProgram([end, asked] { *end = pager::RunPager(*asked); });
   return run;
 }
@@ -106,16 +108,16 @@ class PagerPixels : public testing::Test {
 };
 
 TEST_F(PagerPixels, SixelShowsTheRowsAndScrollsByWholeRows) {
-  scripted::Type(scripted::AfterFrames(1, scripted::Ms(2)), std::string(kCell8x16) + "\x1b[?63;1;4c");
+  scripted::Type(scripted::At(scripted::Ms(2)), std::string(kCell8x16) + "\x1b[?63;1;4c");
   scripted::Type(scripted::At(scripted::Ms(500)), "j");
   scripted::Type(scripted::At(scripted::Ms(600)), "j");
   scripted::Type(scripted::At(scripted::Ms(700)), "q");
   const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
   EXPECT_EQ(run.End.Code, 0);
-  ASSERT_GE(scripted::Frames().size(), 2u);
-  EXPECT_EQ(scripted::Frames()[0].Bytes, terminal::kGraphicsQuery);
+  ASSERT_GE(scripted::Frames().size(), 1u);
+  EXPECT_EQ(scripted::Queries(), std::vector<std::string>{terminal::kGraphicsQuery});
   // The first picture is there as soon as the answer is: no waiting out the wait.
-  EXPECT_LT(scripted::Frames()[1].TimeNs, scripted::Ms(10));
+  EXPECT_LT(scripted::Frames()[0].TimeNs, scripted::Ms(10));
   std::string untilFirstKey;
   for (const scripted::Frame& frame : scripted::Frames()) {
     if (frame.TimeNs < scripted::Ms(500)) untilFirstKey += frame.Bytes;
@@ -138,7 +140,7 @@ TEST_F(PagerPixels, AStretchedPictureShowsTheRowsThatFitAndKittyGetsWindows) {
     SCOPED_TRACE(answer);
     IsStretched = true;
     // 384 pixels above the status line: 20 rows stretched (384; 24 unstretched), 21 would be 403.
-    scripted::Type(scripted::AfterFrames(1, scripted::Ms(2)), std::string(kCell8x16) + answer);
+    scripted::Type(scripted::At(scripted::Ms(2)), std::string(kCell8x16) + answer);
     scripted::Type(scripted::At(scripted::Ms(400)), "j");
     scripted::Type(scripted::At(scripted::Ms(500)), "q");
     const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
@@ -176,7 +178,7 @@ TEST_F(PagerPixels, AStretchedPictureShowsTheRowsThatFitAndKittyGetsWindows) {
 TEST_F(PagerPixels, SixelStaysWithinXtermsLargestPicture) {
   // 200 x 70 cells of 8 x 16 pixels: 1600 x 1104 above the status line, of which 1000 x 1000.
   scripted::SetTerminal(terminal::ColourDepth::TrueColour, 200, 70);
-  scripted::Type(scripted::AfterFrames(1, scripted::Ms(2)), std::string(kCell8x16) + "\x1b[?63;1;4c");
+  scripted::Type(scripted::At(scripted::Ms(2)), std::string(kCell8x16) + "\x1b[?63;1;4c");
   scripted::Type(scripted::At(scripted::Ms(500)), "q");
   const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
   EXPECT_EQ(run.End.Code, 0);
@@ -187,7 +189,7 @@ TEST_F(PagerPixels, SixelStaysWithinXtermsLargestPicture) {
 }
 
 TEST_F(PagerPixels, KittyKeepsThePieceAndPlacesItsRowsAndTakesItAwayForPanelsAndTheEnd) {
-  scripted::Type(scripted::AfterFrames(1, scripted::Ms(1)),
+  scripted::Type(scripted::At(scripted::Ms(1)),
                  std::string("\x1b_Gi=31;OK\x1b\\") + kCell8x16 + "\x1b[?62;c");
   scripted::Type(scripted::At(scripted::Ms(400)), "j");
   scripted::Type(scripted::At(scripted::Ms(500)), "?");
@@ -244,13 +246,13 @@ TEST_F(PagerPixels, CellsWhereTheTerminalDoesNotAnswerInTimeAndAnswersNeverBecom
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.Name);
-    if (c.Answer[0] != '\0') scripted::Type(scripted::AfterFrames(1, c.AnswerAtNs), c.Answer);
+    if (c.Answer[0] != '\0') scripted::Type(scripted::At(c.AnswerAtNs), c.Answer);
     scripted::Type(scripted::At(scripted::Ms(800)), "q");
     const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
     EXPECT_EQ(run.End.Code, 0);
-    ASSERT_GE(scripted::Frames().size(), 2u);
+    ASSERT_GE(scripted::Frames().size(), 1u);
     // The first frame no later than the wait.
-    EXPECT_LE(scripted::Frames()[1].TimeNs, terminal::kGraphicsWaitNs);
+    EXPECT_LE(scripted::Frames()[0].TimeNs, terminal::kGraphicsWaitNs);
     std::string beforeQuit;
     for (const scripted::Frame& frame : scripted::Frames()) {
       if (frame.TimeNs < scripted::Ms(800)) beforeQuit += frame.Bytes;
@@ -266,9 +268,9 @@ TEST_F(PagerPixels, CellsWhereTheTerminalDoesNotAnswerInTimeAndAnswersNeverBecom
 
 TEST_F(PagerPixels, KeysTypedDuringTheQueryAreAppliedInOrder) {
   // j, j, k arrive around the answer: the first picture already shows row 1.
-  scripted::Type(scripted::AfterFrames(1, scripted::Ms(1)), "j");
-  scripted::Type(scripted::AfterFrames(1, scripted::Ms(2)), std::string("j") + kCell8x16 + "\x1b[?62;4");
-  scripted::Type(scripted::AfterFrames(1, scripted::Ms(3)), "ck");
+  scripted::Type(scripted::At(scripted::Ms(1)), "j");
+  scripted::Type(scripted::At(scripted::Ms(2)), std::string("j") + kCell8x16 + "\x1b[?62;4");
+  scripted::Type(scripted::At(scripted::Ms(3)), "ck");
   scripted::Type(scripted::At(scripted::Ms(500)), "q");
   const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
   EXPECT_EQ(run.End.Code, 0);
@@ -278,7 +280,7 @@ TEST_F(PagerPixels, KeysTypedDuringTheQueryAreAppliedInOrder) {
 }
 
 TEST_F(PagerPixels, ALoneEscTypedDuringTheQueryIsEsc) {
-  scripted::Type(scripted::AfterFrames(1, scripted::Ms(1)), std::string(kCell8x16) + "\x1b[?62;4c\x1b");
+  scripted::Type(scripted::At(scripted::Ms(1)), std::string(kCell8x16) + "\x1b[?62;4c\x1b");
   const pagertest::PagerRun run = RunPixelPager(path.c_str(), {});
   EXPECT_EQ(run.Result.End, scripted::RunEnd::Returned);
   EXPECT_EQ(run.End.Code, 0);
@@ -297,6 +299,7 @@ TEST_F(PagerPixels, NoQueryWhereTheEnvironmentSaysCells) {
     const pagertest::PagerRun run = RunPixelPager(path.c_str(), environment);
     EXPECT_EQ(run.End.Code, 0);
     const std::string all = pagertest::SentBytes();
+    EXPECT_TRUE(scripted::Queries().empty());
     EXPECT_EQ(all.find("\x1b[c"), std::string::npos);
     EXPECT_EQ(all.find("\x1b_G"), std::string::npos);
     EXPECT_EQ(pagertest::TextRows(*pagertest::ShowBytes(all.substr(0, all.rfind("\x1b[?1049l")), 80, 25))[0],

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/answer_filter.h"
 #include "terminal/renderer.h"
 
 namespace {
@@ -58,8 +59,8 @@ TEST(AnswerFilter, KeepsTheAnswersFromTheKeys) {
     uint8_t held[terminal::kMaxAnswerBytes];
     keys.append(reinterpret_cast<const char*>(held), terminal::ReleaseHeldKeys(filter, held));
     EXPECT_EQ(keys, c.Keys);
-    EXPECT_EQ(filter.Style, c.Style);
-    EXPECT_EQ(filter.IsDone, c.IsDone);
+    EXPECT_EQ(filter.Answers.Style, c.Style);
+    EXPECT_EQ(filter.Answers.IsComplete, c.IsDone);
   }
 }
 

@@ -15,26 +15,28 @@ using terminal::GraphicsWay;
 
 struct Filtered {
   std::string Keys;
-  terminal::GraphicsAnswers Answers;
+  terminal::TerminalAnswers Answers;
   bool IsPending;
 };
 
 // Feeds `pieces` one read each, then gives up what is held as keys.
 Filtered FilterPieces(const std::vector<std::string>& pieces, bool isFlushed = true) {
-  terminal::ResetGraphicsAnswers();
+  static terminal::AnswerFilter filter;
+  filter = terminal::MakeAnswerFilter();
   Filtered result = {"", {}, false};
   std::vector<uint8_t> keys;
   for (const std::string& piece : pieces) {
-    keys.assign(piece.size() + terminal::kMaxHeldGraphicsBytes, 0);
-    const size_t count = terminal::FilterGraphicsAnswers(reinterpret_cast<const uint8_t*>(piece.data()), piece.size(),
-                                                 result.Answers, keys.data());
+    keys.assign(piece.size() + terminal::kMaxAnswerBytes, 0);
+    const size_t count = terminal::FilterAnswerBytes(filter, reinterpret_cast<const uint8_t*>(piece.data()),
+                                                     piece.size(), keys.data());
     result.Keys.append(reinterpret_cast<const char*>(keys.data()), count);
   }
-  result.IsPending = terminal::IsGraphicsAnswerPending();
+  result.IsPending = terminal::IsAnswerPending(filter);
   if (isFlushed) {
-    keys.assign(terminal::kMaxHeldGraphicsBytes, 0);
-    result.Keys.append(reinterpret_cast<const char*>(keys.data()), terminal::FlushGraphicsAnswers(keys.data()));
+    keys.assign(terminal::kMaxAnswerBytes, 0);
+    result.Keys.append(reinterpret_cast<const char*>(keys.data()), terminal::FlushHeldAnswerBytes(filter, keys.data()));
   }
+  result.Answers = filter.Answers;
   return result;
 }
 
@@ -107,7 +109,7 @@ TEST(GraphicsAnswers, HoldsOnlyWhatMayBeAnAnswer) {
 TEST(ChooseGraphicsWay, PrefersKittyThenSixelAndNeedsTheCellSize) {
   struct Case {
     const char* Name;
-    terminal::GraphicsAnswers Answers;
+    terminal::TerminalAnswers Answers;
     int WindowWidth;
     int WindowHeight;
     GraphicsWay Way;

@@ -29,4 +29,9 @@ void StartAnsiPlayback(int width, Canvas& canvas);
 // and no other ANSI art is read while it runs: they share the reader.
 PlaybackScreen PlayAnsiBytes(const uint8_t* bytes, size_t length);
 
+// Ends the playback once the whole art has arrived: notes that a sequence
+// held back as ANSI music, and that no 0x0E made music, are drawn as the
+// text they were, as the art is drawn whole. Returns what the screen shows.
+PlaybackScreen EndAnsiPlayback();
+
 }  // namespace art

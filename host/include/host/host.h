@@ -71,7 +71,7 @@ const char* ProgramName();
 void WriteTerminal(const char* bytes, size_t count);
 
 // Sends a query to the terminal, apart from the frames; its answer comes in
-// among the key bytes.
+// among the key bytes (AskTerminalAnswers in terminal_query.h reads it).
 void AskTerminal(const char* query, size_t count);
 
 // Whether queued bytes have not yet reached the terminal (a slow or stalled
@@ -115,17 +115,18 @@ uint32_t TakeEvents();
 // The most events that TakeInputEvents gives at once: one of each kind.
 constexpr size_t kMaxHostEvents = 3;
 
-// Takes the events that arrived since the last call as input events, in the
-// order they are acted on: the interrupt (Break), the return from a
-// suspension (Resume), the resize (Resize); returns how many.
-inline size_t TakeInputEvents(terminal::InputEvent* events) {
-  const uint32_t taken = TakeEvents();
+// Events (a HostEvent mask) as input events, in the order they are acted
+// on: the interrupt (Break), the return from a suspension (Resume), the
+// resize (Resize); returns how many. TakeInputEvents takes the events that
+// arrived since the last call so.
+inline size_t MakeInputEvents(uint32_t taken, terminal::InputEvent* events) {
   size_t count = 0;
   if ((taken & kEventCtrlBreak) != 0) events[count++] = {terminal::InputKind::Break, 0, {0, 0}};
   if ((taken & kEventResumed) != 0) events[count++] = {terminal::InputKind::Resume, 0, {0, 0}};
   if ((taken & kEventResize) != 0) events[count++] = {terminal::InputKind::Resize, 0, {0, 0}};
   return count;
 }
+inline size_t TakeInputEvents(terminal::InputEvent* events) { return MakeInputEvents(TakeEvents(), events); }
 
 // When a key sequence the decoder holds open ends by its timeout, counted
 // from `lastKeyByteNs`, the arrival of its last byte; kNoDeadline when no

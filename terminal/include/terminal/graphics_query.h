@@ -1,11 +1,14 @@
 // Whether the terminal can show pixels, asked of the terminal itself: the
-// bytes of the query, its answers told apart from the keys that arrive with
-// them, and the way chosen from what came. The answers are read through the
-// host seam by its caller (host/graphics_query.h); nothing here reads or writes.
+// bytes of the query and the way chosen from its answers, which the one
+// answer filter (answer_filter.h) takes out of the keys. The answers are read
+// through the host seam by its caller (host/terminal_query.h); nothing here
+// reads or writes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "terminal/answer_filter.h"
 
 namespace terminal {
 
@@ -49,34 +52,6 @@ constexpr char kGraphicsQuery[] =
 // The longest the first frame waits for the answers.
 constexpr int64_t kGraphicsWaitNs = 200'000'000;
 
-// What the answers said.
-struct GraphicsAnswers {
-  bool IsComplete;  // the device attributes came: nothing more is to come
-  bool HasSixel;    // the device attributes include 4
-  bool HasKitty;    // the kitty query was answered OK
-  int CellWidth;    // from CSI 16 t, 0 when not told
-  int CellHeight;
-  int AreaWidth;  // the text area, from CSI 14 t, 0 when not told
-  int AreaHeight;
-};
-
-// Forgets what the filter holds.
-void ResetGraphicsAnswers();
-
-// Takes `count` bytes read from the terminal: the answers in them are noted
-// in `answers` and dropped; every other byte is copied to `keys`, in order.
-// Bytes that may begin an answer are held until they end one or cannot;
-// `keys` has room for count + kMaxHeldGraphicsBytes. Returns the key bytes.
-constexpr size_t kMaxHeldGraphicsBytes = 512;
-size_t FilterGraphicsAnswers(const uint8_t* bytes, size_t count, GraphicsAnswers& answers, uint8_t* keys);
-
-// Whether bytes are held that may still become an answer.
-bool IsGraphicsAnswerPending();
-
-// Gives the held bytes up as keys (after the key sequence timeout: they
-// were a key, such as a lone Esc); returns their count, at most kMaxHeldGraphicsBytes.
-size_t FlushGraphicsAnswers(uint8_t* keys);
-
 // The cell's size in pixels, as the terminal gave it.
 struct CellPixels {
   int Width;
@@ -88,7 +63,7 @@ struct CellPixels {
 // is not known. The size is the one CSI 16 t gave, else the text area's
 // (CSI 14 t) divided by `columns` x `rows`, else the window's pixels
 // (`windowWidth` x `windowHeight`, 0 when not known) divided the same way.
-GraphicsWay ChooseGraphicsWay(const GraphicsAnswers& answers, int columns, int rows, int windowWidth,
+GraphicsWay ChooseGraphicsWay(const TerminalAnswers& answers, int columns, int rows, int windowWidth,
                               int windowHeight, CellPixels& cell);
 
 }  // namespace terminal
