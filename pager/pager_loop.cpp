@@ -35,6 +35,10 @@ art::Canvas Canvas;
 bool IsCanvasShown = false;  // the open file read; else its problem is on the status line
 art::CanvasLook Look;        // the open file's look, decided once it is read
 uint8_t GridCells[terminal::kMaxGridColumns * terminal::kMaxGridRows * 2];
+// The grid's colours of its own, beside GridCells.
+uint8_t GridOwnFlags[terminal::kMaxGridColumns * terminal::kMaxGridRows];
+pcscreen::Rgb GridForegrounds[terminal::kMaxGridColumns * terminal::kMaxGridRows];
+pcscreen::Rgb GridBackgrounds[terminal::kMaxGridColumns * terminal::kMaxGridRows];
 char FrameBytes[terminal::kGridFrameCapacity];
 terminal::PenPalette Palette;
 
@@ -204,8 +208,9 @@ void DrawFrame() {
   if (!isPixel && IsImagePlaced) RemoveImage();
   const bool isArt = (State.Shown == Mode::Art || State.Shown == Mode::Playback) && !isPixel;
   ScreenFacts facts = {IsCanvasShown ? &Canvas : nullptr, BaudRate, PlayedBytes, FindPlayedLength(), isPixel,
-                       isPixel ? Pixels.ViewRows : 0};
-  LayOutScreen(State, facts, GridCells, Columns, Rows);
+                       isPixel ? Pixels.ViewRows : 0, IsCanvasShown && art::HasOwnColours(Canvas, Look)};
+  const ScreenColours own = {GridOwnFlags, GridForegrounds, GridBackgrounds};
+  LayOutScreen(State, facts, GridCells, Columns, Rows, &own);
   terminal::GridScroll scroll = {0, Rows - 2, State.TopRow - LastDrawn.TopRow};
   const bool isScroll = LastDrawn.IsValid && isArt && LastDrawn.Shown == State.Shown &&
                         LastDrawn.FileIndex == State.FileIndex && LastDrawn.LeftColumn == State.LeftColumn &&
@@ -215,7 +220,10 @@ void DrawFrame() {
   const bool isOverArt = State.Shown != Mode::List && !(State.Shown == Mode::Help && State.Beneath == Mode::List);
   const bool isIce = isOverArt && IsCanvasShown && Look.IsIce;
   const terminal::PenPalette* palette = isOverArt && IsCanvasShown && Look.HasOwnPalette ? &Palette : nullptr;
-  const terminal::GridFrame frame = {GridCells, Columns, Rows, isIce, palette};
+  const terminal::OwnCellColours frameOwn =
+      facts.IsOwnColourShown ? terminal::OwnCellColours{GridOwnFlags, GridForegrounds, GridBackgrounds}
+                             : terminal::OwnCellColours{};
+  const terminal::GridFrame frame = {GridCells, Columns, Rows, isIce, palette, frameOwn};
   const size_t count = terminal::RenderGrid(frame, isScroll ? &scroll : nullptr, FrameBytes, sizeof FrameBytes);
   if (count > 0) host::WriteTerminal(FrameBytes, count);
   LastDrawn = {true, State.Shown, State.FileIndex, State.TopRow, State.LeftColumn};

@@ -48,14 +48,28 @@ struct Grid {
   uint8_t* Cells;
   int Columns;
   int Rows;
+  ScreenColours Own;  // null Flags where the frame keeps none
 };
 
-// Puts one cell in the grid; a place outside it is left alone.
+// Puts one cell in the grid, in its attribute's colours; a place outside it is left alone.
 void PutGridCell(Grid& grid, int column, int row, uint8_t code, uint8_t attribute) {
   if (column < 0 || row < 0 || column >= grid.Columns || row >= grid.Rows) return;
-  uint8_t* cell = grid.Cells + (static_cast<size_t>(row) * grid.Columns + column) * 2;
+  const size_t at = static_cast<size_t>(row) * grid.Columns + column;
+  uint8_t* cell = grid.Cells + at * 2;
   cell[0] = code;
   cell[1] = attribute;
+  if (grid.Own.Flags != nullptr) grid.Own.Flags[at] = 0;
+}
+
+// Gives cell (column, row), inside the grid, canvas cell (canvasColumn, canvasRow)'s colours of its own.
+void PutOwnColours(Grid& grid, int column, int row, const art::Canvas& canvas, int canvasColumn, int canvasRow) {
+  const size_t at = static_cast<size_t>(row) * grid.Columns + column;
+  const uint8_t flags = art::OwnColoursAt(canvas, canvasColumn, canvasRow);
+  grid.Own.Flags[at] = flags;
+  if (flags == 0) return;
+  const art::CellRgb& colours = art::ColoursAt(canvas, canvasColumn, canvasRow);
+  grid.Own.Foregrounds[at] = colours.Foreground;
+  grid.Own.Backgrounds[at] = colours.Background;
 }
 
 // Fills a row from `column` on with blanks.
@@ -83,7 +97,8 @@ void CopyPrintableName(char* out, size_t capacity, const char* name) {
 }
 
 // The art: canvas rows from TopRow, columns from LeftColumn; blank beyond it.
-void LayOutArt(Grid& grid, const PagerState& state, const art::Canvas* canvas, int viewRows) {
+void LayOutArt(Grid& grid, const PagerState& state, const art::Canvas* canvas, int viewRows, bool isOwnColourShown) {
+  const bool isOwnKept = isOwnColourShown && grid.Own.Flags != nullptr;
   for (int row = 0; row < viewRows; ++row) {
     const int canvasRow = state.TopRow + row;
     for (int column = 0; column < grid.Columns; ++column) {
@@ -91,6 +106,7 @@ void LayOutArt(Grid& grid, const PagerState& state, const art::Canvas* canvas, i
       if (canvas != nullptr && canvasRow < canvas->Height && canvasColumn < canvas->Width) {
         PutGridCell(grid, column, row, art::CharAt(*canvas, canvasColumn, canvasRow),
                 art::AttrAt(*canvas, canvasColumn, canvasRow));
+        if (isOwnKept) PutOwnColours(grid, column, row, *canvas, canvasColumn, canvasRow);
       } else {
         PutGridCell(grid, column, row, ' ', kPlainAttribute);
       }
@@ -248,8 +264,9 @@ void LayOutStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts,
 
 }  // namespace
 
-void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows) {
-  Grid grid = {cells, columns, rows};
+void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows,
+                  const ScreenColours* own) {
+  Grid grid = {cells, columns, rows, own != nullptr ? *own : ScreenColours{nullptr, nullptr, nullptr}};
   if (columns <= 0 || rows <= 0) return;
   const int viewRows = rows - 1;
   const bool isList = state.Shown == Mode::List || (state.Shown == Mode::Help && state.Beneath == Mode::List);
@@ -258,7 +275,7 @@ void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* ce
   } else if (facts.IsPixelPicture && state.Shown == Mode::Art) {
     for (int row = 0; row < viewRows; ++row) FillRow(grid, row, 0, grid.Columns, kPlainAttribute);
   } else {
-    LayOutArt(grid, state, facts.Canvas, viewRows);
+    LayOutArt(grid, state, facts.Canvas, viewRows, facts.IsOwnColourShown);
   }
   if (state.Shown == Mode::Help) LayOutPanel(grid, viewRows, kHelpLines, sizeof kHelpLines / sizeof kHelpLines[0]);
   if (state.Shown == Mode::Info && facts.Canvas != nullptr) {

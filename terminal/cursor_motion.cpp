@@ -35,7 +35,7 @@ bool CanWriteThroughGap(int fromColumn, int toColumn, int row, size_t& cost) {
     const uint8_t* shown = Shown.Cells + static_cast<size_t>(cell) * 2;
     if (Pending.IsCellPending[cell]) {
       cost += 1;
-    } else if (Shown.IsKnown[cell] && FindViewLook(shown[1]) == View.Pen) {
+    } else if (Shown.IsKnown[cell] && FindViewLook(shown[1]) == View.Pen && Shown.OwnFlags[cell] == 0) {
       cost += MeasureGlyph(View.Depth, shown[0], shown[1]);
     } else {
       return false;

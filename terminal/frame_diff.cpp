@@ -32,11 +32,64 @@ int CountVisibleRows() { return View.Rows < Drawn->Rows ? View.Rows : Drawn->Row
 // The frame's cell `cell` (row * Columns + column).
 const uint8_t* FrameCell(int cell) { return Drawn->Cells + static_cast<size_t>(cell) * 2; }
 
+// Whether the frame's own colours show: it has some, and the terminal sets colours by value.
+bool IsOwnShown = false;
+
+// Which of frame cell `cell`'s colours show as its own (kOwnForegroundFlag,
+// kOwnBackgroundFlag): none where they do not show.
+uint8_t FindOwnFlags(int cell) { return IsOwnShown ? Drawn->Own.Flags[cell] : 0; }
+
+bool IsSameRgb(const pcscreen::Rgb& a, const pcscreen::Rgb& b) {
+  return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue;
+}
+
+// Whether own colours `flags`, `foreground` and `background` are those of frame cell `cell`.
+bool IsSameOwn(int cell, uint8_t flags, const pcscreen::Rgb& foreground, const pcscreen::Rgb& background) {
+  if (FindOwnFlags(cell) != flags) return false;
+  if ((flags & kOwnForegroundFlag) != 0 && !IsSameRgb(Drawn->Own.Foregrounds[cell], foreground)) return false;
+  return (flags & kOwnBackgroundFlag) == 0 || IsSameRgb(Drawn->Own.Backgrounds[cell], background);
+}
+
+// Whether frame cells `a` and `b` have the same colours of their own, or none.
+bool IsSameFrameOwn(int a, int b) {
+  const uint8_t flags = FindOwnFlags(a);
+  if (flags == 0) return FindOwnFlags(b) == 0;
+  return IsSameOwn(b, flags, Drawn->Own.Foregrounds[a], Drawn->Own.Backgrounds[a]);
+}
+
 // Whether the terminal shows `cell` otherwise than the frame has it.
 bool IsCellChanged(int cell) {
   const uint8_t* wanted = FrameCell(cell);
   const uint8_t* shown = Shown.Cells + static_cast<size_t>(cell) * 2;
-  return !Shown.IsKnown[cell] || wanted[0] != shown[0] || wanted[1] != shown[1];
+  if (!Shown.IsKnown[cell] || wanted[0] != shown[0] || wanted[1] != shown[1]) return true;
+  return !IsSameOwn(cell, Shown.OwnFlags[cell], Shown.OwnForegrounds[cell], Shown.OwnBackgrounds[cell]);
+}
+
+// The pen of frame cell `cell`, which has colours of its own: those, and the
+// attribute's look for the rest.
+PenColours FindOwnPen(int cell) {
+  const uint8_t flags = FindOwnFlags(cell);
+  PenColours pen = FindLookColours(FindViewLook(FrameCell(cell)[1]), Drawn->Palette);
+  if ((flags & kOwnForegroundFlag) != 0) {
+    const pcscreen::Rgb& colour = Drawn->Own.Foregrounds[cell];
+    pen.Foreground = {pen.Foreground.Ansi, FindNearestXterm256(colour), colour};
+  }
+  if ((flags & kOwnBackgroundFlag) != 0) {
+    const pcscreen::Rgb& colour = Drawn->Own.Backgrounds[cell];
+    pen.Background = {pen.Background.Ansi, FindNearestXterm256(colour), colour};
+  }
+  return pen;
+}
+
+// Makes the terminal's pen that of look `look`, from any pen.
+void SetLookPen(ByteSink& sink, int look) {
+  if (View.Pen != kPenOwn) {
+    AppendPenChange(sink, View.Depth, View.Pen, look, Drawn->Palette);
+    return;
+  }
+  // From colours of a cell's own: the same SGRs, as a change of colours.
+  AppendOwnPenChange(sink, View.Depth, View.Pen, View.OwnPen, FindLookColours(look, Drawn->Palette), Drawn->Palette);
+  View.Pen = look;
 }
 
 // The number of cells the terminal shows that differ from the frame.
@@ -54,6 +107,10 @@ void NoteCellShown(int cell) {
   Shown.Cells[cell * 2] = wanted[0];
   Shown.Cells[cell * 2 + 1] = wanted[1];
   Shown.IsKnown[cell] = true;
+  const uint8_t flags = FindOwnFlags(cell);
+  Shown.OwnFlags[cell] = flags;
+  if ((flags & kOwnForegroundFlag) != 0) Shown.OwnForegrounds[cell] = Drawn->Own.Foregrounds[cell];
+  if ((flags & kOwnBackgroundFlag) != 0) Shown.OwnBackgrounds[cell] = Drawn->Own.Backgrounds[cell];
   if (Pending.IsCellPending[cell]) {
     Pending.IsCellPending[cell] = false;
     --Pending.Count;
@@ -71,18 +128,19 @@ void NoteCursorAfterGlyphs(int endColumn, int row) {
 
 // The column after the run of cells that starts at `column` of `row`: the
 // cells to its right in the same row that look as it does (the same glyph
-// in the same look, or with `isBlankRun` any blank in the same look). The
+// in the same look and own colours, or with `isBlankRun` any blank in the same look). The
 // run ends at its last such cell still to be drawn; cells between that the
 // terminal already shows are drawn again as they are.
 int FindRunEnd(int column, int row, bool isBlankRun) {
-  const uint8_t* start = FrameCell(row * Drawn->Columns + column);
+  const int startCell = row * Drawn->Columns + column;
+  const uint8_t* start = FrameCell(startCell);
   const uint8_t shownCode = FindShownCode(View.Depth, start[0], start[1]);
   const int look = FindViewLook(start[1]);
   int end = column + 1;
   for (int at = end; at < CountVisibleColumns(); ++at) {
     const int next = row * Drawn->Columns + at;
     const uint8_t* cell = FrameCell(next);
-    const bool isSameLook = FindViewLook(cell[1]) == look;
+    const bool isSameLook = FindViewLook(cell[1]) == look && IsSameFrameOwn(startCell, next);
     const bool isSameGlyph = isBlankRun ? IsBackgroundOnly(View.Depth, cell[0], cell[1])
                                         : FindShownCode(View.Depth, cell[0], cell[1]) == shownCode;
     if (!isSameLook || !isSameGlyph || !(Pending.IsCellPending[next] || Shown.IsKnown[next])) break;
@@ -136,7 +194,11 @@ void DrawRun(ByteSink& sink, int cell) {
   const uint8_t code = FrameCell(cell)[0];
   const uint8_t attribute = FrameCell(cell)[1];
   AppendCursorMove(sink, column, row);
-  AppendPenChange(sink, View.Depth, View.Pen, FindViewLook(attribute), Drawn->Palette);
+  if (FindOwnFlags(cell) != 0) {
+    AppendOwnPenChange(sink, View.Depth, View.Pen, View.OwnPen, FindOwnPen(cell), Drawn->Palette);
+  } else {
+    SetLookPen(sink, FindViewLook(attribute));
+  }
   const RunChoice run = ChooseRun(column, row);
   const int count = run.EndColumn - column;
   if (run.Way == RunWay::Erase) {
@@ -171,7 +233,8 @@ void CollectPendingCells(bool isWhole) {
     for (int column = 0; column < CountVisibleColumns(); ++column) {
       const uint32_t cell = static_cast<uint32_t>(row * Drawn->Columns + column);
       if (!isWhole && !IsCellChanged(static_cast<int>(cell))) continue;
-      const int look = FindViewLook(FrameCell(static_cast<int>(cell))[1]);
+      const int at = static_cast<int>(cell);
+      const int look = FindOwnFlags(at) != 0 ? kOwnLook : FindViewLook(FrameCell(at)[1]);
       if (Pending.First[look] == kNoCell) {
         Pending.First[look] = cell;
       } else {
@@ -206,15 +269,22 @@ int FindFirstPendingLook() {
 // Writes every cell that the terminal shows differently from the frame, or
 // every visible cell when `isWhole`. A change of pen costs more than a
 // cursor move, so the cells go out pen by pen: all those of the current pen,
-// then the pen of the first cell left, and so on.
+// then the pen of the first cell left, and so on. Cells with colours of
+// their own go out together in reading order, each setting its own pen.
 void DrawCells(ByteSink& sink, bool isWhole) {
   CollectPendingCells(isWhole);
   while (Pending.Count > 0) {
-    if (View.Pen >= 0 && View.Pen < kLookCount && Pending.First[View.Pen] != kNoCell) {
-      DrawPendingOfLook(sink, View.Pen);
+    const int current = View.Pen == kPenOwn ? kOwnLook : View.Pen;
+    if (current >= 0 && current < kLookCount && Pending.First[current] != kNoCell) {
+      DrawPendingOfLook(sink, current);
       continue;
     }
-    AppendPenChange(sink, View.Depth, View.Pen, FindFirstPendingLook(), Drawn->Palette);
+    const int look = FindFirstPendingLook();
+    if (look == kOwnLook) {
+      DrawPendingOfLook(sink, kOwnLook);
+    } else {
+      SetLookPen(sink, look);
+    }
   }
 }
 
@@ -288,6 +358,9 @@ void SaveState(SavedState& saved) {
   const size_t count = static_cast<size_t>(Drawn->Columns) * Drawn->Rows;
   std::memcpy(saved.Cells.Cells, Shown.Cells, count * 2);
   std::memcpy(saved.Cells.IsKnown, Shown.IsKnown, count);
+  std::memcpy(saved.Cells.OwnFlags, Shown.OwnFlags, count);
+  std::memcpy(saved.Cells.OwnForegrounds, Shown.OwnForegrounds, count * sizeof(pcscreen::Rgb));
+  std::memcpy(saved.Cells.OwnBackgrounds, Shown.OwnBackgrounds, count * sizeof(pcscreen::Rgb));
 }
 
 // Puts back a state that SaveState kept.
@@ -296,6 +369,9 @@ void RestoreState(const SavedState& saved) {
   const size_t count = static_cast<size_t>(Drawn->Columns) * Drawn->Rows;
   std::memcpy(Shown.Cells, saved.Cells.Cells, count * 2);
   std::memcpy(Shown.IsKnown, saved.Cells.IsKnown, count);
+  std::memcpy(Shown.OwnFlags, saved.Cells.OwnFlags, count);
+  std::memcpy(Shown.OwnForegrounds, saved.Cells.OwnForegrounds, count * sizeof(pcscreen::Rgb));
+  std::memcpy(Shown.OwnBackgrounds, saved.Cells.OwnBackgrounds, count * sizeof(pcscreen::Rgb));
 }
 
 // Bytes that bring the terminal to `frame`, with `cursor` at the end and, where
@@ -304,6 +380,8 @@ size_t Render(const GridFrame& frame, const FrameCursor& cursor, const GridScrol
               size_t capacity) {
   if (frame.Columns < 0 || frame.Rows < 0 || frame.Columns > kMaxGridColumns || frame.Rows > kMaxGridRows) return 0;
   Drawn = &frame;
+  IsOwnShown = frame.Own.Flags != nullptr &&
+               (View.Depth == ColourDepth::TrueColour || View.Depth == ColourDepth::Colour256);
   if (!IsSameGrid(frame)) {
     View.IsShownValid = false;
     View.ShownColumns = frame.Columns;

@@ -40,15 +40,6 @@ void AddSgrParam(SgrParams& params, int value) {
   params.Length += FormatNumber(value, params.Text + params.Length);
 }
 
-// A colour as the pen sets it at each depth. Every SGR colour goes out from
-// one of these, so a colour that is no attribute colour (a value of the
-// art's own) needs only its own PenColour to reach every frame and picture.
-struct PenColour {
-  int Ansi;          // 0-15, the ANSI colour at 16 colours
-  int Xterm256;      // the xterm 256-colour entry
-  pcscreen::Rgb Exact;  // the 24-bit value
-};
-
 // Attribute colour `colour` (0-15) as the pen sets it: the VGA's, or its
 // entry in `palette` where one is given, at 256 and 24-bit colour.
 PenColour FindPenColour(int colour, const PenPalette* palette) {
@@ -218,6 +209,57 @@ void AppendPenChange(ByteSink& sink, ColourDepth depth, int& pen, int look, cons
   const bool isChange = pen >= 0 && !change.IsFull && change.Count <= whole.Count;
   AppendBytes(sink, isChange ? changeBytes : wholeBytes, isChange ? change.Count : whole.Count);
   pen = look;
+}
+
+PenColours FindLookColours(int look, const PenPalette* palette) {
+  return {FindPenColour(pcscreen::ForegroundOf(look), palette), FindPenColour(FindBackground(look), palette),
+          pcscreen::IsBlinking(look)};
+}
+
+namespace {
+
+// Whether two colours go out alike at `depth` (256 or 24-bit colour).
+bool IsSamePenColour(ColourDepth depth, const PenColour& a, const PenColour& b) {
+  if (depth == ColourDepth::Colour256) return a.Xterm256 == b.Xterm256;
+  return a.Exact.Red == b.Exact.Red && a.Exact.Green == b.Exact.Green && a.Exact.Blue == b.Exact.Blue;
+}
+
+}  // namespace
+
+void AppendOwnPenChange(ByteSink& sink, ColourDepth depth, int& pen, PenColours& ownPen, const PenColours& wanted,
+                        const PenPalette* palette) {
+  const bool hasColours = pen >= 0 || pen == kPenOwn;
+  const PenColours from = pen >= 0 ? FindLookColours(pen, palette) : ownPen;
+  const bool isForegroundSame = hasColours && IsSamePenColour(depth, from.Foreground, wanted.Foreground);
+  const bool isBackgroundSame = hasColours && IsSamePenColour(depth, from.Background, wanted.Background);
+  const bool isBlinkSame = hasColours && from.IsBlinking == wanted.IsBlinking;
+  const bool isBlinkApart = IsBlinkApart(depth);
+  if (pen == kPenOwn && isForegroundSame && isBackgroundSame && isBlinkSame) return;
+  // Whole, after a reset of its own unless the pen is the reset one.
+  char wholeBytes[kLongestSgr];
+  ByteSink whole = {wholeBytes, sizeof wholeBytes, 0, false};
+  if (pen != kPenDefault) AppendText(whole, kResetApart);
+  SgrParams params = {{}, 0};
+  AddPenColour(params, depth, wanted.Foreground, false);
+  AddPenColour(params, depth, wanted.Background, true);
+  if (wanted.IsBlinking && !isBlinkApart) AddSgrParam(params, 5);
+  AppendSgr(whole, params);
+  if (wanted.IsBlinking && isBlinkApart) AppendText(whole, kBlinkOn);
+  // Or only what differs.
+  char changeBytes[kLongestSgr];
+  ByteSink change = {changeBytes, sizeof changeBytes, 0, false};
+  if (hasColours) {
+    SgrParams changed = {{}, 0};
+    if (!isForegroundSame) AddPenColour(changed, depth, wanted.Foreground, false);
+    if (!isBackgroundSame) AddPenColour(changed, depth, wanted.Background, true);
+    if (!isBlinkSame && !isBlinkApart) AddSgrParam(changed, wanted.IsBlinking ? 5 : 25);
+    if (changed.Length > 0) AppendSgr(change, changed);
+    if (!isBlinkSame && isBlinkApart) AppendText(change, wanted.IsBlinking ? kBlinkOn : kBlinkOff);
+  }
+  const bool isChange = hasColours && !change.IsFull && change.Count <= whole.Count;
+  AppendBytes(sink, isChange ? changeBytes : wholeBytes, isChange ? change.Count : whole.Count);
+  pen = kPenOwn;
+  ownPen = wanted;
 }
 
 // Adds the glyph of character `code`, or a blank where the attribute shows nothing.

@@ -28,6 +28,24 @@ constexpr int kStyleBlink = 8;
 // the terminal's own default (after SGR 0), which in colour is no colour of ours.
 constexpr int kPenUnknown = -1;
 constexpr int kPenDefault = -2;
+// The pen is colours of a cell's own (TerminalView::OwnPen), which no attribute look has.
+constexpr int kPenOwn = -3;
+
+// A colour as the pen sets it at each depth. Every SGR colour goes out from
+// one of these, so a colour that is no attribute colour (a value of the
+// art's own) needs only its own PenColour to reach every frame and picture.
+struct PenColour {
+  int Ansi;             // 0-15, the ANSI colour at 16 colours
+  int Xterm256;         // the xterm 256-colour entry
+  pcscreen::Rgb Exact;  // the 24-bit value
+};
+
+// The colours and the blink a pen writes with, at 256 and 24-bit colour.
+struct PenColours {
+  PenColour Foreground;
+  PenColour Background;
+  bool IsBlinking;
+};
 
 constexpr int kUnknownPosition = -1;
 
@@ -80,7 +98,8 @@ struct TerminalView {
   bool IsIce;         // the colours the cells were drawn in: iCE, and a palette of their own or none
   bool HasPalette;
   PenPalette Palette;
-  int Pen;            // the look the terminal writes with, or kPenUnknown / kPenDefault
+  int Pen;            // the look the terminal writes with, or kPenUnknown / kPenDefault / kPenOwn
+  PenColours OwnPen;  // with kPenOwn, the pen's colours
   int CursorColumn;   // where the terminal's cursor is, or kUnknownPosition
   int CursorRow;
   bool IsCursorShown;  // what the last frame did with the cursor
@@ -93,11 +112,20 @@ struct TerminalView {
 struct ShownCells {
   uint8_t Cells[kMaxGridCells * 2];
   bool IsKnown[kMaxGridCells];  // false: the cell must be drawn (cleared, scrolled in, written over)
+  // The colours of its own that a known cell shows, as OwnCellColours has
+  // them: Flags 0 where it shows its attribute's.
+  uint8_t OwnFlags[kMaxGridCells];
+  pcscreen::Rgb OwnForegrounds[kMaxGridCells];
+  pcscreen::Rgb OwnBackgrounds[kMaxGridCells];
 };
 
 // The cells of the frame being drawn that are still to go out: for each
 // look, a list of its cells in reading order.
-constexpr int kLookCount = 512;  // an attribute, and the bright background of iCE; a set of styles in monochrome
+// A look is an attribute, and the bright background of iCE; a set of styles
+// in monochrome; or kOwnLook, every cell with colours of its own, whose pen
+// each cell sets as it goes out.
+constexpr int kOwnLook = 512;
+constexpr int kLookCount = 513;
 constexpr uint32_t kNoCell = 0xFFFFFFFF;
 
 struct PendingCells {
@@ -174,6 +202,16 @@ int FindResetPen(ColourDepth depth);
 // colours where one is given (else the VGA's). The one place that writes a
 // colour: frames, whole pictures and picture rows all go through it.
 void AppendPenChange(ByteSink& sink, ColourDepth depth, int& pen, int look, const PenPalette* palette = nullptr);
+
+// The colours look `look` (a colour look, not monochrome) writes with, in
+// `palette`'s colours where one is given.
+PenColours FindLookColours(int look, const PenPalette* palette);
+
+// Sends the shortest SGRs that make the pen `wanted` at 256 or 24-bit colour
+// from `pen` (a look, kPenOwn with `ownPen`, or not a look); the pen is
+// kPenOwn with `ownPen` the wanted colours after it.
+void AppendOwnPenChange(ByteSink& sink, ColourDepth depth, int& pen, PenColours& ownPen, const PenColours& wanted,
+                        const PenPalette* palette);
 
 // The look of a cell with `attribute` in the frame being drawn, on this
 // terminal: iCE as the frame has it, and where SGR 5 would show a bright

@@ -23,6 +23,11 @@ void MoveShownRows(const GridScroll& scroll, int amount) {
     if (from >= scroll.Top && from <= scroll.Bottom) {
       std::memcpy(Shown.Cells + row * rowBytes, Shown.Cells + from * rowBytes, rowBytes);
       std::memcpy(known, Shown.IsKnown + static_cast<size_t>(from) * columns, columns);
+      const size_t to = static_cast<size_t>(row) * columns;
+      const size_t source = static_cast<size_t>(from) * columns;
+      std::memcpy(Shown.OwnFlags + to, Shown.OwnFlags + source, columns);
+      std::memcpy(Shown.OwnForegrounds + to, Shown.OwnForegrounds + source, columns * sizeof(pcscreen::Rgb));
+      std::memcpy(Shown.OwnBackgrounds + to, Shown.OwnBackgrounds + source, columns * sizeof(pcscreen::Rgb));
     } else {
       std::memset(known, 0, columns);
     }

@@ -934,3 +934,139 @@ TEST(PagerTest, LargeAndWidePiecesOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kOwnColourRows = 30;
+
+// xterm's colour `entry` of its cube (16-231).
+pcscreen::Rgb FindCubeRgb(int entry) {
+  constexpr uint8_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int at = entry - 16;
+  return {kLevels[at / 36], kLevels[at / 6 % 6], kLevels[at % 6]};
+}
+
+// Row r's own colours: cells 0 and 1 in red 150 + r on green 40 + r, by
+// 38;2 and 48;2, which keep one attribute (red on black) on every row; cell
+// 2 in xterm's cube entry 16 + r (38;5) on the same; cell 3 plain.
+pcscreen::Rgb OwnForegroundOf(int row) { return {static_cast<uint8_t>(150 + row), 0, 0}; }
+pcscreen::Rgb OwnBackgroundOf(int row) { return {0, static_cast<uint8_t>(40 + row), 80}; }
+
+std::string MakeOwnColourArt() {
+  std::string art;
+  for (int row = 0; row < kOwnColourRows; ++row) {
+    const pcscreen::Rgb fg = OwnForegroundOf(row);
+    const pcscreen::Rgb bg = OwnBackgroundOf(row);
+    art += "\x1b[38;2;" + std::to_string(fg.Red) + ";" + std::to_string(fg.Green) + ";" + std::to_string(fg.Blue) + "m";
+    art += "\x1b[48;2;" + std::to_string(bg.Red) + ";" + std::to_string(bg.Green) + ";" + std::to_string(bg.Blue) + "m";
+    art += "AB\x1b[38;5;" + std::to_string(16 + row) + "mC\x1b[0mD\r\n";
+  }
+  return art;
+}
+
+// Whether `shown`'s colour is `wanted` (24-bit) or xterm's entry `entry` (256) or ANSI colour `ansi` (16).
+void ExpectColour(const testing_terminal::Emulator& emulator, VTermColor shown, terminal::ColourDepth depth,
+                  const pcscreen::Rgb& wanted, int ansi, const std::string& where) {
+  SCOPED_TRACE(where);
+  if (depth == terminal::ColourDepth::TrueColour) {
+    vterm_screen_convert_color_to_rgb(emulator.Screen, &shown);
+    EXPECT_EQ(shown.rgb.red, wanted.Red);
+    EXPECT_EQ(shown.rgb.green, wanted.Green);
+    EXPECT_EQ(shown.rgb.blue, wanted.Blue);
+    return;
+  }
+  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&shown));
+  const int entry = depth == terminal::ColourDepth::Colour256 ? terminal::FindNearestXterm256(wanted) : ansi;
+  EXPECT_EQ(shown.indexed.idx, entry);
+}
+
+// Checks the picture rows of `emulator` against the art from row `top` on:
+// its own colours at 24-bit, their nearest xterm entries at 256, the
+// attribute's colours at 16.
+void ExpectOwnColourRows(const testing_terminal::Emulator& emulator, const art::Canvas& canvas,
+                         terminal::ColourDepth depth, int top) {
+  for (int row = 0; row < kRows - 1; ++row) {
+    const int artRow = top + row;
+    for (int column = 0; column < 4; ++column) {
+      const std::string where = "row " + std::to_string(artRow) + ", column " + std::to_string(column);
+      const VTermScreenCell cell = testing_terminal::ReadCell(emulator, column, row);
+      ASSERT_EQ(cell.chars[0], static_cast<uint32_t>("ABCD"[column])) << where;
+      const uint8_t attribute = art::AttrAt(canvas, column, artRow);
+      const bool isPlain = column == 3;
+      const pcscreen::Rgb fg = isPlain ? pcscreen::kVgaColours[7].Exact
+                               : column == 2 ? FindCubeRgb(16 + artRow)
+                                             : OwnForegroundOf(artRow);
+      const pcscreen::Rgb bg = isPlain ? pcscreen::kVgaColours[0].Exact : OwnBackgroundOf(artRow);
+      // The plain cell's colours at 256 are the VGA's own entries.
+      if (isPlain && depth == terminal::ColourDepth::Colour256) {
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+        EXPECT_EQ(cell.fg.indexed.idx, pcscreen::kVgaColours[7].Xterm256) << where;
+        continue;
+      }
+      ExpectColour(emulator, cell.fg, depth, fg, pcscreen::AnsiOf(attribute & 0x0F), where + ", foreground");
+      ExpectColour(emulator, cell.bg, depth, bg, pcscreen::AnsiOf((attribute >> 4) & 0x07), where + ", background");
+    }
+  }
+}
+
+// A piece in 24-bit and 256 colours shows its own colours at 24-bit colour
+// and their nearest xterm entries at 256, and the attributes' 16 colours at
+// 16; a scroll, by the terminal's own or by redrawing rows whose cells
+// differ in their own colours only, keeps every row right.
+TEST(PagerTest, OwnColoursShowAtEachDepthAndScrollRight) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/own.ans";
+  const std::string art = MakeOwnColourArt();
+  pagertest::WriteFile(path, art);
+  static art::Canvas canvas;
+  static art::LoadReport report;
+  ASSERT_TRUE(art::ReadCanvas(path.c_str(), reinterpret_cast<const uint8_t*>(art.data()), art.size(), {}, canvas,
+                              report)) << report.Problem.Text;
+  // Cells 0 and 1 have one attribute on every row: only their own colours tell the rows apart.
+  for (int row = 1; row < kOwnColourRows; ++row) ASSERT_EQ(art::AttrAt(canvas, 0, row), art::AttrAt(canvas, 0, 0));
+
+  struct Case {
+    terminal::ColourDepth Depth;
+    std::vector<std::string> Sgrs;  // in the first picture
+  };
+  const Case cases[] = {
+      {terminal::ColourDepth::TrueColour, {"38;2;150;0;0", "48;2;0;40;80", "\x1b[38;2;0;0;0m"}},
+      {terminal::ColourDepth::Colour256,
+       {"38;5;" + std::to_string(terminal::FindNearestXterm256(OwnForegroundOf(0))),
+        "48;5;" + std::to_string(terminal::FindNearestXterm256(OwnBackgroundOf(0))), "38;5;16"}},
+      {terminal::ColourDepth::Ansi16, {"31;40"}},
+  };
+  struct ScrollWay {
+    const char* Name;
+    bool HasScroll;
+  };
+  for (const Case& c : cases) {
+    for (const ScrollWay& way : {ScrollWay{"the terminal's scroll", true}, ScrollWay{"redrawn rows", false}}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(c.Depth)) + ", " + way.Name);
+      scripted::SetTerminal(c.Depth, kColumns, kRows);
+      if (way.HasScroll) scripted::SetTerminalFeatures({true, true}, {true, true, false});
+      RunScriptedPager({path.c_str()}, false);
+      const std::string first = SentBytes();
+      for (const std::string& sgr : c.Sgrs) EXPECT_NE(first.find(sgr), std::string::npos) << sgr;
+      if (c.Depth == terminal::ColourDepth::Ansi16) {
+        for (const char* extended : {"38;2", "48;2", "38;5", "48;5"}) {
+          EXPECT_EQ(first.find(extended), std::string::npos) << extended;
+        }
+      }
+      ExpectOwnColourRows(*ShowBytes(first, kColumns, kRows), canvas, c.Depth, 0);
+
+      scripted::SetTerminal(c.Depth, kColumns, kRows);
+      if (way.HasScroll) scripted::SetTerminalFeatures({true, true}, {true, true, false});
+      TypeKeys({"j", "j", " ", "k", "\x1b[<65;1;1M"});  // rows 1, 2, 11, 10, 13
+      RunScriptedPager({path.c_str()}, false);
+      const std::vector<scripted::Frame>& frames = scripted::Frames();
+      ASSERT_GE(frames.size(), 3u);
+      if (way.HasScroll) {
+        EXPECT_EQ(frames[2].Bytes.rfind("\x1b[1;9r\x1b[S\x1b[r", 0), 0u) << "scrolled by the terminal";
+      }
+      ExpectOwnColourRows(*ShowBytes(SentBytes(), kColumns, kRows), canvas, c.Depth, 13);
+    }
+  }
+}
+
+}  // namespace

@@ -21,6 +21,17 @@ struct ScreenFacts {
   // ViewRows canvas rows show at a time (0: the rows above the status line).
   bool IsPixelPicture;
   int ViewRows;
+  // The art's cells carry their colours of their own into the frame's (a
+  // piece in 24-bit or 256 colours, in a look that shows them).
+  bool IsOwnColourShown = false;
+};
+
+// The frame's cells' colours of their own, laid out as its cells
+// (terminal::OwnCellColours): Flags 0 for every cell but the art's own.
+struct ScreenColours {
+  uint8_t* Flags;
+  pcscreen::Rgb* Foregrounds;
+  pcscreen::Rgb* Backgrounds;
 };
 
 // Looks of the pager's own rows.
@@ -30,7 +41,9 @@ constexpr uint8_t kChoiceAttribute = 0x70;   // black on light grey: reverse on 
 constexpr uint8_t kPanelAttribute = 0x1F;
 constexpr uint8_t kPlainAttribute = 0x07;
 
-// Fills `cells` (`columns` x `rows`, character then attribute) with the frame.
-void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows);
+// Fills `cells` (`columns` x `rows`, character then attribute) with the
+// frame, and `own`, where given, with the cells' colours of their own.
+void LayOutScreen(const PagerState& state, const ScreenFacts& facts, uint8_t* cells, int columns, int rows,
+                  const ScreenColours* own = nullptr);
 
 }  // namespace pager

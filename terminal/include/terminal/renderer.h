@@ -71,14 +71,29 @@ constexpr int kMaxGridRows = 256;
 // Room for a frame of the largest grid in which every cell changes colour.
 constexpr size_t kGridFrameCapacity = static_cast<size_t>(kMaxGridColumns) * kMaxGridRows * 44 + 64 * 1024;
 
+// The colours of its own of each cell of a row or a grid (a piece's 24-bit
+// or 256 colours): Flags[i] says which of cell i's two are Foregrounds[i]
+// and Backgrounds[i]; null Flags where no cell has any.
+constexpr uint8_t kOwnForegroundFlag = 0x01;
+constexpr uint8_t kOwnBackgroundFlag = 0x02;
+struct OwnCellColours {
+  const uint8_t* Flags = nullptr;
+  const pcscreen::Rgb* Foregrounds = nullptr;
+  const pcscreen::Rgb* Backgrounds = nullptr;
+};
+
 // A grid of cells to draw: Columns x Rows cells row by row, character then
-// attribute, in the colours it names.
+// attribute, in the colours it names. Cells with colours of their own (Own,
+// laid out as Cells) show them by value at 24-bit colour and as the nearest
+// xterm entries at 256 colours; at 16 colours and in monochrome they show
+// their attributes, their nearest.
 struct GridFrame {
   const uint8_t* Cells;
   int Columns;
   int Rows;
   bool IsIce;                 // attribute bit 7 is a bright background, not blink
   const PenPalette* Palette;  // the colours, or null for the VGA's
+  OwnCellColours Own = {};
 };
 
 // Rows Top to Bottom (0-based, inclusive) now show what they showed
@@ -155,17 +170,6 @@ constexpr size_t kPictureRowCellBytes = 64;
 // give the VGA's colours. Returns the bytes written, 0 when they do not fit.
 size_t RenderPictureRow(const uint8_t* cells, int width, ColourDepth depth, bool isIce, const pcscreen::Rgb* palette,
                         bool isFirstRow, char* out, size_t capacity);
-
-// The colours of its own of each cell of a row (a piece's 24-bit or 256
-// colours): Flags[i] says which of cell i's two are Foregrounds[i] and
-// Backgrounds[i]; null Flags for a row without any.
-constexpr uint8_t kOwnForegroundFlag = 0x01;
-constexpr uint8_t kOwnBackgroundFlag = 0x02;
-struct OwnCellColours {
-  const uint8_t* Flags = nullptr;
-  const pcscreen::Rgb* Foregrounds = nullptr;
-  const pcscreen::Rgb* Backgrounds = nullptr;
-};
 
 // RenderPictureRow, where cells with colours of their own show them: by
 // value at 24-bit colour, the nearest xterm entries at 256 colours; at 16
