@@ -48,8 +48,13 @@ def without_quoted_text(text):
     return re.sub(r'"(?:[^"\\]|\\.)*"', lambda quoted: quoted.group(0) if "$(" in quoted.group(0) else '""', text)
 
 
+# What tar runs for each of its compressions.
+TAR_COMPRESSORS = {"-j": "bzip2", "--bzip2": "bzip2", "-J": "xz", "--xz": "xz", "--zstd": "zstd",
+                   "--lzip": "lzip", "--lzma": "lzma", "-z": "gzip", "--gzip": "gzip"}
+
+
 def shell_words(text):
-    """The first word of each command of a shell text."""
+    """The first word of each command of a shell text, and what tar runs for it."""
     for line in without_quoted_text(text).splitlines():
         for segment in SEGMENT.split(line):
             words = segment.split()
@@ -60,6 +65,10 @@ def shell_words(text):
                 words = words[2:]
             if words and WORD.match(words[0]):
                 yield words[0]
+                if words[0] == "tar":
+                    for flag in words[1:]:
+                        letters = {"-" + c for c in flag[1:]} if re.match(r"^-[a-zA-Z]+$", flag) else {flag}
+                        yield from (TAR_COMPRESSORS[f] for f in sorted(letters) if f in TAR_COMPRESSORS)
 
 
 def documented_lines(root):
@@ -97,6 +106,11 @@ def used_programs(root):
     for path in sorted(glob.glob(os.path.join(root, "tests", "**", "*.py"), recursive=True)):
         for word in PYTHON_PROGRAM.findall(open(path, encoding="utf-8").read()):
             used.setdefault(word, path)
+    # The shell lines of the C++ tests: the archive tools they make their archives with.
+    for path in sorted(glob.glob(os.path.join(root, "tests", "**", "*.cpp"), recursive=True)):
+        for line in re.findall(r'"((?:tar|zip|7z|lha|unzip) [^"]*)"', open(path, encoding="utf-8").read()):
+            for word in shell_words(line):
+                used.setdefault(word, path)
     for path in sorted(glob.glob(os.path.join(root, "tests", "**", "CMakeLists.txt"), recursive=True)):
         for word in re.findall(r"COMMAND\s+([a-z][a-z0-9_.+-]*)\s", open(path, encoding="utf-8").read()):
             used.setdefault(word, path)
