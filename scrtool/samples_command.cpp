@@ -103,13 +103,10 @@ int CopySample(const char* folder, const char* name) {
     if (isSame) return kExitSuccess;
     return FailFile(TargetPath, "is there already and is not the sample; left as it is");
   }
-  authoring::OutputFile output;
-  if (!authoring::OpenOutputFile(TargetPath, output, problem)) return FailOutput(TargetPath, problem);
-  if (!authoring::WriteOutputFile(output, SampleBytes, length, problem)) {
-    authoring::AbandonOutputFile(output);
+  // The sample's name is the command's choice, not the user's: never written through a link.
+  if (!authoring::WriteWholeOutput(TargetPath, SampleBytes, length, authoring::OutputNaming::ByCommand, problem)) {
     return FailOutput(TargetPath, problem);
   }
-  if (!authoring::CommitOutputFile(output, problem)) return FailOutput(TargetPath, problem);
   return kExitSuccess;
 }
 
