@@ -1,7 +1,9 @@
-// Animated GIF with giflib: the logical screen and its sixteen colours, the
-// NETSCAPE2.0 extension for the loop, then each frame as a graphic control
-// (its delay; kept, not disposed, so that the next frame draws over it) and
-// the image of its rectangle, a row at a time.
+// Animated GIF with giflib: the logical screen and the animation's colours
+// (sixteen, or up to 256 of the art's own), the NETSCAPE2.0 extension for
+// the loop, then each frame as a graphic control (its delay; kept, not
+// disposed, so that the next frame draws over it) and the image of its
+// rectangle, a row at a time, with a colour table of its own where the
+// animation has none.
 #include <gif_lib.h>
 
 #include <cstdio>
@@ -12,7 +14,6 @@
 namespace picture {
 namespace {
 
-constexpr int kColourBits = 4;  // sixteen colours
 
 // Where the bytes go and what went wrong; reached from giflib's callback.
 struct GifOutput {
@@ -24,6 +25,25 @@ struct GifOutput {
 
 GifOutput Output;
 GifPixelType Row[65536];  // a frame's row, given to giflib (which takes it as writable)
+GifColorType TableColours[kMaxTableColours];
+
+// The bits a GIF table of `count` colours (1 to 256) takes: its size is a
+// power of two, from 2.
+int FindColourBits(int count) {
+  int bits = 1;
+  while ((1 << bits) < count) ++bits;
+  return bits;
+}
+
+// `count` colours as a GIF's table in TableColours, the entries past them
+// up to its power of two black; giflib copies it where it keeps one.
+ColorMapObject MakeColourMap(const pcscreen::Rgb* colours, int count) {
+  const int bits = FindColourBits(count);
+  for (int i = 0; i < (1 << bits); ++i) {
+    TableColours[i] = i < count ? GifColorType{colours[i].Red, colours[i].Green, colours[i].Blue} : GifColorType{};
+  }
+  return {.ColorCount = 1 << bits, .BitsPerPixel = bits, .SortFlag = false, .Colors = TableColours};
+}
 
 // giflib's write callback: into the sink; 0 bytes written on failure, which
 // giflib reports as a write error.
@@ -58,11 +78,12 @@ bool StartAnimatedGif(PictureSink& sink, const AnimationHeader& header, authorin
     return false;
   }
   EGifSetGifVersion(Output.File, true);  // GIF89a: delays and the loop
-  GifColorType colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = {header.Palette[i].Red, header.Palette[i].Green, header.Palette[i].Blue};
-  ColorMapObject map = {.ColorCount = 16, .BitsPerPixel = kColourBits, .SortFlag = false, .Colors = colours};
-  // giflib keeps a copy of the map.
-  if (EGifPutScreenDesc(Output.File, header.Width, header.Height, kColourBits, 0, &map) == GIF_ERROR) {
+  // Without the animation's table the screen has none; each frame brings its own.
+  ColorMapObject map = {};
+  if (header.ColourCount > 0) map = MakeColourMap(header.Palette, header.ColourCount);
+  const int bits = header.ColourCount > 0 ? map.BitsPerPixel : 8;
+  if (EGifPutScreenDesc(Output.File, header.Width, header.Height, bits, 0,
+                        header.ColourCount > 0 ? &map : nullptr) == GIF_ERROR) {
     FailGif(Output.File->Error);
   }
   if (!Output.IsFailed && header.PlayCount != 1) {
@@ -81,14 +102,18 @@ bool StartAnimatedGif(PictureSink& sink, const AnimationHeader& header, authorin
   return false;
 }
 
-void AddGifFrame(const PixelRect& rect, int centiseconds, const uint8_t* pixels) {
+void AddGifFrame(const PixelRect& rect, int centiseconds, const uint8_t* pixels, const pcscreen::Rgb* colours,
+                 int colourCount) {
   if (Output.IsFailed) return;
   GraphicsControlBlock control = {.DisposalMode = DISPOSE_DO_NOT, .UserInputFlag = false,
                                   .DelayTime = centiseconds, .TransparentColor = NO_TRANSPARENT_COLOR};
+  ColorMapObject map = {};
+  if (colours != nullptr) map = MakeColourMap(colours, colourCount);
   GifByteType extension[4];
   const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
   if (EGifPutExtension(Output.File, GRAPHICS_EXT_FUNC_CODE, length, extension) == GIF_ERROR ||
-      EGifPutImageDesc(Output.File, rect.Left, rect.Top, rect.Width, rect.Height, false, nullptr) == GIF_ERROR) {
+      EGifPutImageDesc(Output.File, rect.Left, rect.Top, rect.Width, rect.Height, false,
+                       colours != nullptr ? &map : nullptr) == GIF_ERROR) {
     return FailGif(Output.File->Error);
   }
   for (int y = 0; y < rect.Height; ++y) {

@@ -21,6 +21,7 @@ namespace picture {
 namespace {
 
 constexpr int kBitDepth = 4;  // sixteen palette entries
+constexpr int kWideBitDepth = 8;  // up to 256 entries, and each channel of RGB
 constexpr uint8_t kColourTypePalette = 3;
 // A row of sixteen colours packs two pixels a byte; one of the art's own colours takes three bytes a pixel.
 constexpr int kMaxRowBytes = kMaxPictureWidth * kMaxPngScale * 3;
@@ -266,25 +267,28 @@ void WriteTextChunk(const PngText& text) {
 }
 
 // Writes the signature and the chunks before the image data: the header, the
-// palette, the text chunks and, for more than one frame, acTL.
-void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, const PngTextSet& texts,
-                 int frameCount, int playCount, bool isRgb = false) {
+// palette of `colourCount` colours (none, for 8-bit RGB, when it is 0), the
+// text chunks and, for more than one frame, acTL.
+void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, int colourCount,
+                 const PngTextSet& texts, int frameCount, int playCount) {
   Emit(kSignature, sizeof kSignature);
   uint8_t header[13] = {};
   PutUint32(header, width);
   PutUint32(header + 4, height);
-  // Sixteen colours as a 4-bit palette; the art's own colours as 8-bit RGB, without one.
-  header[8] = isRgb ? 8 : kBitDepth;
+  // Up to sixteen colours as a 4-bit palette, up to 256 as an 8-bit one;
+  // more of the art's own colours as 8-bit RGB, without one.
+  const bool isRgb = colourCount == 0;
+  header[8] = colourCount > 0 && colourCount <= 16 ? kBitDepth : kWideBitDepth;
   header[9] = isRgb ? kColourTypeRgb : kColourTypePalette;
   // Compression, filter method and interlacing all 0: deflate, the five filters, none.
   WriteChunk("IHDR", header, sizeof header);
-  uint8_t palette[16 * 3];
-  for (int i = 0; i < 16; ++i) {
+  uint8_t palette[kMaxTableColours * 3];
+  for (int i = 0; i < colourCount; ++i) {
     palette[i * 3] = colours[i].Red;
     palette[i * 3 + 1] = colours[i].Green;
     palette[i * 3 + 2] = colours[i].Blue;
   }
-  if (!isRgb) WriteChunk("PLTE", palette, sizeof palette);
+  if (!isRgb) WriteChunk("PLTE", palette, static_cast<size_t>(colourCount) * 3);
   for (int i = 0; i < texts.Count; ++i) WriteTextChunk(texts.Texts[i]);
   if (frameCount > 1) {
     uint8_t animation[8] = {};
@@ -302,7 +306,8 @@ void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int fram
   pcscreen::Rgb palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = picture.Look.Palette[i];
   // An animation of the blink plays for ever.
-  WriteHeader(width, height, palette, texts, frameCount, 0, art::HasOwnColours(*picture.Canvas, picture.Look));
+  WriteHeader(width, height, palette, art::HasOwnColours(*picture.Canvas, picture.Look) ? 0 : 16, texts, frameCount,
+              0);
   const bool isAnimated = frameCount > 1;
   // The first frame is the image itself.
   for (int i = 0; i < frameCount && !Output.IsFailed; ++i) {
@@ -314,6 +319,7 @@ void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int fram
 
 bool IsFirstAnimationFrame;  // the next AddPngFrame is the image itself
 bool IsAnimation;            // more than one frame: each has its fcTL
+int AnimationColourCount;    // the header's table: its frames' pixels, 0 for RGB
 }  // namespace
 
 void MakePngTexts(const art::Canvas& canvas, PngTextSet& texts) {
@@ -373,9 +379,11 @@ bool StartAnimatedPng(PictureSink& sink, const AnimationHeader& header, authorin
   Output.Sink = &sink;
   IsFirstAnimationFrame = true;
   IsAnimation = header.FrameCount > 1;
+  AnimationColourCount = header.ColourCount;
   const PngTextSet noTexts = {};
   WriteHeader(static_cast<uint32_t>(header.Width), static_cast<uint32_t>(header.Height), header.Palette,
-              header.Texts != nullptr ? *header.Texts : noTexts, header.FrameCount, header.PlayCount);
+              header.ColourCount, header.Texts != nullptr ? *header.Texts : noTexts, header.FrameCount,
+              header.PlayCount);
   if (!Output.IsFailed) return true;
   problem = Output.Problem;
   return false;
@@ -383,15 +391,23 @@ bool StartAnimatedPng(PictureSink& sink, const AnimationHeader& header, authorin
 
 void AddPngFrame(const PixelRect& rect, int centiseconds, const uint8_t* pixels) {
   if (Output.IsFailed) return;
-  const size_t rowBytes = (static_cast<size_t>(rect.Width) + 1) / 2;
+  const bool isPacked = AnimationColourCount > 0 && AnimationColourCount <= 16;
+  const size_t pixelBytes = AnimationColourCount == 0 ? 3 : 1;
+  const size_t givenBytes = static_cast<size_t>(rect.Width) * pixelBytes;  // a row of `pixels`
+  const size_t rowBytes = isPacked ? (static_cast<size_t>(rect.Width) + 1) / 2 : givenBytes;
   if ((1 + rowBytes) * static_cast<size_t>(rect.Height) > kMaxHeldImageBytes) {
     return FailPicture("a frame of the animation is too large");
   }
   if (IsAnimation) WriteFrameControl(rect, {static_cast<uint16_t>(centiseconds), 100});
   uint8_t* at = HeldImage;
   for (int y = 0; y < rect.Height; ++y) {
-    const uint8_t* row = pixels + static_cast<size_t>(y) * rect.Width;
+    const uint8_t* row = pixels + static_cast<size_t>(y) * givenBytes;
     *at++ = 0;  // filter type None
+    if (!isPacked) {
+      std::memcpy(at, row, rowBytes);
+      at += rowBytes;
+      continue;
+    }
     for (int x = 0; x < rect.Width; x += 2) {
       const int low = x + 1 < rect.Width ? row[x + 1] & 0x0F : 0;
       *at++ = static_cast<uint8_t>(((row[x] & 0x0F) << 4) | low);

@@ -331,8 +331,7 @@ bool WritePiecePictures(const CommandLine& line, int index, const picture::PageS
                                                                         authoring::Diagnostic& problem) {
     return picture::WriteCanvasPngTo(sink, Picture, PieceTexts, 1, 1, picture::kBlinkPhase, problem);
   });
-  // An animation draws sixteen colours: art with its own has its still page alone.
-  if (!isDrawn || !Canvas.IsAnsimation || art::HasOwnColours(Canvas, Look)) return isDrawn;
+  if (!isDrawn || !Canvas.IsAnsimation) return isDrawn;
   const int baud = line.BaudRate > 0 ? line.BaudRate : kGalleryBaudRate;
   const picture::AnsimationRequest request = {.BaudRate = baud,
                                               .FramesPerSecond = picture::kDefaultFramesPerSecond,

@@ -70,7 +70,9 @@ const CommandEntry kPngCommand = {
                                "(300 to 115200), as view --baud plays it, on a terminal\n"
                                "of 25 rows: an animated PNG, or a GIF with --gif or an\n"
                                "OUT ending in .gif; each frame holds what changed, the\n"
-                               "last screen stays 3 s. --blink blinks its cells"},
+                               "last screen stays 3 s. --blink blinks its cells. In\n"
+                               "the still picture's colours, 24-bit too; a GIF frame of\n"
+                               "more than 256 is refused"},
                 {Option::Fps, "the animation's frames a second (1 to 50; 10)"},
                 {Option::Loop, "the animation plays for ever, not once"},
                 {Option::Gif, "the animation as an animated GIF"},
@@ -114,10 +116,6 @@ bool SetUpPicture(const CommandLine& line, const char* source) {
     std::snprintf(problem, sizeof problem, "--baud plays ANSI art as it arrives; this is %s",
                   art::FileKindName(Canvas.Kind));
     FailFile(source, problem);
-    return false;
-  }
-  if (line.BaudRate > 0 && art::HasOwnColours(Canvas, look)) {
-    FailFile(source, "--baud draws sixteen colours; this art has colours of its own");
     return false;
   }
   Picture = {&Canvas, &Font, look, first, count, IsDosAspectAsked(line, Canvas)};

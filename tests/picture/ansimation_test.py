@@ -12,6 +12,12 @@ each one's pixels, and its duration in hundredths of a second, the last
 held three seconds more; the last is the still picture of the whole file.
 The same for GIF; then the blink's phases, the cursor and the loop.
 
+Art in colours of its own (24-bit, ESC [ 38;2 / 48;2) the same way: the
+animation of a few such colours as one 8-bit table, of more as RGB frames
+in the APNG and as a table a frame in the GIF, and a GIF whose frame would
+need more than 256 refused with nothing written; html --each's page of it
+with its animation.
+
   ansimation_test.py SCRTOOL
 """
 import os
@@ -27,6 +33,7 @@ FPS = 10
 BAUD = 2400
 HOLD_CS = 300
 FAILURES = []
+FORMATS = []  # (bit depth, colour type) of each PNG read, and whether each GIF had frames' own tables
 
 
 def check(condition, message):
@@ -80,6 +87,10 @@ def unfilter(raw, width_bytes, height, bpp=1):
         kind = raw[at]
         row = bytearray(raw[at + 1 : at + 1 + width_bytes])
         at += 1 + width_bytes
+        if kind == 0:
+            rows.append(bytes(row))
+            previous = row
+            continue
         for i in range(width_bytes):
             a = row[i - bpp] if i >= bpp else 0
             b = previous[i]
@@ -109,7 +120,8 @@ def unpack4(row, width):
 
 def read_apng(data):
     """(width, height, palette, plays, [(pixels, centiseconds)]): each frame
-    composed over the ones before it, as rows of palette indices."""
+    composed over the ones before it, as rows of palette indices (4 or 8
+    bits), or of RGB with palette None."""
     header = None
     palette = None
     plays = None
@@ -117,23 +129,33 @@ def read_apng(data):
     canvas = None
     control = None
     pending = []
+    unit = 1  # bytes a pixel of the rows composed
+
+    def decode(raw, w, h):
+        if unit == 3:
+            return unfilter(raw, w * 3, h, 3)
+        if depth == 8:
+            return unfilter(raw, w, h)
+        return [bytes(unpack4(r, w)) for r in unfilter(raw, (w + 1) // 2, h)]
 
     def finish():
         if control is None:
             return
         w, h, x, y, num, den = control
-        rows = unfilter(zlib.decompress(b"".join(pending)), (w + 1) // 2, h)
+        rows = decode(zlib.decompress(b"".join(pending)), w, h)
         for j, row in enumerate(rows):
-            canvas[y + j][x : x + w] = unpack4(row, w)
+            canvas[y + j][x * unit : (x + w) * unit] = row
         frames.append(([bytes(r) for r in canvas], round(num * 100 / (den or 100))))
 
     still = []
     for kind, body in png_chunks(data):
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert (depth, colour) == (4, 3)
+            assert (depth, colour) in ((4, 3), (8, 3), (8, 2)), (depth, colour)
+            FORMATS.append((depth, colour))
+            unit = 3 if colour == 2 else 1
             header = (width, height)
-            canvas = [bytearray(width) for _ in range(height)]
+            canvas = [bytearray(width * unit) for _ in range(height)]
         elif kind == b"PLTE":
             palette = [body[i : i + 3] for i in range(0, len(body), 3)]
         elif kind == b"acTL":
@@ -152,8 +174,7 @@ def read_apng(data):
             pending.append(body[4:])
     if control is None:  # a still picture
         width, height = header
-        rows = unfilter(zlib.decompress(b"".join(still)), (width + 1) // 2, height)
-        return width, height, palette, None, [([bytes(unpack4(r, width)) for r in rows], 0)]
+        return width, height, palette, None, [(decode(zlib.decompress(b"".join(still)), width, height), 0)]
     finish()
     return header[0], header[1], palette, plays, frames
 
@@ -199,7 +220,8 @@ def lzw_decode(data, minimum):
 
 
 def read_gif(data):
-    """(width, height, palette, loops, [(pixels, centiseconds)]) as read_apng."""
+    """(width, height, palette, loops, [(pixels, centiseconds)]) as read_apng;
+    where a frame has a table of its own the rows are RGB and palette None."""
     assert data[:6] == b"GIF89a"
     width, height, flags, _, _ = struct.unpack("<HHBBB", data[6:13])
     at = 13
@@ -212,6 +234,7 @@ def read_gif(data):
     frames = []
     delay = 0
     loops = None
+    has_own_tables = False
 
     def blocks():
         nonlocal at
@@ -239,20 +262,141 @@ def read_gif(data):
         elif kind == 0x2C:
             x, y, w, h, f = struct.unpack("<HHHHB", data[at : at + 9])
             at += 9
-            assert not f & 0x80 and not f & 0x40, "no local palette, not interlaced"
+            assert not f & 0x40, "not interlaced"
+            local = None
+            if f & 0x80:
+                count = 2 << (f & 7)
+                local = [data[at + 3 * i : at + 3 * i + 3] for i in range(count)]
+                at += 3 * count
+                if not has_own_tables:  # from here on the frames are composed as RGB
+                    has_own_tables = True
+                    canvas = [bytearray(as_rgb([bytes(r)], palette)[0] if palette else width * 3) for r in canvas]
             minimum = data[at]
             at += 1
             pixels = lzw_decode(blocks(), minimum)
+            if has_own_tables:
+                pixels = b"".join(bytes((local or palette)[i]) for i in pixels)
+            unit = 3 if has_own_tables else 1
             for j in range(h):
-                canvas[y + j][x : x + w] = pixels[j * w : (j + 1) * w]
+                canvas[y + j][x * unit : (x + w) * unit] = pixels[j * w * unit : (j + 1) * w * unit]
             frames.append(([bytes(r) for r in canvas], delay))
         else:
             raise AssertionError("unknown GIF block %02x" % kind)
+    FORMATS.append(has_own_tables)
+    if has_own_tables:
+        frames = [(rows, cs) if len(rows[0]) == width * 3 else (as_rgb(rows, palette), cs) for rows, cs in frames]
+        palette = None
     return width, height, palette, loops, frames
 
 
 def as_rgb(rows, palette):
+    if palette is None:
+        return list(rows)
     return [b"".join(bytes(palette[i]) for i in row) for row in rows]
+
+
+# ------------------------------------------------------------ colours of its own
+
+
+def own_colour(rgb, background=False):
+    return b"\x1b[%d;2;%d;%d;%dm" % ((48 if background else 38,) + tuple(rgb))
+
+
+def few_colours():
+    """25 rows, each its own 24-bit foreground and background, then the top
+    row again in another and a blinking cell: 53 colours in all."""
+    art = b"\x1b[2J"
+    for row in range(25):
+        art += own_colour((row * 10, 255 - row * 9, row * 3)) + own_colour((row * 5, 10, 200 - row * 7), True)
+        art += b"row %02d" % row + (b"\r\n" if row < 24 else b"")
+    art += b"\x1b[H" + own_colour((1, 2, 3)) + b"AGAIN\x1b[10;5H\x1b[5m" + own_colour((250, 0, 250)) + b"B\x1b[0m"
+    return art
+
+
+def many_colours(rows):
+    """`rows` rows of 20 cells (each row's last cell takes the cursor to the
+    next), each a background of its own: more colours than one table holds."""
+    art = b"\x1b[2J"
+    for row in range(rows):
+        for column in range(WIDTH):
+            art += own_colour((row * 16, column * 12, 255 - row * 8 - column), True) + b"."
+    return art + b"\x1b[0m"
+
+
+def read_picture(folder, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        data = f.read()
+    width, height, palette, _, frames = (read_gif if name.endswith(".gif") else read_apng)(data)
+    return width, height, [(as_rgb(rows, palette), cs) for rows, cs in frames]
+
+
+def check_own_colours(folder):
+    """An ansimation in 24-bit colours: APNG and GIF, frame for frame, as
+    view's playback draws it; the table each takes; a GIF frame of too many
+    colours refused; --blink, --cursor, --each and html --each take it."""
+    trailer = sauce(WIDTH)
+    cases = [
+        # name, art, baud, fps, the APNG's PNG format, whether the GIF's frames have their own tables
+        ("few", few_colours(), BAUD, FPS, (8, 3), False),
+        ("many", many_colours(15), 9600, FPS, (8, 2), True),
+    ]
+    for name, art, baud, fps, png_format, has_own_tables in cases:
+        with open(os.path.join(folder, name + ".ans"), "wb") as f:
+            f.write(art + trailer)
+        expected = expected_frames(folder, art, trailer, baud, fps)
+        check(len(expected) > 10, f"{name}: the fixture makes only {len(expected)} frames")
+        for picture in (name + ".png", name + ".gif"):
+            run(["png", "--baud", str(baud), "--fps", str(fps), name + ".ans", "-o", picture], folder)
+            width, height, frames = read_picture(folder, picture)
+            check((width, height) == (WIDTH * 8, 400), f"{picture} is {width} x {height}")
+            compare(picture, frames, expected, len(art), baud, fps)
+            if picture.endswith(".png"):
+                check(FORMATS[-1] == png_format, f"{picture} is {FORMATS[-1]}, not {png_format}")
+            else:
+                check(FORMATS[-1] == has_own_tables, f"{picture}: frames with tables of their own: {FORMATS[-1]}")
+
+    # A frame of 300 colours: all of "many" arriving at once. The APNG holds
+    # it; a GIF is refused before anything is written, saying what does.
+    art = many_colours(15)
+    run(["png", "--baud", "115200", "--fps", "1", "many.ans", "-o", "once.png"], folder)
+    _, _, frames = read_picture(folder, "once.png")
+    check(frames[-1][0] == still_rgb(folder, "many.ans"), "once.png's last frame is not the still picture")
+    result = subprocess.run([SCRTOOL, "png", "--baud", "115200", "--fps", "1", "many.ans", "-o", "once.gif"],
+                            cwd=folder, capture_output=True)
+    check(result.returncode == 1 and b"once.gif: a GIF frame holds 256 colours, and a frame of this animation has "
+          b"301; an animated PNG" in result.stderr, f"a GIF frame of 301 colours: {result.returncode} {result.stderr!r}")
+    check(not os.path.exists(os.path.join(folder, "once.gif")), "a refused GIF left a file")
+    check(not [n for n in os.listdir(folder) if "once.gif" in n], "a refused GIF left a temporary file")
+
+    # --blink: the held screen's blinking cell takes turns with its hidden
+    # phase in its own colours, as png --blink's two phases show them.
+    run(["png", "--blink", "--ansi", "few.ans", "-o", "few-phases.png"], folder)
+    _, height, phases = read_picture(folder, "few-phases.png")
+    visible, hidden = (rows + [b"\0" * (WIDTH * 24)] * (400 - height) for rows, _ in phases)
+    run(["png", "--baud", str(BAUD), "--blink", "few.ans", "-o", "few-blink.gif"], folder)
+    held = [rows for rows, _ in read_picture(folder, "few-blink.gif")[2]]
+    check(visible in held and hidden in held, "the held screen of own colours does not blink")
+
+    # --cursor: the underline in the cursor's cell's own foreground, after
+    # the B at row 9, column 4: on a cell of row 9's colour (90, 174, 27).
+    run(["png", "--baud", str(BAUD), "--cursor", "few.ans", "-o", "few-cursor.png"], folder)
+    last = read_picture(folder, "few-cursor.png")[2][-1][0]
+    for y in (9 * 16 + 13, 9 * 16 + 14):
+        check(last[y][5 * 24 : 6 * 24] == bytes((90, 174, 27)) * 8, f"own-colour cursor line {y % 16}")
+
+    # --each and html --each take it: each animation's last frame is the still.
+    still = still_rgb(folder, "few.ans")
+    run(["png", "--each", "--baud", "9600", "few.ans", "many.ans", "-d", "each"], folder)
+    run(["html", "--each", "few.ans", "-d", "pages"], folder)
+    for picture in ("each/few.png", "each/many.png", "pages/few.apng"):
+        if not os.path.exists(os.path.join(folder, picture)):
+            check(False, f"{picture} was not written")
+            continue
+        frames = read_picture(folder, picture)[2]
+        want = still if "few" in picture else still_rgb(folder, "many.ans")
+        check(len(frames) > 2 and frames[-1][0] == want, f"{picture}: its last frame is not the still picture")
+    with open(os.path.join(folder, "pages", "few.html"), encoding="utf-8") as f:
+        check('src="few.apng"' in f.read(), "html --each's page of an own-colour ansimation lacks its animation")
 
 
 # ------------------------------------------------------------ the runs
@@ -273,33 +417,33 @@ def still_rgb(folder, name, height_rows=25):
     return rows + [b"\0" * (width * 3)] * (height_rows * 16 - height)
 
 
-def expected_frames(folder, art, trailer):
+def expected_frames(folder, art, trailer, baud=BAUD, fps=FPS):
     """The frames view's playback gives: (RGB rows, centiseconds), merged."""
     length = len(art)
     last = 0
-    while last * BAUD // (10 * FPS) < length:
+    while last * baud // (10 * fps) < length:
         last += 1
-    end = last + HOLD_CS * FPS // 100
+    end = last + HOLD_CS * fps // 100
     shown = {}
     frames = []
     for sample in range(end):
-        arrived = min(sample * BAUD // (10 * FPS), length)
+        arrived = min(sample * baud // (10 * fps), length)
         if arrived not in shown:
             name = f"prefix{arrived}.ans"
             with open(os.path.join(folder, name), "wb") as f:
                 f.write(art[:arrived] + trailer)
             shown[arrived] = still_rgb(folder, name)
-        start = sample * 100 // FPS
+        start = sample * 100 // fps
         if frames and frames[-1][0] == shown[arrived]:
             continue
         if frames:
             frames[-1][1] = start - frames[-1][2]
         frames.append([shown[arrived], 0, start])
-    frames[-1][1] = end * 100 // FPS - frames[-1][2]
+    frames[-1][1] = end * 100 // fps - frames[-1][2]
     return [(rows, cs) for rows, cs, _ in frames]
 
 
-def compare(kind, got, expected):
+def compare(kind, got, expected, length=None, baud=BAUD, fps=FPS):
     check(len(got) == len(expected), f"{kind}: {len(got)} frames, {len(expected)} expected")
     for i, ((rows, cs), (want, want_cs)) in enumerate(zip(got, expected)):
         check(cs == want_cs, f"{kind} frame {i}: {cs} cs, {want_cs} expected")
@@ -307,10 +451,10 @@ def compare(kind, got, expected):
             bad = next(y for y in range(len(want)) if y >= len(rows) or rows[y] != want[y])
             check(False, f"{kind} frame {i}: pixel row {bad} differs from view's screen at that moment")
     total = sum(cs for _, cs in got)
-    length = len(ansimation())
+    length = len(ansimation()) if length is None else length
     # All the bytes arrive by length * 10 / baud seconds, then the hold.
-    check(abs(total - (length * 1000 / BAUD + HOLD_CS)) < 100 / FPS + 1,
-          f"{kind}: plays {total} cs for {length} bytes at {BAUD} baud")
+    check(abs(total - (length * 1000 / baud + HOLD_CS)) < 100 / fps + 1,
+          f"{kind}: plays {total} cs for {length} bytes at {baud} baud")
 
 
 def main():
@@ -326,6 +470,7 @@ def main():
         run(["png", "--baud", str(BAUD), "anim.ans", "-o", "anim.png"], folder)
         with open(os.path.join(folder, "anim.png"), "rb") as f:
             width, height, palette, plays, apng = read_apng(f.read())
+        check(FORMATS[-1] == (4, 3), f"an APNG of sixteen colours is {FORMATS[-1]}, not a 4-bit palette")
         check((width, height) == (WIDTH * 8, 400), f"APNG is {width} x {height}")
         check(plays == 1, f"APNG plays {plays} times without --loop")
         apng_rgb = [(as_rgb(rows, palette), cs) for rows, cs in apng]
@@ -339,6 +484,7 @@ def main():
         check(loops == 0, f"GIF with --loop loops {loops}")
         gif_rgb = [(as_rgb(rows, palette), cs) for rows, cs in gif]
         compare("GIF", gif_rgb, expected)
+        check(FORMATS[-1] is False, "a GIF of sixteen colours has frames with tables of their own")
 
         # --gif and --loop for the APNG: the same frames, playing for ever.
         run(["png", "--baud", str(BAUD), "--loop", "anim.ans", "-o", "loop.png"], folder)
@@ -394,6 +540,8 @@ def main():
         check(result.returncode == 1 and b"screen.scr: --baud plays ANSI art" in result.stderr,
               f"a screen image with --baud: {result.returncode} {result.stderr!r}")
         check(not os.path.exists(os.path.join(folder, "no.png")), "a picture was written for a screen image")
+
+        check_own_colours(folder)
 
     if FAILURES:
         print(f"{len(FAILURES)} failures")
