@@ -154,6 +154,9 @@ uint8_t MusicBytes[kMaxMusicBytes];
 RowState Rows[kMaxRows];  // the window's rows, by their place in it
 uint64_t LastCellWrites;  // Reader.CellWrites of the last art read
 uint32_t LastGeneration;  // the last art's last generation: every row's is at most this, so none is the next art's
+uint64_t BytesRead;            // every reading's bytes together
+uint32_t ReadingCount;         // the readings started, each art's and each playback's
+uint32_t ContinuableReading;   // the reading DrawMoreAnsiArt may go on with; 0 for none
 
 // Sets the pen to ANSI.SYS's start: grey on black.
 void ResetPen() {
@@ -736,6 +739,7 @@ namespace {
 // Starts the reader on `canvas`, `width` columns wide, keeping the window's rows.
 void StartReader(int width, const RowWindow& window, const AnsiDialect& dialect, Canvas& canvas) {
   Reader = {};
+  ++ReadingCount;
   Reader.Target = &canvas;
   Reader.Width = std::clamp(width, 1, kMaxColumns);
   Reader.Window = window;
@@ -767,6 +771,7 @@ void ReleaseHeldNotes() {
 // Reads the next `length` bytes of the art, up to the end-of-file byte.
 void ReadArtBytes(const uint8_t* bytes, size_t length) {
   Canvas& canvas = *Reader.Target;
+  BytesRead += length;
   for (size_t at = 0; at < length && !Reader.IsEnded; ++at) {
     const uint8_t byte = bytes[at];
     if (Reader.State == ParseState::Music) {
@@ -831,22 +836,52 @@ void ShowScreenRows(int top) {
 
 }  // namespace
 
+namespace {
+
+// Ends the art read so far into the canvas: the window's rows that the art
+// reaches, at least one, each written whole, and what the canvas says of them.
+void EndArtCanvas(Canvas& canvas) {
+  canvas.FirstRow = Reader.Window.FirstRow;
+  canvas.ArtHeight = Reader.ArtHeight;
+  canvas.IsAnsimation = Reader.IsAnimated;
+  const int height = std::clamp(Reader.ArtHeight - Reader.Window.FirstRow, 1, Reader.Window.RowCount);
+  FinishRows(height);
+  LastGeneration = Reader.Generation;
+  if (Reader.Dialect.IsFittedToLines) {
+    NarrowRows(canvas, std::clamp(Reader.WidestColumn, 1, Reader.Width), height);
+  }
+  canvas.Width = Reader.Width;
+  canvas.Height = height;
+  LastCellWrites = Reader.CellWrites;
+}
+
+}  // namespace
+
 void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window,
                  const AnsiDialect& dialect, Canvas& canvas) {
   StartReader(width, window, dialect, canvas);
   ReadArtBytes(bytes, length);
+  // Notes drawn as text at the end, rows narrowed to their lines and
+  // PCBoard's codes (read with the bytes after them) are each what these
+  // bytes end in: more bytes could read them otherwise.
+  const bool isContinuable =
+      Reader.State != ParseState::Music && !dialect.IsFittedToLines && !dialect.HasPcBoardCodes;
   if (Reader.State == ParseState::Music) ReleaseHeldNotes();
-  canvas.FirstRow = window.FirstRow;
-  canvas.ArtHeight = Reader.ArtHeight;
-  canvas.IsAnsimation = Reader.IsAnimated;
-  // The window's rows that the art reaches, at least one, each written whole.
-  const int height = std::clamp(Reader.ArtHeight - window.FirstRow, 1, Reader.Window.RowCount);
-  FinishRows(height);
-  LastGeneration = Reader.Generation;
-  if (dialect.IsFittedToLines) NarrowRows(canvas, std::clamp(Reader.WidestColumn, 1, Reader.Width), height);
-  canvas.Width = Reader.Width;
-  canvas.Height = height;
-  LastCellWrites = Reader.CellWrites;
+  EndArtCanvas(canvas);
+  ContinuableReading = isContinuable ? ReadingCount : 0;
+}
+
+bool DrawMoreAnsiArt(const uint8_t* bytes, size_t length, Canvas& canvas) {
+  if (ContinuableReading == 0 || ContinuableReading != ReadingCount || Reader.Target != &canvas) return false;
+  ReadArtBytes(bytes, length);
+  // Notes that may yet be music are drawn as text by a reading that ends
+  // here: the caller reads the bytes so far whole instead.
+  if (Reader.State == ParseState::Music) {
+    ContinuableReading = 0;
+    return false;
+  }
+  EndArtCanvas(canvas);
+  return true;
 }
 
 void StartAnsiPlayback(int width, Canvas& canvas) {
@@ -873,5 +908,7 @@ PlaybackScreen EndAnsiPlayback() {
 }
 
 uint64_t CountLastArtCellWrites() { return LastCellWrites; }
+
+uint64_t CountAnsiBytesRead() { return BytesRead; }
 
 }  // namespace art

@@ -51,6 +51,14 @@ struct AnsiDialect {
 void DrawAnsiArt(const uint8_t* bytes, size_t length, int width, const RowWindow& window,
                  const AnsiDialect& dialect, Canvas& canvas);
 
+// Reads the next `length` bytes of the art that DrawAnsiArt last drew into
+// `canvas` and ends the canvas as DrawAnsiArt does, so that it holds what
+// DrawAnsiArt of all the bytes so far draws. False (the canvas then to be
+// read afresh) when another art or a playback has been read since, when
+// the art was fitted to its lines or has PCBoard's codes, or when the bytes
+// so far end in notes that may yet be ANSI music.
+bool DrawMoreAnsiArt(const uint8_t* bytes, size_t length, Canvas& canvas);
+
 // Whether the bytes begin with TundraDraw's version byte 24 and "TUNDRA24".
 bool HasTundraSignature(const uint8_t* bytes, size_t length);
 

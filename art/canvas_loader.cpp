@@ -186,8 +186,114 @@ void StartCanvas(Canvas& canvas, FileKind kind) {
   canvas.Sauce.CommentCount = 0;
 }
 
+namespace {
+
+// The prefix of a file's art last read by ReadArtPrefix, to go on from.
+struct ArrivingArt {
+  bool IsGoingOn;  // the last reading was of this prefix: none has been read since
+  const uint8_t* Bytes;
+  size_t Length;
+  const Canvas* Target;
+  LoadRequest Request;
+  size_t Arrived;     // the art's bytes read so far
+  LoadReport Report;  // what reading them said
+  const LoadReport* ReportTarget;  // where it was said: a report that holds it already
+};
+ArrivingArt Arriving;
+uint8_t PrefixBytes[kMaxArtFileBytes];  // a prefix read afresh, with the file's trailer after it
+// The most of a prefix's end that its SAUCE record could reach back over: an
+// end-of-file byte, the largest comment block and the record.
+constexpr size_t kMaxSauceReach = 1 + kSauceCommentIdBytes + 255 * kSauceCommentLineBytes + kSauceBytes;
+uint8_t TailBytes[2 * kMaxSauceReach];  // a prefix's end, with the trailer after it
+
+// Refuses art taller than a canvas holds whole, unless a window was asked for.
+bool CheckArtHeight(const LoadRequest& request, const Canvas& canvas, LoadReport& report) {
+  if (request.HasRowWindow || canvas.ArtHeight <= MaxHeldRows(canvas.Width)) return true;
+  return Fail(report,
+              "the art is %d rows tall, more than the %d read whole at %d columns; --rows FIRST,COUNT reads a window",
+              canvas.ArtHeight, MaxHeldRows(canvas.Width), canvas.Width);
+}
+
+// Whether the first `arrived` bytes of the art, with the `trailer` after
+// them, read as the whole file's bytes do: the trailer (or, without one,
+// nothing) taken as SAUCE's, not a record or an end-of-file byte the
+// prefix's own end makes; and no XBin signature that the trailer completes.
+bool IsPrefixAsTheFile(size_t arrived, size_t trailer, const Canvas& canvas) {
+  if (HasXBinSignature(canvas.Image.Bytes, canvas.Image.Length)) return false;
+  if (trailer == 0) {
+    // No record: the prefix's end must not look like one either.
+    return arrived < kSauceBytes ||
+           std::memcmp(Arriving.Bytes + arrived - kSauceBytes + kSauceIdOffset, kSauceId, kSauceIdLength) != 0;
+  }
+  // The record is the trailer's; its comment block and an end-of-file byte before it may reach into the prefix.
+  const size_t reach = 1 + kSauceCommentIdBytes + canvas.Sauce.DeclaredComments * kSauceCommentLineBytes + kSauceBytes;
+  const size_t kept = std::min(arrived, std::min(reach, kMaxSauceReach));
+  std::memcpy(TailBytes, Arriving.Bytes + arrived - kept, kept);
+  std::memcpy(TailBytes + kept, Arriving.Bytes + (Arriving.Length - trailer), trailer);
+  SauceRecord sauce;
+  const SauceLayout layout = ReadSauce(TailBytes, kept + trailer, sauce);
+  const size_t content = layout.IsPresent ? layout.ContentLength : kept + trailer;
+  return layout.IsPresent == canvas.Sauce.IsPresent && content == kept &&
+         sauce.CommentCount == canvas.Sauce.CommentCount;
+}
+
+bool IsSameRequest(const LoadRequest& a, const LoadRequest& b) {
+  return a.Reader == b.Reader && a.Width == b.Width && a.HasRowWindow == b.HasRowWindow &&
+         a.FirstRow == b.FirstRow && a.RowCount == b.RowCount && a.IsMonochrome == b.IsMonochrome;
+}
+
+// Keeps in the canvas what ReadCanvas keeps of the bytes it is given: here
+// the first `arrived` bytes of the art Arriving reads, with the `trailer`
+// bytes after the art.
+void KeepPrefixBytes(size_t arrived, size_t trailer, Canvas& canvas) {
+  const uint8_t* artEnd = Arriving.Bytes + (Arriving.Length - trailer);
+  canvas.ByteCount = arrived + trailer;
+  canvas.ArtByteCount = arrived;
+  const size_t imageArt = std::min(arrived, authoring::kMaxImageBytes);
+  const size_t imageTrailer = std::min(trailer, authoring::kMaxImageBytes - imageArt);
+  std::memcpy(canvas.Image.Bytes, Arriving.Bytes, imageArt);
+  std::memcpy(canvas.Image.Bytes + imageArt, artEnd, imageTrailer);
+  canvas.Image.Length = imageArt + imageTrailer;
+}
+
+}  // namespace
+
+bool ReadArtPrefix(const char* name, const uint8_t* bytes, size_t length, size_t count, const LoadRequest& request,
+                   Canvas& canvas, LoadReport& report) {
+  SauceRecord sauce;
+  const SauceLayout layout = ReadSauce(bytes, length, sauce);
+  const size_t artLength = layout.IsPresent ? layout.ContentLength : length;
+  const size_t arrived = std::min(count, artLength);
+  const size_t trailer = length - artLength;
+  const bool isGoingOn = Arriving.IsGoingOn && Arriving.Bytes == bytes && Arriving.Length == length &&
+                         Arriving.Target == &canvas && arrived >= Arriving.Arrived &&
+                         IsSameRequest(Arriving.Request, request);
+  if (isGoingOn && DrawMoreAnsiArt(bytes + Arriving.Arrived, arrived - Arriving.Arrived, canvas)) {
+    Arriving.Arrived = arrived;
+    KeepPrefixBytes(arrived, trailer, canvas);
+    // The same report as the piece before holds what reading said, but for a refusal of the height since.
+    if (&report != Arriving.ReportTarget) report = Arriving.Report;
+    Arriving.ReportTarget = &report;
+    report.Problem.Text[0] = '\0';
+    if (IsPrefixAsTheFile(arrived, trailer, canvas)) return CheckArtHeight(request, canvas, report);
+  }
+  // Afresh: the art that has arrived with the trailer after it, read whole.
+  std::memcpy(PrefixBytes, bytes, arrived);
+  std::memcpy(PrefixBytes + arrived, bytes + artLength, trailer);
+  const bool isRead = ReadCanvas(name, PrefixBytes, arrived + trailer, request, canvas, report);
+  // Only the ANSI reader goes on from where it stopped, its reading then the
+  // latest; and only when it read all the bytes that have arrived, which an
+  // end-of-file byte of the prefix's own before the trailer can cut short.
+  const bool isAnsiRead =
+      canvas.Kind == FileKind::Ansi || canvas.Kind == FileKind::PlainText || canvas.Kind == FileKind::PcBoard;
+  Arriving = {.IsGoingOn = isRead && isAnsiRead && canvas.ArtByteCount == arrived, .Bytes = bytes, .Length = length, .Target = &canvas,
+              .Request = request, .Arrived = arrived, .Report = report, .ReportTarget = &report};
+  return isRead;
+}
+
 bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const LoadRequest& request, Canvas& canvas,
                 LoadReport& report) {
+  Arriving.IsGoingOn = false;  // the canvas and the ANSI reader are another's now
   StartReport(report, name);
   StartCanvas(canvas, FileKind::Unknown);
   report.IsRead = true;
@@ -258,11 +364,7 @@ bool ReadCanvas(const char* name, const uint8_t* bytes, size_t length, const Loa
       break;
     case FileKind::Unknown: break;
   }
-  if (!request.HasRowWindow && canvas.ArtHeight > MaxHeldRows(canvas.Width)) {
-    return Fail(report,
-                "the art is %d rows tall, more than the %d read whole at %d columns; --rows FIRST,COUNT reads a window",
-                canvas.ArtHeight, MaxHeldRows(canvas.Width), canvas.Width);
-  }
+  if (!CheckArtHeight(request, canvas, report)) return false;
   TakeSauceFontAndFlags(canvas, report);
   return true;
 }

@@ -2,7 +2,9 @@
 // keeping a window of rows the first byte chooses. Whatever the bytes, the
 // canvas stays within its limits and a refusal says why. And the ANSI art
 // played a piece at a time (pieces the first byte sizes) ends on the screen
-// that the art read whole shows: its 25 rows at the screen's top.
+// that the art read whole shows: its 25 rows at the screen's top; and read
+// on a piece at a time as view --baud reads it, up to a point the second
+// byte chooses, it is the canvas of the bytes to there read whole.
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
@@ -16,7 +18,7 @@
 namespace {
 
 art::Canvas Canvas;  // 20 MB: static
-art::Canvas Played;  // the playback's
+art::Canvas Played;  // the playback's, and the art read on piece by piece
 art::LoadReport Report;
 uint8_t Screen[art::kMaxColumns * 25 * 2];
 
@@ -58,6 +60,51 @@ void CheckPlayback(const uint8_t* data, size_t size, size_t piece) {
   }
 }
 
+// Whether `a` and `b` hold the same art: what they say of it, every held cell and its own colours.
+bool IsSameArt(const art::Canvas& a, const art::Canvas& b) {
+  if (a.Width != b.Width || a.Height != b.Height || a.FirstRow != b.FirstRow || a.ArtHeight != b.ArtHeight ||
+      a.Reach != b.Reach || a.HasMusic != b.HasMusic || a.IsAnsimation != b.IsAnsimation ||
+      a.ByteCount != b.ByteCount || a.ArtByteCount != b.ArtByteCount || a.Image.Length != b.Image.Length) {
+    return false;
+  }
+  const size_t cells = static_cast<size_t>(a.Width) * a.Height;
+  if (std::memcmp(a.Cells, b.Cells, cells * 2) != 0 || std::memcmp(a.Image.Bytes, b.Image.Bytes, a.Image.Length) != 0) {
+    return false;
+  }
+  for (int row = 0; row < a.Height; ++row) {
+    for (int column = 0; column < a.Width; ++column) {
+      const uint8_t own = art::OwnColoursAt(a, column, row);
+      if (own != art::OwnColoursAt(b, column, row)) return false;
+      const art::CellRgb& left = art::ColoursAt(a, column, row);
+      const art::CellRgb& right = art::ColoursAt(b, column, row);
+      if ((own & art::kOwnForeground) != 0 && std::memcmp(&left.Foreground, &right.Foreground, 3) != 0) return false;
+      if ((own & art::kOwnBackground) != 0 && std::memcmp(&left.Background, &right.Background, 3) != 0) return false;
+    }
+  }
+  return true;
+}
+
+// Reads the art on in pieces of `piece` bytes to its first `cut` bytes and
+// checks the canvas against those bytes, with the trailer, read whole.
+void CheckArtPrefix(const uint8_t* data, size_t size, size_t piece, size_t cut) {
+  art::LoadRequest request;
+  request.Reader = art::ReaderChoice::Ansi;
+  bool isRead = false;
+  for (size_t count = 0; count <= cut; count += piece) {
+    isRead = art::ReadArtPrefix("art", data, size, count, request, Played, Report);
+  }
+  isRead = art::ReadArtPrefix("art", data, size, cut, request, Played, Report);
+  art::SauceRecord sauce;
+  const art::SauceLayout layout = art::ReadSauce(data, size, sauce);
+  const size_t length = layout.IsPresent ? layout.ContentLength : size;
+  static uint8_t prefix[art::kMaxArtFileBytes];
+  const size_t arrived = cut < length ? cut : length;
+  std::memcpy(prefix, data, arrived);
+  std::memcpy(prefix + arrived, data + length, size - length);
+  if (art::ReadCanvas("art", prefix, arrived + size - length, request, Canvas, Report) != isRead) std::abort();
+  if (isRead && !IsSameArt(Played, Canvas)) std::abort();
+}
+
 // The canvas of art that was read.
 void CheckCanvas() {
   if (Canvas.Width < 1 || Canvas.Width > art::kMaxColumns) std::abort();
@@ -92,5 +139,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   CheckPlayback(data, size, size > 0 ? 1 + data[0] % 61 : 1);
+  CheckArtPrefix(data, size, size > 0 ? 1 + data[0] % 13 : 1, size > 1 ? size * data[1] / 255 : size);
   return 0;
 }

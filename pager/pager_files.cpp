@@ -34,7 +34,6 @@ size_t FileLength = 0;
 // The bytes a line plays: the art before its SAUCE trailer (end-of-file
 // byte, comments, record), which begins there.
 size_t PlayedLength = 0;
-uint8_t PrefixBytes[art::kMaxArtFileBytes];  // what has arrived, with the trailer after it
 art::LoadReport Report;  // of the last read; the list keeps only a problem's text
 art::LoadRequest Request;  // what the command line asks of every file's reading: a reader, a width
 int LoadedIndex = -1;
@@ -272,18 +271,15 @@ bool LoadFile(int index, art::Canvas& canvas) {
 bool LoadFilePrefix(int index, size_t count, art::Canvas& canvas) {
   if (index != LoadedIndex) return false;
   const FileEntry& entry = Entries[index];
-  // The art that has arrived, with the file's SAUCE trailer after it, so that
-  // the width and the flags it states hold from the first byte on.
-  const size_t arrived = count < PlayedLength ? count : PlayedLength;
-  const size_t trailer = FileLength - PlayedLength;
-  std::memcpy(PrefixBytes, FileBytes, arrived);
-  std::memcpy(PrefixBytes + arrived, FileBytes + PlayedLength, trailer);
   art::LoadRequest request = Request;
   // The kind the whole file has: a prefix may lack what told it (an escape sequence, a line end).
   if (entry.Kind == art::FileKind::Ansi) request.Reader = art::ReaderChoice::Ansi;
   if (entry.Kind == art::FileKind::PlainText) request.Reader = art::ReaderChoice::Text;
   if (entry.Kind == art::FileKind::PcBoard) request.Reader = art::ReaderChoice::PcBoard;
-  return art::ReadCanvas(entry.Path, PrefixBytes, arrived + trailer, request, canvas, Report);
+  // The art that has arrived, with the file's SAUCE trailer after it, so that
+  // the width and the flags it states hold from the first byte on; read on
+  // from the piece before.
+  return art::ReadArtPrefix(entry.Path, FileBytes, FileLength, count, request, canvas, Report);
 }
 
 size_t FindPlayedLength() { return LoadedIndex >= 0 ? PlayedLength : 0; }

@@ -664,4 +664,96 @@ TEST(Canvas, PlaybackScrollsPastTheCanvasRows) {
   EXPECT_EQ(shown, last);
 }
 
+// All a reading leaves in the canvas: what it says of the art, the held
+// rows' cells with their own colours, and the bytes kept as an image.
+std::string DescribeCanvas(const art::Canvas& canvas) {
+  std::string text = std::to_string(static_cast<int>(canvas.Kind)) + " " + std::to_string(canvas.Width) + "x" +
+                     std::to_string(canvas.Height) + " from " + std::to_string(canvas.FirstRow) + " of " +
+                     std::to_string(canvas.ArtHeight) + " reach " + std::to_string(static_cast<int>(canvas.Reach)) +
+                     (canvas.HasMusic ? " music" : "") + (canvas.IsAnsimation ? " ansimation" : "") +
+                     (canvas.IsIce ? " ice" : "") + (canvas.Font.IsNinePixel ? " nine" : "") + " bytes " +
+                     std::to_string(canvas.ByteCount) + "/" + std::to_string(canvas.ArtByteCount) + "\n";
+  text.append(reinterpret_cast<const char*>(canvas.Image.Bytes), canvas.Image.Length);
+  for (int row = 0; row < canvas.Height; ++row) {
+    text += "\n";
+    for (int column = 0; column < canvas.Width; ++column) {
+      text += static_cast<char>(art::CharAt(canvas, column, row));
+      text += static_cast<char>(art::AttrAt(canvas, column, row));
+      const uint8_t own = art::OwnColoursAt(canvas, column, row);
+      const art::CellRgb& rgb = art::ColoursAt(canvas, column, row);
+      if ((own & art::kOwnForeground) != 0) text += {'f', char(rgb.Foreground.Red), char(rgb.Foreground.Blue)};
+      if ((own & art::kOwnBackground) != 0) text += {'b', char(rgb.Background.Red), char(rgb.Background.Blue)};
+    }
+  }
+  return text;
+}
+
+// A file's art read as it arrives, a piece at a time, is at every piece
+// what the bytes that have arrived read whole give, with the file's SAUCE
+// trailer after them: ANSI art that clears, goes back up, scrolls past a
+// screen and takes colours of its own, notes that may be music split
+// between pieces, an end-of-file byte in the art, text at
+// SAUCE's width, text fitted to its lines and PCBoard's codes split between
+// pieces (the last two read afresh).
+TEST(Canvas, ArtPrefixReadOnIsTheArtReadWhole) {
+  std::mt19937 random(11);
+  std::string ansi = "\x1b[2J";
+  const char* pieces[] = {"\x1b[1;33m", "ab", "\r\n", "\x1b[H", "\x1b[5;10H", "\x1b[2A", "\x1b[K", "\x1b[2J",
+                          "\x1b[0;44m", "\t", "xyz", "\x1b[s", "\x1b[u", "\x1b[J", "\x1b[38;2;10;200;30m",
+                          "\x1b[48;2;90;0;250m", "\r\n\r\n\r\n\r\n\r\n\r\n", "\x1b[5B", "\x1b[0m"};
+  for (int i = 0; i < 300; ++i) ansi += pieces[random() % (sizeof pieces / sizeof pieces[0])];
+  std::string musical = ansi.substr(0, 200) + "\x1b[MF T200 L8 C#D\x0e" + ansi.substr(200, 300) + "\x1b[MT1\r\n" +
+                        ansi.substr(500, 300) + "\x1b[MT120 L4";
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 9), '-') + "\r\n";
+  std::string pcboard;
+  for (int i = 0; i < 30; ++i) pcboard += "@X1" + std::to_string(i % 10) + "row " + std::to_string(i) + "@CLS@" + "\r\n";
+  struct Case {
+    const char* Name;
+    std::string File;
+    art::ReaderChoice Reader;
+    int ReadOn;  // 1: read on from piece to piece, each byte once; -1: afresh each piece; 0: both
+    size_t MaxPiece = 5;
+  };
+  const Case cases[] = {
+      {"ANSI art", ansi, art::ReaderChoice::Ansi, 1},
+      {"ANSI art with SAUCE", AppendSauce(ansi, {.Width = 100, .Flags = 0x05}), art::ReaderChoice::Ansi, 1},
+      {"ANSI music, or notes that are text", musical, art::ReaderChoice::Ansi, 0},
+      {"an end-of-file byte in the art, SAUCE's record without one",
+       ansi.substr(0, 300) + "\x1b[\x1a" + ansi.substr(300, 200) + MakeSauce({}), art::ReaderChoice::Ansi, 0, 1},
+      {"text at SAUCE's width", AppendSauce(text, {.Width = 60}), art::ReaderChoice::Text, 1},
+      {"text fitted to its lines", text, art::ReaderChoice::Text, -1},
+      {"PCBoard", pcboard, art::ReaderChoice::PcBoard, -1},
+  };
+  static art::LoadReport report;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(c.File.data());
+    art::LoadRequest request{};
+    request.Reader = c.Reader;
+    ASSERT_TRUE(art::ReadCanvas("x", bytes, c.File.size(), request, Canvas, report));
+    const size_t artLength = Canvas.ArtByteCount;
+    // The pieces first (the whole reading is the same reader, so the two cannot interleave).
+    std::vector<std::pair<size_t, std::string>> moments;
+    const uint64_t before = art::CountAnsiBytesRead();
+    for (size_t arrived = 0; arrived <= artLength + 3; arrived += 1 + random() % c.MaxPiece) {
+      ASSERT_TRUE(art::ReadArtPrefix("x", bytes, c.File.size(), arrived, request, Canvas, report));
+      moments.emplace_back(arrived, DescribeCanvas(Canvas));
+    }
+    const uint64_t read = art::CountAnsiBytesRead() - before;
+    // Read on, each byte once; the whole reading at the start and the first piece's add a little.
+    if (c.ReadOn > 0) {
+      EXPECT_LT(read, artLength * 2) << "the bytes were read again for the pieces";
+    } else if (c.ReadOn < 0) {
+      EXPECT_GT(read, artLength * 10);
+    }
+    for (const auto& [arrived, shown] : moments) {
+      const size_t count = std::min(arrived, artLength);
+      const std::string prefix = c.File.substr(0, count) + c.File.substr(artLength);
+      ASSERT_TRUE(Read(prefix, "x", request).IsRead);
+      ASSERT_EQ(shown, DescribeCanvas(Canvas)) << "at " << arrived << " bytes";
+    }
+  }
+}
+
 }  // namespace

@@ -532,6 +532,23 @@ TEST(PagerTest, BaudPlaybackEndsWithTheFinalPicture) {
   EXPECT_TRUE(isEndSeen);
 }
 
+// Playback reads the art on from piece to piece: each byte once, besides
+// the whole file's reading as it opens and once it has all arrived; not
+// each piece's bytes again from the first.
+TEST(PagerTest, BaudPlaybackReadsEachByteOnce) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.Path + "/tall.ans";
+  const std::string art = pagertest::MakeTallArt(200);
+  pagertest::WriteFile(path, art);
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, kColumns, kRows);
+  const uint64_t before = art::CountAnsiBytesRead();
+  RunScriptedPager({path.c_str()}, false, 9600);
+  // About 100 pieces over the 3.9 s: read afresh each, they would be 50 times the art.
+  EXPECT_GT(scripted::Frames().size(), 50u);
+  EXPECT_LE(art::CountAnsiBytesRead() - before, 4 * art.size());
+  EXPECT_EQ(TextRows(*ShowBytes(SentBytes(), kColumns, kRows))[kRows - 1], " tall.ans  1/1  rows 192-200 of 200");
+}
+
 // With a scroll region, a row's scroll sends the terminal's scroll and the
 // new row; the screen is the one a terminal without it ends on.
 TEST(PagerTest, RowScrollIsTheTerminalsScrollAndTheNewRow) {

@@ -191,6 +191,10 @@ constexpr int kMaxCursorRow = 1000000;
 // the end): bounded by the bytes and the canvas, however the art erases.
 uint64_t CountLastArtCellWrites();
 
+// The bytes the ANSI reader has read, every reading's together: a line's
+// playback read on from piece to piece reads each byte once.
+uint64_t CountAnsiBytesRead();
+
 // What reading says besides the cells, each diagnostic about the file read:
 // why it could not be read, and the warnings of what was read but not as
 // the file asks (a SAUCE font we lack), each named once on standard error
@@ -256,6 +260,16 @@ bool ReadInput(const char* path, InputBytes& input, LoadReport& report);
 // diagnostic names, and the name detection looks at; it must outlive the report.
 bool ReadArchiveMember(const char* name, const archives::ArchiveSource& source,
                        const archives::ArchiveListing& listing, int index, InputBytes& input, LoadReport& report);
+
+// Reads the first `count` bytes of the art of a file's `bytes` (all
+// `length` of them, its SAUCE trailer too) into `canvas`, as ReadCanvas
+// reads those bytes with the trailer after them: what a line at some speed
+// has shown so far. Called again for the same bytes, canvas and request
+// with a count no smaller, it reads ANSI art and text of a width on from
+// where it stopped, one pass over the bytes; anything else is read afresh.
+// Nothing else may change the canvas between the calls.
+bool ReadArtPrefix(const char* name, const uint8_t* bytes, size_t length, size_t count, const LoadRequest& request,
+                   Canvas& canvas, LoadReport& report);
 
 // Reads the file at `path` into `input` (ReadInput), then its bytes into
 // `canvas` as ReadCanvas does. A caller that needs more of the bytes than
