@@ -38,6 +38,7 @@ size_t HeldBytes = 0;
 size_t PeakBytes = 0;
 bool IsRefused = false;
 
+#if SCREENSHOW_OWN_ALLOCATOR
 // Whether `size` more bytes stay within the limit; refuses, and remembers it, when not.
 bool IsWithinLimit(size_t size) {
   if (size <= kMaxLibraryMemoryBytes && HeldBytes <= kMaxLibraryMemoryBytes - size) return true;
@@ -56,6 +57,8 @@ void TakeHeld(void* block) {
   const size_t size = malloc_usable_size(block);
   HeldBytes = size < HeldBytes ? HeldBytes - size : 0;
 }
+
+#endif
 
 }  // namespace
 
