@@ -389,13 +389,16 @@ void EraseRows(int from, int to) {
 // fill outside each row's span. Costs the canvas once, whatever the art did.
 void FinishRows(int height) {
   for (int held = 0; held < height; ++held) {
-    const RowState& state = *TakeRow(Reader.Window.FirstRow + held);
+    RowState& state = *TakeRow(Reader.Window.FirstRow + held);
     if (state.SpanStart == state.SpanEnd) {
       FillColumns(state, 0, Reader.Width, state.Fill);
-      continue;
+    } else {
+      FillColumns(state, 0, state.SpanStart, state.Fill);
+      FillColumns(state, state.SpanEnd, Reader.Width, state.Fill);
     }
-    FillColumns(state, 0, state.SpanStart, state.Fill);
-    FillColumns(state, state.SpanEnd, Reader.Width, state.Fill);
+    // Every cell is in the canvas now: a reading that goes on finishes the row again for nothing.
+    state.SpanStart = 0;
+    state.SpanEnd = static_cast<int16_t>(Reader.Width);
   }
 }
 
