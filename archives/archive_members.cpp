@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "archives/member_name.h"
+#include "archives/library_memory.h"
 
 namespace archives {
 namespace {
@@ -101,6 +102,10 @@ void CopyPrintable(const char* message, const char* fallback, char* out, size_t 
 // ZIP compression method (6: implode)", "Encrypted file is unsupported"),
 // and they are the one place it is told.
 bool FailFromReader(struct archive* reader, ArchiveFault otherwise, ArchiveProblem& problem) {
+  if (IsLibraryMemoryRefused()) {
+    return Fail(problem, ArchiveFault::TooMuchMemory, "needs more than %zu MiB of memory to read, the most an archive may take",
+                kMaxLibraryMemoryBytes >> 20);
+  }
   char said[kArchiveProblemCapacity - 64];
   CopyPrintable(archive_error_string(reader), "no reason given", said, sizeof said);
   if (std::strstr(said, "ncrypt") != nullptr || std::strstr(said, "assphrase") != nullptr) {
@@ -146,6 +151,7 @@ bool OpenSource(const ArchiveSource& source, OpenArchive& open, ArchiveProblem& 
       return Fail(problem, ArchiveFault::CannotOpen, "not a regular file");
     }
   }
+  StartLibraryMemory();
   open.Reader = archive_read_new();
   if (open.Reader == nullptr) {
     CloseArchive(open);
@@ -356,7 +362,13 @@ bool IsArchiveName(const char* name) {
 
 bool IsArchiveNamedFile(const char* path) { return IsArchiveName(path) && IsArchiveFile(path); }
 
-bool ListArchive(const ArchiveSource& source, ArchiveListing& listing) {
+namespace {
+
+// ListArchive's work, with libarchive's memory watched.
+bool ListWatched(const ArchiveSource& source, ArchiveListing& listing) {
+  // One archive open at a time, so that its memory is counted alone: the
+  // next read opens it afresh.
+  CloseCursor();
   listing.MemberCount = 0;
   listing.IsCut = false;
   listing.Problem = ArchiveProblem{};
@@ -388,8 +400,9 @@ bool ListArchive(const ArchiveSource& source, ArchiveListing& listing) {
   return isArchive;
 }
 
-bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int index, uint8_t* out, size_t capacity,
-                size_t& length, ArchiveProblem& problem) {
+// ReadMember's work, with libarchive's memory watched.
+bool ReadWatched(const ArchiveSource& source, const ArchiveListing& listing, int index, uint8_t* out, size_t capacity,
+                 size_t& length, ArchiveProblem& problem) {
   length = 0;
   problem = ArchiveProblem{};
   if (index < 0 || index >= listing.MemberCount) return Fail(problem, ArchiveFault::NoSuchMember, "no such member");
@@ -443,6 +456,23 @@ bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int 
   }
   KeepCursor(source, index, entry);
   return true;
+}
+
+}  // namespace
+
+bool ListArchive(const ArchiveSource& source, ArchiveListing& listing) {
+  WatchLibraryMemory();
+  const bool isListed = ListWatched(source, listing);
+  UnwatchLibraryMemory();
+  return isListed;
+}
+
+bool ReadMember(const ArchiveSource& source, const ArchiveListing& listing, int index, uint8_t* out, size_t capacity,
+                size_t& length, ArchiveProblem& problem) {
+  WatchLibraryMemory();
+  const bool isRead = ReadWatched(source, listing, index, out, capacity, length, problem);
+  UnwatchLibraryMemory();
+  return isRead;
 }
 
 int FindMember(const ArchiveListing& listing, const char* path) {

@@ -26,6 +26,9 @@ int FolderEntryCount = 0;
 int ArchiveEntryIndex = -1;  // the archive's entry in the folder's list; -1 on the folder's own list
 char ArchivePath[kMaxPathLength + 1];
 archives::ArchiveListing Listing;
+// Why the open archive's listing stopped before its end (damage, or more
+// members than are listed), for the status line; empty when it did not.
+char ListingProblem[archives::kArchiveProblemCapacity + 32];
 
 art::InputBytes Input;  // the file last read, read once by the loader
 // The bytes of the file last loaded: Input's, or standard input's.
@@ -131,6 +134,11 @@ bool ListArchiveInto(const char* path, art::Canvas& canvas, char* problem, size_
     CopyText(problem, capacity, Listing.Problem.Text);
     return false;
   }
+  // A cut's text says itself that the rest are not listed.
+  const bool isCut = Listing.Problem.Fault == archives::ArchiveFault::TooFar;
+  std::snprintf(ListingProblem, sizeof ListingProblem, "%s%s",
+                Listing.Problem.Fault == archives::ArchiveFault::None || isCut ? "" : "the rest not listed: ",
+                Listing.Problem.Text);
   AddMembers(canvas);
   return true;
 }
@@ -141,6 +149,7 @@ void SetLoadRequest(const art::LoadRequest& request) { Request = request; }
 
 void ClearFiles() {
   EntryCount = 0;
+  ListingProblem[0] = '\0';
   ArchiveEntryIndex = -1;
   IsFolderCut = false;
   LoadedIndex = -1;
@@ -209,6 +218,7 @@ bool EnterArchive(int index, art::Canvas& canvas) {
   }
   std::copy(FolderEntries, FolderEntries + FolderEntryCount, Entries);
   EntryCount = FolderEntryCount;
+  ListingProblem[0] = '\0';
   CopyText(Entries[index].Problem, sizeof Entries[index].Problem, isListed ? "no art or screen images in it" : problem);
   Entries[index].IsReadable = false;
   return false;
@@ -216,11 +226,14 @@ bool EnterArchive(int index, art::Canvas& canvas) {
 
 bool IsInArchive() { return ArchiveEntryIndex >= 0; }
 
+const char* FindListingProblem() { return ListingProblem; }
+
 int LeaveArchive() {
   if (ArchiveEntryIndex < 0) return 0;
   std::copy(FolderEntries, FolderEntries + FolderEntryCount, Entries);
   EntryCount = FolderEntryCount;
   LoadedIndex = -1;
+  ListingProblem[0] = '\0';
   const int index = ArchiveEntryIndex;
   ArchiveEntryIndex = -1;
   return index;

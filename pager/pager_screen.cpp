@@ -231,6 +231,11 @@ void LayOutStatus(Grid& grid, const PagerState& state, const ScreenFacts& facts,
   AppendStatus(line, sizeof line, length, part);
   const FileEntry& entry = FileAt(index);
   if (state.Shown == Mode::List || (state.Shown == Mode::Help && state.Beneath == Mode::List)) {
+    // An archive listed only in part says why, before the keys.
+    if (FindListingProblem()[0] != '\0') {
+      AppendStatus(line, sizeof line, length, ", ");
+      AppendStatus(line, sizeof line, length, FindListingProblem());
+    }
     AppendStatus(line, sizeof line, length,
                  IsInArchive() ? "  Enter opens, ? help, Backspace or q goes back up" : "  Enter opens, ? help, q quits");
   } else if (facts.Canvas == nullptr) {

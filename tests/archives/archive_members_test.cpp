@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "archives/archive_members.h"
+#include "archives/library_memory.h"
 #include "archives/member_name.h"
 #include "tests/archives/archive_maker.h"
 #include "tests/support/temp_folder.h"
@@ -276,6 +278,82 @@ TEST(ArchiveMembers, MemberPastTheLimitIsRefused) {
     ASSERT_TRUE(archives::ListArchive(FileSource(folder / name), Listing));
     EXPECT_EQ(ReadIndex(FileSource(folder / name), 0, kLimit).Problem.Fault, ArchiveFault::TooLarge);
   }
+}
+
+// Sets the LZMA2 dictionary of the first coder in a 7z's plain header (as
+// `7z -mhc=off` writes it) to `property`, and mends the header's checksums.
+bool SetSevenZipWindow(std::string& archive, uint8_t property) {
+  if (archive.size() < 32) return false;
+  uint64_t offset = 0, size = 0;
+  for (int i = 7; i >= 0; --i) {
+    offset = offset << 8 | static_cast<uint8_t>(archive[12 + i]);
+    size = size << 8 | static_cast<uint8_t>(archive[20 + i]);
+  }
+  if (32 + offset + size > archive.size()) return false;
+  std::string header = archive.substr(32 + offset, size);
+  const size_t coder = header.find("\x21\x21\x01");  // LZMA2, with one byte of properties
+  if (coder == std::string::npos) return false;
+  header[coder + 3] = static_cast<char>(property);
+  archive.replace(32 + offset, size, header);
+  auto put32 = [&archive](size_t at, uLong value) {
+    for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  put32(28, crc32(0, reinterpret_cast<const Bytef*>(header.data()), header.size()));
+  put32(8, crc32(0, reinterpret_cast<const Bytef*>(archive.data() + 12), 20));
+  return true;
+}
+
+// An archive may declare a decoder window of gigabytes and fill it from a few
+// kilobytes; what libarchive would hold is counted and refused past the
+// limit, naming why, while the same archive with an honest window reads.
+TEST(ArchiveMembers, MemoryPastTheLibraryLimitIsRefused) {
+  if (!archives::IsLibraryMemoryHeld()) GTEST_SKIP() << "a sanitizer's allocator: libarchive's memory is not counted";
+  TempFolder folder;
+  WriteFile(folder / "a.ans", kAnsiPiece);
+  WriteFile(folder / "b.ans", kTextPiece);
+  ASSERT_EQ(RunIn(folder, "7z a -bd -mhc=off -mmt=1 -m0=lzma2:d=1m w.7z a.ans b.ans"), 0);
+  std::string honest = ReadFile(folder / "w.7z");
+  const struct {
+    uint8_t Property;
+    bool IsRead;
+  } kWindows[] = {{16, true},    // 1 MiB, as written
+                  {28, true},    // 64 MiB, xz's strongest
+                  {29, true},    // 96 MiB, 7-Zip's strongest for a large pack
+                  {34, false},   // 512 MiB
+                  {40, false}};  // 4 GiB
+  for (const auto& window : kWindows) {
+    SCOPED_TRACE(static_cast<int>(window.Property));
+    std::string archive = honest;
+    ASSERT_TRUE(SetSevenZipWindow(archive, window.Property));
+    WriteFile(folder / "x.7z", archive);
+    const archives::ArchiveSource source = FileSource(folder / "x.7z");
+    ASSERT_TRUE(archives::ListArchive(source, Listing)) << Listing.Problem.Text;
+    ASSERT_EQ(Listing.MemberCount, 2);
+    for (int index = 0; index < 2; ++index) {
+      const MemberRead read = ReadIndex(source, index);
+      EXPECT_EQ(read.IsRead, window.IsRead) << read.Problem.Text;
+      if (window.IsRead) {
+        EXPECT_EQ(read.Bytes, index == 0 ? kAnsiPiece : kTextPiece);
+      } else {
+        EXPECT_EQ(read.Problem.Fault, ArchiveFault::TooMuchMemory);
+        EXPECT_STREQ(read.Problem.Text, "needs more than 128 MiB of memory to read, the most an archive may take");
+      }
+      EXPECT_LE(archives::FindLibraryMemoryPeak(), archives::kMaxLibraryMemoryBytes);
+    }
+  }
+  // A tar in xz the same: the window is in its block's header.
+  ASSERT_EQ(RunIn(folder, "tar -cf - a.ans | xz -1 > t.tar.xz"), 0);
+  std::string xz = ReadFile(folder / "t.tar.xz");
+  ASSERT_GT(xz.size(), 24u);
+  const size_t headerSize = (static_cast<uint8_t>(xz[12]) + 1) * 4;
+  ASSERT_EQ(static_cast<uint8_t>(xz[12 + 2]), 0x21);  // one filter, LZMA2, no sizes: its property at 4
+  xz[12 + 4] = 40;
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(xz.data() + 12), headerSize - 4);
+  for (int i = 0; i < 4; ++i) xz[12 + headerSize - 4 + i] = static_cast<char>(crc >> (8 * i) & 0xFF);
+  WriteFile(folder / "t.tar.xz", xz);
+  archives::ListArchive(FileSource(folder / "t.tar.xz"), Listing);
+  EXPECT_EQ(Listing.MemberCount, 0);
+  EXPECT_EQ(Listing.Problem.Fault, ArchiveFault::TooMuchMemory) << Listing.Problem.Text;
 }
 
 // Damage: a bad checksum is named for its member alone; an archive cut short

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -307,6 +308,32 @@ TEST(PagerTest, ListMarksAnAnsimation) {
   const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 100, kRows));
   EXPECT_EQ(rows[1], " a-plain.ans               ANSI         80x30");
   EXPECT_EQ(rows[2], " b-moving.ans              ansimation   80x30");
+}
+
+// An archive damaged past its first members lists those and says, on the
+// status line, why the rest are not listed; back up in the folder, the
+// folder's line is its own again.
+TEST(PagerTest, ArchiveListedInPartSaysWhy) {
+  testsupport::TempFolder folder;
+  pagertest::WriteFile(folder.Path + "/a.ans", pagertest::MakeTallArt(3));
+  pagertest::WriteFile(folder.Path + "/b.ans", pagertest::MakeTallArt(4));
+  // Cut inside b.ans's header: a.ans (a header and a block) is whole.
+  const std::string make = "cd '" + folder.Path + "' && tar -cf whole.tar a.ans b.ans && head -c 1300 whole.tar > cut.tar" +
+                           " && rm whole.tar a.ans b.ans";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 160, kRows);
+  TypeKeys({"\r", "\x7f"});
+  RunScriptedPager({folder.Path.c_str()}, true);
+  const std::vector<std::string> rows = TextRows(*ShowBytes(SentBytes(), 160, kRows));
+  EXPECT_EQ(rows[kRows - 1], " cut.tar  1/1  Enter opens, ? help, q quits") << "Backspace went back up";
+
+  scripted::SetTerminal(terminal::ColourDepth::TrueColour, 160, kRows);
+  TypeKeys({"\r"});
+  RunScriptedPager({folder.Path.c_str()}, true);
+  const std::vector<std::string> inside = TextRows(*ShowBytes(SentBytes(), 160, kRows));
+  EXPECT_EQ(inside[1], " a.ans                     ANSI         80x3");
+  EXPECT_EQ(inside[2], "");
+  EXPECT_EQ(inside[kRows - 1].rfind(" a.ans  1/1, the rest not listed: damaged: Truncated", 0), 0u) << inside[kRows - 1];
 }
 
 // A folder's list holds its pieces alone, in name order whatever order the

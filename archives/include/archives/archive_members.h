@@ -25,6 +25,13 @@ constexpr size_t kMaxPlainNameBytes = 128;
 // cost unbounded time.
 constexpr uint64_t kMaxPassedBytes = uint64_t{1} << 30;
 
+// The most libarchive and its decoders may hold for one archive: its tables,
+// its buffers and a decoder's window. The window is what the archive declares,
+// and the strongest settings of 7-Zip and xz declare 64 to 96 MiB for a large
+// pack; a larger one, or a central directory of most of a million members,
+// is refused rather than held (ArchiveFault::TooMuchMemory).
+constexpr size_t kMaxLibraryMemoryBytes = size_t{128} << 20;
+
 // Room for a problem's text with its NUL; it holds printable ASCII alone.
 constexpr size_t kArchiveProblemCapacity = 256;
 
@@ -45,6 +52,7 @@ enum class ArchiveFault : uint8_t {
   UnreadableMethod,  // a compression method libarchive lacks (PKZIP's shrink, reduce, implode)
   TooLarge,          // a member expanding past the limit the caller gave
   TooFar,            // past kMaxPassedBytes of earlier members
+  TooMuchMemory,     // libarchive would hold more than kMaxLibraryMemoryBytes to read it
   NoSuchMember,      // an index past the listing
 };
 

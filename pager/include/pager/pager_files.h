@@ -63,6 +63,11 @@ bool EnterArchive(int index, art::Canvas& canvas);
 // Whether the list is an archive's, entered from a folder's list.
 bool IsInArchive();
 
+// Why the archive listed (entered, or named alone) stopped before its end:
+// damage past the members listed, or more members than are listed; empty
+// when it did not. Printable ASCII.
+const char* FindListingProblem();
+
 // Goes back up to the folder's list; returns the index of the archive's entry in it.
 int LeaveArchive();
 
