@@ -10,7 +10,8 @@ core (one worker), and file by file with png FILE -o, which writes on the
 one thread. The three must say the same on standard error, line for line
 and in the files' order, end with the same exit code, and leave the same
 pictures byte for byte and no temporary file. Each way runs still, with
---blink (two frames a slot), and under a limit on the size of a file that
+--blink (two frames a slot), scaled and stretched to the DOS aspect
+(without the largest piece), and under a limit on the size of a file that
 makes the larger pictures fail to be written, some on a worker and the
 largest on the drawing thread.
 
@@ -56,6 +57,17 @@ def piece(rows, seed):
     return b"\x1b[5;33;41mB\x1b[0m\r\n" + bytes(out)
 
 
+def own_colours(rows):
+    """ANSI art of `rows` rows in colours of its own (24-bit), which a picture of sixteen cannot hold."""
+    out = b""
+    for row in range(rows):
+        for column in range(0, 78, 6):
+            out += b"\x1b[38;2;%d;%d;%dm\x1b[48;2;%d;%d;0m" % (row * 3 % 256, column * 3, 90, column, row % 256)
+            out += b"\xb1\xb2\xdb#A "
+        out += b"\x1b[0m\r\n"
+    return out
+
+
 def sauce_font(font):
     """The end-of-file byte and a SAUCE record: ANSI art of 80 columns in the font `font`."""
     record = b"SAUCE00" + b"".ljust(35) + b"".ljust(20) + b"".ljust(20) + b"19960704"
@@ -72,7 +84,7 @@ def screen(attribute):
 # The batch, in its order: (path, bytes).
 FILES = [("in/p00.ans", piece(40, 1)), ("in/p01.ans", piece(260, 2)),
          ("in/bad.scr", b"not an image"),  # no art: named, the others still drawn
-         ("in/p03.ans", piece(60, 3)), ("in/amiga.ans", piece(30, 4) + sauce_font(b"Amiga Topaz 1")),
+         ("in/p03.ans", piece(60, 3)), ("in/rgb.ans", own_colours(80)), ("in/amiga.ans", piece(30, 4) + sauce_font(b"Amiga Topaz 1")),
          ("in/piece.bin", screen(0x1E)), ("in/sub/piece.xb", screen(0x4A)),  # one name: both kept whole
          ("in/p07.ans", piece(300, 7)), ("in/p08.ans", piece(20, 8)), ("in/p09.ans", piece(120, 9)),
          ("in/huge.ans", piece(1700, 10)),  # more rows than a worker's slot holds
@@ -122,9 +134,9 @@ def pictures(folder):
     return found
 
 
-def check_way(label, options, is_limited, root):
+def check_way(label, options, is_limited, root, left_out=()):
     core = min(os.sched_getaffinity(0))
-    paths = [path for path, _ in FILES]
+    paths = [path for path, _ in FILES if path not in left_out]
     many = make_folder(root, label + "-many")
     one = make_folder(root, label + "-one")
     each = make_folder(root, label + "-each")
@@ -134,7 +146,7 @@ def check_way(label, options, is_limited, root):
     os.makedirs(os.path.join(each, "out"))
     codes = []
     said = ""
-    for path, name in zip(paths, picture_names()):
+    for path, name in [(path, name) for (path, _), name in zip(FILES, picture_names()) if path in paths]:
         code, err = run(each, ["png"] + options + [path, "-o", "out/" + name], is_limited=is_limited)
         codes.append(code)
         said += err
@@ -165,6 +177,7 @@ def main():
         check(sum(codes) == 1 and len(written) == len(FILES) - 1, "still: %s, %s" % (codes, sorted(written)))
         check("piece.bin.png" in written and "piece.xb.png" in written, "still: %s" % sorted(written))
         check_way("blink", ["--blink"], False, root)
+        check_way("scaled", ["--scale", "2", "--aspect", "dos"], False, root, left_out=("in/huge.ans",))
         codes, said, written = check_way("limited", [], True, root)
         names = picture_names()
         failed = [names[i] for i, code in enumerate(codes) if code != 0 and FILES[i][0] != "in/bad.scr"]
