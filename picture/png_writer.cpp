@@ -3,9 +3,12 @@
 // and compressed with libdeflate as one zlib stream into IDAT, or for a later
 // frame of an animation into fdAT beside its fcTL; IEND last. A picture too
 // large to hold its rows in memory is compressed row by row with zlib instead.
+// A batch's picture is drawn whole first (HoldPng) and compressed later, on
+// a worker (WriteHeldPng), through the same functions as one written at once.
 #include "picture/png_writer.h"
 
 #include "picture/animated_picture.h"
+#include "picture_internal.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
@@ -41,25 +44,13 @@ constexpr int kFrameControlBytes = 26;
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr size_t kMaxTextChunkBytes = 80 + 1 + 256;  // keyword, its NUL, the text
 
-// Where the bytes go and what went wrong.
-struct PngOutput {
-  PictureSink* Sink;
-  bool IsFailed;
-  authoring::Diagnostic Problem;  // why it failed
-  size_t Buffered;                // bytes in OutputBuffer not yet in the sink
-  uint32_t Sequence;              // the next fcTL or fdAT number
-};
-
-constexpr size_t kOutputBufferCapacity = 64 * 1024;
-
-PngOutput Output;
-uint8_t OutputBuffer[kOutputBufferCapacity];
+PngOutput Output;  // the picture written on the caller's thread
+uint8_t OutputBuffer[kPngOutputBufferBytes];
 uint8_t PixelRow[kMaxPictureWidth * 3];  // the unscaled pixel row being written at a scale
 authoring::OutputFile SingleOutput;  // the file WriteCanvasPng writes
-libdeflate_compressor* SmallCompressor;  // each made once, kept for every picture
-libdeflate_compressor* LargeCompressor;
 uint8_t HeldImage[kMaxHeldImageBytes];
-uint8_t DeflatedImage[4 + kMaxHeldImageBytes + kMaxHeldImageBytes / 100 + 4096];  // sequence, then the stream
+uint8_t DeflatedImage[FindDeflatedCapacity(kMaxHeldImageBytes)];
+PngDeflater Deflater = {nullptr, nullptr, DeflatedImage, sizeof DeflatedImage};
 uint8_t FilteredRow[1 + kMaxRowBytes];              // filter type byte, then the row
 uint8_t ChunkData[4 + kChunkDataCapacity];          // sequence number, then compressed bytes
 
@@ -77,35 +68,43 @@ void PutUint16(uint8_t* out, uint16_t value) {
   out[1] = static_cast<uint8_t>(value);
 }
 
+// A fresh output into `sink` through `buffer`.
+PngOutput MakeOutput(PictureSink& sink, uint8_t* buffer) {
+  PngOutput out = {};
+  out.Sink = &sink;
+  out.Buffer = buffer;
+  return out;
+}
+
 // Fails the picture with `text`, unless it failed already.
-void FailPicture(const char* text) {
-  if (Output.IsFailed) return;
-  Output.IsFailed = true;
-  std::snprintf(Output.Problem.Text, sizeof Output.Problem.Text, "%s", text);
+void FailPicture(PngOutput& out, const char* text) {
+  if (out.IsFailed) return;
+  out.IsFailed = true;
+  std::snprintf(out.Problem.Text, sizeof out.Problem.Text, "%s", text);
 }
 
 // Moves what is buffered into the sink; false once anything has failed.
-bool FlushBuffer() {
-  if (Output.IsFailed) return false;
-  Output.IsFailed = !WriteToSink(*Output.Sink, OutputBuffer, Output.Buffered, Output.Problem);
-  Output.Buffered = 0;
-  return !Output.IsFailed;
+bool FlushBuffer(PngOutput& out) {
+  if (out.IsFailed) return false;
+  out.IsFailed = !WriteToSink(*out.Sink, out.Buffer, out.Buffered, out.Problem);
+  out.Buffered = 0;
+  return !out.IsFailed;
 }
 
 // Adds `length` bytes to the output.
-void Emit(const uint8_t* bytes, size_t length) {
-  while (length > 0 && !Output.IsFailed) {
-    if (Output.Buffered == kOutputBufferCapacity && !FlushBuffer()) return;
-    const size_t taken = std::min(length, kOutputBufferCapacity - Output.Buffered);
-    std::memcpy(OutputBuffer + Output.Buffered, bytes, taken);
-    Output.Buffered += taken;
+void Emit(PngOutput& out, const uint8_t* bytes, size_t length) {
+  while (length > 0 && !out.IsFailed) {
+    if (out.Buffered == kPngOutputBufferBytes && !FlushBuffer(out)) return;
+    const size_t taken = std::min(length, kPngOutputBufferBytes - out.Buffered);
+    std::memcpy(out.Buffer + out.Buffered, bytes, taken);
+    out.Buffered += taken;
     bytes += taken;
     length -= taken;
   }
 }
 
 // Writes one chunk: its length, its type, its data and the CRC of type and data.
-void WriteChunk(const char (&type)[5], const uint8_t* data, size_t length) {
+void WriteChunk(PngOutput& out, const char (&type)[5], const uint8_t* data, size_t length) {
   uint8_t head[8];
   PutUint32(head, static_cast<uint32_t>(length));
   std::memcpy(head + 4, type, 4);
@@ -113,9 +112,9 @@ void WriteChunk(const char (&type)[5], const uint8_t* data, size_t length) {
   if (length > 0) crc = libdeflate_crc32(crc, data, length);
   uint8_t tail[4];
   PutUint32(tail, crc);
-  Emit(head, sizeof head);
-  if (length > 0) Emit(data, length);
-  Emit(tail, sizeof tail);
+  Emit(out, head, sizeof head);
+  if (length > 0) Emit(out, data, length);
+  Emit(out, tail, sizeof tail);
 }
 
 // Draws row `y` of `picture` in frame `frame` (0 the blink's visible
@@ -157,9 +156,9 @@ size_t FindRowBytes(const CanvasPicture& picture, int scale) {
 }
 
 // Writes an fcTL chunk: the next frame covers `rect` for `delay`, drawn over what was there.
-void WriteFrameControl(const PixelRect& rect, FrameDelay delay) {
+void WriteFrameControl(PngOutput& out, const PixelRect& rect, FrameDelay delay) {
   uint8_t data[kFrameControlBytes] = {};
-  PutUint32(data, Output.Sequence++);
+  PutUint32(data, out.Sequence++);
   PutUint32(data + 4, static_cast<uint32_t>(rect.Width));
   PutUint32(data + 8, static_cast<uint32_t>(rect.Height));
   PutUint32(data + 12, static_cast<uint32_t>(rect.Left));
@@ -167,39 +166,40 @@ void WriteFrameControl(const PixelRect& rect, FrameDelay delay) {
   // data[24] and data[25] stay 0: dispose none, blend source.
   PutUint16(data + 20, delay.Numerator);
   PutUint16(data + 22, delay.Denominator);
-  WriteChunk("fcTL", data, sizeof data);
+  WriteChunk(out, "fcTL", data, sizeof data);
 }
 
-// Compresses `length` filtered bytes in HeldImage as the next frame's data:
-// IDAT for the first, fdAT after it.
-void WriteHeldImage(size_t length, bool isFirst) {
+// Compresses `length` filtered bytes at `rows` with `deflater` as the next
+// frame's data: IDAT for the first, fdAT after it.
+void WriteHeldImage(PngOutput& out, PngDeflater& deflater, const uint8_t* rows, size_t length, bool isFirst) {
   const bool isSmall = length <= kMaxSmallImageBytes;
-  libdeflate_compressor*& compressor = isSmall ? SmallCompressor : LargeCompressor;
+  libdeflate_compressor*& compressor = isSmall ? deflater.SmallCompressor : deflater.LargeCompressor;
   if (compressor == nullptr) compressor = libdeflate_alloc_compressor(isSmall ? kSmallImageLevel : kLargeImageLevel);
-  if (compressor == nullptr) return FailPicture("libdeflate: out of memory");
+  if (compressor == nullptr) return FailPicture(out, "libdeflate: out of memory");
+  uint8_t* const deflatedImage = deflater.Deflated;
   const size_t deflated =
-      libdeflate_zlib_compress(compressor, HeldImage, length, DeflatedImage + 4, sizeof DeflatedImage - 4);
-  if (deflated == 0) return FailPicture("libdeflate cannot compress the picture");
-  if (isFirst) return WriteChunk("IDAT", DeflatedImage + 4, deflated);
-  PutUint32(DeflatedImage, Output.Sequence++);
-  WriteChunk("fdAT", DeflatedImage, 4 + deflated);
+      libdeflate_zlib_compress(compressor, rows, length, deflatedImage + 4, deflater.DeflatedCapacity - 4);
+  if (deflated == 0) return FailPicture(out, "libdeflate cannot compress the picture");
+  if (isFirst) return WriteChunk(out, "IDAT", deflatedImage + 4, deflated);
+  PutUint32(deflatedImage, out.Sequence++);
+  WriteChunk(out, "fdAT", deflatedImage, 4 + deflated);
 }
 
 // Compresses the frame's rows with zlib a row at a time into chunks of
 // kChunkDataCapacity: IDAT for the first frame, fdAT (with its number) after.
-void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
+void DeflateRowByRow(PngOutput& out, const CanvasPicture& picture, int frame, int scale) {
   const bool isFirst = frame == 0;
   uint8_t* const data = isFirst ? ChunkData + 4 : ChunkData;
   z_stream stream = {};
-  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return FailPicture("zlib does not start");
+  if (deflateInit(&stream, Z_DEFAULT_COMPRESSION) != Z_OK) return FailPicture(out, "zlib does not start");
   const size_t rowBytes = FindRowBytes(picture, scale);
   FilteredRow[0] = 0;  // filter type None
   const auto flushChunk = [&]() {
     const size_t length = kChunkDataCapacity - stream.avail_out;
-    if (length > 0 && isFirst) WriteChunk("IDAT", data, length);
+    if (length > 0 && isFirst) WriteChunk(out, "IDAT", data, length);
     if (length > 0 && !isFirst) {
-      PutUint32(ChunkData, Output.Sequence++);
-      WriteChunk("fdAT", ChunkData, 4 + length);
+      PutUint32(ChunkData, out.Sequence++);
+      WriteChunk(out, "fdAT", ChunkData, 4 + length);
     }
     stream.next_out = ChunkData + 4;
     stream.avail_out = kChunkDataCapacity;
@@ -207,7 +207,7 @@ void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
   stream.next_out = ChunkData + 4;
   stream.avail_out = kChunkDataCapacity;
   const int rowCount = DosStretchedHeight(picture) * scale;
-  for (int row = 0; row <= rowCount && !Output.IsFailed; ++row) {
+  for (int row = 0; row <= rowCount && !out.IsFailed; ++row) {
     const bool isLast = row == rowCount;
     if (!isLast) {
       if (IsNewSourceRow(picture, row, scale)) PackScaledRow(picture, frame, row / scale, scale, FilteredRow + 1);
@@ -218,7 +218,7 @@ void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
     do {
       result = deflate(&stream, isLast ? Z_FINISH : Z_NO_FLUSH);
       if (result != Z_OK && result != Z_STREAM_END) {
-        FailPicture("zlib cannot compress the picture");
+        FailPicture(out, "zlib cannot compress the picture");
         break;
       }
       if (stream.avail_out == 0 || result == Z_STREAM_END) flushChunk();
@@ -227,13 +227,18 @@ void DeflateRowByRow(const CanvasPicture& picture, int frame, int scale) {
   deflateEnd(&stream);
 }
 
-// Writes frame `frame` of `picture`: its rows filtered into HeldImage and
-// compressed whole, as IDAT for the first frame and fdAT after it.
-void WriteFrameData(const CanvasPicture& picture, int frame, int scale) {
+// The filtered bytes of one frame of `picture` at `scale`: a type byte and the row, for every row.
+size_t FindFrameBytes(const CanvasPicture& picture, int scale) {
+  const size_t rowCount = static_cast<size_t>(DosStretchedHeight(picture)) * scale;
+  return (1 + FindRowBytes(picture, scale)) * rowCount;
+}
+
+// Draws frame `frame` of `picture` at `scale` into `held` as its filtered
+// rows, FindFrameBytes of them.
+void HoldFrameRows(const CanvasPicture& picture, int frame, int scale, uint8_t* held) {
   const size_t rowBytes = FindRowBytes(picture, scale);
   const size_t rowCount = static_cast<size_t>(DosStretchedHeight(picture)) * scale;
-  if ((1 + rowBytes) * rowCount > kMaxHeldImageBytes) return DeflateRowByRow(picture, frame, scale);
-  uint8_t* at = HeldImage;
+  uint8_t* at = held;
   for (size_t row = 0; row < rowCount; ++row) {
     at[0] = 0;  // filter type None
     if (IsNewSourceRow(picture, static_cast<int>(row), scale)) {
@@ -243,12 +248,20 @@ void WriteFrameData(const CanvasPicture& picture, int frame, int scale) {
     }
     at += 1 + rowBytes;
   }
-  WriteHeldImage(static_cast<size_t>(at - HeldImage), frame == 0);
+}
+
+// Writes frame `frame` of `picture`: its rows filtered into HeldImage and
+// compressed whole, as IDAT for the first frame and fdAT after it.
+void WriteFrameData(PngOutput& out, const CanvasPicture& picture, int frame, int scale) {
+  const size_t length = FindFrameBytes(picture, scale);
+  if (length > kMaxHeldImageBytes) return DeflateRowByRow(out, picture, frame, scale);
+  HoldFrameRows(picture, frame, scale, HeldImage);
+  WriteHeldImage(out, Deflater, HeldImage, length, frame == 0);
 }
 
 // Writes a tEXt chunk: the keyword, a NUL and the text as Latin-1 (a code
 // page 437 glyph that Latin-1 lacks becomes '?'), its trailing spaces dropped.
-void WriteTextChunk(const PngText& text) {
+void WriteTextChunk(PngOutput& out, const PngText& text) {
   uint8_t data[kMaxTextChunkBytes];
   size_t length = 0;
   for (const char* at = text.Keyword; *at != '\0' && length < 79; ++at) data[length++] = static_cast<uint8_t>(*at);
@@ -263,15 +276,15 @@ void WriteTextChunk(const PngText& text) {
   }
   while (length > textStart && data[length - 1] == ' ') --length;
   if (length == textStart) return;  // a field left blank says nothing
-  WriteChunk("tEXt", data, length);
+  WriteChunk(out, "tEXt", data, length);
 }
 
 // Writes the signature and the chunks before the image data: the header, the
 // palette of `colourCount` colours (none, for 8-bit RGB, when it is 0), the
 // text chunks and, for more than one frame, acTL.
-void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, int colourCount,
+void WriteHeader(PngOutput& out, uint32_t width, uint32_t height, const pcscreen::Rgb* colours, int colourCount,
                  const PngTextSet& texts, int frameCount, int playCount) {
-  Emit(kSignature, sizeof kSignature);
+  Emit(out, kSignature, sizeof kSignature);
   uint8_t header[13] = {};
   PutUint32(header, width);
   PutUint32(header + 4, height);
@@ -281,40 +294,58 @@ void WriteHeader(uint32_t width, uint32_t height, const pcscreen::Rgb* colours, 
   header[8] = colourCount > 0 && colourCount <= 16 ? kBitDepth : kWideBitDepth;
   header[9] = isRgb ? kColourTypeRgb : kColourTypePalette;
   // Compression, filter method and interlacing all 0: deflate, the five filters, none.
-  WriteChunk("IHDR", header, sizeof header);
+  WriteChunk(out, "IHDR", header, sizeof header);
   uint8_t palette[kMaxTableColours * 3];
   for (int i = 0; i < colourCount; ++i) {
     palette[i * 3] = colours[i].Red;
     palette[i * 3 + 1] = colours[i].Green;
     palette[i * 3 + 2] = colours[i].Blue;
   }
-  if (!isRgb) WriteChunk("PLTE", palette, static_cast<size_t>(colourCount) * 3);
-  for (int i = 0; i < texts.Count; ++i) WriteTextChunk(texts.Texts[i]);
+  if (!isRgb) WriteChunk(out, "PLTE", palette, static_cast<size_t>(colourCount) * 3);
+  for (int i = 0; i < texts.Count; ++i) WriteTextChunk(out, texts.Texts[i]);
   if (frameCount > 1) {
     uint8_t animation[8] = {};
     PutUint32(animation, static_cast<uint32_t>(frameCount));
     PutUint32(animation + 4, static_cast<uint32_t>(playCount));
-    WriteChunk("acTL", animation, sizeof animation);
+    WriteChunk(out, "acTL", animation, sizeof animation);
   }
 }
 
-// Writes the whole PNG of `picture`; Output.IsFailed says whether it failed.
-void WriteFrames(const CanvasPicture& picture, const PngTextSet& texts, int frameCount, int scale,
-                 FrameDelay delay) {
+// Writes the signature and the chunks before the image data of `picture` at `scale`.
+void WritePictureHeader(PngOutput& out, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+                        int scale) {
   const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
   const auto height = static_cast<uint32_t>(DosStretchedHeight(picture) * scale);
   pcscreen::Rgb palette[16];
   for (int i = 0; i < 16; ++i) palette[i] = picture.Look.Palette[i];
   // An animation of the blink plays for ever.
-  WriteHeader(width, height, palette, art::HasOwnColours(*picture.Canvas, picture.Look) ? 0 : 16, texts, frameCount,
-              0);
+  WriteHeader(out, width, height, palette, art::HasOwnColours(*picture.Canvas, picture.Look) ? 0 : 16, texts,
+              frameCount, 0);
+}
+
+// The rectangle of a whole frame of `width` x `height`.
+PixelRect WholeFrame(uint32_t width, uint32_t height) {
+  return {0, 0, static_cast<int>(width), static_cast<int>(height)};
+}
+
+// Writes the whole PNG of `picture`; out.IsFailed says whether it failed.
+void WriteFrames(PngOutput& out, const CanvasPicture& picture, const PngTextSet& texts, int frameCount, int scale,
+                 FrameDelay delay) {
+  WritePictureHeader(out, picture, texts, frameCount, scale);
+  const auto width = static_cast<uint32_t>(PictureWidth(picture) * scale);
+  const auto height = static_cast<uint32_t>(DosStretchedHeight(picture) * scale);
   const bool isAnimated = frameCount > 1;
   // The first frame is the image itself.
-  for (int i = 0; i < frameCount && !Output.IsFailed; ++i) {
-    if (isAnimated) WriteFrameControl({0, 0, static_cast<int>(width), static_cast<int>(height)}, delay);
-    WriteFrameData(picture, i, scale);
+  for (int i = 0; i < frameCount && !out.IsFailed; ++i) {
+    if (isAnimated) WriteFrameControl(out, WholeFrame(width, height), delay);
+    WriteFrameData(out, picture, i, scale);
   }
-  WriteChunk("IEND", nullptr, 0);
+  WriteChunk(out, "IEND", nullptr, 0);
+}
+
+// Whether WriteCanvasPngTo takes `frameCount` frames at `scale`.
+bool IsPngAsked(int frameCount, int scale) {
+  return frameCount >= 1 && frameCount <= kMaxPngFrames && scale >= 1 && scale <= kMaxPngScale;
 }
 
 bool IsFirstAnimationFrame;  // the next AddPngFrame is the image itself
@@ -348,14 +379,13 @@ void MakePngTexts(const art::Canvas& canvas, PngTextSet& texts) {
 
 bool WriteCanvasPngTo(PictureSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
                       int scale, FrameDelay delay, authoring::Diagnostic& problem) {
-  if (frameCount < 1 || frameCount > kMaxPngFrames || scale < 1 || scale > kMaxPngScale) {
+  if (!IsPngAsked(frameCount, scale)) {
     std::snprintf(problem.Text, sizeof problem.Text, "cannot write %d frames at scale %d", frameCount, scale);
     return false;
   }
-  Output = {};
-  Output.Sink = &sink;
-  WriteFrames(picture, texts, frameCount, scale, delay);
-  if (!FlushBuffer()) {
+  Output = MakeOutput(sink, OutputBuffer);
+  WriteFrames(Output, picture, texts, frameCount, scale, delay);
+  if (!FlushBuffer(Output)) {
     problem = Output.Problem;
     return false;
   }
@@ -374,14 +404,42 @@ bool WriteCanvasPng(const char* path, const CanvasPicture& picture, const PngTex
   return authoring::CommitOutputFile(file, problem);
 }
 
+bool HoldPng(HeldPng& png, PictureSink& sink, const CanvasPicture& picture, const PngTextSet& texts, int frameCount,
+             int scale, FrameDelay delay) {
+  if (!IsPngAsked(frameCount, scale)) return false;
+  const size_t frameBytes = FindFrameBytes(picture, scale);
+  if (frameBytes > png.RowCapacity / static_cast<size_t>(frameCount)) return false;
+  png.Output = MakeOutput(sink, png.OutputBuffer);
+  WritePictureHeader(png.Output, picture, texts, frameCount, scale);
+  for (int i = 0; i < frameCount; ++i) HoldFrameRows(picture, i, scale, png.Rows + frameBytes * i);
+  png.FrameCount = frameCount;
+  png.FrameBytes = frameBytes;
+  png.Width = static_cast<uint32_t>(PictureWidth(picture) * scale);
+  png.Height = static_cast<uint32_t>(DosStretchedHeight(picture) * scale);
+  png.Delay = delay;
+  return true;
+}
+
+bool WriteHeldPng(HeldPng& png, authoring::Diagnostic& problem) {
+  PngOutput& out = png.Output;
+  // As WriteFrames writes them.
+  for (int i = 0; i < png.FrameCount && !out.IsFailed; ++i) {
+    if (png.FrameCount > 1) WriteFrameControl(out, WholeFrame(png.Width, png.Height), png.Delay);
+    WriteHeldImage(out, png.Deflater, png.Rows + png.FrameBytes * i, png.FrameBytes, i == 0);
+  }
+  WriteChunk(out, "IEND", nullptr, 0);
+  if (FlushBuffer(out)) return true;
+  problem = out.Problem;
+  return false;
+}
+
 bool StartAnimatedPng(PictureSink& sink, const AnimationHeader& header, authoring::Diagnostic& problem) {
-  Output = {};
-  Output.Sink = &sink;
+  Output = MakeOutput(sink, OutputBuffer);
   IsFirstAnimationFrame = true;
   IsAnimation = header.FrameCount > 1;
   AnimationColourCount = header.ColourCount;
   const PngTextSet noTexts = {};
-  WriteHeader(static_cast<uint32_t>(header.Width), static_cast<uint32_t>(header.Height), header.Palette,
+  WriteHeader(Output, static_cast<uint32_t>(header.Width), static_cast<uint32_t>(header.Height), header.Palette,
               header.ColourCount, header.Texts != nullptr ? *header.Texts : noTexts, header.FrameCount,
               header.PlayCount);
   if (!Output.IsFailed) return true;
@@ -396,9 +454,9 @@ void AddPngFrame(const PixelRect& rect, int centiseconds, const uint8_t* pixels)
   const size_t givenBytes = static_cast<size_t>(rect.Width) * pixelBytes;  // a row of `pixels`
   const size_t rowBytes = isPacked ? (static_cast<size_t>(rect.Width) + 1) / 2 : givenBytes;
   if ((1 + rowBytes) * static_cast<size_t>(rect.Height) > kMaxHeldImageBytes) {
-    return FailPicture("a frame of the animation is too large");
+    return FailPicture(Output, "a frame of the animation is too large");
   }
-  if (IsAnimation) WriteFrameControl(rect, {static_cast<uint16_t>(centiseconds), 100});
+  if (IsAnimation) WriteFrameControl(Output, rect, {static_cast<uint16_t>(centiseconds), 100});
   uint8_t* at = HeldImage;
   for (int y = 0; y < rect.Height; ++y) {
     const uint8_t* row = pixels + static_cast<size_t>(y) * givenBytes;
@@ -413,13 +471,13 @@ void AddPngFrame(const PixelRect& rect, int centiseconds, const uint8_t* pixels)
       *at++ = static_cast<uint8_t>(((row[x] & 0x0F) << 4) | low);
     }
   }
-  WriteHeldImage(static_cast<size_t>(at - HeldImage), IsFirstAnimationFrame);
+  WriteHeldImage(Output, Deflater, HeldImage, static_cast<size_t>(at - HeldImage), IsFirstAnimationFrame);
   IsFirstAnimationFrame = false;
 }
 
 bool FinishAnimatedPng(authoring::Diagnostic& problem) {
-  WriteChunk("IEND", nullptr, 0);
-  if (FlushBuffer()) return true;
+  WriteChunk(Output, "IEND", nullptr, 0);
+  if (FlushBuffer(Output)) return true;
   problem = Output.Problem;
   return false;
 }

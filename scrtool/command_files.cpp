@@ -145,6 +145,7 @@ art::CanvasLook ResolveCommandLook(const CommandLine& line, const art::Canvas& c
 }
 
 void PrintMessage(const authoring::Diagnostic& diagnostic) {
+  FinishPicturesInFlight();
   char line[authoring::kDiagnosticLineCapacity];
   authoring::FormatDiagnostic(diagnostic, line, sizeof line);
   std::fprintf(stderr, "scrtool: %s\n", line);

@@ -11,6 +11,7 @@
 #include "authoring/output_file.h"
 #include "picture/ansimation.h"
 #include "picture/canvas_font.h"
+#include "picture/png_batch.h"
 #include "picture/png_writer.h"
 #include "picture/screen_pixels.h"
 
@@ -99,6 +100,24 @@ char PicturePath[4096 + kPictureNameCapacity];
 authoring::OutputFile Pictures[kMaxCommandFiles];  // --each: written, then flushed and renamed a group at a time
 bool IsPictureWritten[kMaxCommandFiles];
 
+// png --each's batch. Its pictures are drawn here and handed to workers to
+// compress and write while the next files are read and drawn; a file's
+// result is taken, in the files' order, before anything else is said or
+// written here (a message, a picture written here, a group published), so
+// that what the user sees is what one picture at a time would show.
+struct PictureBatch {
+  const CommandLine* Line;
+  int Code;              // the exit code so far
+  int WorkerCount;       // 0: every picture is written here
+  int GroupStart;        // the first file of the group not yet published
+  int WrittenInGroup;    // the group's pictures written and finished
+  int FirstInFlight;     // the files with a worker: FirstInFlight on, each in slot FILE % WorkerCount
+  int InFlightCount;
+  bool IsFinishing;      // taking results: a message then is one of theirs
+  bool IsEnded;          // a group's flush failed: nothing more is written
+};
+PictureBatch Batch;
+
 // Sets Picture to the rows of Canvas that the command line asks for, in the
 // look it asks for; false with the problem printed, naming `source`.
 bool SetUpPicture(const CommandLine& line, const char* source) {
@@ -172,22 +191,46 @@ bool WritePicture(const CommandLine& line, const char* source, const char* path)
   return false;
 }
 
-// Draws Canvas, read from `source`, as a picture into `file`, opened at
-// `path` and closed, not yet on disk nor renamed; false with the problem
-// printed and the file abandoned.
-bool WriteBatchPicture(const CommandLine& line, const char* source, const char* path, authoring::OutputFile& file) {
-  if (!SetUpPicture(line, source)) return false;
+// What became of a file of the batch here.
+enum class PictureStart : uint8_t {
+  Failed,   // named on standard error
+  Written,  // into its file, closed, not yet on disk nor renamed
+  Handed,   // drawn, and given to a worker
+};
+
+void FinishOldestPicture();
+
+// Draws Canvas, read from file `index`, as its picture into its file at
+// PicturePath: handed to a worker where one takes it, or written here (the
+// files before it finished first); a failure is printed and the file abandoned.
+PictureStart StartPicture(const CommandLine& line, int index) {
+  const char* source = line.Files[index];
+  if (!SetUpPicture(line, source)) return PictureStart::Failed;
+  authoring::OutputFile& file = Pictures[index];
   authoring::Diagnostic problem;
   // The name is scrtool's, not the user's: nothing is written through a link there.
-  if (!authoring::OpenOutputFile(path, file, problem, authoring::OutputNaming::ByCommand)) {
-    FailFile(path, problem);
-    return false;
+  if (!authoring::OpenOutputFile(PicturePath, file, problem, authoring::OutputNaming::ByCommand)) {
+    FailFile(PicturePath, problem);
+    return PictureStart::Failed;
+  }
+  if (Batch.WorkerCount > 0 && line.BaudRate == 0) {
+    if (Batch.InFlightCount == Batch.WorkerCount) FinishOldestPicture();  // its slot is this file's
+    const int scale = line.Scale > 0 ? line.Scale : 1;
+    if (picture::StartBatchPng(index % Batch.WorkerCount, file, Picture, Texts, line.IsBlink ? 2 : 1, scale,
+                               picture::kBlinkPhase)) {
+      if (Batch.InFlightCount == 0) Batch.FirstInFlight = index;
+      ++Batch.InFlightCount;
+      return PictureStart::Handed;
+    }
+    FinishPicturesInFlight();  // too large for a slot: written here, after the files before it
   }
   picture::PictureSink sink = {.File = &file, .Bytes = nullptr, .Capacity = 0, .Length = 0};
-  if (DrawIntoSink(line, sink, problem) && authoring::CloseOutputFile(file, false, problem)) return true;
+  if (DrawIntoSink(line, sink, problem) && authoring::CloseOutputFile(file, false, problem)) {
+    return PictureStart::Written;
+  }
   authoring::AbandonOutputFile(file);
-  FailFile(path, problem);
-  return false;
+  FailFile(PicturePath, problem);
+  return PictureStart::Failed;
 }
 
 // scrtool png: the composed screen, or one piece of art, drawn whole.
@@ -208,6 +251,7 @@ bool FindPicturePath(const char* folder, const char* name) {
 // and renames each over its target; false when the flush fails (the group
 // abandoned), with `code` set to 1 where a rename fails.
 bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
+  char path[sizeof PicturePath];  // PicturePath may be a file's still being drawn
   authoring::OutputFile* written[authoring::kMaxBatchTemporaries] = {};
   int writtenCount = 0;
   for (int i = from; i < to; ++i) {
@@ -220,10 +264,44 @@ bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
   }
   for (int i = from; i < to; ++i) {
     if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
-    FindPicturePath(line.Folder, PictureNames[i]);
-    code = FailFile(PicturePath, problem);
+    JoinFolderPath(line.Folder, PictureNames[i], path, sizeof path);  // checked before the batch began
+    code = FailFile(path, problem);
   }
   return true;
+}
+
+// Ends file `index` of the batch, its picture written or not; a group of
+// kMaxBatchTemporaries pictures written, or the last file, is published.
+void EndPicture(int index, bool isWritten) {
+  const CommandLine& line = *Batch.Line;
+  IsPictureWritten[index] = isWritten;
+  if (isWritten) ++Batch.WrittenInGroup;
+  if (Batch.WrittenInGroup < authoring::kMaxBatchTemporaries && index + 1 < line.FileCount) return;
+  if (!PublishPictures(line, Batch.GroupStart, index + 1, Batch.Code)) Batch.IsEnded = true;
+  Batch.GroupStart = index + 1;
+  Batch.WrittenInGroup = 0;
+}
+
+// Takes the result of the oldest file with a worker, waiting for it: a
+// failure is printed and its file abandoned.
+void FinishOldestPicture() {
+  const CommandLine& line = *Batch.Line;
+  const bool wasFinishing = Batch.IsFinishing;
+  Batch.IsFinishing = true;
+  const int index = Batch.FirstInFlight++;
+  --Batch.InFlightCount;
+  authoring::Diagnostic problem;
+  const bool isWritten = picture::FinishBatchPng(index % Batch.WorkerCount, problem);
+  if (Batch.IsEnded) {
+    authoring::AbandonOutputFile(Pictures[index]);  // after a failed flush nothing more is written nor said
+  } else if (!isWritten) {
+    authoring::AbandonOutputFile(Pictures[index]);
+    char path[sizeof PicturePath];  // PicturePath may be a later file's
+    JoinFolderPath(line.Folder, PictureNames[index], path, sizeof path);  // checked before the batch began
+    Batch.Code = FailFile(path, problem);
+  }
+  if (!Batch.IsEnded) EndPicture(index, isWritten);
+  Batch.IsFinishing = wasFinishing;
 }
 
 // scrtool png --each: one picture per file, each screen image on a fresh screen, each piece of art whole.
@@ -240,23 +318,35 @@ int RunPictureEach(const CommandLine& line) {
   // Each picture is written whole into a temporary file; then one flush to
   // disk for a group of them, and each is renamed over its target, so that
   // a batch holds at most kMaxBatchTemporaries temporary files at a time.
-  int code = kExitSuccess;
-  int groupStart = 0;
-  for (int i = 0; i < count; ++i) {
+  Batch = {.Line = &line,
+           .Code = kExitSuccess,
+           .WorkerCount = 0,
+           .GroupStart = 0,
+           .WrittenInGroup = 0,
+           .FirstInFlight = 0,
+           .InFlightCount = 0,
+           .IsFinishing = false,
+           .IsEnded = false};
+  // An animation is written here: its frames are not a still picture's.
+  if (count > 1 && line.BaudRate == 0) Batch.WorkerCount = picture::StartPngWorkers(picture::FindPngWorkerCount());
+  for (int i = 0; i < count && !Batch.IsEnded; ++i) {
+    // The end of a group is published before the next file is read, as
+    // one picture at a time does it: a failed flush ends the batch there.
+    if (Batch.WrittenInGroup + Batch.InFlightCount >= authoring::kMaxBatchTemporaries) FinishPicturesInFlight();
+    if (Batch.IsEnded) break;
     IsPictureWritten[i] = false;
     FindPicturePath(line.Folder, PictureNames[i]);  // checked above
-    if (!LoadFileCanvas(line, line.Files[i], Canvas) ||
-        !WriteBatchPicture(line, line.Files[i], PicturePath, Pictures[i])) {
-      code = kExitBadFile;
-    } else {
-      IsPictureWritten[i] = true;
-    }
-    int pending = 0;
-    for (int j = groupStart; j <= i; ++j) pending += IsPictureWritten[j] ? 1 : 0;
-    if (pending < authoring::kMaxBatchTemporaries && i + 1 < count) continue;
-    if (!PublishPictures(line, groupStart, i + 1, code)) return kExitBadFile;
-    groupStart = i + 1;
+    const PictureStart start =
+        LoadFileCanvas(line, line.Files[i], Canvas) ? StartPicture(line, i) : PictureStart::Failed;
+    if (start == PictureStart::Handed) continue;
+    if (start == PictureStart::Failed) Batch.Code = kExitBadFile;
+    FinishPicturesInFlight();
+    EndPicture(i, start == PictureStart::Written);
   }
+  FinishPicturesInFlight();
+  picture::StopPngWorkers();
+  const int code = Batch.IsEnded ? kExitBadFile : Batch.Code;
+  Batch = {};
   return code;
 }
 
@@ -265,4 +355,9 @@ int RunPictureEach(const CommandLine& line) {
 int RunPng(const CommandLine& line) { return line.IsEach ? RunPictureEach(line) : RunOnePicture(line); }
 
 }  // namespace
+
+void FinishPicturesInFlight() {
+  if (Batch.IsFinishing) return;
+  while (Batch.InFlightCount > 0) FinishOldestPicture();
+}
 }  // namespace scrtool

@@ -236,7 +236,14 @@ extern const char kDrawnXBinHelp[];
 // Prints one line on standard error in the form every message of scrtool
 // has: "scrtool: " and the diagnostic, its file's name made safe to show.
 // A diagnostic's text is the tools' own (any name inside it already made safe).
+// The pictures png --each is still writing are finished first, so that
+// their messages come before it, in the files' order.
 void PrintMessage(const authoring::Diagnostic& diagnostic);
+
+// Takes the result of every picture of png --each still being written, in
+// the files' order, each failure printed (picture_command.cpp); nothing
+// outside a batch.
+void FinishPicturesInFlight();
 
 // Notes what the art loader said of a file: an option its kind cannot use
 // makes the command's exit a usage error's.
