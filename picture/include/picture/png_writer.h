@@ -1,8 +1,9 @@
 // Drawn canvases as PNG files: a palette image of the picture's sixteen
-// colours (the VGA's, or the file's own), every pixel scaled up by a whole
-// number, with what SAUCE says of the piece in text chunks, and for more
-// than one frame an animated PNG that loops for ever (its first frame is
-// what a viewer without animation shows).
+// colours (the VGA's, or the file's own), or 8-bit RGB for art whose cells
+// carry colours of their own, every pixel scaled up by a whole number, with
+// what SAUCE says of the piece in text chunks; for more than one frame an
+// animated PNG (its first frame is what a viewer without animation shows),
+// its frames in a palette of 16 or 256 colours when theirs fit, else RGB.
 #pragma once
 
 #include <cstddef>
