@@ -252,12 +252,15 @@ PixelRect DrawChange(const CellArea& cells, int64_t sample) {
         const art::DrawnCell cell =
             art::DrawCanvasCell(*Run.Look, Playback, screen.CursorColumn, screen.TopRow + cellRow, true);
         const int at = screen.CursorColumn * font.Width;
-        for (int x = at; x < at + font.Width && Run.IsRgb; ++x) {
+        for (int x = at; x < at + font.Width; ++x) {
+          if (!Run.IsRgb) {
+            RowPixels[x] = cell.Foreground.Index;
+            continue;
+          }
           RowRgb[x * 3] = cell.Foreground.Rgb.Red;
           RowRgb[x * 3 + 1] = cell.Foreground.Rgb.Green;
           RowRgb[x * 3 + 2] = cell.Foreground.Rgb.Blue;
         }
-        if (!Run.IsRgb) std::memset(RowPixels + at, cell.Foreground.Index, static_cast<size_t>(font.Width));
       }
       drawnRow = pictureY;
     }
