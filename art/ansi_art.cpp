@@ -825,14 +825,17 @@ void ReadArtBytes(const uint8_t* bytes, size_t length) {
 void ShowScreenRows(int top) {
   const uint64_t writes = Reader.CellWrites;
   for (int row = top; row < top + kScreenRows; ++row) {
-    const RowState* state = TakeRow(row);
+    RowState* state = TakeRow(row);
     if (state == nullptr) continue;
     if (state->SpanStart == state->SpanEnd) {
       FillColumns(*state, 0, Reader.Width, state->Fill);
-      continue;
+    } else {
+      FillColumns(*state, 0, state->SpanStart, state->Fill);
+      FillColumns(*state, state->SpanEnd, Reader.Width, state->Fill);
     }
-    FillColumns(*state, 0, state->SpanStart, state->Fill);
-    FillColumns(*state, state->SpanEnd, Reader.Width, state->Fill);
+    // Every cell is in the canvas now: the next frame shows the row again for nothing.
+    state->SpanStart = 0;
+    state->SpanEnd = static_cast<int16_t>(Reader.Width);
   }
   Reader.CellWrites = writes;
 }
