@@ -385,21 +385,24 @@ void EraseRows(int from, int to) {
   pending = ErasedRows{.From = from, .To = to, .Fill = paint, .Stamp = ++Reader.Stamp};
 }
 
-// Writes every row of the window down to `height` into the canvas: the
-// fill outside each row's span. Costs the canvas once, whatever the art did.
-void FinishRows(int height) {
-  for (int held = 0; held < height; ++held) {
-    RowState& state = *TakeRow(Reader.Window.FirstRow + held);
-    if (state.SpanStart == state.SpanEnd) {
-      FillColumns(state, 0, Reader.Width, state.Fill);
-    } else {
-      FillColumns(state, 0, state.SpanStart, state.Fill);
-      FillColumns(state, state.SpanEnd, Reader.Width, state.Fill);
-    }
-    // Every cell is in the canvas now: a reading that goes on finishes the row again for nothing.
-    state.SpanStart = 0;
-    state.SpanEnd = static_cast<int16_t>(Reader.Width);
+// Writes the fill outside the row's span into the canvas. Every cell is in
+// the canvas then, and the span says so: a reading that goes on, or the
+// next frame of a playback, finishes the row again for nothing.
+void FinishRow(RowState& state) {
+  if (state.SpanStart == state.SpanEnd) {
+    FillColumns(state, 0, Reader.Width, state.Fill);
+  } else {
+    FillColumns(state, 0, state.SpanStart, state.Fill);
+    FillColumns(state, state.SpanEnd, Reader.Width, state.Fill);
   }
+  state.SpanStart = 0;
+  state.SpanEnd = static_cast<int16_t>(Reader.Width);
+}
+
+// Writes every row of the window down to `height` into the canvas. Costs
+// the canvas once, whatever the art did.
+void FinishRows(int height) {
+  for (int held = 0; held < height; ++held) FinishRow(*TakeRow(Reader.Window.FirstRow + held));
 }
 
 // Copies the cells of the window's row `from` to its row `to`.
@@ -826,16 +829,7 @@ void ShowScreenRows(int top) {
   const uint64_t writes = Reader.CellWrites;
   for (int row = top; row < top + kScreenRows; ++row) {
     RowState* state = TakeRow(row);
-    if (state == nullptr) continue;
-    if (state->SpanStart == state->SpanEnd) {
-      FillColumns(*state, 0, Reader.Width, state->Fill);
-    } else {
-      FillColumns(*state, 0, state->SpanStart, state->Fill);
-      FillColumns(*state, state->SpanEnd, Reader.Width, state->Fill);
-    }
-    // Every cell is in the canvas now: the next frame shows the row again for nothing.
-    state->SpanStart = 0;
-    state->SpanEnd = static_cast<int16_t>(Reader.Width);
+    if (state != nullptr) FinishRow(*state);
   }
   Reader.CellWrites = writes;
 }
