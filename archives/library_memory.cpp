@@ -52,11 +52,7 @@ void AddHeld(void* block) {
   if (HeldBytes > PeakBytes) PeakBytes = HeldBytes;
 }
 
-void TakeHeld(void* block) {
-  if (block == nullptr) return;
-  const size_t size = malloc_usable_size(block);
-  HeldBytes = size < HeldBytes ? HeldBytes - size : 0;
-}
+void TakeHeld(size_t size) { HeldBytes = size < HeldBytes ? HeldBytes - size : 0; }
 
 #endif
 
@@ -101,7 +97,7 @@ void* malloc(size_t size) noexcept {
 }
 
 void free(void* block) noexcept {
-  if (archives::IsWatching) archives::TakeHeld(block);
+  if (archives::IsWatching && block != nullptr) archives::TakeHeld(malloc_usable_size(block));
   __libc_free(block);
 }
 
@@ -116,15 +112,15 @@ void* calloc(size_t count, size_t size) noexcept {
 
 void* realloc(void* block, size_t size) noexcept {
   if (!archives::IsWatching) return __libc_realloc(block, size);
+  const size_t before = block != nullptr ? malloc_usable_size(block) : 0;
   if (size == 0) {  // frees the block
-    archives::TakeHeld(block);
+    archives::TakeHeld(before);
     return __libc_realloc(block, size);
   }
-  const size_t before = block != nullptr ? malloc_usable_size(block) : 0;
   if (size > before && !archives::IsWithinLimit(size - before)) return nullptr;  // the old block stays, as realloc's failure leaves it
   void* moved = __libc_realloc(block, size);
   if (moved == nullptr) return nullptr;
-  archives::HeldBytes = before < archives::HeldBytes ? archives::HeldBytes - before : 0;
+  archives::TakeHeld(before);
   archives::AddHeld(moved);
   return moved;
 }
