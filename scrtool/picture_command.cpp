@@ -247,11 +247,18 @@ bool FindPicturePath(const char* folder, const char* name) {
   return JoinFolderPath(folder, name, PicturePath, sizeof PicturePath);
 }
 
+// Names the picture of file `index` of the batch with `problem`; returns the
+// exit code. Its path is found again: PicturePath may be a later file's.
+int FailBatchPicture(const CommandLine& line, int index, const authoring::Diagnostic& problem) {
+  char path[sizeof PicturePath];
+  JoinFolderPath(line.Folder, PictureNames[index], path, sizeof path);  // checked before the batch began
+  return FailFile(path, problem);
+}
+
 // Flushes the pictures written of files `from` to `to` - 1 to disk at once
 // and renames each over its target; false when the flush fails (the group
 // abandoned), with `code` set to 1 where a rename fails.
 bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
-  char path[sizeof PicturePath];  // PicturePath may be a file's still being drawn
   authoring::OutputFile* written[authoring::kMaxBatchTemporaries] = {};
   int writtenCount = 0;
   for (int i = from; i < to; ++i) {
@@ -264,8 +271,7 @@ bool PublishPictures(const CommandLine& line, int from, int to, int& code) {
   }
   for (int i = from; i < to; ++i) {
     if (!IsPictureWritten[i] || authoring::PublishOutputFile(Pictures[i], problem)) continue;
-    JoinFolderPath(line.Folder, PictureNames[i], path, sizeof path);  // checked before the batch began
-    code = FailFile(path, problem);
+    code = FailBatchPicture(line, i, problem);
   }
   return true;
 }
@@ -296,9 +302,7 @@ void FinishOldestPicture() {
     authoring::AbandonOutputFile(Pictures[index]);  // after a failed flush nothing more is written nor said
   } else if (!isWritten) {
     authoring::AbandonOutputFile(Pictures[index]);
-    char path[sizeof PicturePath];  // PicturePath may be a later file's
-    JoinFolderPath(line.Folder, PictureNames[index], path, sizeof path);  // checked before the batch began
-    Batch.Code = FailFile(path, problem);
+    Batch.Code = FailBatchPicture(line, index, problem);
   }
   if (!Batch.IsEnded) EndPicture(index, isWritten);
   Batch.IsFinishing = wasFinishing;
